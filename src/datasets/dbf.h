@@ -1,0 +1,203 @@
+// DBF table store: reads and writes dBase III / FoxPro / Visual FoxPro tables.
+//
+// A Table keeps every record of its file in memory and writes each change
+// straight through to the file (the record, and the header's date and count),
+// so an edit is on disk as soon as the setter returns. Structural rewrites
+// (pack, zap, add or widen columns, sort) build a temporary file beside the
+// original and rename it over the original only when it is complete.
+//
+// Texts are held in UTF-8 in memory and converted from and to the table's
+// code page (cp437, cp850 or cp1252) at the file boundary.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavo {
+
+namespace fs = std::filesystem;
+
+// The one error type of the store and of the file helpers: it names the file
+// and says what is wrong.
+class DbfError : public std::runtime_error {
+public:
+    DbfError(const fs::path& file, const std::string& what);
+    const fs::path& file() const { return file_; }
+    const std::string& reason() const { return reason_; }
+
+private:
+    fs::path file_;
+    std::string reason_;
+};
+
+struct FieldDef {
+    std::string name;   // lower case in memory; written upper case
+    char type = 'C';    // 'C','N','F','D','L'; other types are read as text
+    int width = 10;
+    int decimals = 0;
+};
+
+// A calendar date; empty() when the field is blank.
+struct Date {
+    int y = 0, m = 0, d = 0;
+    bool empty() const { return y == 0; }
+    std::string yyyymmdd() const;            // "" when empty
+    static Date fromYmd(std::string_view s); // "20240301" -> date; blank -> empty
+    std::string mdy() const;                 // "03/01/24"; "  /  /  " when empty
+    bool operator==(const Date&) const = default;
+};
+
+class Table {
+public:
+    // Opens a table file. The name is resolved case-insensitively within its
+    // folder (PARAM.DBF, Param.dbf). Every open of the same file returns the
+    // same instance while any holder keeps it, so two views never diverge.
+    static std::shared_ptr<Table> open(const fs::path& file);
+
+    // Writes a new empty table (cp1252, version 0x03) through a temporary file
+    // and opens it. An existing file of that name is replaced.
+    static std::shared_ptr<Table> create(const fs::path& file, const std::vector<FieldDef>& fields);
+
+    // Resolves a file name case-insensitively; returns the path as given when
+    // nothing matches.
+    static fs::path resolve(const fs::path& file);
+    static bool exists(const fs::path& file);
+
+    ~Table();
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+
+    const fs::path& file() const { return file_; }
+    const std::vector<FieldDef>& fields() const { return fields_; }
+    int fieldCount() const { return static_cast<int>(fields_.size()); }
+    int fieldIndex(std::string_view name) const; // case-insensitive; -1 when absent
+    bool hasField(std::string_view name) const { return fieldIndex(name) >= 0; }
+    const FieldDef& field(std::string_view name) const; // throws when absent
+    uint8_t version() const { return version_; }
+
+    // Records are numbered from 1; the count includes rows marked deleted.
+    int recCount() const { return static_cast<int>(recs_.size()); }
+    bool valid(int recno) const { return recno >= 1 && recno <= recCount(); }
+    bool deleted(int recno) const;
+    void setDeleted(int recno, bool del); // mark / recall
+
+    // Record numbers in physical order, deleted rows left out unless asked.
+    std::vector<int> scan(bool showDeleted = false) const;
+
+    // --- reading; recno outside 1..recCount throws ---
+    std::string raw(int recno, std::string_view field) const;  // full width, padded
+    std::string str(int recno, std::string_view field) const;  // trailing blanks removed
+    double num(int recno, std::string_view field) const;       // N/F value, or leading number of text; blank 0
+    Date date(int recno, std::string_view field) const;
+    bool logical(int recno, std::string_view field) const;
+
+    // --- writing (straight through to the file) ---
+    // Text longer than the field is cut to the field width. A character that
+    // the table's code page cannot hold is refused with DbfError.
+    void setStr(int recno, std::string_view field, std::string_view text);
+    // Writes a number into an N or F field with the field's decimals. An
+    // integer part that does not fit is refused with DbfError (never cut or
+    // starred). Into a C field the number is written as numeric text with
+    // `decimals` decimals (no leading blanks), refused when it cannot fit.
+    void setNum(int recno, std::string_view field, double value, int decimals = -1);
+    void setDate(int recno, std::string_view field, const Date& d);
+    void setLogical(int recno, std::string_view field, bool v);
+    void setBlank(int recno, std::string_view field);
+
+    int appendBlank(); // returns the new record number
+    // Appends every record of `src` (deleted ones too when asked), copying
+    // fields by name with conversion between types; fields missing on either
+    // side are left blank. Returns the number of records appended.
+    int appendFrom(const Table& src, bool includeDeleted = false);
+
+    // --- rewrites through a temporary file ---
+    void zap();   // remove every record
+    void pack();  // remove the rows marked deleted
+    void addFields(const std::vector<FieldDef>& fields); // new columns blank
+    void widenField(std::string_view field, int newWidth); // C fields; values kept
+    // Physically reorders the records by a key (stable: ties keep record order).
+    void sort(const std::function<std::string(const Table&, int)>& key);
+
+    // Re-reads the file from disk (after another program changed it).
+    void reload();
+
+    // Increases on every change of data or structure; orders use it to know
+    // when to rebuild.
+    uint64_t changeCount() const { return changes_; }
+
+    // Test hook: called after a rewrite's temporary file is complete and
+    // before it replaces the original. Throwing from it aborts the rewrite.
+    static std::function<void(const fs::path& tmp)>& beforeReplaceHook();
+
+private:
+    explicit Table(fs::path file);
+    void load();
+    void writeRecord(int recno);
+    void writeHeaderCounts();
+    void rewrite(const std::vector<FieldDef>& fields, const std::vector<std::string>& records);
+    std::string encode(std::string_view utf8, const fs::path& forMessage) const;
+    std::string decode(std::string_view bytes) const;
+    int fieldOffset(int idx) const { return offsets_[idx]; }
+    int requireField(std::string_view name) const;
+    void requireRec(int recno) const;
+
+    fs::path file_;
+    uint8_t version_ = 0x03;
+    uint8_t codepage_ = 0x03;
+    int headerLen_ = 0;
+    int recLen_ = 0;
+    std::string headerExtra_; // VFP backlink or other bytes after the field terminator
+    std::vector<FieldDef> fields_;
+    std::vector<int> offsets_;       // byte offset of each field in a record (after the delete flag)
+    std::vector<std::string> recs_;  // raw records, recLen_ bytes each, flag byte first
+    uint64_t changes_ = 0;
+};
+
+// An in-memory order over a table: record numbers sorted by a key text.
+// Ties keep record order. Rows marked deleted are left out unless asked.
+// The order rebuilds itself when the table has changed since it was built,
+// so it stays current when a key field is edited.
+class Order {
+public:
+    using KeyFn = std::function<std::string(const Table&, int recno)>;
+    Order(std::shared_ptr<Table> table, KeyFn key, bool showDeleted = false);
+
+    const std::vector<int>& recs() const; // record numbers in key order
+    std::string key(int recno) const;
+    // First record whose key begins with `prefix` (inexact seek); 0 when none.
+    int seek(std::string_view prefix) const;
+    // First record whose key equals `key` exactly; 0 when none.
+    int seekExact(std::string_view key) const;
+    // Position of a record in recs(); -1 when it is not in the order.
+    int position(int recno) const;
+    void setShowDeleted(bool show);
+    const std::shared_ptr<Table>& table() const { return table_; }
+
+private:
+    void refresh() const;
+    std::shared_ptr<Table> table_;
+    KeyFn keyFn_;
+    bool showDeleted_;
+    mutable uint64_t builtAt_ = UINT64_MAX;
+    mutable std::vector<int> recs_;
+    mutable std::vector<std::string> keys_; // keys_[i] belongs to recs_[i]
+};
+
+// Ready-made key functions of the system's orders.
+namespace keys {
+// Fields upper-cased and concatenated (each at full field width, as dBase
+// concatenates them), e.g. name + size.
+Order::KeyFn upper(std::vector<std::string> fields);
+// Budget key alone.
+Order::KeyFn budid();
+// Budget key followed by a date field as yyyymmdd (empty date sorts first).
+Order::KeyFn budidDate(std::string dateField);
+} // namespace keys
+
+} // namespace tavo

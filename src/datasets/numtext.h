@@ -1,0 +1,45 @@
+// Conventions shared by every table of both data sets: numbers held as text,
+// record-number references between tables, and the budget key.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tavo {
+
+// Value of a numeric text field: the leading number after leading blanks;
+// blank or non-numeric text is 0 ("  12.5ab" 12.5, "1,200" 1, "abc" 0,
+// "-.5" -0.5).
+double numval(std::string_view text);
+
+// Numeric text as the program writes a computed value: fixed decimals, no
+// leading blanks, cut only in the decimals to fit `width`. Returns nullopt
+// when even the integer part does not fit (the caller reports the error; the
+// number's size is never changed by cutting).
+std::optional<std::string> numtext(double value, int decimals, int width);
+
+// A record-number reference as stored: digits, left-justified ("12").
+// Returns "" for n <= 0.
+std::string reftext(int recno);
+
+// The record number a reference names, or 0 (none) when it is blank, reads
+// as 0 or less, or lies past `targetCount`.
+int refnum(std::string_view text, int targetCount);
+
+// Budget key: the number right-justified in four characters ("   7").
+// Returns nullopt for numbers outside 1..9999.
+std::optional<std::string> budkey(int number);
+// The key for a text holding a number ("7", "07", " 7" -> "   7"); nullopt
+// when the number read is outside 1..9999.
+std::optional<std::string> budkey(std::string_view text);
+// The budget number a stored key holds (its numeric value), 0 when none.
+int budnumber(std::string_view key);
+
+// A set name counts as blank when it is empty after trimming.
+bool blankname(std::string_view name);
+std::string trim(std::string_view s);
+std::string rtrim(std::string_view s);
+std::string upper(std::string_view s);
+
+} // namespace tavo

@@ -1,0 +1,33 @@
+// The layouts of the tables of both data sets and of the work-folder tables,
+// in their current form. Blank templates, first-start installation and the
+// format upgrades are built from these.
+#pragma once
+
+#include "datasets/dbf.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavo {
+
+struct TableSchema {
+    std::string name;              // "param", "abud", ...
+    std::vector<FieldDef> fields;  // current layout, in file order
+};
+
+// The eleven input tables in the order param, labor, tractors, selfpros,
+// implmnts, durinv, opnames, opincats, opinputs, residual, products.
+const std::vector<TableSchema>& input_schemas();
+// The five budget tables: abud, bbud, cbud, dbud, ebud.
+const std::vector<TableSchema>& budget_schemas();
+// The schema of any data-set table by name; throws std::out_of_range.
+const TableSchema& schema_of(std::string_view table);
+
+// Fuel type codes in `fuelarray` order and the param field that prices each.
+inline constexpr const char* fuel_codes[5] = {"DI", "EL", "GA", "LP", "NG"};
+inline constexpr const char* fuel_price_fields[5] = {"diefuel", "elec", "gas", "lpgas", "natgas"};
+// Index 0..4 of a fuel code, -1 for a blank or unknown code.
+int fuel_index(std::string_view code);
+
+} // namespace tavo

@@ -1,0 +1,65 @@
+// Numbered work areas: each data-set table and work table of a command is
+// opened in its fixed area. Opening a table in an area replaces what the area
+// held; the same file opened in two areas is one shared Table instance.
+#pragma once
+
+#include "datasets/dbf.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+namespace tavo {
+
+struct AppState;
+
+namespace area {
+inline constexpr int abud = 1, bbud = 2, param = 3, products = 4, tractors = 5, selfpros = 6,
+                     implmnts = 7, durinv = 8, opincats = 9, opinputs = 10, labor = 11,
+                     residual = 12, cbud = 13, dbud = 14, whichwftab = 15, opnames_browse = 15,
+                     ebud = 16, whichinptab = 16, whichappx = 16, opnames = 17, options = 20,
+                     whichtab_order = 20, whichwftab_order = 21, whichtab = 22,
+                     whichappx_order = 22, costhour = 25, reportlines = 25, xls = 26, import = 30;
+inline constexpr int count = 32;
+} // namespace area
+
+class WorkAreas {
+public:
+    // Opens `file` in area `n` (replacing what it held) and returns it.
+    std::shared_ptr<Table> open(int n, const fs::path& file);
+    std::shared_ptr<Table> at(int n) const; // nullptr when the area is empty
+    // Order in force for the area (nullptr = physical order).
+    std::shared_ptr<Order> order(int n) const;
+    void setOrder(int n, std::shared_ptr<Order> order);
+    void close(int n);
+    void closeAll();
+    int current = 1; // the area left selected
+
+private:
+    std::array<std::shared_ptr<Table>, area::count> tables_{};
+    std::array<std::shared_ptr<Order>, area::count> orders_{};
+};
+
+// Openers of the report dialogs. Each opens the tables it needs with their
+// orders and runs the format upgrades; a missing table file throws DbfError
+// naming the file.
+void open_all(const AppState& st, WorkAreas& wa);
+void open_inp(const AppState& st, WorkAreas& wa);
+void open_appx(const AppState& st, WorkAreas& wa);
+
+// Per-command openers (the menu's procedures). `command` is the menu bar's
+// text ("Budgets", "Labor", "Tractors/Harvesters", ...). Browse commands are
+// "Browse:" followed by the bar's text.
+void open_for_command(const AppState& st, WorkAreas& wa, const std::string& command);
+
+// Format upgrades, each detected by layout so it runs once, in place.
+bool upgrade_dbud_u1(Table& dbud);                                     // add appl1..appl8
+bool upgrade_opinputs_u4(Table& opinputs, const Table& opincats, bool showDeleted); // add category
+bool upgrade_size_u5(Table& machines);                                 // widen size to 10
+
+// Path of a data-set table in an open set (the folder path + name + ".dbf").
+fs::path input_table(const AppState& st, const std::string& name);
+fs::path budget_table(const AppState& st, const std::string& name);
+fs::path work_table(const AppState& st, const std::string& name);
+
+} // namespace tavo
