@@ -16,6 +16,24 @@ class QWidget;
 
 namespace tavo {
 
+// Editors that stay open (modeless) register a closer here so that
+// AppContext::closeEditors can close them through their own close path.
+class EditorTracker {
+public:
+    using Closer = std::function<void()>;
+    int add(Closer c) { closers_[++next_] = std::move(c); return next_; }
+    void remove(int id) { closers_.erase(id); }
+    void closeAll() {
+        auto copy = closers_;
+        for (auto& [id, c] : copy) c();
+        closers_.clear();
+    }
+    bool empty() const { return closers_.empty(); }
+private:
+    std::map<int, Closer> closers_;
+    int next_ = 0;
+};
+
 // What every command works with: the application state, the work areas, and
 // the main window as parent for the forms it opens. `refresh` redraws the
 // main window (its set paths and menu enable states).
@@ -24,10 +42,10 @@ struct AppContext {
     WorkAreas areas;
     QWidget* mainWindow = nullptr;
     std::function<void()> refresh = [] {};
-    // Closes every open editor through its own close path (writing the field
-    // being typed in first). Run before commands that change the open sets
-    // and before Exit.
-    std::function<void()> closeEditors = [] {};
+    // Open modeless editors. closeAll() closes each through its own close
+    // path (writing the field being typed in first); the shell runs it before
+    // commands that change the open sets and before Exit.
+    EditorTracker editors;
 };
 
 using Command = std::function<void(AppContext&)>;
@@ -56,23 +74,5 @@ private:
 void register_input_commands(CommandRegistry& reg);
 void register_budget_commands(CommandRegistry& reg);
 void register_report_commands(CommandRegistry& reg);
-
-// Editors that stay open (modeless) register a closer here so that
-// AppContext::closeEditors can close them through their own close path.
-class EditorTracker {
-public:
-    using Closer = std::function<void()>;
-    int add(Closer c) { closers_[++next_] = std::move(c); return next_; }
-    void remove(int id) { closers_.erase(id); }
-    void closeAll() {
-        auto copy = closers_;
-        for (auto& [id, c] : copy) c();
-        closers_.clear();
-    }
-    bool empty() const { return closers_.empty(); }
-private:
-    std::map<int, Closer> closers_;
-    int next_ = 0;
-};
 
 } // namespace tavo
