@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+struct stat;
+
 namespace tavo {
 
 namespace fs = std::filesystem;
@@ -57,11 +59,14 @@ class Table {
 public:
     // Opens a table file. The name is resolved case-insensitively within its
     // folder (PARAM.DBF, Param.dbf). Every open of the same file returns the
-    // same instance while any holder keeps it, so two views never diverge.
+    // same instance while any holder keeps it, so two views never diverge;
+    // when another program changed the file since, the instance reads it again.
+    // A damaged or foreign file is refused with DbfError saying what is wrong.
     static std::shared_ptr<Table> open(const fs::path& file);
 
     // Writes a new empty table (cp1252, version 0x03) through a temporary file
-    // and opens it. An existing file of that name is replaced.
+    // and opens it. An existing file of that name (in any case) is replaced;
+    // an open instance of it becomes the new table for every holder.
     static std::shared_ptr<Table> create(const fs::path& file, const std::vector<FieldDef>& fields);
 
     // Resolves a file name case-insensitively; returns the path as given when
@@ -92,19 +97,23 @@ public:
 
     // --- reading; recno outside 1..recCount throws ---
     std::string raw(int recno, std::string_view field) const;  // full width, padded
-    std::string str(int recno, std::string_view field) const;  // trailing blanks removed
+    std::string str(int recno, std::string_view field) const;  // trailing blanks removed (N/F: leading too)
     double num(int recno, std::string_view field) const;       // N/F value, or leading number of text; blank 0
     Date date(int recno, std::string_view field) const;
     bool logical(int recno, std::string_view field) const;
 
     // --- writing (straight through to the file) ---
     // Text longer than the field is cut to the field width. A character that
-    // the table's code page cannot hold is refused with DbfError.
+    // the table's code page cannot hold is refused with DbfError. Into an N or
+    // F field the text must be a number (or blank), into a D field yyyymmdd
+    // (or blank), into an L field T/F/Y/N/? (or blank); anything else is
+    // refused. Binary and other foreign field types are not written.
     void setStr(int recno, std::string_view field, std::string_view text);
     // Writes a number into an N or F field with the field's decimals. An
     // integer part that does not fit is refused with DbfError (never cut or
     // starred). Into a C field the number is written as numeric text with
-    // `decimals` decimals (no leading blanks), refused when it cannot fit.
+    // `decimals` decimals (no leading blanks; -1: as few as the value needs,
+    // up to ten), cut only in the decimals, refused when it cannot fit.
     void setNum(int recno, std::string_view field, double value, int decimals = -1);
     void setDate(int recno, std::string_view field, const Date& d);
     void setLogical(int recno, std::string_view field, bool v);
@@ -135,17 +144,33 @@ public:
     // before it replaces the original. Throwing from it aborts the rewrite.
     static std::function<void(const fs::path& tmp)>& beforeReplaceHook();
 
+    // The records whose fields were edited after change number `since`
+    // (oldest first, a record may repeat). Returns false when anything else
+    // happened since then (append, delete mark, rewrite, reload) or when the
+    // log no longer reaches back that far; the caller then rebuilds.
+    bool editsSince(uint64_t since, std::vector<int>& recnos) const;
+
 private:
     explicit Table(fs::path file);
     void load();
     void writeRecord(int recno);
     void writeHeaderCounts();
+    void writeHeaderCountsTo(int fd); // header date and record count
+    int openForWrite() const;         // refuses a file changed behind the table
+    void takeStamp(const struct stat& st);
+    bool sameStamp(const struct stat& st) const;
+    bool changedOnDisk() const;
     void rewrite(const std::vector<FieldDef>& fields, const std::vector<std::string>& records);
     std::string encode(std::string_view utf8, const fs::path& forMessage) const;
     std::string decode(std::string_view bytes) const;
     int fieldOffset(int idx) const { return offsets_[idx]; }
     int requireField(std::string_view name) const;
     void requireRec(int recno) const;
+    void storeRecord(int recno, std::string rec); // writes, then keeps it
+    void noteEdit(int recno);
+    void noteStructural();
+    std::string headerBytes(const std::vector<FieldDef>& fields, const std::vector<std::string>& descs,
+                            int recLen, uint32_t count) const;
 
     fs::path file_;
     uint8_t version_ = 0x03;
@@ -157,6 +182,13 @@ private:
     std::vector<int> offsets_;       // byte offset of each field in a record (after the delete flag)
     std::vector<std::string> recs_;  // raw records, recLen_ bytes each, flag byte first
     uint64_t changes_ = 0;
+    std::string headerFixed_;             // header bytes 12..31 as read (flags, code page)
+    std::vector<std::string> fieldDesc_;  // each field's 32-byte descriptor as read
+    uint64_t lastStructural_ = 0;         // change number of the last non-edit change
+    uint64_t editsFrom_ = 0;              // edits_ holds every edit after this change
+    std::vector<std::pair<uint64_t, int>> edits_; // (change number, record) of field edits
+    std::string registryKey_;
+    int64_t stamp_[4] = {0, 0, 0, 0}; // device, inode, size, mtime of the file as last read or written
 };
 
 // An in-memory order over a table: record numbers sorted by a key text.
@@ -187,6 +219,7 @@ private:
     mutable uint64_t builtAt_ = UINT64_MAX;
     mutable std::vector<int> recs_;
     mutable std::vector<std::string> keys_; // keys_[i] belongs to recs_[i]
+    mutable std::vector<int> pos_;          // pos_[recno] = index in recs_, or -1
 };
 
 // Ready-made key functions of the system's orders.

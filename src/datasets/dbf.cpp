@@ -1,0 +1,1439 @@
+// DBF table store. See dbf.h for the model: every record in memory, each
+// change written straight through, structural rewrites through a temporary
+// file beside the original.
+#include "datasets/dbf.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <numeric>
+#include <optional>
+#include <tuple>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tavo {
+
+namespace {
+
+// Upper halves (0x80..0xFF) of the code pages a table may declare; the lower
+// halves are ASCII.
+constexpr char16_t kCp437[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+constexpr char16_t kCp850[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00F8, 0x00A3, 0x00D8, 0x00D7, 0x0192,
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
+    0x00BF, 0x00AE, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x00C1, 0x00C2, 0x00C0,
+    0x00A9, 0x2563, 0x2551, 0x2557, 0x255D, 0x00A2, 0x00A5, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x00E3, 0x00C3,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x00A4,
+    0x00F0, 0x00D0, 0x00CA, 0x00CB, 0x00C8, 0x0131, 0x00CD, 0x00CE,
+    0x00CF, 0x2518, 0x250C, 0x2588, 0x2584, 0x00A6, 0x00CC, 0x2580,
+    0x00D3, 0x00DF, 0x00D4, 0x00D2, 0x00F5, 0x00D5, 0x00B5, 0x00FE,
+    0x00DE, 0x00DA, 0x00DB, 0x00D9, 0x00FD, 0x00DD, 0x00AF, 0x00B4,
+    0x00AD, 0x00B1, 0x2017, 0x00BE, 0x00B6, 0x00A7, 0x00F7, 0x00B8,
+    0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0,
+};
+constexpr char16_t kCp1252[128] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x00A0, 0x00A1, 0x00A2, 0x00A3, 0x00A4, 0x00A5, 0x00A6, 0x00A7,
+    0x00A8, 0x00A9, 0x00AA, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x00AF,
+    0x00B0, 0x00B1, 0x00B2, 0x00B3, 0x00B4, 0x00B5, 0x00B6, 0x00B7,
+    0x00B8, 0x00B9, 0x00BA, 0x00BB, 0x00BC, 0x00BD, 0x00BE, 0x00BF,
+    0x00C0, 0x00C1, 0x00C2, 0x00C3, 0x00C4, 0x00C5, 0x00C6, 0x00C7,
+    0x00C8, 0x00C9, 0x00CA, 0x00CB, 0x00CC, 0x00CD, 0x00CE, 0x00CF,
+    0x00D0, 0x00D1, 0x00D2, 0x00D3, 0x00D4, 0x00D5, 0x00D6, 0x00D7,
+    0x00D8, 0x00D9, 0x00DA, 0x00DB, 0x00DC, 0x00DD, 0x00DE, 0x00DF,
+    0x00E0, 0x00E1, 0x00E2, 0x00E3, 0x00E4, 0x00E5, 0x00E6, 0x00E7,
+    0x00E8, 0x00E9, 0x00EA, 0x00EB, 0x00EC, 0x00ED, 0x00EE, 0x00EF,
+    0x00F0, 0x00F1, 0x00F2, 0x00F3, 0x00F4, 0x00F5, 0x00F6, 0x00F7,
+    0x00F8, 0x00F9, 0x00FA, 0x00FB, 0x00FC, 0x00FD, 0x00FE, 0x00FF,
+};
+
+const char16_t* codeTable(uint8_t codepage)
+{
+    switch (codepage) {
+    case 0x01: return kCp437;
+    case 0x02: return kCp850;
+    default: return kCp1252; // 0x03, 0 (not declared) and anything else
+    }
+}
+
+void appendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// Next code point of a UTF-8 text; false on a malformed sequence.
+bool nextUtf8(std::string_view s, size_t& i, char32_t& c)
+{
+    auto b = static_cast<unsigned char>(s[i]);
+    int n = 0;
+    if (b < 0x80) { c = b; n = 0; }
+    else if ((b & 0xE0) == 0xC0) { c = b & 0x1F; n = 1; }
+    else if ((b & 0xF0) == 0xE0) { c = b & 0x0F; n = 2; }
+    else if ((b & 0xF8) == 0xF0) { c = b & 0x07; n = 3; }
+    else return false;
+    if (i + static_cast<size_t>(n) >= s.size()) return false;
+    for (int k = 1; k <= n; ++k) {
+        auto cb = static_cast<unsigned char>(s[i + k]);
+        if ((cb & 0xC0) != 0x80) return false;
+        c = (c << 6) | (cb & 0x3F);
+    }
+    static constexpr char32_t minFor[] = {0, 0x80, 0x800, 0x10000};
+    if (c < minFor[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+    i += n + 1;
+    return true;
+}
+
+std::string lower(std::string_view s)
+{
+    std::string r(s);
+    for (char& ch : r)
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    return r;
+}
+
+bool iequals(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+std::string rtrimmed(std::string_view s)
+{
+    size_t n = s.size();
+    while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\0')) --n;
+    return std::string(s.substr(0, n));
+}
+
+std::string trimmed(std::string_view s)
+{
+    size_t b = 0;
+    while (b < s.size() && s[b] == ' ') ++b;
+    return rtrimmed(s.substr(b));
+}
+
+bool allBlank(std::string_view s)
+{
+    return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\0'; });
+}
+
+// The leading number of a text: blanks skipped, an optional sign, digits with
+// at most one decimal point (and, when asked, an exponent as some writers put
+// into N and F fields); 0 when there is none.
+double leadingNumber(std::string_view s, bool exponent = false)
+{
+    size_t i = 0;
+    while (i < s.size() && s[i] == ' ') ++i;
+    bool neg = false;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) {
+        neg = s[i] == '-';
+        ++i;
+    }
+    size_t start = i;
+    bool digits = false, point = false;
+    while (i < s.size()) {
+        char c = s[i];
+        if (c >= '0' && c <= '9') digits = true;
+        else if (c == '.' && !point) point = true;
+        else break;
+        ++i;
+    }
+    if (!digits) return 0.0;
+    std::string num(s.substr(start, i - start));
+    if (num.back() == '.') num.pop_back();
+    if (exponent && i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        size_t j = i + 1;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+        size_t k = j;
+        while (k < s.size() && s[k] >= '0' && s[k] <= '9') ++k;
+        if (k > j) num += "e" + std::string(s.substr(i + 1, k - i - 1));
+    }
+    double v = 0.0;
+    auto res = std::from_chars(num.data(), num.data() + num.size(), v);
+    if (res.ec != std::errc() || !std::isfinite(v)) return 0.0;
+    return neg ? -v : v;
+}
+
+// A number with exactly `decimals` decimals, rounded half away from zero on
+// its shortest decimal form (so 2.675 gives 2.68, as written). nullopt for a
+// value that is not finite.
+std::optional<std::string> fixedText(double value, int decimals)
+{
+    if (!std::isfinite(value)) return std::nullopt;
+    if (decimals < 0) decimals = 0;
+    char buf[1100]; // the longest fixed form of a double is about 330 characters
+    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed);
+    if (res.ec != std::errc()) return std::nullopt;
+    std::string s(buf, res.ptr);
+    std::string ip = s, fp;
+    if (auto dot = s.find('.'); dot != std::string::npos) {
+        ip = s.substr(0, dot);
+        fp = s.substr(dot + 1);
+    }
+    bool roundUp = static_cast<int>(fp.size()) > decimals && fp[decimals] >= '5';
+    fp.resize(decimals, '0');
+    std::string digits = ip + fp;
+    if (roundUp) {
+        int k = static_cast<int>(digits.size()) - 1;
+        while (k >= 0 && digits[k] == '9') digits[k--] = '0';
+        if (k >= 0) ++digits[k];
+        else digits.insert(digits.begin(), '1');
+    }
+    std::string intPart = digits.substr(0, digits.size() - decimals);
+    std::string decPart = digits.substr(digits.size() - decimals);
+    size_t nz = intPart.find_first_not_of('0');
+    intPart = nz == std::string::npos ? "0" : intPart.substr(nz);
+    std::string out = intPart;
+    if (decimals > 0) out += "." + decPart;
+    bool zero = digits.find_first_not_of('0') == std::string::npos;
+    if (value < 0 && !zero) out.insert(out.begin(), '-');
+    return out;
+}
+
+bool validDate(int y, int m, int d)
+{
+    if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1) return false;
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    int dm = days[m - 1];
+    if (m == 2 && ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0)) dm = 29;
+    return d <= dm;
+}
+
+uint32_t le32(const unsigned char* p)
+{
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
+void put32(std::string& s, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+void put16(std::string& s, size_t at, uint16_t v)
+{
+    s[at] = static_cast<char>(v & 0xFF);
+    s[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+}
+
+// Header bytes 1..3: the date of the last update (year since 1900, month, day).
+std::array<char, 3> todayBytes()
+{
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return {static_cast<char>(tm.tm_year % 256), static_cast<char>(tm.tm_mon + 1),
+            static_cast<char>(tm.tm_mday)};
+}
+
+std::string sysError() { return std::strerror(errno); }
+
+// An open file descriptor that closes itself.
+struct Fd {
+    int fd = -1;
+    ~Fd()
+    {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+void writeAll(int fd, const char* data, size_t n, off_t at, const fs::path& file)
+{
+    while (n > 0) {
+        ssize_t w = ::pwrite(fd, data, n, at);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            throw DbfError(file, "cannot write: " + sysError());
+        }
+        data += w;
+        n -= static_cast<size_t>(w);
+        at += w;
+    }
+}
+
+// Shared instances: one Table per file, while any holder keeps it.
+std::map<std::string, std::weak_ptr<Table>>& registry()
+{
+    static std::map<std::string, std::weak_ptr<Table>> r;
+    return r;
+}
+
+std::string registryKeyOf(const fs::path& file)
+{
+    std::error_code ec;
+    fs::path c = fs::weakly_canonical(fs::absolute(file, ec), ec);
+    if (ec) c = fs::absolute(file).lexically_normal();
+    return c.string();
+}
+
+bool knownVersion(uint8_t v)
+{
+    switch (v) {
+    case 0x03: // dBase III / FoxBASE+ / FoxPro without memo
+    case 0x04: // dBase IV without memo
+    case 0x83: // dBase III with memo (the memo file is not read)
+    case 0x8B: // dBase IV with memo
+    case 0xF5: // FoxPro 2.x with memo
+    case 0x30: // Visual FoxPro
+    case 0x31: // Visual FoxPro with autoincrement
+    case 0x32: // Visual FoxPro with varchar/varbinary
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool validFieldName(std::string_view n)
+{
+    if (n.empty() || n.size() > 10) return false;
+    if (!((n[0] >= 'a' && n[0] <= 'z') || (n[0] >= 'A' && n[0] <= 'Z'))) return false;
+    return std::all_of(n.begin(), n.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    });
+}
+
+void checkNewField(const fs::path& file, const FieldDef& f)
+{
+    if (!validFieldName(f.name)) throw DbfError(file, "field name \"" + f.name + "\" is not valid");
+    int maxw = 0;
+    switch (f.type) {
+    case 'C': maxw = 254; break;
+    case 'N':
+    case 'F': maxw = 20; break;
+    case 'D': maxw = 8; break;
+    case 'L': maxw = 1; break;
+    default:
+        throw DbfError(file, std::string("field ") + f.name + ": type '" + f.type + "' cannot be written");
+    }
+    if (f.width < 1 || f.width > maxw || ((f.type == 'D' || f.type == 'L') && f.width != maxw))
+        throw DbfError(file, "field " + f.name + ": width " + std::to_string(f.width) + " is not valid for type " +
+                                 std::string(1, f.type));
+    bool numeric = f.type == 'N' || f.type == 'F';
+    if (f.decimals < 0 || (!numeric && f.decimals != 0) || (numeric && f.decimals > 0 && f.decimals > f.width - 2))
+        throw DbfError(file, "field " + f.name + ": " + std::to_string(f.decimals) + " decimals do not fit width " +
+                                 std::to_string(f.width));
+}
+
+std::string blankRecord(int recLen) { return std::string(static_cast<size_t>(recLen), ' '); }
+
+} // namespace
+
+// ---------------------------------------------------------------- DbfError
+
+DbfError::DbfError(const fs::path& file, const std::string& what)
+    : std::runtime_error(file.string() + ": " + what), file_(file), reason_(what)
+{
+}
+
+// ---------------------------------------------------------------- Date
+
+std::string Date::yyyymmdd() const
+{
+    if (empty()) return "";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d", y % 10000, m % 100, d % 100);
+    return buf;
+}
+
+Date Date::fromYmd(std::string_view s)
+{
+    std::string t = trimmed(s);
+    if (t.size() != 8 || !std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return {};
+    int y = std::stoi(t.substr(0, 4)), m = std::stoi(t.substr(4, 2)), d = std::stoi(t.substr(6, 2));
+    if (!validDate(y, m, d)) return {};
+    return {y, m, d};
+}
+
+std::string Date::mdy() const
+{
+    if (empty()) return "  /  /  ";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d/%02d/%02d", m % 100, d % 100, y % 100);
+    return buf;
+}
+
+// ---------------------------------------------------------------- Table: files
+
+std::function<void(const fs::path& tmp)>& Table::beforeReplaceHook()
+{
+    static std::function<void(const fs::path&)> hook;
+    return hook;
+}
+
+fs::path Table::resolve(const fs::path& file)
+{
+    std::error_code ec;
+    if (fs::exists(file, ec)) return file;
+    fs::path dir = file.parent_path();
+    fs::path name = file.filename();
+    fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec);
+    if (ec) return file;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec) break;
+        fs::path entry = it->path().filename();
+        if (iequals(entry.string(), name.string())) return dir / entry;
+    }
+    return file;
+}
+
+bool Table::exists(const fs::path& file)
+{
+    std::error_code ec;
+    return fs::is_regular_file(resolve(file), ec);
+}
+
+Table::Table(fs::path file) : file_(std::move(file)) {}
+
+Table::~Table()
+{
+    auto& reg = registry();
+    auto it = reg.find(registryKey_);
+    if (it != reg.end() && it->second.expired()) reg.erase(it);
+}
+
+std::shared_ptr<Table> Table::open(const fs::path& file)
+{
+    fs::path real = resolve(file);
+    std::error_code ec;
+    if (!fs::is_regular_file(real, ec)) throw DbfError(file, "table file not found");
+    std::string key = registryKeyOf(real);
+    auto& reg = registry();
+    if (auto it = reg.find(key); it != reg.end()) {
+        if (auto t = it->second.lock()) {
+            if (t->changedOnDisk()) t->load(); // replaced or changed by another program
+            return t;
+        }
+    }
+    std::shared_ptr<Table> t(new Table(real));
+    t->registryKey_ = key;
+    t->load();
+    reg[key] = t;
+    return t;
+}
+
+std::shared_ptr<Table> Table::create(const fs::path& file, const std::vector<FieldDef>& fields)
+{
+    if (fields.empty()) throw DbfError(file, "a table needs at least one field");
+    std::vector<FieldDef> defs;
+    int recLen = 1;
+    for (const auto& f0 : fields) {
+        FieldDef f = f0;
+        f.name = lower(f.name);
+        if (f.type == 'D') f.width = 8;
+        if (f.type == 'L') f.width = 1;
+        checkNewField(file, f);
+        for (const auto& g : defs)
+            if (g.name == f.name) throw DbfError(file, "field " + f.name + " is named twice");
+        recLen += f.width;
+        defs.push_back(f);
+    }
+    if (defs.size() > 254 || recLen > 65535) throw DbfError(file, "too many fields or records too long");
+
+    fs::path real = resolve(file);
+    std::string key = registryKeyOf(real);
+    auto& reg = registry();
+    std::shared_ptr<Table> t;
+    if (auto it = reg.find(key); it != reg.end()) t = it->second.lock();
+    if (t) {
+        // The open instance is rewritten in place, so every holder sees the new table.
+        auto saved = std::make_tuple(t->version_, t->codepage_, t->headerExtra_, t->headerFixed_, t->fieldDesc_);
+        try {
+            t->version_ = 0x03;
+            t->codepage_ = 0x03;
+            t->headerExtra_.clear();
+            t->headerFixed_.assign(20, '\0');
+            t->fieldDesc_.assign(defs.size(), std::string());
+            t->rewrite(defs, {});
+        } catch (...) {
+            std::tie(t->version_, t->codepage_, t->headerExtra_, t->headerFixed_, t->fieldDesc_) = saved;
+            throw;
+        }
+        return t;
+    }
+    t.reset(new Table(real));
+    t->registryKey_ = key;
+    t->version_ = 0x03;
+    t->codepage_ = 0x03;
+    t->headerFixed_.assign(20, '\0');
+    t->fieldDesc_.assign(defs.size(), std::string());
+    t->rewrite(defs, {});
+    reg[key] = t;
+    return t;
+}
+
+void Table::reload()
+{
+    load();
+}
+
+void Table::load()
+{
+    struct stat st {};
+    if (::stat(file_.c_str(), &st) != 0) throw DbfError(file_, "cannot open the table file: " + sysError());
+    std::ifstream in(file_, std::ios::binary);
+    if (!in) throw DbfError(file_, "cannot open the table file: " + sysError());
+    in.seekg(0, std::ios::end);
+    std::streamoff sizeOff = in.tellg();
+    if (sizeOff < 0) throw DbfError(file_, "cannot read the table file");
+    in.seekg(0, std::ios::beg);
+    auto size = static_cast<uint64_t>(sizeOff);
+    if (size < 32) throw DbfError(file_, "file too short for a table header (" + std::to_string(size) + " bytes)");
+    std::string head(32, '\0');
+    if (!in.read(head.data(), 32)) throw DbfError(file_, "cannot read the table header");
+    auto h = reinterpret_cast<const unsigned char*>(head.data());
+    uint8_t version = h[0];
+    if (!knownVersion(version)) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "not a DBF table (version byte 0x%02X)", version);
+        throw DbfError(file_, buf);
+    }
+    uint32_t count = le32(h + 4);
+    uint16_t headerLen = le16(h + 8);
+    uint16_t recLen = le16(h + 10);
+    if (headerLen < 33 + 32) // header, one field descriptor and the terminator
+        throw DbfError(file_, "header length " + std::to_string(headerLen) + " is too small for any field");
+    if (headerLen > size)
+        throw DbfError(file_, "header length " + std::to_string(headerLen) + " exceeds the file size (" +
+                                  std::to_string(size) + " bytes)");
+    std::string hdr(headerLen, '\0');
+    std::memcpy(hdr.data(), head.data(), 32);
+    if (!in.read(hdr.data() + 32, headerLen - 32)) throw DbfError(file_, "cannot read the field list");
+
+    std::vector<FieldDef> fields;
+    std::vector<std::string> descs;
+    std::vector<int> offsets;
+    size_t pos = 32;
+    int sum = 1;
+    bool terminated = false;
+    while (pos < headerLen) {
+        if (static_cast<unsigned char>(hdr[pos]) == 0x0D) {
+            terminated = true;
+            break;
+        }
+        if (pos + 32 > headerLen) break;
+        const auto* d = reinterpret_cast<const unsigned char*>(hdr.data() + pos);
+        std::string rawName(reinterpret_cast<const char*>(d), 11);
+        rawName = rawName.substr(0, rawName.find('\0'));
+        FieldDef f;
+        f.name = lower(decode(rtrimmed(rawName)));
+        f.type = static_cast<char>(d[11]);
+        if (f.type >= 'a' && f.type <= 'z') f.type = static_cast<char>(f.type - 'a' + 'A');
+        f.width = d[16];
+        f.decimals = (f.type == 'N' || f.type == 'F') ? d[17] : 0;
+        int no = static_cast<int>(fields.size()) + 1;
+        if (f.name.empty()) throw DbfError(file_, "field " + std::to_string(no) + " has no name");
+        if (f.width == 0) throw DbfError(file_, "field " + f.name + " has width 0");
+        offsets.push_back(sum);
+        sum += f.width;
+        fields.push_back(f);
+        descs.emplace_back(hdr.data() + pos, 32);
+        pos += 32;
+    }
+    if (!terminated) throw DbfError(file_, "the field list has no end marker within the header length");
+    if (fields.empty()) throw DbfError(file_, "the table has no fields");
+    if (sum != recLen)
+        throw DbfError(file_, "record length " + std::to_string(recLen) + " disagrees with the fields (" +
+                                  std::to_string(sum) + ")");
+    uint64_t available = (size - headerLen) / recLen;
+    if (count > available)
+        throw DbfError(file_, "record count " + std::to_string(count) + " exceeds the data in the file (" +
+                                  std::to_string(available) + " records)");
+
+    std::string data(static_cast<size_t>(count) * recLen, '\0');
+    if (count > 0 && !in.read(data.data(), static_cast<std::streamsize>(data.size())))
+        throw DbfError(file_, "cannot read the records");
+    std::vector<std::string> recs;
+    recs.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) recs.emplace_back(data.data() + static_cast<size_t>(i) * recLen, recLen);
+
+    version_ = version;
+    codepage_ = h[29];
+    headerLen_ = headerLen;
+    recLen_ = recLen;
+    headerFixed_ = head.substr(12, 20);
+    headerExtra_ = hdr.substr(pos + 1);
+    fields_ = std::move(fields);
+    fieldDesc_ = std::move(descs);
+    offsets_ = std::move(offsets);
+    recs_ = std::move(recs);
+    // offsets_ count from the start of the record's fields (after the flag).
+    for (int& o : offsets_) o -= 1;
+    takeStamp(st);
+    noteStructural();
+}
+
+std::string Table::headerBytes(const std::vector<FieldDef>& fields, const std::vector<std::string>& descs,
+                               int recLen, uint32_t count) const
+{
+    size_t headerLen = 32 + 32 * fields.size() + 1 + headerExtra_.size();
+    std::string h(headerLen, '\0');
+    h[0] = static_cast<char>(version_);
+    auto today = todayBytes();
+    std::memcpy(h.data() + 1, today.data(), 3);
+    put32(h, 4, count);
+    put16(h, 8, static_cast<uint16_t>(headerLen));
+    put16(h, 10, static_cast<uint16_t>(recLen));
+    std::string fixed = headerFixed_;
+    fixed.resize(20, '\0');
+    std::memcpy(h.data() + 12, fixed.data(), 20);
+    h[29] = static_cast<char>(codepage_);
+    int offset = 1;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const FieldDef& f = fields[i];
+        std::string d = i < descs.size() && descs[i].size() == 32 ? descs[i] : std::string(32, '\0');
+        std::string name = f.name;
+        for (char& c : name)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        std::string encName;
+        try {
+            encName = encode(name, file_);
+        } catch (const DbfError&) {
+            encName = name;
+        }
+        encName.resize(11, '\0');
+        encName[10] = '\0';
+        std::memcpy(d.data(), encName.data(), 11);
+        d[11] = f.type;
+        put32(d, 12, static_cast<uint32_t>(offset));
+        d[16] = static_cast<char>(f.width & 0xFF);
+        d[17] = static_cast<char>(f.decimals & 0xFF);
+        std::memcpy(h.data() + 32 + 32 * i, d.data(), 32);
+        offset += f.width;
+    }
+    h[32 + 32 * fields.size()] = 0x0D;
+    std::memcpy(h.data() + 33 + 32 * fields.size(), headerExtra_.data(), headerExtra_.size());
+    return h;
+}
+
+void Table::rewrite(const std::vector<FieldDef>& fields, const std::vector<std::string>& records)
+{
+    int recLen = 1;
+    for (const auto& f : fields) recLen += f.width;
+    std::vector<std::string> descs = fieldDesc_;
+    descs.resize(fields.size());
+    std::string header = headerBytes(fields, descs, recLen, static_cast<uint32_t>(records.size()));
+
+    fs::path tmp = file_;
+    tmp += ".tmp~";
+    {
+        Fd out;
+        out.fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (out.fd < 0) throw DbfError(file_, "cannot create the temporary file " + tmp.string() + ": " + sysError());
+        try {
+            std::string buf = header;
+            buf.reserve(header.size() + records.size() * recLen + 1);
+            for (const auto& r : records) buf += r;
+            buf += '\x1A';
+            writeAll(out.fd, buf.data(), buf.size(), 0, file_);
+            if (::fsync(out.fd) != 0) throw DbfError(file_, "cannot write the temporary file: " + sysError());
+        } catch (...) {
+            std::error_code ec;
+            fs::remove(tmp, ec);
+            throw;
+        }
+    }
+    try {
+        if (auto& hook = beforeReplaceHook()) hook(tmp);
+        std::error_code ec;
+        fs::rename(tmp, file_, ec);
+        if (ec) throw DbfError(file_, "cannot replace the table file: " + ec.message());
+        struct stat st {};
+        if (::stat(file_.c_str(), &st) == 0) takeStamp(st);
+    } catch (...) {
+        std::error_code ec;
+        fs::remove(tmp, ec);
+        throw;
+    }
+
+    std::vector<int> offsets;
+    int o = 0;
+    for (const auto& f : fields) {
+        offsets.push_back(o);
+        o += f.width;
+    }
+    fields_ = fields;
+    fieldDesc_ = descs;
+    offsets_ = std::move(offsets);
+    recs_ = records;
+    recLen_ = recLen;
+    headerLen_ = static_cast<int>(header.size());
+    noteStructural();
+}
+
+void Table::writeRecord(int recno)
+{
+    Fd f;
+    f.fd = openForWrite();
+    const std::string& r = recs_[recno - 1];
+    writeAll(f.fd, r.data(), r.size(), static_cast<off_t>(headerLen_) + static_cast<off_t>(recno - 1) * recLen_,
+             file_);
+    writeHeaderCountsTo(f.fd);
+}
+
+void Table::writeHeaderCounts()
+{
+    Fd f;
+    f.fd = openForWrite();
+    writeHeaderCountsTo(f.fd);
+}
+
+void Table::writeHeaderCountsTo(int fd)
+{
+    std::string b(7, '\0');
+    auto today = todayBytes();
+    std::memcpy(b.data(), today.data(), 3);
+    put32(b, 3, static_cast<uint32_t>(recs_.size()));
+    writeAll(fd, b.data(), b.size(), 1, file_);
+    struct stat st {};
+    if (::fstat(fd, &st) == 0) takeStamp(st);
+}
+
+int Table::openForWrite() const
+{
+    int fd = ::open(file_.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) throw DbfError(file_, "cannot open the table file for writing: " + sysError());
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !sameStamp(st)) {
+        ::close(fd);
+        throw DbfError(file_, "the table file was changed by another program since it was read; open it again");
+    }
+    return fd;
+}
+
+void Table::takeStamp(const struct stat& st)
+{
+    stamp_[0] = static_cast<int64_t>(st.st_dev);
+    stamp_[1] = static_cast<int64_t>(st.st_ino);
+    stamp_[2] = static_cast<int64_t>(st.st_size);
+    stamp_[3] = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+bool Table::sameStamp(const struct stat& st) const
+{
+    return stamp_[0] == static_cast<int64_t>(st.st_dev) && stamp_[1] == static_cast<int64_t>(st.st_ino) &&
+           stamp_[2] == static_cast<int64_t>(st.st_size) &&
+           stamp_[3] == static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+bool Table::changedOnDisk() const
+{
+    struct stat st {};
+    if (::stat(file_.c_str(), &st) != 0) return true;
+    return !sameStamp(st);
+}
+
+void Table::storeRecord(int recno, std::string rec)
+{
+    Fd f;
+    f.fd = openForWrite();
+    writeAll(f.fd, rec.data(), rec.size(), static_cast<off_t>(headerLen_) + static_cast<off_t>(recno - 1) * recLen_,
+             file_);
+    recs_[recno - 1] = std::move(rec);
+    writeHeaderCountsTo(f.fd);
+}
+
+// ---------------------------------------------------------------- change log
+
+void Table::noteEdit(int recno)
+{
+    ++changes_;
+    if (edits_.size() >= 512) {
+        edits_.clear();
+        editsFrom_ = changes_ - 1;
+    }
+    edits_.emplace_back(changes_, recno);
+}
+
+void Table::noteStructural()
+{
+    ++changes_;
+    lastStructural_ = changes_;
+    edits_.clear();
+    editsFrom_ = changes_;
+}
+
+bool Table::editsSince(uint64_t since, std::vector<int>& recnos) const
+{
+    recnos.clear();
+    if (since < lastStructural_ || since < editsFrom_) return false;
+    for (const auto& [change, recno] : edits_)
+        if (change > since) recnos.push_back(recno);
+    return true;
+}
+
+// ---------------------------------------------------------------- code pages
+
+std::string Table::decode(std::string_view bytes) const
+{
+    const char16_t* table = codeTable(codepage_);
+    std::string out;
+    out.reserve(bytes.size());
+    for (char ch : bytes) {
+        auto b = static_cast<unsigned char>(ch);
+        if (b < 0x80) out += ch;
+        else appendUtf8(out, table[b - 0x80]);
+    }
+    return out;
+}
+
+std::string Table::encode(std::string_view utf8, const fs::path& forMessage) const
+{
+    const char16_t* table = codeTable(codepage_);
+    std::string out;
+    out.reserve(utf8.size());
+    size_t i = 0;
+    while (i < utf8.size()) {
+        char32_t c = 0;
+        size_t at = i;
+        if (!nextUtf8(utf8, i, c)) throw DbfError(forMessage, "text is not valid UTF-8");
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        int found = -1;
+        for (int k = 0; k < 128; ++k)
+            if (table[k] == c) {
+                found = k;
+                break;
+            }
+        if (found < 0) {
+            std::string ch(utf8.substr(at, i - at));
+            const char* cpName = codepage_ == 0x01 ? "cp437" : codepage_ == 0x02 ? "cp850" : "cp1252";
+            throw DbfError(forMessage, "the character \"" + ch + "\" cannot be stored in the table's code page (" +
+                                           cpName + ")");
+        }
+        out += static_cast<char>(0x80 + found);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- values
+
+namespace {
+
+bool writableType(char t) { return t == 'C' || t == 'N' || t == 'F' || t == 'D' || t == 'L'; }
+
+// The bytes of an N or F field for a value: right-aligned with the field's
+// decimals. An integer part that does not fit is refused.
+std::string numberBytes(const fs::path& file, const FieldDef& f, double value)
+{
+    auto t = fixedText(value, f.decimals);
+    if (!t) throw DbfError(file, "field " + f.name + ": the value is not a finite number");
+    if (static_cast<int>(t->size()) > f.width)
+        throw DbfError(file, "field " + f.name + ": " + *t + " does not fit in " + std::to_string(f.width) +
+                                 " characters with " + std::to_string(f.decimals) + " decimals");
+    return std::string(static_cast<size_t>(f.width) - t->size(), ' ') + *t;
+}
+
+// Numeric text for a character field: fixed decimals, no leading blanks, cut
+// only in the decimals to fit. decimals < 0 writes as few as the value needs
+// (up to ten).
+std::string numericTextBytes(const fs::path& file, const FieldDef& f, double value, int decimals)
+{
+    if (!std::isfinite(value)) throw DbfError(file, "field " + f.name + ": the value is not a finite number");
+    std::string t;
+    if (decimals < 0) {
+        t = *fixedText(value, 10);
+        if (t.find('.') != std::string::npos) {
+            while (t.back() == '0') t.pop_back();
+            if (t.back() == '.') t.pop_back();
+        }
+        decimals = 10;
+    } else {
+        t = *fixedText(value, decimals);
+    }
+    // Cut decimals (rounding again) until the text fits.
+    auto dot = t.find('.');
+    int have = dot == std::string::npos ? 0 : static_cast<int>(t.size() - dot - 1);
+    while (static_cast<int>(t.size()) > f.width && have > 0) {
+        --have;
+        t = *fixedText(value, have);
+    }
+    if (static_cast<int>(t.size()) > f.width)
+        throw DbfError(file, "field " + f.name + ": " + t + " does not fit in " + std::to_string(f.width) +
+                                 " characters");
+    return t + std::string(static_cast<size_t>(f.width) - t.size(), ' ');
+}
+
+// A whole text that is a number (blanks around allowed): sign, digits, point.
+std::optional<double> wholeNumber(std::string_view s)
+{
+    std::string t = trimmed(s);
+    if (t.empty()) return std::nullopt;
+    size_t i = 0;
+    if (t[0] == '-' || t[0] == '+') i = 1;
+    bool digits = false, point = false;
+    for (; i < t.size(); ++i) {
+        if (t[i] >= '0' && t[i] <= '9') digits = true;
+        else if (t[i] == '.' && !point) point = true;
+        else return std::nullopt;
+    }
+    if (!digits) return std::nullopt;
+    return leadingNumber(t);
+}
+
+} // namespace
+
+int Table::fieldIndex(std::string_view name) const
+{
+    for (size_t i = 0; i < fields_.size(); ++i)
+        if (iequals(fields_[i].name, name)) return static_cast<int>(i);
+    return -1;
+}
+
+const FieldDef& Table::field(std::string_view name) const { return fields_[requireField(name)]; }
+
+int Table::requireField(std::string_view name) const
+{
+    int i = fieldIndex(name);
+    if (i < 0) throw DbfError(file_, "the table has no field " + std::string(name));
+    return i;
+}
+
+void Table::requireRec(int recno) const
+{
+    if (!valid(recno))
+        throw DbfError(file_, "record " + std::to_string(recno) + " does not exist (the table has " +
+                                  std::to_string(recCount()) + " records)");
+}
+
+bool Table::deleted(int recno) const
+{
+    requireRec(recno);
+    return recs_[recno - 1][0] == '*';
+}
+
+void Table::setDeleted(int recno, bool del)
+{
+    requireRec(recno);
+    std::string rec = recs_[recno - 1];
+    rec[0] = del ? '*' : ' ';
+    storeRecord(recno, std::move(rec));
+    noteStructural(); // membership of orders that hide deleted rows changes
+}
+
+std::vector<int> Table::scan(bool showDeleted) const
+{
+    std::vector<int> out;
+    out.reserve(recs_.size());
+    for (size_t i = 0; i < recs_.size(); ++i)
+        if (showDeleted || recs_[i][0] != '*') out.push_back(static_cast<int>(i) + 1);
+    return out;
+}
+
+std::string Table::raw(int recno, std::string_view field) const
+{
+    requireRec(recno);
+    int i = requireField(field);
+    return decode(std::string_view(recs_[recno - 1]).substr(1 + offsets_[i], fields_[i].width));
+}
+
+std::string Table::str(int recno, std::string_view field) const
+{
+    requireRec(recno);
+    int i = requireField(field);
+    std::string r = rtrimmed(raw(recno, field));
+    if (fields_[i].type == 'N' || fields_[i].type == 'F') r = trimmed(r);
+    return r;
+}
+
+double Table::num(int recno, std::string_view field) const
+{
+    requireRec(recno);
+    int i = requireField(field);
+    std::string_view b = std::string_view(recs_[recno - 1]).substr(1 + offsets_[i], fields_[i].width);
+    bool numeric = fields_[i].type == 'N' || fields_[i].type == 'F';
+    return leadingNumber(b, numeric); // asterisks, garbage and blanks read as 0
+}
+
+Date Table::date(int recno, std::string_view field) const
+{
+    requireRec(recno);
+    int i = requireField(field);
+    return Date::fromYmd(std::string_view(recs_[recno - 1]).substr(1 + offsets_[i], fields_[i].width));
+}
+
+bool Table::logical(int recno, std::string_view field) const
+{
+    requireRec(recno);
+    int i = requireField(field);
+    std::string t = trimmed(std::string_view(recs_[recno - 1]).substr(1 + offsets_[i], fields_[i].width));
+    return !t.empty() && (t[0] == 'T' || t[0] == 't' || t[0] == 'Y' || t[0] == 'y');
+}
+
+void Table::setStr(int recno, std::string_view field, std::string_view text)
+{
+    requireRec(recno);
+    int i = requireField(field);
+    const FieldDef& f = fields_[i];
+    std::string bytes;
+    switch (f.type) {
+    case 'N':
+    case 'F': {
+        if (allBlank(text)) {
+            bytes.assign(f.width, ' ');
+            break;
+        }
+        auto v = wholeNumber(text);
+        if (!v) throw DbfError(file_, "field " + f.name + ": \"" + std::string(text) + "\" is not a number");
+        bytes = numberBytes(file_, f, *v);
+        break;
+    }
+    case 'D': {
+        if (allBlank(text)) {
+            bytes.assign(f.width, ' ');
+            break;
+        }
+        Date d = Date::fromYmd(text);
+        if (d.empty()) throw DbfError(file_, "field " + f.name + ": \"" + std::string(text) + "\" is not a date (yyyymmdd)");
+        bytes = d.yyyymmdd();
+        bytes.resize(f.width, ' ');
+        break;
+    }
+    case 'L': {
+        std::string t = trimmed(text);
+        char c = ' ';
+        if (t.empty()) c = ' ';
+        else if (t == "T" || t == "t" || t == "Y" || t == "y") c = 'T';
+        else if (t == "F" || t == "f" || t == "N" || t == "n") c = 'F';
+        else if (t == "?") c = '?';
+        else throw DbfError(file_, "field " + f.name + ": \"" + t + "\" is not a logical value");
+        bytes.assign(f.width, ' ');
+        bytes[0] = c;
+        break;
+    }
+    case 'C': {
+        bytes = encode(text, file_);
+        if (static_cast<int>(bytes.size()) > f.width) bytes.resize(f.width);
+        bytes.resize(f.width, ' ');
+        break;
+    }
+    default:
+        throw DbfError(file_, "field " + f.name + " of type '" + std::string(1, f.type) + "' cannot be written");
+    }
+    std::string rec = recs_[recno - 1];
+    rec.replace(1 + offsets_[i], f.width, bytes);
+    storeRecord(recno, std::move(rec));
+    noteEdit(recno);
+}
+
+void Table::setNum(int recno, std::string_view field, double value, int decimals)
+{
+    requireRec(recno);
+    int i = requireField(field);
+    const FieldDef& f = fields_[i];
+    std::string bytes;
+    if (f.type == 'N' || f.type == 'F') bytes = numberBytes(file_, f, value);
+    else if (f.type == 'C') bytes = numericTextBytes(file_, f, value, decimals);
+    else throw DbfError(file_, "field " + f.name + " of type '" + std::string(1, f.type) + "' cannot hold a number");
+    std::string rec = recs_[recno - 1];
+    rec.replace(1 + offsets_[i], f.width, bytes);
+    storeRecord(recno, std::move(rec));
+    noteEdit(recno);
+}
+
+void Table::setDate(int recno, std::string_view field, const Date& d)
+{
+    requireRec(recno);
+    int i = requireField(field);
+    const FieldDef& f = fields_[i];
+    if (f.type != 'D' && f.type != 'C')
+        throw DbfError(file_, "field " + f.name + " of type '" + std::string(1, f.type) + "' cannot hold a date");
+    if (!d.empty() && !validDate(d.y, d.m, d.d))
+        throw DbfError(file_, "field " + f.name + ": " + std::to_string(d.y) + "-" + std::to_string(d.m) + "-" +
+                                  std::to_string(d.d) + " is not a valid date");
+    std::string bytes = d.yyyymmdd();
+    if (static_cast<int>(bytes.size()) > f.width)
+        throw DbfError(file_, "field " + f.name + " is too narrow for a date");
+    bytes.resize(f.width, ' ');
+    std::string rec = recs_[recno - 1];
+    rec.replace(1 + offsets_[i], f.width, bytes);
+    storeRecord(recno, std::move(rec));
+    noteEdit(recno);
+}
+
+void Table::setLogical(int recno, std::string_view field, bool v)
+{
+    requireRec(recno);
+    int i = requireField(field);
+    const FieldDef& f = fields_[i];
+    if (f.type != 'L' && f.type != 'C')
+        throw DbfError(file_, "field " + f.name + " of type '" + std::string(1, f.type) + "' cannot hold a logical value");
+    std::string bytes(f.width, ' ');
+    bytes[0] = v ? 'T' : 'F';
+    std::string rec = recs_[recno - 1];
+    rec.replace(1 + offsets_[i], f.width, bytes);
+    storeRecord(recno, std::move(rec));
+    noteEdit(recno);
+}
+
+void Table::setBlank(int recno, std::string_view field)
+{
+    requireRec(recno);
+    int i = requireField(field);
+    const FieldDef& f = fields_[i];
+    if (!writableType(f.type))
+        throw DbfError(file_, "field " + f.name + " of type '" + std::string(1, f.type) + "' cannot be written");
+    std::string rec = recs_[recno - 1];
+    rec.replace(1 + offsets_[i], f.width, std::string(f.width, ' '));
+    storeRecord(recno, std::move(rec));
+    noteEdit(recno);
+}
+
+int Table::appendBlank()
+{
+    std::string rec = blankRecord(recLen_);
+    Fd f;
+    f.fd = openForWrite();
+    std::string buf = rec + '\x1A';
+    writeAll(f.fd, buf.data(), buf.size(),
+             static_cast<off_t>(headerLen_) + static_cast<off_t>(recs_.size()) * recLen_, file_);
+    recs_.push_back(std::move(rec));
+    try {
+        writeHeaderCountsTo(f.fd);
+    } catch (...) {
+        recs_.pop_back();
+        throw;
+    }
+    noteStructural();
+    return recCount();
+}
+
+int Table::appendFrom(const Table& src, bool includeDeleted)
+{
+    // Map each of our fields to the source field of the same name.
+    std::vector<int> from(fields_.size(), -1);
+    for (size_t i = 0; i < fields_.size(); ++i) from[i] = src.fieldIndex(fields_[i].name);
+
+    std::vector<int> rows = src.scan(includeDeleted);
+    std::vector<std::string> added;
+    added.reserve(rows.size());
+    for (int r : rows) {
+        std::string rec = blankRecord(recLen_);
+        if (src.deleted(r)) rec[0] = '*';
+        const std::string& srec = src.recs_[r - 1];
+        for (size_t i = 0; i < fields_.size(); ++i) {
+            int j = from[i];
+            if (j < 0) continue;
+            const FieldDef& f = fields_[i];
+            const FieldDef& g = src.fields_[j];
+            std::string_view sb = std::string_view(srec).substr(1 + src.offsets_[j], g.width);
+            if (allBlank(sb)) continue;
+            std::string bytes;
+            bool gNum = g.type == 'N' || g.type == 'F';
+            switch (f.type) {
+            case 'N':
+            case 'F':
+                if (g.type == 'D' || g.type == 'L') continue;
+                bytes = numberBytes(file_, f, leadingNumber(sb));
+                break;
+            case 'D': {
+                Date d = Date::fromYmd(sb);
+                if (g.type == 'L' || gNum || d.empty()) continue;
+                bytes = d.yyyymmdd();
+                break;
+            }
+            case 'L': {
+                std::string t = trimmed(sb);
+                char c = t.empty() ? ' ' : t[0];
+                if (c == 't' || c == 'y' || c == 'Y') c = 'T';
+                else if (c == 'f' || c == 'n' || c == 'N') c = 'F';
+                if (c != 'T' && c != 'F' && c != '?') continue;
+                bytes.assign(1, c);
+                break;
+            }
+            case 'C': {
+                std::string text = gNum ? trimmed(src.decode(sb)) : rtrimmed(src.decode(sb));
+                bytes = encode(text, file_);
+                if (static_cast<int>(bytes.size()) > f.width) {
+                    if (gNum)
+                        throw DbfError(file_, "field " + f.name + ": the number " + text + " does not fit in " +
+                                                  std::to_string(f.width) + " characters");
+                    bytes.resize(f.width);
+                }
+                break;
+            }
+            default:
+                continue;
+            }
+            bytes.resize(f.width, ' ');
+            rec.replace(1 + offsets_[i], f.width, bytes);
+        }
+        added.push_back(std::move(rec));
+    }
+    if (added.empty()) return 0;
+    if (recs_.size() + added.size() > UINT32_MAX) throw DbfError(file_, "too many records");
+
+    Fd f;
+    f.fd = openForWrite();
+    std::string buf;
+    buf.reserve(added.size() * recLen_ + 1);
+    for (const auto& r : added) buf += r;
+    buf += '\x1A';
+    writeAll(f.fd, buf.data(), buf.size(),
+             static_cast<off_t>(headerLen_) + static_cast<off_t>(recs_.size()) * recLen_, file_);
+    size_t before = recs_.size();
+    for (auto& r : added) recs_.push_back(std::move(r));
+    try {
+        writeHeaderCountsTo(f.fd);
+    } catch (...) {
+        recs_.resize(before);
+        throw;
+    }
+    noteStructural();
+    return static_cast<int>(added.size());
+}
+
+// ---------------------------------------------------------------- rewrites
+
+void Table::zap() { rewrite(fields_, {}); }
+
+void Table::pack()
+{
+    std::vector<std::string> keep;
+    keep.reserve(recs_.size());
+    for (const auto& r : recs_)
+        if (r[0] != '*') keep.push_back(r);
+    rewrite(fields_, keep);
+}
+
+void Table::addFields(const std::vector<FieldDef>& fields)
+{
+    if (fields.empty()) return;
+    std::vector<FieldDef> all = fields_;
+    int added = 0;
+    for (const auto& f0 : fields) {
+        FieldDef f = f0;
+        f.name = lower(f.name);
+        if (f.type == 'D') f.width = 8;
+        if (f.type == 'L') f.width = 1;
+        checkNewField(file_, f);
+        for (const auto& g : all)
+            if (g.name == f.name) throw DbfError(file_, "the table already has a field " + f.name);
+        all.push_back(f);
+        added += f.width;
+    }
+    if (all.size() > 254 || recLen_ + added > 65535) throw DbfError(file_, "too many fields or records too long");
+    std::vector<std::string> recs = recs_;
+    for (auto& r : recs) r.append(static_cast<size_t>(added), ' ');
+    rewrite(all, recs);
+}
+
+void Table::widenField(std::string_view field, int newWidth)
+{
+    int i = requireField(field);
+    FieldDef f = fields_[i];
+    if (f.type != 'C') throw DbfError(file_, "field " + f.name + " is not a character field and cannot be widened");
+    if (newWidth == f.width) return;
+    if (newWidth < f.width) throw DbfError(file_, "field " + f.name + " cannot be narrowed to " + std::to_string(newWidth));
+    if (newWidth > 254) throw DbfError(file_, "field " + f.name + ": width " + std::to_string(newWidth) + " is too large");
+    int extra = newWidth - f.width;
+    if (recLen_ + extra > 65535) throw DbfError(file_, "records too long");
+    std::vector<FieldDef> all = fields_;
+    all[i].width = newWidth;
+    std::vector<std::string> recs = recs_;
+    size_t at = 1 + offsets_[i] + f.width;
+    for (auto& r : recs) r.insert(at, static_cast<size_t>(extra), ' ');
+    rewrite(all, recs);
+}
+
+void Table::sort(const std::function<std::string(const Table&, int)>& key)
+{
+    std::vector<std::string> keys;
+    keys.reserve(recs_.size());
+    for (int r = 1; r <= recCount(); ++r) keys.push_back(key(*this, r));
+    std::vector<size_t> idx(recs_.size());
+    std::iota(idx.begin(), idx.end(), size_t{0});
+    std::stable_sort(idx.begin(), idx.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+    std::vector<std::string> recs;
+    recs.reserve(recs_.size());
+    for (size_t k : idx) recs.push_back(recs_[k]);
+    rewrite(fields_, recs);
+}
+
+// ---------------------------------------------------------------- Order
+
+Order::Order(std::shared_ptr<Table> table, KeyFn key, bool showDeleted)
+    : table_(std::move(table)), keyFn_(std::move(key)), showDeleted_(showDeleted)
+{
+}
+
+void Order::refresh() const
+{
+    uint64_t now = table_->changeCount();
+    if (builtAt_ == now) return;
+    if (builtAt_ != UINT64_MAX) {
+        // Edits that left every key as it was need no rebuild.
+        std::vector<int> edited;
+        if (table_->editsSince(builtAt_, edited)) {
+            bool same = true;
+            for (int r : edited) {
+                if (r < 0 || r >= static_cast<int>(pos_.size())) { same = false; break; }
+                int p = pos_[r];
+                if (p < 0) continue; // not in this order
+                if (keyFn_(*table_, r) != keys_[p]) { same = false; break; }
+            }
+            if (same) {
+                builtAt_ = now;
+                return;
+            }
+        }
+    }
+    std::vector<int> rows = table_->scan(showDeleted_);
+    std::vector<std::string> keys;
+    keys.reserve(rows.size());
+    for (int r : rows) keys.push_back(keyFn_(*table_, r));
+    std::vector<size_t> idx(rows.size());
+    std::iota(idx.begin(), idx.end(), size_t{0});
+    std::stable_sort(idx.begin(), idx.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+    recs_.clear();
+    keys_.clear();
+    recs_.reserve(rows.size());
+    keys_.reserve(rows.size());
+    for (size_t k : idx) {
+        recs_.push_back(rows[k]);
+        keys_.push_back(std::move(keys[k]));
+    }
+    pos_.assign(static_cast<size_t>(table_->recCount()) + 1, -1);
+    for (size_t p = 0; p < recs_.size(); ++p) pos_[recs_[p]] = static_cast<int>(p);
+    builtAt_ = now;
+}
+
+const std::vector<int>& Order::recs() const
+{
+    refresh();
+    return recs_;
+}
+
+std::string Order::key(int recno) const { return keyFn_(*table_, recno); }
+
+int Order::seek(std::string_view prefix) const
+{
+    refresh();
+    auto it = std::lower_bound(keys_.begin(), keys_.end(), prefix,
+                               [](const std::string& k, std::string_view p) { return std::string_view(k) < p; });
+    if (it == keys_.end() || std::string_view(*it).substr(0, prefix.size()) != prefix) return 0;
+    return recs_[static_cast<size_t>(it - keys_.begin())];
+}
+
+int Order::seekExact(std::string_view key) const
+{
+    refresh();
+    auto it = std::lower_bound(keys_.begin(), keys_.end(), key,
+                               [](const std::string& k, std::string_view p) { return std::string_view(k) < p; });
+    if (it == keys_.end() || *it != key) return 0;
+    return recs_[static_cast<size_t>(it - keys_.begin())];
+}
+
+int Order::position(int recno) const
+{
+    refresh();
+    if (recno < 0 || recno >= static_cast<int>(pos_.size())) return -1;
+    return pos_[recno];
+}
+
+void Order::setShowDeleted(bool show)
+{
+    if (show == showDeleted_) return;
+    showDeleted_ = show;
+    builtAt_ = UINT64_MAX;
+}
+
+// ---------------------------------------------------------------- keys
+
+namespace {
+
+// Upper case of ASCII and of the Latin-1 letters (as UTF-8), so names with
+// accents order as their capitals do.
+std::string upperText(std::string s)
+{
+    for (size_t i = 0; i < s.size(); ++i) {
+        char& c = s[i];
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        } else if (static_cast<unsigned char>(c) == 0xC3 && i + 1 < s.size()) {
+            auto n = static_cast<unsigned char>(s[i + 1]);
+            if (n >= 0xA0 && n <= 0xBE && n != 0xB7) s[i + 1] = static_cast<char>(n - 0x20);
+            ++i;
+        }
+    }
+    return s;
+}
+
+} // namespace
+
+namespace keys {
+
+Order::KeyFn upper(std::vector<std::string> fields)
+{
+    return [fields = std::move(fields)](const Table& t, int recno) {
+        std::string k;
+        for (const auto& f : fields) k += upperText(t.raw(recno, f));
+        return k;
+    };
+}
+
+Order::KeyFn budid()
+{
+    return [](const Table& t, int recno) { return t.raw(recno, "budid"); };
+}
+
+Order::KeyFn budidDate(std::string dateField)
+{
+    return [dateField = std::move(dateField)](const Table& t, int recno) {
+        Date d = t.date(recno, dateField);
+        // An empty date is eight blanks, which sort before every digit.
+        return t.raw(recno, "budid") + (d.empty() ? std::string(8, ' ') : d.yyyymmdd());
+    };
+}
+
+} // namespace keys
+
+} // namespace tavo

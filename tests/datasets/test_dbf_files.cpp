@@ -1,0 +1,256 @@
+// Table store: files of other programs' layouts and damaged files.
+#include "datasets/dbf.h"
+#include "fixture/tempdir.h"
+#include "test_dbf_bytes.h"
+
+#include <gtest/gtest.h>
+
+using namespace tavo;
+using namespace tavo::dbftest;
+using tavo::fixture::TempDir;
+
+namespace {
+
+RawTable goodTable()
+{
+    RawTable t;
+    t.fields = {{"NAME", 'C', 6}, {"PRICE", 'N', 7, 2}, {"START", 'D', 8}};
+    t.records = {" plow    12.5020240301", "*disk     1.00        "};
+    return t;
+}
+
+struct Damage {
+    const char* what;
+    void (*spoil)(RawTable&, std::string&);
+    const char* reason; // part of the message
+};
+
+class DamagedFile : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(DamagedFile, isRefusedWithMessageNamingFile)
+{
+    TempDir dir;
+    RawTable t = goodTable();
+    std::string b = bytes(t);
+    GetParam().spoil(t, b);
+    fs::path file = dir / "bad.dbf";
+    writeFile(file, b);
+    try {
+        Table::open(file);
+        FAIL() << GetParam().what << ": opened";
+    } catch (const DbfError& e) {
+        EXPECT_EQ(e.file(), file);
+        EXPECT_NE(std::string(e.what()).find("bad.dbf"), std::string::npos);
+        EXPECT_NE(e.reason().find(GetParam().reason), std::string::npos) << e.reason();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedFile,
+    ::testing::Values(
+        Damage{"empty", [](RawTable&, std::string& b) { b.clear(); }, "too short"},
+        Damage{"shorter than a header", [](RawTable&, std::string& b) { b.resize(20); }, "too short"},
+        Damage{"text file",
+               [](RawTable&, std::string& b) { b = "name,price\nplow,12.50\ndisk,1.00\n and more text here\n"; },
+               "not a DBF table"},
+        Damage{"header cut off", [](RawTable&, std::string& b) { b.resize(70); }, "exceeds the file size"},
+        Damage{"header length beyond file",
+               [](RawTable& t, std::string& b) {
+                   t.headerLenOverride = 5000;
+                   b = bytes(t);
+               },
+               "exceeds the file size"},
+        Damage{"header length too small",
+               [](RawTable& t, std::string& b) {
+                   t.headerLenOverride = 40;
+                   b = bytes(t);
+               },
+               "too small"},
+        Damage{"header length cuts the field list",
+               [](RawTable& t, std::string& b) {
+                   t.headerLenOverride = 32 + 32 + 1;
+                   b = bytes(t);
+               },
+               "end marker"},
+        Damage{"no field terminator",
+               [](RawTable& t, std::string& b) {
+                   t.terminator = false;
+                   b = bytes(t);
+               },
+               "end marker"},
+        Damage{"record length disagrees",
+               [](RawTable& t, std::string& b) {
+                   t.recLenOverride = 23;
+                   b = bytes(t);
+               },
+               "record length 23 disagrees"},
+        Damage{"field width 0",
+               [](RawTable& t, std::string& b) {
+                   t.fields.push_back({"EMPTY", 'C', 0});
+                   b = bytes(t);
+               },
+               "width 0"},
+        Damage{"field without a name",
+               [](RawTable& t, std::string& b) {
+                   t.fields[1].name = "";
+                   b = bytes(t);
+               },
+               "has no name"},
+        Damage{"record count beyond data",
+               [](RawTable& t, std::string& b) {
+                   t.countOverride = 3;
+                   b = bytes(t);
+               },
+               "record count 3 exceeds"},
+        Damage{"record count absurd",
+               [](RawTable& t, std::string& b) {
+                   t.countOverride = 0xFFFFFFFF;
+                   b = bytes(t);
+               },
+               "exceeds the data"},
+        Damage{"truncated in the records", [](RawTable&, std::string& b) { b.resize(b.size() - 6); },
+               "record count 2 exceeds the data in the file (1 records)"}));
+
+TEST(ForeignLayouts, shortCountAndMissingEofMarkerAreAccepted)
+{
+    TempDir dir;
+    RawTable t = goodTable();
+    t.countOverride = 1;
+    t.eof = false;
+    writeFile(dir / "short.dbf", bytes(t));
+    auto tab = Table::open(dir / "short.dbf");
+    ASSERT_EQ(tab->recCount(), 1);
+    EXPECT_EQ(tab->str(1, "name"), "plow");
+    EXPECT_DOUBLE_EQ(tab->num(1, "price"), 12.5);
+    EXPECT_EQ(tab->date(1, "start"), (Date{2024, 3, 1}));
+    // An append overwrites the stale row after the counted data.
+    tab->setStr(tab->appendBlank(), "name", "new");
+    tab->reload();
+    ASSERT_EQ(tab->recCount(), 2);
+    EXPECT_EQ(tab->str(2, "name"), "new");
+    EXPECT_FALSE(tab->deleted(2));
+    EXPECT_TRUE(tab->date(2, "start").empty());
+}
+
+TEST(ForeignLayouts, foxPro2WithMemoAndCp850)
+{
+    TempDir dir;
+    RawTable t;
+    t.version = 0xF5;
+    t.codepage = 0x02;
+    t.fields = {{"NAME", 'C', 8}, {"RATE", 'F', 6, 3}, {"SINCE", 'D', 8}, {"OWNED", 'L', 1}, {"NOTES", 'M', 10}};
+    t.records = {std::string(" M\x81ller  ") + " 1.250" + "19991231" + "T" + "         1",
+                 std::string("*Gr\x9Bn    ") + "      " + "        " + "?" + "          "};
+    writeFile(dir / "FOXTAB.DBF", bytes(t));
+    auto tab = Table::open(dir / "foxtab.dbf");
+    EXPECT_EQ(tab->version(), 0xF5);
+    ASSERT_EQ(tab->recCount(), 2);
+    EXPECT_EQ(tab->str(1, "name"), "Müller");
+    EXPECT_EQ(tab->str(2, "name"), "Grøn");
+    EXPECT_DOUBLE_EQ(tab->num(1, "rate"), 1.25);
+    EXPECT_EQ(tab->field("rate").type, 'F');
+    EXPECT_EQ(tab->field("rate").decimals, 3);
+    EXPECT_EQ(tab->date(1, "since"), (Date{1999, 12, 31}));
+    EXPECT_TRUE(tab->logical(1, "owned"));
+    EXPECT_FALSE(tab->logical(2, "owned"));
+    EXPECT_EQ(tab->field("notes").type, 'M');
+    EXPECT_EQ(tab->str(1, "notes"), "         1");
+    EXPECT_TRUE(tab->deleted(2));
+    EXPECT_EQ(tab->scan(), (std::vector<int>{1}));
+    // Written back in the table's own code page.
+    tab->setStr(1, "name", "Ærø");
+    std::string b = readFile(tab->file());
+    EXPECT_EQ(b.substr(get16(b, 8) + 1, 8), "\x92r\x9B     ");
+    EXPECT_THROW(tab->setStr(1, "name", "€"), DbfError); // not in cp850
+    tab->setNum(1, "rate", 2.5);
+    EXPECT_EQ(tab->raw(1, "rate"), " 2.500");
+    tab->pack();
+    b = readFile(tab->file());
+    EXPECT_EQ((unsigned char)b[0], 0xF5);
+    EXPECT_EQ((unsigned char)b[29], 0x02);
+    EXPECT_EQ(tab->recCount(), 1);
+}
+
+TEST(ForeignLayouts, codePageBytesCp437AndUndeclared)
+{
+    TempDir dir;
+    RawTable t;
+    t.codepage = 0x01;
+    t.fields = {{"NAME", 'C', 4}};
+    t.records = {std::string(" \xEA\x82\xE1 ")};
+    writeFile(dir / "dos.dbf", bytes(t));
+    auto dos = Table::open(dir / "dos.dbf");
+    EXPECT_EQ(dos->str(1, "name"), "Ωéß");
+    EXPECT_THROW(dos->setStr(1, "name", "€"), DbfError);
+    t.codepage = 0x00;
+    writeFile(dir / "none.dbf", bytes(t));
+    auto none = Table::open(dir / "none.dbf");
+    EXPECT_EQ(none->str(1, "name"), "ê‚á"); // read as cp1252
+}
+
+TEST(ForeignLayouts, visualFoxProBacklinkKeptOnRewrite)
+{
+    TempDir dir;
+    RawTable t;
+    t.version = 0x30;
+    t.codepage = 0x03;
+    t.fields = {{"NAME", 'C', 8}, {"QTY", 'N', 5}, {"ID", 'I', 4}};
+    t.backlink = std::string(263, '\0');
+    t.backlink.replace(0, 16, "..\\data\\farm.dbc");
+    t.records = {std::string(" seed      120") + std::string("\x01\x00\x00\x00", 4),
+                 std::string("*old         3") + std::string("\x02\x00\x00\x00", 4),
+                 std::string(" fuel       -7") + std::string("\x03\x00\x00\x00", 4)};
+    std::string orig = bytes(t);
+    ASSERT_EQ(get16(orig, 8), 32u + 3 * 32 + 1 + 263);
+    writeFile(dir / "vfp.dbf", orig);
+    auto tab = Table::open(dir / "vfp.dbf");
+    EXPECT_EQ(tab->version(), 0x30);
+    ASSERT_EQ(tab->recCount(), 3);
+    EXPECT_EQ(tab->str(1, "name"), "seed");
+    EXPECT_DOUBLE_EQ(tab->num(1, "qty"), 120);
+    EXPECT_DOUBLE_EQ(tab->num(3, "qty"), -7);
+    EXPECT_EQ(tab->field("id").type, 'I');
+    EXPECT_THROW(tab->setStr(1, "id", "9"), DbfError); // binary fields are not written
+
+    tab->pack();
+    tab->addFields({{"usage", 'N', 14, 2}, {"start", 'D', 8, 0}});
+    tab->widenField("name", 10);
+    std::string b = readFile(tab->file());
+    size_t headerLen = 32 + 5 * 32 + 1 + 263;
+    EXPECT_EQ((unsigned char)b[0], 0x30);
+    EXPECT_EQ(get16(b, 8), headerLen);
+    EXPECT_EQ(b[32 + 5 * 32], '\x0D');
+    EXPECT_EQ(b.substr(32 + 5 * 32 + 1, 263), t.backlink);
+    // Field offsets (displacements) follow the new layout.
+    EXPECT_EQ(get32(b, 32 + 12), 1u);       // name
+    EXPECT_EQ(get32(b, 64 + 12), 11u);      // qty after the widened name
+    EXPECT_EQ(get32(b, 96 + 12), 16u);      // id
+    EXPECT_EQ(get32(b, 128 + 12), 20u);     // usage
+    EXPECT_EQ(b.substr(128, 6), std::string("USAGE\0", 6));
+    EXPECT_EQ(get16(b, 10), 1u + 10 + 5 + 4 + 14 + 8);
+    EXPECT_EQ(get32(b, 4), 2u);
+    tab.reset();
+    auto again = Table::open(dir / "vfp.dbf");
+    ASSERT_EQ(again->recCount(), 2);
+    EXPECT_EQ(again->raw(2, "name"), "fuel      ");
+    EXPECT_DOUBLE_EQ(again->num(2, "qty"), -7);
+    EXPECT_EQ(again->raw(2, "id"), std::string("\x03\x00\x00\x00", 4));
+    EXPECT_EQ(again->raw(1, "usage"), std::string(14, ' '));
+    EXPECT_TRUE(again->date(1, "start").empty());
+}
+
+TEST(ForeignLayouts, unknownFieldTypeReadsAsText)
+{
+    TempDir dir;
+    RawTable t;
+    t.version = 0x83;
+    t.fields = {{"CODE", 'X', 3}, {"N", 'n', 3}};
+    t.records = {" ab  42"};
+    writeFile(dir / "x.dbf", bytes(t));
+    auto tab = Table::open(dir / "x.dbf");
+    EXPECT_EQ(tab->str(1, "code"), "ab");
+    EXPECT_EQ(tab->field("n").type, 'N');
+    EXPECT_DOUBLE_EQ(tab->num(1, "n"), 42);
+}
+
+} // namespace
