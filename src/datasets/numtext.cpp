@@ -1,0 +1,108 @@
+// Numeric text, record-number references and the budget key.
+#include "datasets/numtext.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace tavo {
+
+double numval(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    const size_t start = i;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    bool digits = false;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') { ++i; digits = true; }
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') { ++i; digits = true; }
+    }
+    if (!digits) return 0.0;
+    // The leading number alone goes to strtod, so "1e5" reads 1 as the
+    // old readers did and no locale decimal point is involved.
+    std::string num(text.substr(start, i - start));
+    if (num.back() == '.') num.pop_back();
+    const double v = std::strtod(num.c_str(), nullptr);
+    return std::isfinite(v) ? v : 0.0;
+}
+
+std::optional<std::string> numtext(double value, int decimals, int width) {
+    if (!std::isfinite(value) || width <= 0) return std::nullopt;
+    if (decimals < 0) decimals = 0;
+    if (decimals > 15) decimals = 15;
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+    std::string s(buf);
+    // A value that rounds to zero is written without its sign.
+    if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
+    if (static_cast<int>(s.size()) <= width) return s;
+    const size_t point = s.find('.');
+    const size_t intlen = point == std::string::npos ? s.size() : point;
+    if (static_cast<int>(intlen) > width) return std::nullopt; // never cut integer digits
+    s.resize(static_cast<size_t>(width));
+    if (s.back() == '.') s.pop_back();
+    if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
+    return s;
+}
+
+std::string reftext(int recno) {
+    if (recno <= 0) return {};
+    return std::to_string(recno);
+}
+
+int refnum(std::string_view text, int targetCount) {
+    const double v = numval(text);
+    if (!(v >= 1.0) || v >= static_cast<double>(targetCount) + 1.0) return 0;
+    const int n = static_cast<int>(v);
+    return (n >= 1 && n <= targetCount) ? n : 0;
+}
+
+std::optional<std::string> budkey(int number) {
+    if (number < 1 || number > 9999) return std::nullopt;
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%4d", number);
+    return std::string(buf);
+}
+
+std::optional<std::string> budkey(std::string_view text) {
+    const double v = numval(text);
+    if (!(v >= 1.0) || v >= 10000.0) return std::nullopt;
+    return budkey(static_cast<int>(v));
+}
+
+int budnumber(std::string_view key) {
+    const double v = numval(key);
+    if (!(v >= 1.0) || v >= 10000.0) return 0;
+    return static_cast<int>(v);
+}
+
+bool blankname(std::string_view name) {
+    return trim(name).empty();
+}
+
+namespace {
+bool isblank_char(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0'; }
+} // namespace
+
+std::string trim(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && isblank_char(s[b])) ++b;
+    while (e > b && isblank_char(s[e - 1])) --e;
+    return std::string(s.substr(b, e - b));
+}
+
+std::string rtrim(std::string_view s) {
+    size_t e = s.size();
+    while (e > 0 && isblank_char(s[e - 1])) --e;
+    return std::string(s.substr(0, e));
+}
+
+std::string upper(std::string_view s) {
+    std::string r(s);
+    for (char& c : r)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return r;
+}
+
+} // namespace tavo

@@ -1,0 +1,303 @@
+// Set names, Create New from the templates, Save As, Open and Close, and the
+// options row, against a laid-out installation in a temporary home folder.
+#include "app/core/setops.h"
+
+#include "app/core/startup.h"
+#include "datasets/dbf.h"
+#include "fixture/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+
+using namespace tavo;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string bytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+ino_t inode(const fs::path& p) {
+    struct stat s {};
+    ::stat(p.c_str(), &s);
+    return s.st_ino;
+}
+
+std::vector<std::string> listing(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (auto& e : fs::recursive_directory_iterator(dir))
+        names.push_back(fs::relative(e.path(), dir).string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class SetOps : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(tmp / "home");
+        fs::create_directories(tmp / "mnt");
+        drives.home = tmp / "home";
+        drives.mnt = tmp / "mnt";
+        tavow_start(st, drives);
+    }
+    fs::path inputTree() const { return tmp / "home/tavo60/input_data"; }
+    fs::path budTree() const { return tmp / "home/tavo60/bud_data"; }
+    fs::path templates() const { return tmp / "home/tavo60/base_files"; }
+
+    fixture::TempDir tmp;
+    DriveMap drives;
+    AppState st;
+};
+
+} // namespace
+
+TEST(SetNames, TableOfNames) {
+    const std::pair<std::string, NameCheck> cases[] = {
+        {"farm1", NameCheck::Ok},
+        {"  farm1   ", NameCheck::Ok},   // outer blanks are dropped
+        {"farm.v2", NameCheck::Ok},
+        {"a b", NameCheck::Blank},
+        {"a\tb", NameCheck::Blank},
+        {std::string(10, ' '), NameCheck::Blank}, // a box left as it opened
+        {"", NameCheck::Empty},
+        {".", NameCheck::Unsafe},
+        {"..", NameCheck::Unsafe},
+        {" .. ", NameCheck::Unsafe},
+        {"a/b", NameCheck::Unsafe},
+        {"/tmp", NameCheck::Unsafe},
+        {"a\\b", NameCheck::Unsafe},
+        {"c:farm", NameCheck::Unsafe},
+        {"a\nb", NameCheck::Unsafe},
+        {std::string("a\x01", 2), NameCheck::Unsafe},
+    };
+    for (const auto& [name, expect] : cases) {
+        SCOPED_TRACE("name [" + name + "]");
+        EXPECT_EQ(check_set_name(name), expect);
+    }
+    EXPECT_EQ(set_name_of("  farm1  "), "farm1");
+    EXPECT_STREQ(msg_name_unsafe, "Name Cannot Include \\ / : or ..");
+}
+
+TEST_F(SetOps, CreateNewCopiesEveryTemplateAndOpensTheSet) {
+    create_set(st, SetKind::Input, "farm1");
+    const fs::path folder = inputTree() / "farm1";
+    for (const auto& t : create_order(SetKind::Input))
+        EXPECT_EQ(bytes(folder / (t + ".dbf")), bytes(templates() / ("blank_" + t + ".dbf"))) << t;
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 11);
+    EXPECT_EQ(st.input_sub_dir, "farm1");
+    EXPECT_EQ(st.input_set_name, folder.string() + "/");
+    EXPECT_TRUE(st.inputOpen());
+
+    create_set(st, SetKind::Budget, "farm1");
+    const fs::path bfolder = budTree() / "farm1";
+    for (const auto& t : {"abud", "bbud", "cbud", "dbud", "ebud"})
+        EXPECT_EQ(bytes(bfolder / (std::string(t) + ".dbf")),
+                  bytes(templates() / ("blank_" + std::string(t) + ".dbf")));
+    EXPECT_EQ(st.budget_set_name, bfolder.string() + "/");
+    EXPECT_EQ(st.budget_sub_dir, "farm1");
+}
+
+TEST_F(SetOps, CreateNewOverAnExistingSetEmptiesItsTablesAndKeepsOtherFiles) {
+    create_set(st, SetKind::Budget, "crops");
+    const fs::path folder = budTree() / "crops";
+    {
+        auto abud = Table::open(folder / "abud.dbf");
+        abud->appendBlank();
+        ASSERT_EQ(abud->recCount(), 1);
+    }
+    std::ofstream(folder / "notes.txt") << "keep me";
+    create_set(st, SetKind::Budget, "crops");
+    EXPECT_EQ(bytes(folder / "abud.dbf"), bytes(templates() / "blank_abud.dbf"));
+    EXPECT_EQ(bytes(folder / "notes.txt"), "keep me");
+    // No temporary file is left behind.
+    for (auto& e : fs::directory_iterator(folder))
+        EXPECT_EQ(e.path().filename().string().find(".part"), std::string::npos);
+}
+
+TEST_F(SetOps, MissingTemplateLeavesNothingAndTheStateUnchanged) {
+    fs::remove(templates() / "blank_opnames.dbf");
+    const AppState before = st;
+    try {
+        create_set(st, SetKind::Input, "farm1");
+        FAIL() << "expected DbfError";
+    } catch (const DbfError& e) {
+        EXPECT_NE(std::string(e.what()).find("blank_opnames.dbf"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(fs::exists(inputTree() / "farm1"));
+    EXPECT_EQ(st.input_sub_dir, before.input_sub_dir);
+    EXPECT_EQ(st.input_set_name, before.input_set_name);
+}
+
+TEST_F(SetOps, MissingTemplateOverAnExistingSetReplacesNone) {
+    create_set(st, SetKind::Input, "farm1");
+    const fs::path folder = inputTree() / "farm1";
+    auto labor = Table::open(folder / "labor.dbf");
+    labor->appendBlank();
+    labor.reset();
+    const std::string laborBefore = bytes(folder / "labor.dbf");
+    fs::remove(templates() / "blank_residual.dbf"); // the last one copied
+    EXPECT_THROW(create_set(st, SetKind::Input, "farm1"), DbfError);
+    EXPECT_EQ(bytes(folder / "labor.dbf"), laborBefore);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 11);
+}
+
+TEST_F(SetOps, SaveAsGivesIdenticalTableFilesAndKeepsTheSetName) {
+    create_set(st, SetKind::Input, "farm1");
+    {
+        auto labor = Table::open(inputTree() / "farm1/labor.dbf");
+        int r = labor->appendBlank();
+        labor->setStr(r, "name", "Operator labor");
+    }
+    EXPECT_TRUE(save_set_as(st, SetKind::Input, "c:\\", "farm2"));
+    for (const auto& t : saveas_order(SetKind::Input))
+        EXPECT_EQ(bytes(inputTree() / "farm2" / (t + ".dbf")), bytes(inputTree() / "farm1" / (t + ".dbf")))
+            << t;
+    EXPECT_EQ(st.input_set_name, (inputTree() / "farm2").string() + "/");
+    EXPECT_EQ(st.input_sub_dir, "farm1");
+}
+
+TEST_F(SetOps, SaveAsToAnotherDriveMakesItsTree) {
+    create_set(st, SetKind::Budget, "crops");
+    fs::create_directories(tmp / "mnt/e");
+    st.alt_data_drive = "E";
+    EXPECT_TRUE(save_set_as(st, SetKind::Budget, "e:\\", "crops"));
+    const fs::path target = tmp / "mnt/e/tavo60/bud_data/crops";
+    EXPECT_EQ(bytes(target / "ebud.dbf"), bytes(budTree() / "crops/ebud.dbf"));
+    EXPECT_EQ(st.budget_set_name, target.string() + "/");
+}
+
+TEST_F(SetOps, SaveAsOntoItsOwnFolderCopiesNothing) {
+    create_set(st, SetKind::Input, "farm1");
+    const fs::path file = inputTree() / "farm1/param.dbf";
+    const ino_t before = inode(file);
+    // The same folder reached through another spelling of its path.
+    st.input_set_name = (inputTree() / "." / "farm1").string() + "/";
+    EXPECT_FALSE(save_set_as(st, SetKind::Input, "c:\\", "farm1"));
+    EXPECT_EQ(inode(file), before); // not replaced by a copy
+    EXPECT_EQ(st.input_set_name, (inputTree() / "farm1").string() + "/");
+}
+
+TEST_F(SetOps, SaveAsUnderANameDifferingInCaseIsAnotherFolder) {
+    create_set(st, SetKind::Input, "farm1");
+    EXPECT_TRUE(save_set_as(st, SetKind::Input, "c:\\", "FARM1"));
+    EXPECT_TRUE(fs::exists(inputTree() / "FARM1/param.dbf"));
+    EXPECT_TRUE(fs::exists(inputTree() / "farm1/param.dbf"));
+}
+
+TEST_F(SetOps, SaveAsCopyFailureLeavesTargetAndStateUnchanged) {
+    create_set(st, SetKind::Input, "farm1");
+    fs::remove(inputTree() / "farm1/products.dbf");
+    const AppState before = st;
+    try {
+        save_set_as(st, SetKind::Input, "c:\\", "farm2");
+        FAIL() << "expected DbfError";
+    } catch (const DbfError& e) {
+        EXPECT_NE(std::string(e.what()).find("products.dbf"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(fs::exists(inputTree() / "farm2"));
+    EXPECT_EQ(st.input_set_name, before.input_set_name);
+
+    // Onto an existing set: its files stay as they were.
+    create_set(st, SetKind::Input, "farm3");
+    {
+        auto t = Table::open(inputTree() / "farm3/tractors.dbf");
+        t->appendBlank();
+    }
+    const std::string tractors = bytes(inputTree() / "farm3/tractors.dbf");
+    st.input_set_name = before.input_set_name;
+    EXPECT_THROW(save_set_as(st, SetKind::Input, "c:\\", "farm3"), DbfError);
+    EXPECT_EQ(bytes(inputTree() / "farm3/tractors.dbf"), tractors);
+    EXPECT_EQ(listing(inputTree() / "farm3").size(), 11u);
+}
+
+TEST_F(SetOps, ListsFoldersSortedWithoutFiles) {
+    for (const char* n : {"zeta", "alpha", "Mid"})
+        fs::create_directories(inputTree() / n);
+    std::ofstream(inputTree() / "stray.dbf") << "x";
+    EXPECT_EQ(list_set_folders(inputTree()), (std::vector<std::string>{"Mid", "alpha", "zeta"}));
+    EXPECT_TRUE(list_set_folders(tmp / "nowhere").empty());
+    EXPECT_TRUE(list_set_folders(fs::path()).empty());
+}
+
+TEST_F(SetOps, OpenPickedAndClose) {
+    open_picked(st, SetKind::Input, inputTree(), "farm1");
+    open_picked(st, SetKind::Budget, budTree(), "");
+    EXPECT_EQ(st.input_set_name, (inputTree() / "farm1").string() + "/");
+    EXPECT_EQ(st.input_sub_dir, "farm1");
+    EXPECT_FALSE(st.budgetOpen());
+    close_sets(st);
+    EXPECT_FALSE(st.inputOpen());
+    EXPECT_EQ(st.input_set_name, "");
+    EXPECT_EQ(st.input_sub_dir, std::string(10, ' '));
+}
+
+TEST_F(SetOps, DriveChoiceSetsBothDrivesAndTrees) {
+    st.alt_data_drive = "e";
+    use_drive_choice(st, 2);
+    EXPECT_EQ(st.drv_button, 2);
+    EXPECT_EQ(st.input_drv, "e:\\");
+    EXPECT_EQ(st.bud_drv, "e:\\");
+    EXPECT_EQ(st.input_path, tmp / "mnt/e/tavo60/input_data");
+    EXPECT_EQ(st.budget_path, tmp / "mnt/e/tavo60/bud_data");
+    use_drive_choice(st, 1);
+    EXPECT_EQ(st.input_drv, "c:\\");
+    EXPECT_EQ(st.input_path, inputTree());
+
+    store_drive_choice(st, 2);
+    EXPECT_EQ(read_options_row(st).drv_but, 2);
+}
+
+TEST_F(SetOps, ApplyStoresANewLetterWithDriveCAndKeepsTheRunsDrives) {
+    store_drive_choice(st, 2);
+    st.input_drv = st.bud_drv = "e:\\";
+    apply_setup(st, "", "f");
+    const OptionsRow row = read_options_row(st);
+    EXPECT_EQ(row.alt_drive, "F");
+    EXPECT_EQ(row.drv_but, 1);
+    EXPECT_EQ(st.alt_data_drive, "F");
+    EXPECT_EQ(st.input_drv, "e:\\");
+
+    // The same letter in the other case is no change: drv_but stays.
+    store_drive_choice(st, 2);
+    apply_setup(st, "", "F");
+    EXPECT_EQ(read_options_row(st).drv_but, 2);
+}
+
+TEST_F(SetOps, ApplyWithoutAPickKeepsTheStoredWallpaper) {
+    auto opt = Table::open(st.work_path / "options.dbf");
+    opt->setStr(1, "walpaper", "fields.bmp");
+    opt.reset();
+    st.pic_name = "fields.bmp";
+    apply_setup(st, "", "");
+    EXPECT_EQ(read_options_row(st).walpaper, "fields.bmp");
+    EXPECT_EQ(st.pic_name, "fields.bmp");
+    apply_setup(st, "barn.bmp", "");
+    EXPECT_EQ(read_options_row(st).walpaper, "barn.bmp");
+    EXPECT_EQ(st.pic_name, "barn.bmp");
+}
+
+TEST(DriveLetters, TableOfLetters) {
+    for (const char* ok : {"", " ", "a", "Z", "e "})
+        EXPECT_TRUE(valid_drive_letter(ok)) << ok;
+    for (const char* bad : {"1", "%", "ab", ":", "e:"})
+        EXPECT_FALSE(valid_drive_letter(bad)) << bad;
+}
+
+TEST_F(SetOps, WallpaperFilesAreTheBitmapsOfTheWorkFolder) {
+    std::ofstream(st.work_path / "b.BMP") << "x";
+    std::ofstream(st.work_path / "a.bmp") << "x";
+    std::ofstream(st.work_path / "c.png") << "x";
+    const auto names = wallpaper_files(st.work_path);
+    std::vector<std::string> bmps;
+    for (const auto& n : names)
+        if (n == "a.bmp" || n == "b.BMP")
+            bmps.push_back(n);
+    EXPECT_EQ(bmps, (std::vector<std::string>{"a.bmp", "b.BMP"}));
+    for (const auto& n : names)
+        EXPECT_NE(n, "c.png");
+}

@@ -1,0 +1,214 @@
+// Start-up: state values, folders, options with U0, the data drive choice.
+#include "app/core/startup.h"
+
+#include "datasets/install.h"
+#include "datasets/worktables.h"
+#include "fixture/tempdir.h"
+
+#include <gtest/gtest.h>
+
+namespace tavo {
+namespace {
+
+struct Drives {
+    fixture::TempDir home, mnt;
+    DriveMap map() const {
+        DriveMap m;
+        m.home = home.path();
+        m.mnt = mnt.path();
+        return m;
+    }
+};
+
+TEST(DriveMapTest, LettersToFolders) {
+    DriveMap m;
+    m.home = "/home/u";
+    m.mnt = "/mnt";
+    EXPECT_EQ(m.root("c:\\"), fs::path("/home/u"));
+    EXPECT_EQ(m.root("C:\\"), fs::path("/home/u"));
+    EXPECT_EQ(m.root("E:\\"), fs::path("/mnt/e"));
+    EXPECT_EQ(m.root("e"), fs::path("/mnt/e"));
+    EXPECT_EQ(m.root("e:"), fs::path("/mnt/e"));
+    EXPECT_EQ(m.root(""), fs::path());
+    EXPECT_EQ(m.root(":\\"), fs::path());
+    EXPECT_EQ(m.root("7:\\"), fs::path());
+    EXPECT_EQ(m.root("../x"), fs::path());
+}
+
+TEST(Startup, StartValuesAndFolders) {
+    Drives d;
+    AppState st;
+    st.input_sub_dir = "leftover";
+    init_state(st, d.map());
+    EXPECT_EQ(st.def_drv, "c:\\");
+    EXPECT_EQ(st.base_path, d.home / "tavo60");
+    EXPECT_EQ(st.work_path, d.home / "tavo60" / "work_data");
+    EXPECT_EQ(st.file_path, d.home / "tavo60" / "reports");
+    EXPECT_EQ(st.help_file, d.home / "tavo60" / "work_data" / "TAVOv60.chm");
+    EXPECT_EQ(st.input_sub_dir, std::string(10, ' '));
+    EXPECT_EQ(st.budget_sub_dir, std::string(10, ' '));
+    EXPECT_EQ(st.budform, std::string(10, ' '));
+    EXPECT_EQ(st.import_path, std::string(10, ' '));
+    EXPECT_EQ(st.which_bud_tab, std::string(7, ' '));
+    EXPECT_TRUE(st.input_set_name.empty());
+    EXPECT_EQ(st.budget_run, 1);
+    EXPECT_EQ(st.errorcheck, 0);
+    EXPECT_EQ(st.rec_no, 0);
+    EXPECT_FALSE(st.inputOpen());
+    EXPECT_FALSE(st.budgetOpen());
+    st.input_sub_dir = std::string(15, ' ');
+    EXPECT_FALSE(st.inputOpen()); // fifteen blanks are no set
+    st.input_sub_dir = "farm";
+    EXPECT_TRUE(st.inputOpen());
+}
+
+TEST(Startup, FuelArrayTexts) {
+    EXPECT_STREQ(fuelarray[0], "Diesel (gal)    ");
+    EXPECT_STREQ(fuelarray[1], "Electricity(kwh)");
+    EXPECT_STREQ(fuelarray[2], "Gasoline (gal)  ");
+    EXPECT_STREQ(fuelarray[3], "LP Gas (gal)    ");
+    EXPECT_STREQ(fuelarray[4], "Natural Gas(thou cu ft)");
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(std::string(fuelarray[i]).size(), 16u);
+}
+
+TEST(Startup, FirstStartOnAnEmptyHome) {
+    Drives d;
+    AppState st;
+    tavow_start(st, d.map());
+    EXPECT_TRUE(fs::exists(d.home / "tavo60" / "work_data" / "options.dbf"));
+    EXPECT_EQ(st.drv_button, 1);
+    EXPECT_EQ(st.input_drv, "c:\\");
+    EXPECT_EQ(st.bud_drv, "c:\\");
+    EXPECT_EQ(st.input_path, d.home / "tavo60" / "input_data");
+    EXPECT_EQ(st.budget_path, d.home / "tavo60" / "bud_data");
+    EXPECT_EQ(st.pic_name, "");
+    EXPECT_EQ(st.alt_data_drive, "");
+}
+
+TEST(Startup, U0AddsDriveFieldsOnceAndKeepsTheWallpaper) {
+    Drives d;
+    const fs::path work = d.home / "tavo60" / "work_data";
+    fs::create_directories(work);
+    {
+        auto t = Table::create(work / "options.dbf", {{"walpaper", 'C', 40, 0}});
+        t->setStr(t->appendBlank(), "walpaper", "barn.bmp   ");
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        AppState st;
+        tavow_start(st, d.map());
+        auto t = Table::open(work / "options.dbf");
+        ASSERT_EQ(t->fieldCount(), 3) << pass;
+        EXPECT_EQ(t->field("alt_drive").type, 'C');
+        EXPECT_EQ(t->field("alt_drive").width, 1);
+        EXPECT_EQ(t->field("drv_but").type, 'N');
+        EXPECT_EQ(t->field("drv_but").width, 1);
+        EXPECT_EQ(t->recCount(), 1);
+        EXPECT_EQ(st.pic_name, "barn.bmp");
+        EXPECT_EQ(st.drv_button, 1); // no input tree on drive E
+        if (pass == 0) {
+            EXPECT_EQ(t->num(1, "drv_but"), 1.0);
+            t->setNum(1, "drv_but", 2); // a second start keeps what is stored
+            t->setStr(1, "alt_drive", "e");
+        } else {
+            EXPECT_EQ(t->str(1, "alt_drive"), "e");
+            EXPECT_EQ(st.alt_data_drive, "e");
+        }
+    }
+    auto t = Table::open(work / "options.dbf");
+    EXPECT_EQ(t->num(1, "drv_but"), 2.0); // the fall-back does not store 1
+}
+
+TEST(Startup, OptionsWithoutARowGetsOne) {
+    Drives d;
+    const fs::path work = d.home / "tavo60" / "work_data";
+    fs::create_directories(work);
+    Table::create(work / "options.dbf", work_schema_of("options").fields);
+    AppState st;
+    tavow_start(st, d.map());
+    auto t = Table::open(work / "options.dbf");
+    ASSERT_EQ(t->recCount(), 1);
+    EXPECT_EQ(t->num(1, "drv_but"), 1.0);
+    EXPECT_EQ(st.drv_button, 1);
+}
+
+void store_choice(const DriveMap& m, int choice, const char* letter) {
+    install(m.home / "tavo60");
+    auto t = Table::open(m.home / "tavo60" / "work_data" / "options.dbf");
+    t->setNum(1, "drv_but", choice);
+    t->setStr(1, "alt_drive", letter);
+}
+
+TEST(Startup, AlternateDriveWithItsInputTree) {
+    Drives d;
+    store_choice(d.map(), 2, "E");
+    fs::create_directories(d.mnt / "e" / "tavo60" / "input_data");
+    AppState st;
+    tavow_start(st, d.map());
+    EXPECT_EQ(st.drv_button, 2);
+    EXPECT_EQ(st.alt_data_drive, "E");
+    EXPECT_EQ(st.input_drv, "E:\\");
+    EXPECT_EQ(st.bud_drv, "E:\\");
+    EXPECT_EQ(st.input_path, d.mnt / "e" / "tavo60" / "input_data");
+    EXPECT_EQ(st.budget_path, d.mnt / "e" / "tavo60" / "bud_data"); // not tested
+}
+
+TEST(Startup, FallsBackToDriveCForTheRunOnly) {
+    struct Case { int choice; const char* letter; bool makeTree; };
+    const Case cases[] = {
+        {2, "e", false},  // no input_data on drive E
+        {2, "", true},    // no letter
+        {3, "e", true},   // a choice that is neither 1 nor 2
+        {0, "e", true},
+        {1, "e", true},
+    };
+    for (const auto& c : cases) {
+        Drives d;
+        store_choice(d.map(), c.choice, c.letter);
+        if (c.makeTree) fs::create_directories(d.mnt / "e" / "tavo60" / "input_data");
+        AppState st;
+        tavow_start(st, d.map());
+        EXPECT_EQ(st.drv_button, 1) << c.choice << c.letter;
+        EXPECT_EQ(st.input_drv, "c:\\") << c.choice << c.letter;
+        EXPECT_EQ(st.bud_drv, "c:\\");
+        EXPECT_EQ(st.input_path, d.home / "tavo60" / "input_data");
+        auto t = Table::open(d.home / "tavo60" / "work_data" / "options.dbf");
+        EXPECT_EQ(t->num(1, "drv_but"), c.choice); // stored choice unchanged
+    }
+}
+
+TEST(Startup, PrintFilesEmptiedAndOtherTablesKept) {
+    Drives d;
+    const fs::path work = d.home / "tavo60" / "work_data";
+    install(d.home / "tavo60");
+    {
+        auto pf = Table::open(work / "print_files.dbf");
+        pf->setStr(pf->appendBlank(), "filename", "old.txt");
+        pf->setStr(pf->appendBlank(), "filename", "older.txt");
+        auto w = Table::open(work / "whichtab.dbf");
+        w->setNum(3, "taborder", 42);
+    }
+    AppState st;
+    tavow_start(st, d.map());
+    EXPECT_EQ(Table::open(work / "print_files.dbf")->recCount(), 0);
+    EXPECT_EQ(Table::open(work / "whichtab.dbf")->num(3, "taborder"), 42.0);
+}
+
+TEST(AppStateTest, DriveHelpers) {
+    Drives d;
+    AppState st;
+    init_state(st, d.map());
+    st.alt_data_drive = "f";
+    EXPECT_EQ(st.driveFor(1), "c:\\");
+    EXPECT_EQ(st.driveFor(2), "f:\\");
+    EXPECT_EQ(st.installOn("c:\\"), d.home / "tavo60");
+    EXPECT_EQ(st.inputTreeOn("f:\\"), d.mnt / "f" / "tavo60" / "input_data");
+    EXPECT_EQ(st.budgetTreeOn("c:\\"), d.home / "tavo60" / "bud_data");
+    EXPECT_TRUE(st.installOn("").empty());
+    st.budform = "open";
+    EXPECT_TRUE(st.budgetEditorOpen());
+    st.budform = "closed";
+    EXPECT_FALSE(st.budgetEditorOpen());
+}
+
+} // namespace
+} // namespace tavo
