@@ -1,0 +1,151 @@
+#include "inputs/browsegrid.h"
+
+#include "app/common/msgbox.h"
+#include "datasets/numtext.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace tavo {
+
+class BrowseModel : public QAbstractTableModel {
+public:
+    BrowseModel(QWidget* owner, std::shared_ptr<Table> table, std::vector<int> rows,
+                std::vector<BrowseColumn> cols)
+        : QAbstractTableModel(owner), owner_(owner), table_(std::move(table)), rows_(std::move(rows)),
+          cols_(std::move(cols)) {}
+
+    int rowCount(const QModelIndex& p = {}) const override {
+        return p.isValid() ? 0 : static_cast<int>(rows_.size());
+    }
+    int columnCount(const QModelIndex& p = {}) const override {
+        return p.isValid() ? 0 : static_cast<int>(cols_.size());
+    }
+    QVariant data(const QModelIndex& i, int role) const override {
+        if (!i.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+            return {};
+        const auto& c = cols_[i.column()];
+        int r = rows_[i.row()];
+        if (!table_->valid(r))
+            return {};
+        char ty = table_->field(c.field).type;
+        std::string v = (ty == 'N' || ty == 'F') ? trim(table_->raw(r, c.field)) : table_->str(r, c.field);
+        return QString::fromStdString(v);
+    }
+    bool setData(const QModelIndex& i, const QVariant& value, int role) override {
+        if (!i.isValid() || role != Qt::EditRole)
+            return false;
+        const auto& c = cols_[i.column()];
+        int r = rows_[i.row()];
+        if (c.readOnly || !table_->valid(r))
+            return false;
+        std::string text = value.toString().toStdString();
+        try {
+            char ty = table_->field(c.field).type;
+            if (ty == 'N' || ty == 'F') {
+                if (trim(text).empty())
+                    table_->setBlank(r, c.field);
+                else
+                    table_->setNum(r, c.field, numval(text));
+            } else {
+                table_->setStr(r, c.field, text);
+            }
+        } catch (const DbfError& e) {
+            inform(owner_, std::string("This entry cannot be stored: ") + e.what(), "ERROR", MsgIcon::Stop);
+            return false;
+        }
+        emit dataChanged(i, i);
+        return true;
+    }
+    Qt::ItemFlags flags(const QModelIndex& i) const override {
+        if (!i.isValid())
+            return Qt::NoItemFlags;
+        Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+        if (!cols_[i.column()].readOnly)
+            f |= Qt::ItemIsEditable;
+        return f;
+    }
+    QVariant headerData(int s, Qt::Orientation o, int role) const override {
+        if (role != Qt::DisplayRole)
+            return {};
+        if (o == Qt::Horizontal)
+            return s < static_cast<int>(cols_.size()) ? cols_[s].heading : QVariant();
+        return {};
+    }
+    int recnoAt(int row) const { return row >= 0 && row < static_cast<int>(rows_.size()) ? rows_[row] : 0; }
+    const std::vector<int>& rows() const { return rows_; }
+    const std::vector<BrowseColumn>& cols() const { return cols_; }
+    const Table& table() const { return *table_; }
+
+private:
+    QWidget* owner_;
+    std::shared_ptr<Table> table_;
+    std::vector<int> rows_;
+    std::vector<BrowseColumn> cols_;
+};
+
+BrowseGrid::BrowseGrid(QWidget* parent, std::shared_ptr<Table> table, std::vector<int> rows,
+                       std::vector<BrowseColumn> columns, const QString& title, int current)
+    : QDialog(parent) {
+    setObjectName("browse");
+    setWindowTitle(title);
+    setModal(true);
+    model_ = new BrowseModel(this, std::move(table), std::move(rows), std::move(columns));
+    view_ = new QTableView(this);
+    view_->setObjectName("browsegrid");
+    view_->setModel(model_);
+    view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    view_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed);
+    QFontMetrics fm(view_->font());
+    const auto& cols = model_->cols();
+    for (int c = 0; c < static_cast<int>(cols.size()); ++c) {
+        int chars = cols[c].width > 0 ? cols[c].width : model_->table().field(cols[c].field).width;
+        chars = std::max<int>(chars, cols[c].heading.size());
+        view_->setColumnWidth(c, fm.horizontalAdvance(QChar('M')) * std::min(chars, 40) / 1 + 8);
+    }
+    auto* lay = new QVBoxLayout(this);
+    lay->addWidget(view_);
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    connect(box, &QDialogButtonBox::rejected, this, &QDialog::accept);
+    lay->addWidget(box);
+    int row = 0;
+    for (size_t i = 0; i < model_->rows().size(); ++i)
+        if (model_->rows()[i] == current)
+            row = static_cast<int>(i);
+    if (!model_->rows().empty())
+        view_->setCurrentIndex(model_->index(row, 0));
+    resize(700, 400);
+}
+
+void BrowseGrid::done(int r) {
+    // A cell editor writes its text when it loses the focus.
+    if (QWidget* f = QApplication::focusWidget(); f && f != view_ && view_->isAncestorOf(f))
+        view_->setFocus();
+    QDialog::done(r);
+}
+
+QAbstractItemModel* BrowseGrid::model() const { return model_; }
+const std::vector<int>& BrowseGrid::rows() const { return model_->rows(); }
+
+int BrowseGrid::selectedRecno() const {
+    QModelIndex i = view_->currentIndex();
+    if (!i.isValid())
+        return model_->rows().empty() ? 0 : model_->rows().front();
+    return model_->recnoAt(i.row());
+}
+
+int browse_table(QWidget* parent, std::shared_ptr<Table> table, std::vector<int> rows,
+                 std::vector<BrowseColumn> columns, const QString& title, int current) {
+    BrowseGrid g(parent, std::move(table), std::move(rows), std::move(columns), title, current);
+    g.exec();
+    return g.selectedRecno();
+}
+
+} // namespace tavo

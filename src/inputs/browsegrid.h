@@ -1,0 +1,70 @@
+// Browse: a modal, editable grid over chosen records of a table.
+//
+// Use:
+//   int rec = browse_table(this, table, cursor.recs(),
+//                          {{"name", "Name", 30}, {"budid", "Budget ID", 0, true}},
+//                          "Operations", cursor.recno());
+//   if (rec) cursor.go(rec);
+//
+// - Rows are the record numbers given, in that order (taken once when the
+//   grid opens, so a row does not jump while a key field is typed into).
+//   The grid cannot append or delete records.
+// - What is typed in a cell goes straight into its record when the cell is
+//   left (character fields cut to their width, numeric fields by their
+//   numeric value). No rule of the calling form runs. A text the table
+//   cannot hold is refused with a message and nothing is stored.
+// - A column marked readOnly shows but cannot be edited.
+// - The grid opens on `current` (when it is one of the rows) and returns
+//   the record selected when it was closed, 0 when it had no rows.
+// - Tests: while the grid is open, QApplication::activeModalWidget() is the
+//   BrowseGrid (objectName "browse"); its view has objectName "browsegrid".
+#pragma once
+
+#include "datasets/dbf.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QTableView;
+class QAbstractItemModel;
+
+namespace tavo {
+
+struct BrowseColumn {
+    std::string field;
+    QString heading;
+    int width = 0;          // in characters; 0 = the field's width
+    bool readOnly = false;
+
+    BrowseColumn(std::string f, QString h, int w = 0, bool ro = false)
+        : field(std::move(f)), heading(std::move(h)), width(w), readOnly(ro) {}
+};
+
+class BrowseModel;
+
+class BrowseGrid : public QDialog {
+    Q_OBJECT
+public:
+    BrowseGrid(QWidget* parent, std::shared_ptr<Table> table, std::vector<int> rows,
+               std::vector<BrowseColumn> columns, const QString& title, int current);
+    int selectedRecno() const;
+    QTableView* view() const { return view_; }
+    QAbstractItemModel* model() const;
+    const std::vector<int>& rows() const;
+    void done(int r) override; // writes a cell still being typed in, then closes
+
+private:
+    BrowseModel* model_;
+    QTableView* view_;
+};
+
+// Runs the grid modally; returns the record selected at its close (0 when
+// the grid had no rows).
+int browse_table(QWidget* parent, std::shared_ptr<Table> table, std::vector<int> rows,
+                 std::vector<BrowseColumn> columns, const QString& title, int current);
+
+} // namespace tavo

@@ -1,0 +1,472 @@
+#include "inputs/fieldbinder.h"
+
+#include "app/common/msgbox.h"
+#include "datasets/numtext.h"
+#include "inputs/picker.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRegularExpressionValidator>
+#include <QTimer>
+#include <QValidator>
+
+namespace tavo {
+
+namespace {
+
+// One character, Y or N; a lower-case y or n becomes a capital.
+class YesNoValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        input = input.toUpper();
+        if (input.isEmpty() || input == "Y" || input == "N")
+            return Acceptable;
+        return Invalid;
+    }
+};
+
+bool isNumericField(const Table& t, const std::string& field) {
+    char ty = t.field(field).type;
+    return ty == 'N' || ty == 'F';
+}
+
+} // namespace
+
+void apply_mask(QLineEdit* edit, const QString& mask, int fieldWidth) {
+    if (mask.isEmpty()) {
+        edit->setMaxLength(fieldWidth > 0 ? fieldWidth : 32767);
+        return;
+    }
+    if (mask == "Y") {
+        edit->setMaxLength(1);
+        edit->setValidator(new YesNoValidator(edit));
+        return;
+    }
+    if (mask.count('9') == mask.size()) {
+        edit->setMaxLength(static_cast<int>(mask.size()));
+        edit->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QString("\\d{0,%1}").arg(mask.size())), edit));
+        return;
+    }
+    // n "X": any n characters. Any other picture counts by its length.
+    edit->setMaxLength(static_cast<int>(mask.size()));
+}
+
+struct FieldBinder::Binding {
+    enum Kind { Line, Text, Check, Options, Pick } kind = Line;
+    std::string field;
+    QWidget* w = nullptr;
+    QButtonGroup* group = nullptr;
+    DisplayFn display;
+    bool numeric = false;
+    bool dirty = false;    // the user changed the control since it was shown or written
+    bool vetoed = false;   // a check or the table refused the text below
+    QString vetoText;
+};
+
+FieldBinder::FieldBinder(std::shared_ptr<Table> table, RecnoFn recno, QWidget* owner)
+    : QObject(owner), table_(std::move(table)), recnoFn_(std::move(recno)), owner_(owner) {}
+
+// Qt drops the event filter of a destroyed binder by itself.
+FieldBinder::~FieldBinder() = default;
+
+FieldBinder::Binding* FieldBinder::find(QObject* w) {
+    for (auto& b : bindings_)
+        if (b->w == w)
+            return b.get();
+    return nullptr;
+}
+
+FieldBinder::Binding* FieldBinder::findField(const std::string& field) {
+    for (auto& b : bindings_)
+        if (b->field == field)
+            return b.get();
+    return nullptr;
+}
+
+QWidget* FieldBinder::widget(const std::string& field) const {
+    for (auto& b : bindings_)
+        if (b->field == field)
+            return b->w;
+    return nullptr;
+}
+
+QLineEdit* FieldBinder::bindLine(QLineEdit* w, const std::string& field, const QString& mask) {
+    auto b = std::make_unique<Binding>();
+    b->kind = Binding::Line;
+    b->field = field;
+    b->w = w;
+    b->numeric = isNumericField(*table_, field);
+    if (w->objectName().isEmpty())
+        w->setObjectName(QString::fromStdString(field));
+    apply_mask(w, mask, table_->field(field).width);
+    Binding* raw = b.get();
+    connect(w, &QLineEdit::textEdited, this, [raw] { raw->dirty = true; raw->vetoed = false; });
+    w->installEventFilter(this);
+    bindings_.push_back(std::move(b));
+    return w;
+}
+
+QPlainTextEdit* FieldBinder::bindText(QPlainTextEdit* w, const std::string& field) {
+    auto b = std::make_unique<Binding>();
+    b->kind = Binding::Text;
+    b->field = field;
+    b->w = w;
+    b->numeric = isNumericField(*table_, field);
+    if (w->objectName().isEmpty())
+        w->setObjectName(QString::fromStdString(field));
+    w->setTabChangesFocus(true);
+    Binding* raw = b.get();
+    connect(w, &QPlainTextEdit::textChanged, this, [this, raw] {
+        if (!loading_) {
+            raw->dirty = true;
+            raw->vetoed = false;
+        }
+    });
+    w->installEventFilter(this);
+    bindings_.push_back(std::move(b));
+    return w;
+}
+
+QCheckBox* FieldBinder::bindCheck(QCheckBox* w, const std::string& field) {
+    auto b = std::make_unique<Binding>();
+    b->kind = Binding::Check;
+    b->field = field;
+    b->w = w;
+    b->numeric = isNumericField(*table_, field);
+    if (w->objectName().isEmpty())
+        w->setObjectName(QString::fromStdString(field));
+    Binding* raw = b.get();
+    connect(w, &QCheckBox::clicked, this, [this, raw](bool on) {
+        bool changed = false;
+        if (recno() && store(*raw, on ? "1" : "0", changed))
+            runLeaveHooks(raw->field, changed);
+    });
+    w->installEventFilter(this);
+    bindings_.push_back(std::move(b));
+    return w;
+}
+
+QButtonGroup* FieldBinder::bindOptions(QButtonGroup* g, const std::string& field) {
+    auto b = std::make_unique<Binding>();
+    b->kind = Binding::Options;
+    b->field = field;
+    b->group = g;
+    b->w = g->buttons().isEmpty() ? nullptr : g->buttons().front()->parentWidget();
+    b->numeric = isNumericField(*table_, field);
+    if (g->objectName().isEmpty())
+        g->setObjectName(QString::fromStdString(field));
+    Binding* raw = b.get();
+    connect(g, &QButtonGroup::idClicked, this, [this, raw](int id) {
+        bool changed = false;
+        if (recno() && store(*raw, std::to_string(id), changed))
+            runLeaveHooks(raw->field, changed);
+    });
+    for (auto* btn : g->buttons())
+        btn->installEventFilter(this);
+    b->w = nullptr; // the group has no single control; find() looks at its buttons
+    bindings_.push_back(std::move(b));
+    return g;
+}
+
+Picker* FieldBinder::bindPicker(Picker* p, const std::string& field, DisplayFn display) {
+    auto b = std::make_unique<Binding>();
+    b->kind = Binding::Pick;
+    b->field = field;
+    b->w = p;
+    b->display = std::move(display);
+    if (p->objectName().isEmpty())
+        p->setObjectName(QString::fromStdString(field));
+    Binding* raw = b.get();
+    connect(p, &Picker::picked, this, [this, raw](const PickRow& row) { pick(*raw, row); });
+    p->installEventFilter(this);
+    bindings_.push_back(std::move(b));
+    return p;
+}
+
+void FieldBinder::bindShow(QWidget* w, DisplayFn display) {
+    shows_.emplace_back(w, std::move(display));
+}
+
+void FieldBinder::onLeave(const std::string& field, LeaveFn fn) { leaveHooks_.emplace(field, std::move(fn)); }
+void FieldBinder::setCheck(const std::string& field, CheckFn fn) { checks_.emplace(field, std::move(fn)); }
+void FieldBinder::beforePick(const std::string& field, PickFn fn) { beforePick_.emplace(field, std::move(fn)); }
+void FieldBinder::onPick(const std::string& field, PickFn fn) { afterPick_.emplace(field, std::move(fn)); }
+
+void FieldBinder::setFieldEnabled(const std::string& field, bool enabled) {
+    enabled_[field] = enabled;
+    if (auto* b = findField(field)) {
+        bool on = enabled && recno() != 0;
+        if (b->group) {
+            for (auto* btn : b->group->buttons())
+                btn->setEnabled(on);
+        } else if (b->w) {
+            b->w->setEnabled(on);
+        }
+    }
+}
+
+static QString textOf(QWidget* w) {
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e->text();
+    if (auto* t = qobject_cast<QPlainTextEdit*>(w))
+        return t->toPlainText();
+    return {};
+}
+
+bool FieldBinder::store(Binding& b, const std::string& text, bool& changed) {
+    int r = recno();
+    changed = false;
+    if (!table_->valid(r))
+        return true;
+    try {
+        std::string before = table_->raw(r, b.field);
+        if (b.numeric) {
+            if (trim(text).empty())
+                table_->setBlank(r, b.field);
+            else
+                table_->setNum(r, b.field, numval(text));
+        } else {
+            table_->setStr(r, b.field, text);
+        }
+        changed = table_->raw(r, b.field) != before;
+    } catch (const DbfError& e) {
+        inform(owner_, std::string("This entry cannot be stored: ") + e.what(), "ERROR", MsgIcon::Stop);
+        return false;
+    }
+    return true;
+}
+
+void FieldBinder::refuse(Binding& b) {
+    b.vetoed = true;
+    b.vetoText = textOf(b.w);
+    if (QPointer<QWidget> w = b.w)
+        QTimer::singleShot(0, w, [w] {
+            if (w)
+                w->setFocus(Qt::OtherFocusReason);
+        });
+}
+
+void FieldBinder::runLeaveHooks(const std::string& field, bool changed) {
+    auto [lo, hi] = leaveHooks_.equal_range(field);
+    std::vector<LeaveFn> fns;
+    for (auto it = lo; it != hi; ++it)
+        fns.push_back(it->second);
+    try {
+        for (auto& fn : fns)
+            fn(changed);
+    } catch (const DbfError& e) {
+        inform(owner_, e.what(), "ERROR", MsgIcon::Stop);
+    }
+}
+
+bool FieldBinder::leave(Binding& b, bool fromFocusOut) {
+    if (inLeave_)
+        return true;
+    if (b.kind != Binding::Line && b.kind != Binding::Text) {
+        if (fromFocusOut && recno())
+            runLeaveHooks(b.field, false);
+        return true;
+    }
+    if (recno() == 0 || !b.w) {
+        b.dirty = false;
+        return true;
+    }
+    inLeave_ = true;
+    struct Reset {
+        bool& f;
+        ~Reset() { f = false; }
+    } reset{inLeave_};
+
+    QString qtext = textOf(b.w);
+    // Already refused with this very text: do not ask again, keep refusing.
+    if (b.vetoed && qtext == b.vetoText && !fromFocusOut)
+        return false;
+    std::string text = qtext.toStdString();
+    auto [lo, hi] = checks_.equal_range(b.field);
+    std::vector<CheckFn> checks;
+    for (auto it = lo; it != hi; ++it)
+        checks.push_back(it->second);
+    for (auto& c : checks) {
+        if (!c(text)) {
+            refuse(b);
+            return false;
+        }
+    }
+    bool changed = false;
+    if (b.dirty) {
+        if (!store(b, text, changed)) {
+            refuse(b);
+            return false;
+        }
+        b.dirty = false;
+        b.vetoed = false;
+        show(b);
+    }
+    b.vetoed = false;
+    inLeave_ = false;
+    runLeaveHooks(b.field, changed);
+    return true;
+}
+
+bool FieldBinder::commit() {
+    QWidget* focus = QApplication::focusWidget();
+    for (auto& bp : bindings_) {
+        Binding& b = *bp;
+        if (b.kind != Binding::Line && b.kind != Binding::Text)
+            continue;
+        bool focusedWithCheck = b.w == focus && checks_.count(b.field);
+        if (b.dirty || b.vetoed || focusedWithCheck) {
+            if (!leave(b, false))
+                return false;
+        }
+    }
+    return true;
+}
+
+void FieldBinder::pick(Binding& b, const PickRow& row) {
+    try {
+        pickRow(b, row);
+    } catch (const DbfError& e) {
+        inform(owner_, e.what(), "ERROR", MsgIcon::Stop);
+        show(b);
+    }
+}
+
+void FieldBinder::pickRow(Binding& b, const PickRow& row) {
+    int r = recno();
+    if (!table_->valid(r))
+        return;
+    {
+        auto [lo, hi] = beforePick_.equal_range(b.field);
+        std::vector<PickFn> fns;
+        for (auto it = lo; it != hi; ++it)
+            fns.push_back(it->second);
+        for (auto& fn : fns)
+            fn(row);
+    }
+    bool changed = false;
+    if (!store(b, row.value, changed))
+        return;
+    {
+        auto [lo, hi] = afterPick_.equal_range(b.field);
+        std::vector<PickFn> fns;
+        for (auto it = lo; it != hi; ++it)
+            fns.push_back(it->second);
+        for (auto& fn : fns)
+            fn(row);
+    }
+    show(b);
+}
+
+void FieldBinder::show(Binding& b) {
+    int r = recno();
+    bool has = table_->valid(r);
+    bool on = has && (enabled_.count(b.field) == 0 || enabled_[b.field]);
+    loading_ = true;
+    switch (b.kind) {
+    case Binding::Line: {
+        auto* e = static_cast<QLineEdit*>(b.w);
+        std::string v = has ? (b.numeric ? trim(table_->raw(r, b.field)) : table_->str(r, b.field)) : "";
+        e->setText(QString::fromStdString(v));
+        e->setCursorPosition(0);
+        e->setEnabled(on);
+        break;
+    }
+    case Binding::Text: {
+        auto* t = static_cast<QPlainTextEdit*>(b.w);
+        std::string v = has ? table_->str(r, b.field) : "";
+        t->setPlainText(QString::fromStdString(v));
+        t->setEnabled(on);
+        break;
+    }
+    case Binding::Check: {
+        auto* c = static_cast<QCheckBox*>(b.w);
+        c->setChecked(has && table_->num(r, b.field) == 1);
+        c->setEnabled(on);
+        break;
+    }
+    case Binding::Options: {
+        int v = has ? static_cast<int>(table_->num(r, b.field)) : 0;
+        bool excl = b.group->exclusive();
+        b.group->setExclusive(false);
+        for (auto* btn : b.group->buttons()) {
+            btn->setChecked(b.group->id(btn) == v);
+            btn->setEnabled(on);
+        }
+        b.group->setExclusive(excl);
+        break;
+    }
+    case Binding::Pick: {
+        auto* p = static_cast<Picker*>(b.w);
+        p->setShown(has && b.display ? b.display(r) : QString());
+        p->setEnabled(on);
+        break;
+    }
+    }
+    b.dirty = false;
+    b.vetoed = false;
+    loading_ = false;
+}
+
+void FieldBinder::load() {
+    for (auto& b : bindings_)
+        show(*b);
+    int r = recno();
+    bool has = table_->valid(r);
+    for (auto& [w, fn] : shows_) {
+        QString v = has && fn ? fn(r) : QString();
+        if (auto* l = qobject_cast<QLabel*>(w))
+            l->setText(v);
+        else if (auto* e = qobject_cast<QLineEdit*>(w))
+            e->setText(v), e->setCursorPosition(0);
+    }
+}
+
+bool FieldBinder::eventFilter(QObject* obj, QEvent* ev) {
+    if (ev->type() == QEvent::KeyPress) {
+        // Enter in a one-line field moves on to the next field, as Tab does.
+        auto* ke = static_cast<QKeyEvent*>(ev);
+        if ((ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) && qobject_cast<QLineEdit*>(obj) &&
+            find(obj)) {
+            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            QApplication::sendEvent(obj, &tab);
+            return true;
+        }
+    }
+    if (ev->type() == QEvent::FocusOut) {
+        auto* fe = static_cast<QFocusEvent*>(ev);
+        Binding* b = find(obj);
+        if (!b) {
+            for (auto& bp : bindings_)
+                if (bp->group && bp->group->buttons().contains(qobject_cast<QAbstractButton*>(obj)))
+                    b = bp.get();
+        }
+        if (b && fe->reason() != Qt::PopupFocusReason) {
+            if (fe->reason() == Qt::ActiveWindowFocusReason) {
+                // The window lost the activation (another window, a message
+                // box): write what was typed, but ask nothing.
+                if (b->dirty && !checks_.count(b->field) && !inLeave_) {
+                    bool changed = false;
+                    if (recno() && store(*b, textOf(b->w).toStdString(), changed))
+                        b->dirty = false;
+                }
+            } else {
+                leave(*b, true);
+            }
+        }
+    }
+    return QObject::eventFilter(obj, ev);
+}
+
+} // namespace tavo

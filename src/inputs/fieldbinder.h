@@ -1,0 +1,150 @@
+// Field binder: ties the controls of a one-record form to the fields of the
+// current record of a table. There is no save step: a text field is written
+// into the record when the user leaves it (or when commit() is called, which
+// every button, page change and window close does first).
+//
+// Use:
+//   FieldBinder b(table, [&] { return cursor.recno(); }, this);
+//   b.bindLine(nameEdit, "name", "XXXXXXXXXXXXXXXXXXXX");   // mask: at most 20
+//   b.bindLine(flagEdit, "displab", "Y");                    // Y or N, upper-cased
+//   b.bindText(footnote, "comment");                         // multi-line
+//   b.bindPicker(picker, "ltcode", ref_display(labor));      // see picker.h
+//   b.bindShow(unitCopy, [&](int r) { return ...; });        // read-only display value
+//   b.onLeave("perfrate", [&](bool changed) { if (changed) ...; });
+//   b.setCheck("bcfm", [&](const std::string& t) { ...; return ok; });
+//   b.load();                        // after every move: shows the current record
+//   if (!b.commit()) return;         // first thing in every button handler
+//
+// Why not QDataWidgetMapper: it has no hook that runs after a field is
+// written, it cannot keep the focus in a field whose check failed, it writes
+// through a model whose rows are positions (ours are record numbers in an
+// order that re-sorts while we type), and it cannot tell whether the user
+// changed a value or merely tabbed through it.
+//
+// Rules:
+// - Only what the user typed is written: a control that was merely tabbed
+//   through writes nothing. A leave hook runs on every leave; its `changed`
+//   tells whether the stored value changed (so a partner field is rewritten
+//   only when its left field really changed).
+// - A check (setCheck) runs when the field is left or committed. When it
+//   returns false nothing is stored, the text stays as typed and the focus
+//   returns to the field; commit() then returns false. The check shows its
+//   own message.
+// - A text the table cannot hold (a character its code page lacks, a number
+//   too large for a numeric field) is refused with a message; the text stays
+//   as typed and the focus stays, as with a failed check.
+// - Enter in a one-line field moves on to the next field, as Tab does.
+// - A DbfError thrown by a hook or a pick is shown as a message, never
+//   passed on into the event loop.
+// - With no current record (recno 0) every bound control is blank and
+//   disabled. setFieldEnabled() disables single fields on top of that.
+// - Character fields are written as typed (cut to the field width); numeric
+//   fields (N, F) take the numeric value of the text, blank for a blank text.
+// - Masks (apply_mask): n "X" = at most n characters of any kind; "Y" = one
+//   character, Y or N, lower case turned to capitals; n "9" = up to n digits;
+//   empty = as many characters as the field is wide.
+#pragma once
+
+#include "datasets/dbf.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QWidget;
+class QLineEdit;
+class QPlainTextEdit;
+class QCheckBox;
+class QButtonGroup;
+
+namespace tavo {
+
+class Picker;
+struct PickRow;
+
+// Applies an entry mask to a line edit (see the rules above).
+void apply_mask(QLineEdit* edit, const QString& mask, int fieldWidth);
+
+class FieldBinder : public QObject {
+    Q_OBJECT
+public:
+    using RecnoFn = std::function<int()>;
+    using DisplayFn = std::function<QString(int recno)>;
+    using LeaveFn = std::function<void(bool changed)>;
+    using CheckFn = std::function<bool(const std::string& text)>;
+    using PickFn = std::function<void(const PickRow& row)>;
+
+    // `owner` parents the message boxes and receives no other change.
+    FieldBinder(std::shared_ptr<Table> table, RecnoFn recno, QWidget* owner);
+    ~FieldBinder() override;
+
+    const std::shared_ptr<Table>& table() const { return table_; }
+    int recno() const { return recnoFn_(); }
+
+    // Each bind sets the control's objectName to the field name when it has
+    // none yet, and returns the control.
+    QLineEdit* bindLine(QLineEdit* w, const std::string& field, const QString& mask = {});
+    QPlainTextEdit* bindText(QPlainTextEdit* w, const std::string& field);
+    // Check box over a numeric field: ticked = 1, not ticked = 0; written on
+    // every click.
+    QCheckBox* bindCheck(QCheckBox* w, const std::string& field);
+    // Option group over a numeric field: each button's id is its value;
+    // written on every click.
+    QButtonGroup* bindOptions(QButtonGroup* g, const std::string& field);
+    // Picker over a field: a choice stores row.value into the field and
+    // shows display(recno) afterwards; `display` is re-read on every load().
+    Picker* bindPicker(Picker* p, const std::string& field, DisplayFn display);
+    // A read-only display value (QLabel or QLineEdit), re-read on load().
+    void bindShow(QWidget* w, DisplayFn display);
+
+    // Hooks, any number per field, run in the order added.
+    void onLeave(const std::string& field, LeaveFn fn);      // after a leave (and its write)
+    void setCheck(const std::string& field, CheckFn fn);     // veto before a write
+    void beforePick(const std::string& field, PickFn fn);    // a row was chosen, not yet stored
+    void onPick(const std::string& field, PickFn fn);        // the chosen row is stored
+
+    // Writes whatever the user changed and has not been written yet, running
+    // the checks and leave hooks as a leave does. False when a check refused
+    // or the table refused the text (the focus is then in that field).
+    bool commit();
+    // Shows every bound control and display value from the current record.
+    void load();
+    // Disables one field's control (beyond the rule for "no record").
+    void setFieldEnabled(const std::string& field, bool enabled);
+    // The control bound to a field, nullptr when none.
+    QWidget* widget(const std::string& field) const;
+
+    bool eventFilter(QObject* obj, QEvent* ev) override;
+
+private:
+    struct Binding;
+    Binding* find(QObject* w);
+    Binding* findField(const std::string& field);
+    bool leave(Binding& b, bool fromFocusOut);
+    bool store(Binding& b, const std::string& text, bool& changed);
+    void show(Binding& b);
+    void refuse(Binding& b);
+    void runLeaveHooks(const std::string& field, bool changed);
+    void pick(Binding& b, const PickRow& row);
+    void pickRow(Binding& b, const PickRow& row);
+
+    std::shared_ptr<Table> table_;
+    RecnoFn recnoFn_;
+    QWidget* owner_;
+    std::vector<std::unique_ptr<Binding>> bindings_;
+    std::vector<std::pair<QWidget*, DisplayFn>> shows_;
+    std::multimap<std::string, LeaveFn> leaveHooks_;
+    std::multimap<std::string, CheckFn> checks_;
+    std::multimap<std::string, PickFn> beforePick_;
+    std::multimap<std::string, PickFn> afterPick_;
+    std::map<std::string, bool> enabled_;
+    bool loading_ = false;
+    bool inLeave_ = false;
+};
+
+} // namespace tavo

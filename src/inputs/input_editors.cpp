@@ -1,0 +1,337 @@
+#include "inputs/input_editors.h"
+
+#include "app/common/msgbox.h"
+#include "datasets/numtext.h"
+#include "datasets/workareas.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace tavo {
+
+namespace {
+
+const QString price_unit = "$/unit of measure";
+
+std::shared_ptr<Table> need(WorkAreas& wa, int n, const char* name) {
+    auto t = wa.at(n);
+    if (!t)
+        throw DbfError(fs::path(std::string(name) + ".dbf"), "the table is not open");
+    return t;
+}
+
+// ---------------------------------------------------------------- param
+
+EditorDef param_def() {
+    EditorDef s;
+    s.form = "param";
+    s.caption = "PARAMETERS";
+    s.heading = "Universal Parameters";
+    s.help = 680;
+    s.recordBar = false;
+    s.fields = {
+        {"diefuel", "Diesel Fuel Price ", Entry::Mask, 8, "$/gallon"},
+        {"elec", "Electricity Price ", Entry::Mask, 8, "$/killowattt hour"},
+        {"gas", "Gasoline Price", Entry::Mask, 8, "$/gallon"},
+        {"lpgas", "LP Gas Price ", Entry::Mask, 8, "$/gallon"},
+        {"natgas", "Natural Gas Price ", Entry::Mask, 8, "$/thousand cubic feet"},
+        {"stint", "Short Term Interest Rate ", Entry::Mask, 8, "percent"},
+        {"itint", "Intermediate Int Rate ", Entry::Mask, 8, "percent"},
+        {"location", "Budget Title Extension", Entry::Mask, 30},
+        {"comment", "Footnote for Budget Reports", Entry::Text},
+    };
+    return s;
+}
+
+class ParamEditor : public EditorWindow {
+public:
+    using EditorWindow::EditorWindow;
+
+protected:
+    // The one record: appended when the table has none; readers use record 1.
+    void opening() override {
+        if (table()->recCount() == 0)
+            table()->appendBlank();
+        cursor().go(1);
+    }
+};
+
+// ---------------------------------------------------------------- labor
+
+EditorDef labor_def() {
+    EditorDef s;
+    s.form = "labor";
+    s.caption = "Special Labor";
+    s.heading = "Labor";
+    s.help = 400;
+    s.deleteTitle = "DELETE LABOR";
+    s.fields = {
+        {"name", "Name/Type", Entry::Mask, 20},
+        {"unit", "Unit of Measure", Entry::Mask, 6},
+        {"price", "Wage Rate", Entry::Box, 0, "$ /"},
+        {"comment", "Comment", Entry::Mask, 40},
+        {"displab", "Appears in Input Report?", Entry::YesNo},
+    };
+    s.browseColumns = {{"name", "Name"}, {"unit", "Unit"}, {"price", "Price"},
+                       {"comment", "Comment"}, {"displab", "Display"}};
+    return s;
+}
+
+class LaborEditor : public EditorWindow {
+public:
+    LaborEditor(EditorDef s, std::shared_ptr<Table> t, std::shared_ptr<Order> o, QWidget* parent)
+        : EditorWindow(std::move(s), std::move(t), std::move(o), parent) {
+        // The wage rate reads as dollars per unit: a read-only copy of the unit.
+        auto* copy = new QLineEdit(this);
+        copy->setObjectName("unit_copy");
+        copy->setReadOnly(true);
+        copy->setFocusPolicy(Qt::NoFocus);
+        copy->setMaximumWidth(copy->fontMetrics().horizontalAdvance(QChar('M')) * 6);
+        formLayout()->addWidget(copy, rowOf("price"), 3);
+        auto tab = table();
+        binder().bindShow(copy, [tab](int r) { return QString::fromStdString(tab->str(r, "unit")); });
+        binder().onLeave("unit", [this](bool) { redisplay(); });
+    }
+
+protected:
+    void addDefaults(int r) override {
+        table()->setStr(r, "unit", "hour");
+        table()->setStr(r, "displab", "Y");
+    }
+    // Record 1 is the default labour type that new machines refer to.
+    bool deleteAllowed() override {
+        if (cursor().recno() == 1) {
+            inform(this, "Cannot delete this record!", def().deleteTitle.toStdString(), MsgIcon::None);
+            return false;
+        }
+        return true;
+    }
+};
+
+// ---------------------------------------------------------------- names
+
+EditorDef opnames_def() {
+    EditorDef s;
+    s.form = "opnames";
+    s.caption = "Operation/Activity Names";
+    s.heading = "Operation/Activity Names";
+    s.help = 460;
+    s.deleteTitle = "DELETE OPERATION";
+    s.fields = {{"name", "Name", Entry::Mask, 20}};
+    s.browseColumns = {{"name", "Name", 30}};
+    s.browseTitle = "Operations";
+    return s;
+}
+
+EditorDef opincats_def() {
+    EditorDef s;
+    s.form = "opincats";
+    s.caption = "Categories";
+    s.heading = "Operating Input Categories";
+    s.help = 330;
+    s.deleteTitle = "DELETE CATEGORY";
+    s.fields = {{"name", "Name", Entry::Mask, 20}};
+    s.browseColumns = {{"name", "Name", 30}};
+    s.browseTitle = "Categories";
+    return s;
+}
+
+// ---------------------------------------------------------------- opinputs
+
+EditorDef opinputs_def() {
+    EditorDef s;
+    s.form = "opinputs";
+    s.caption = "OPERATING  INPUTS";
+    s.heading = "Operating Inputs";
+    s.help = 450;
+    s.deleteTitle = "DELETE INPUT";
+    s.fields = {
+        {"name", "Name", Entry::Mask, 20},
+        {"unit", "Unit of Measure", Entry::Mask, 6},
+        {"price", "Price per Unit", Entry::Mask, 8},
+        {"catnum", "Category ", Entry::Picker},
+        {"costyld", "Cost Proportional  to Yield ?", Entry::YesNo},
+        {"comment", "Comment", Entry::Mask, 40},
+        {"dispopin", "Appears in Input Report?", Entry::YesNo},
+    };
+    s.browseColumns = {{"name", "Name"},         {"unit", "Unit"},          {"price", "Price"},
+                       {"catnum", "Catnum"},     {"category", "Category"},  {"costyld", "Cost/Yield"},
+                       {"comment", "Comment"},   {"dispopin", "Display"}};
+    s.browseTitle = "Operating Inputs";
+    return s;
+}
+
+class OpinputsEditor : public EditorWindow {
+public:
+    OpinputsEditor(EditorDef s, std::shared_ptr<Table> t, std::shared_ptr<Order> o,
+                   std::shared_ptr<Table> cats, std::shared_ptr<Order> catOrder, QWidget* parent)
+        : EditorWindow(std::move(s), std::move(t), std::move(o), parent), cats_(std::move(cats)),
+          catOrder_(std::move(catOrder)) {
+        auto* p = controlAs<Picker>("catnum");
+        p->setRows(table_rows(catOrder_, {"name"}));
+        // opcats: the name of the category that catnum names.
+        binder().bindPicker(p, "catnum", ref_display(table(), "catnum", cats_));
+        binder().onPick("catnum", [this](const PickRow& row) {
+            // The name copy files the input under its category in the order.
+            table()->setStr(cursor().recno(), "category", cats_->str(row.recno, "name"));
+            redisplay();
+        });
+    }
+
+protected:
+    void addDefaults(int r) override {
+        int cat = 0;
+        if (cats_->recCount() >= 1) {
+            const auto& recs = catOrder_->recs();
+            if (!recs.empty())
+                cat = recs.front();
+        }
+        // No category at all (or none that is not deleted): file it under "None".
+        if (cat == 0) {
+            cat = cats_->appendBlank();
+            cats_->setStr(cat, "name", "None");
+        }
+        table()->setStr(r, "catnum", reftext(cat));
+        table()->setStr(r, "category", cats_->str(cat, "name"));
+        table()->setStr(r, "dispopin", "Y");
+    }
+
+private:
+    std::shared_ptr<Table> cats_;
+    std::shared_ptr<Order> catOrder_;
+};
+
+// ---------------------------------------------------------------- residual
+
+EditorDef residual_def() {
+    EditorDef s;
+    s.form = "residual";
+    s.caption = "RESIDUALS";
+    s.heading = "Residual Cost Items";
+    s.help = 550;
+    s.deleteTitle = "DELETE RESIDUAL";
+    s.fields = {
+        {"name", "Name", Entry::Mask, 20},
+        {"calnum", "Calculation Number Below", Entry::Mask, 1},
+        {"costacre", "   1. Cost/Budget Unit ", Entry::Mask, 6, "Dollars"},
+        {"pincome", "   2. Percent of Income", Entry::Mask, 6, "Percent"},
+        {"pdirexp", "   3. Percent of Direct Expenses", Entry::Mask, 6, "Percent"},
+        {"ptotexp", "   4. Percent of Total Expenses", Entry::Mask, 6, "Percent"},
+        {"comment", "Comment", Entry::Box},
+    };
+    s.browseColumns = {{"name", "Name"},           {"calnum", "Calculation"},
+                       {"costacre", "Cost/Acre"},  {"pincome", "% Income"},
+                       {"pdirexp", "% Dir Cost"},  {"ptotexp", "% Tot Cost"}};
+    s.browseTitle = "Allocated Items";
+    return s;
+}
+
+// ---------------------------------------------------------------- products
+
+EditorDef products_def() {
+    EditorDef s;
+    s.form = "products";
+    s.caption = "PRODUCTS";
+    s.heading = "Products";
+    s.help = 490;
+    s.deleteTitle = "DELETE PRODUCT";
+    s.fields = {
+        {"name", "Name", Entry::Mask, 20},
+        {"unit", "Unit of Measure", Entry::Mask, 4},
+        {"budprice", "Budget Price ", Entry::Mask, 8, price_unit},
+        {"highprice", "High Price ", Entry::Mask, 8, price_unit},
+        {"targprice", "Contract Price ", Entry::Mask, 8, price_unit},
+        {"futrprice", "Futures Price", Entry::Mask, 8, price_unit},
+        {"averprice", "Average Price ", Entry::Mask, 8, price_unit},
+        {"loanprice", "Loan Rate ", Entry::Mask, 8, price_unit},
+        {"lowprice", "Low Price .", Entry::Mask, 8, price_unit},
+        {"comment", "Comment", Entry::Mask, 40},
+        {"dispprod", "Appears in Input Report?", Entry::YesNo},
+    };
+    s.browseColumns = {{"name", "Name"},
+                       {"unit", "Unit"},
+                       {"budprice", "Budget Price"},
+                       {"targprice", "Contract Price"},
+                       {"loanprice", "Loan Price"},
+                       {"futrprice", "Futures Price"},
+                       {"highprice", "High Price"},
+                       {"averprice", "Avg Price"},
+                       {"lowprice", "Low Price"},
+                       {"comment", "Comment"},
+                       {"dispprod", "Display"}};
+    return s;
+}
+
+class DefaultsEditor : public EditorWindow {
+public:
+    DefaultsEditor(EditorDef s, std::shared_ptr<Table> t, std::shared_ptr<Order> o, QWidget* parent,
+                   std::vector<std::pair<std::string, std::string>> defaults)
+        : EditorWindow(std::move(s), std::move(t), std::move(o), parent), defaults_(std::move(defaults)) {}
+
+protected:
+    void addDefaults(int r) override {
+        for (auto& [f, v] : defaults_)
+            table()->setStr(r, f, v);
+    }
+
+private:
+    std::vector<std::pair<std::string, std::string>> defaults_;
+};
+
+} // namespace
+
+const char* input_command_of(const std::string& form) {
+    if (form == "param") return "Universal Parameters";
+    if (form == "labor") return "Labor";
+    if (form == "opnames") return "Operation/Activity Names";
+    if (form == "opincats") return "Operating Input Categories";
+    if (form == "opinputs") return "Operating Inputs";
+    if (form == "residual") return "Residuals";
+    if (form == "products") return "Products";
+    return nullptr;
+}
+
+EditorWindow* make_input_editor(const std::string& form, WorkAreas& wa, QWidget* parent) {
+    EditorWindow* w = nullptr;
+    if (form == "param") {
+        auto t = need(wa, area::param, "param");
+        w = new ParamEditor(param_def(), t, physical_order(t), parent);
+    } else if (form == "labor") {
+        auto t = need(wa, area::labor, "labor");
+        w = new LaborEditor(labor_def(), t, own_order(wa, area::labor), parent);
+    } else if (form == "opnames") {
+        need(wa, area::opnames, "opnames");
+        w = new DefaultsEditor(opnames_def(), wa.at(area::opnames),
+                               own_order(wa, area::opnames, keys::upper({"name"})), parent, {});
+    } else if (form == "opincats") {
+        need(wa, area::opincats, "opincats");
+        w = new DefaultsEditor(opincats_def(), wa.at(area::opincats),
+                               own_order(wa, area::opincats, keys::upper({"name"})), parent, {});
+    } else if (form == "opinputs") {
+        auto cats = need(wa, area::opincats, "opincats");
+        auto t = need(wa, area::opinputs, "opinputs");
+        w = new OpinputsEditor(opinputs_def(), t, own_order(wa, area::opinputs, opinputs_key()), cats,
+                               own_order(wa, area::opincats, keys::upper({"name"})), parent);
+    } else if (form == "residual") {
+        need(wa, area::residual, "residual");
+        w = new DefaultsEditor(residual_def(), wa.at(area::residual),
+                               own_order(wa, area::residual, keys::upper({"name"})), parent, {});
+    } else if (form == "products") {
+        need(wa, area::products, "products");
+        w = new DefaultsEditor(products_def(), wa.at(area::products),
+                               own_order(wa, area::products, keys::upper({"name"})), parent,
+                               {{"dispprod", "Y"}});
+    }
+    if (w) {
+        try {
+            w->start();
+        } catch (...) {
+            delete w;
+            throw;
+        }
+    }
+    return w;
+}
+
+} // namespace tavo
