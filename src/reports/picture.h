@@ -1,0 +1,49 @@
+// Pictures of printed numbers.
+//
+// A picture is a string of "#" digit positions with at most one "." (the
+// decimal point) and optional "," thousands separators, e.g. "#####.##",
+// "###,###,###", "###.#". picture() prints a number through it:
+//
+//   - rounded to as many decimals as there are "#" after the "." (none when
+//     there is no "."), half away from zero, on the shortest decimal text
+//     that reads back as the same double (so 2.675 prints 2.68, not 2.67);
+//   - right-aligned in exactly as many characters as the picture has;
+//   - a negative number shows "-" just before its first digit; a value that
+//     rounds to zero never shows a sign ("-0.00" is never printed);
+//   - a "," prints only between two printed digits, else a blank;
+//   - zero prints as a zero with the picture's decimals ("    0.00");
+//   - a value too wide for its picture first drops its decimals (rounded to
+//     a whole number, printed without point or separators across the whole
+//     width); when even that does not fit, the width is filled with "*", so
+//     no wrong digits are ever printed. NaN and infinities print as "*".
+//
+// Formatting never depends on the user's locale.
+//
+//   picture(1234.5, "#####.##")     == " 1234.50"
+//   picture(5280, "###,###,###")    == "      5,280"
+//   picture(123456, "####.##")      == " 123456"
+//   picture(12345678, "####.##")    == "*******"
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tavo {
+
+std::string picture(double v, std::string_view pic);
+
+// True when `v` does not print as zero through `pic` (0.004 through "#.##"
+// prints "0.00" and so counts as zero). "Prints only when not zero" tests
+// this.
+bool nonzero_printed(double v, std::string_view pic);
+
+// picture() when the value is not zero as printed, else as many blanks as the
+// picture is wide.
+std::string picture_nz(double v, std::string_view pic);
+
+// Half-away-from-zero rounding to `decimals` places on the shortest
+// round-trip decimal text of `v` (round_half(2.675, 2) == 2.68). The same
+// rule the pictures use; printers and line routines may use it for cents.
+double round_half(double v, int decimals);
+
+} // namespace tavo

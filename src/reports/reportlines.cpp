@@ -1,0 +1,186 @@
+#include "reports/reportlines.h"
+
+#include "app/core/appstate.h"
+#include "datasets/numtext.h"
+#include "datasets/workareas.h"
+#include "datasets/worktables.h"
+#include "reports/devicefile.h"
+#include "reports/selection.h"
+#include "reports/textcols.h"
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+
+namespace tavo {
+
+namespace {
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    for (auto& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// The number n of a name "<prefix><n>" with n in 1..max, else 0.
+int numbered(std::string_view name, std::string_view prefix, int max) {
+    if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix)
+        return 0;
+    auto rest = name.substr(prefix.size());
+    if (rest.size() > 2 || rest[0] == '0')
+        return 0;
+    int n = 0;
+    for (char c : rest) {
+        if (c < '0' || c > '9')
+            return 0;
+        n = n * 10 + (c - '0');
+    }
+    return n <= max ? n : 0;
+}
+
+} // namespace
+
+LoadRule load_rule_for(std::string_view table) {
+    const std::string n = lower(table);
+    if (numbered(n, "table", 10) > 0)
+        return LoadRule::TableGroups;
+    if (n == "ops_table")
+        return LoadRule::BudgetGroups;
+    return LoadRule::Plain;
+}
+
+bool opens_group(std::string_view line, LoadRule rule) {
+    switch (rule) {
+    case LoadRule::Plain:
+        return false;
+    case LoadRule::BudgetGroups:
+        return line.substr(0, 9) == "Budget #:";
+    case LoadRule::TableGroups: {
+        if (line.substr(0, 6) != "Table ")
+            return false;
+        std::size_t i = 6;
+        while (i < line.size() && line[i] >= '0' && line[i] <= '9')
+            ++i;
+        return i > 6 && i < line.size() && line[i] == '.';
+    }
+    }
+    return false;
+}
+
+void load_report_lines(const DeviceFile& dev, Table& rpt, LoadRule rule) {
+    rpt.zap();
+    const bool hasTn = rule != LoadRule::Plain && rpt.hasField(tn_field);
+    const bool hasMark = rpt.hasField(pgstart_field);
+    int counter = 0;
+    for (int i = 0; i < dev.lineCount(); ++i) {
+        const std::string text = dev.line(i);
+        const int rec = rpt.appendBlank();
+        if (!text.empty())
+            rpt.setStr(rec, rptline_field, text);
+        if (hasMark && dev.pageStart(i))
+            rpt.setLogical(rec, pgstart_field, true);
+        if (hasTn) {
+            if (opens_group(text, rule))
+                ++counter;
+            rpt.setStr(rec, tn_field, std::to_string(counter));
+        }
+    }
+}
+
+std::vector<FieldDef> report_line_fields(std::string_view table) {
+    return report_line_layout(table);
+}
+
+std::shared_ptr<Table> load_device_file(DeviceFile& dev, const AppState& st, WorkAreas& wa,
+                                        const std::string& name) {
+    const fs::path file = work_table(st, name);
+    if (!Table::exists(file))
+        Table::create(file, report_line_fields(name));
+    auto rpt = wa.open(area::reportlines, file);
+    wa.current = area::reportlines;
+    // A table of an older layout gets the fields the road relies on.
+    const LoadRule rule = load_rule_for(name);
+    std::vector<FieldDef> missing;
+    if (rule != LoadRule::Plain && !rpt->hasField(tn_field))
+        missing.push_back({tn_field, 'C', 5, 0});
+    if (!rpt->hasField(pgstart_field))
+        missing.push_back({pgstart_field, 'L', 1, 0});
+    if (!missing.empty())
+        rpt->addFields(missing);
+    load_report_lines(dev, *rpt, rule);
+    dev.clear();
+    DeviceFile::eraseTempfile(st.work_path);
+    return rpt;
+}
+
+std::vector<ReportLine> read_report_lines(const Table& rpt) {
+    std::vector<ReportLine> out;
+    const bool hasTn = rpt.hasField(tn_field);
+    const bool hasMark = rpt.hasField(pgstart_field);
+    const auto recs = rpt.scan();
+    out.reserve(recs.size());
+    for (int rec : recs) {
+        ReportLine l;
+        l.text = rpt.str(rec, rptline_field);
+        if (hasTn)
+            l.tn = trim(rpt.str(rec, tn_field));
+        if (hasMark)
+            l.pageStart = rpt.logical(rec, pgstart_field);
+        out.push_back(std::move(l));
+    }
+    return out;
+}
+
+ReportLayout layout_named(std::string_view name) {
+    const std::string n = lower(name);
+    if (int k = numbered(n, "table", 14); k > 0) {
+        std::string t = k <= 10 ? n : budget_table_of_row(k);
+        return {n, t, true};
+    }
+    if (int k = numbered(n, "wftable", 4); k > 0)
+        return {n, n, false};
+    for (const char* t : input_list_tables)
+        if (n == t)
+            return {n, n, false};
+    for (const char* t : input_report_tables)
+        if (n == t)
+            return {n, n, false};
+    if (n == "list_ops")
+        return {n, "Ops_table", false};
+    throw std::invalid_argument("no report layout named " + std::string(name));
+}
+
+std::vector<int> paginate(const std::vector<ReportLine>& lines, int linesPerPage, bool breakOnTn) {
+    linesPerPage = std::max(linesPerPage, 1);
+    std::vector<int> starts;
+    int onPage = 0;
+    for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+        const bool start = i == 0 || lines[i].pageStart || onPage >= linesPerPage ||
+                           (breakOnTn && lines[i].tn != lines[i - 1].tn);
+        if (start) {
+            starts.push_back(i);
+            onPage = 0;
+        }
+        ++onPage;
+    }
+    return starts;
+}
+
+int widest_line(const std::vector<ReportLine>& lines) {
+    int w = 0;
+    for (const auto& l : lines)
+        w = std::max(w, columns(rtrim(l.text)));
+    return w;
+}
+
+std::string report_text(const std::vector<ReportLine>& lines) {
+    std::string out;
+    for (const auto& l : lines) {
+        out += rtrim(l.text);
+        out += '\n';
+    }
+    return out;
+}
+
+} // namespace tavo

@@ -1,0 +1,174 @@
+#include "reports/ui/ordergrid.h"
+
+#include "app/common/msgbox.h"
+#include "datasets/numtext.h"
+#include "datasets/workareas.h"
+
+#include <QBrush>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace tavo {
+
+const OrderGridText& order_grid_text(OrderGridKind k) {
+    static const OrderGridText texts[] = {
+        {"whichtabord", "Budget Report  Order ", "Enter the Budget Report Order Numbers", 110,
+         "whichtab", area::whichtab_order},
+        {"whichfmord", "Whole Farm  Report  Order", "Enter the Whole Farm Report Order Numbers.",
+         730, "whichwftab", area::whichwftab_order},
+        {"whichapxord", "Input Report Order ", "Enter the Input Report Order Numbers", 740,
+         "whichappx", area::whichappx_order},
+    };
+    return texts[static_cast<int>(k)];
+}
+
+namespace {
+
+constexpr int title_col = 0, number_col = 1;
+
+// Parses a typed order number: blank is 0, else one to three digits.
+bool parse_order(const QString& text, int& out) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) {
+        out = 0;
+        return true;
+    }
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,3}$"));
+    if (!digits.match(t).hasMatch())
+        return false;
+    out = t.toInt();
+    return true;
+}
+
+class NumberDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                          const QModelIndex&) const override {
+        auto* e = new QLineEdit(parent);
+        e->setObjectName("taborder");
+        e->setMaxLength(3);
+        e->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("[0-9]{0,3}")), e));
+        return e;
+    }
+};
+
+} // namespace
+
+OrderModel::OrderModel(std::shared_ptr<Table> table, QObject* parent)
+    : QAbstractTableModel(parent), table_(std::move(table)) {}
+
+int OrderModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() || !table_ ? 0 : table_->recCount();
+}
+
+int OrderModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 2; }
+
+QVariant OrderModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || !table_)
+        return {};
+    const int rec = index.row() + 1;
+    if (index.column() == title_col) {
+        if (role == Qt::DisplayRole)
+            return QString::fromStdString(table_->str(rec, "title"));
+        if (role == Qt::ForegroundRole)
+            return QBrush(QPalette().color(QPalette::Disabled, QPalette::Text));
+        return {};
+    }
+    if (role == Qt::DisplayRole || role == Qt::EditRole) {
+        const double v = table_->num(rec, "taborder");
+        return static_cast<int>(std::lround(v));
+    }
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}
+
+QVariant OrderModel::headerData(int section, Qt::Orientation o, int role) const {
+    if (o != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    return section == title_col ? QStringLiteral("Table") : QStringLiteral("Number");
+}
+
+Qt::ItemFlags OrderModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    if (index.column() == title_col)
+        return Qt::ItemIsEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+}
+
+bool OrderModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || index.column() != number_col || role != Qt::EditRole || !table_)
+        return false;
+    int n = 0;
+    if (!parse_order(value.toString(), n))
+        return false;
+    try {
+        table_->setNum(index.row() + 1, "taborder", n);
+    } catch (const DbfError& e) {
+        inform(nullptr, e.what(), "ERROR", MsgIcon::Stop);
+        return false;
+    }
+    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    return true;
+}
+
+OrderGridDialog::OrderGridDialog(OrderGridKind kind, std::shared_ptr<Table> table, QWidget* parent)
+    : QDialog(parent), kind_(kind) {
+    const OrderGridText& t = order_grid_text(kind);
+    setObjectName(t.form);
+    setWindowTitle(QString::fromUtf8(t.title));
+    setModal(true);
+    setProperty("helpTopic", t.help);
+
+    auto* top = new QVBoxLayout(this);
+    auto* prompt = new QLabel(QString::fromUtf8(t.prompt), this);
+    prompt->setObjectName("prompt");
+    top->addWidget(prompt);
+
+    model_ = new OrderModel(std::move(table), this);
+    view_ = new QTableView(this);
+    view_->setObjectName(t.table);
+    view_->setModel(model_);
+    view_->setItemDelegateForColumn(number_col, new NumberDelegate(view_));
+    view_->verticalHeader()->hide();
+    view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view_->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    view_->resizeColumnsToContents();
+    view_->horizontalHeader()->setStretchLastSection(true);
+    // No scroll bars: the grid is as tall as all its rows.
+    int h = view_->horizontalHeader()->sizeHint().height() + 2 * view_->frameWidth();
+    for (int r = 0; r < model_->rowCount(); ++r)
+        h += view_->rowHeight(r);
+    view_->setMinimumHeight(h);
+    view_->setMinimumWidth(view_->columnWidth(title_col) + 80 + 2 * view_->frameWidth());
+    prompt->setBuddy(view_);
+    top->addWidget(view_);
+
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName("ok");
+    ok->setAutoDefault(false);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    row->addWidget(ok);
+    row->addStretch();
+    top->addLayout(row);
+}
+
+} // namespace tavo

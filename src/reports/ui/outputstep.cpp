@@ -1,0 +1,96 @@
+#include "reports/ui/outputstep.h"
+
+#include "app/common/msgbox.h"
+#include "datasets/workareas.h"
+#include "reports/ui/outputdialogs.h"
+#include "reports/ui/renderer.h"
+
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+#include <stdexcept>
+
+namespace tavo {
+
+QtOutputSinks::QtOutputSinks(QWidget* parent, std::filesystem::path reportsFolder,
+                             std::function<void()> refresh)
+    : parent_(parent), folder_(std::move(reportsFolder)), refresh_(std::move(refresh)) {
+    exec = [](QDialog& d) { return d.exec(); };
+    printerDialog = [this](QPrinter& p) {
+        QPrintDialog dlg(&p, parent_);
+        dlg.setObjectName("printdialog");
+        return dlg.exec() == QDialog::Accepted;
+    };
+}
+
+QtOutputSinks::~QtOutputSinks() = default;
+
+QPrinter& QtOutputSinks::printer() {
+    if (!printer_)
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *printer_;
+}
+
+int QtOutputSinks::choose(OutputForm form) {
+    OutputChoiceDialog dlg(form, parent_);
+    exec(dlg);
+    return dlg.printLoc();
+}
+
+bool QtOutputSinks::print(const std::vector<ReportLine>& lines, const ReportLayout& layout) {
+    QPrinter& p = printer();
+    configure_printer(p, lines);
+    if (!printerDialog(p)) {
+        PrintCancelledWindow w(parent_, cancelledTimeout);
+        exec(w);
+        return false;
+    }
+    render_report(p, lines, layout);
+    return true;
+}
+
+void QtOutputSinks::preview(const std::vector<ReportLine>& lines, const ReportLayout& layout) {
+    QPrinter& p = printer();
+    configure_printer(p, lines);
+    QPrintPreviewDialog dlg(&p, parent_);
+    dlg.setObjectName("preview");
+    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg,
+                     [&lines, &layout](QPrinter* target) { render_report(*target, lines, layout); });
+    exec(dlg);
+}
+
+std::optional<std::string> QtOutputSinks::fileName() {
+    PrintToFileDialog dlg(folder_, refresh_, parent_);
+    exec(dlg);
+    return dlg.fileName();
+}
+
+bool QtOutputSinks::writeFile(const std::filesystem::path& file, const std::string& text) {
+    return write_report_file(parent_, file, text);
+}
+
+OutputResult run_output_step(AppContext& ctx, OutputSinks& sinks, OutputForm form,
+                             const std::string& layoutName, OutputState& st) {
+    try {
+        const ReportLayout layout = layout_named(layoutName);
+        auto rpt = ctx.areas.at(area::reportlines);
+        if (!rpt)
+            rpt = ctx.areas.open(area::reportlines, work_table(ctx.state, layout.table));
+        const auto lines = read_report_lines(*rpt);
+        return output_step(sinks, form, lines, layout, st, ctx.state.file_path);
+    } catch (const DbfError& e) {
+        inform(ctx.mainWindow, e.what(), "ERROR", MsgIcon::Stop);
+    } catch (const std::invalid_argument& e) {
+        inform(ctx.mainWindow, e.what(), "ERROR", MsgIcon::Stop);
+    }
+    return OutputResult::Cancelled;
+}
+
+OutputResult run_output_step(QWidget* parent, AppContext& ctx, OutputForm form,
+                             const std::string& layoutName, OutputState& st) {
+    QtOutputSinks sinks(parent, ctx.state.file_path, ctx.refresh);
+    return run_output_step(ctx, sinks, form, layoutName, st);
+}
+
+} // namespace tavo

@@ -1,0 +1,163 @@
+// The device file: rows and columns, empty rows, new pages, overlapping writes.
+#include "reports/devicefile.h"
+
+#include "datasets/dbf.h"
+
+#include "fixture/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using tavo::DeviceFile;
+using Lines = std::vector<std::string>;
+
+TEST(DeviceFile, GapsAreFilledAndLinesEndAtTheLastCharacter) {
+    DeviceFile d;
+    d.say(0, 0, "AB");
+    d.say(0, 5, "CD");
+    d.say(1, 3, "x");
+    EXPECT_EQ(d.lines(), (Lines{"AB   CD", "   x"}));
+}
+
+TEST(DeviceFile, RowsWithoutWritesAreEmptyLines) {
+    DeviceFile d;
+    d.say(2, 1, "a");
+    d.say(5, 0, "b");
+    EXPECT_EQ(d.lines(), (Lines{"", "", " a", "", "", "b"}));
+    EXPECT_EQ(d.pageStarts(), (std::vector<int>{0}));
+}
+
+TEST(DeviceFile, WriteAboveTheCurrentRowStartsANewPageOnTheNextLine) {
+    DeviceFile d;
+    d.say(0, 0, "Table 1.A");
+    d.say(2, 0, "body");
+    d.say(0, 0, "Table 2.A");   // row 0 < row 2: page 2 begins on line 3
+    d.say(1, 4, "more");
+    d.say(0, 0, "Table 3.A");   // and again
+    EXPECT_EQ(d.lines(), (Lines{"Table 1.A", "", "body", "Table 2.A", "    more", "Table 3.A"}));
+    EXPECT_EQ(d.pageStarts(), (std::vector<int>{0, 3, 5}));
+    EXPECT_TRUE(d.pageStart(3));
+    EXPECT_FALSE(d.pageStart(4));
+}
+
+TEST(DeviceFile, NewPageAtALowerRowKeepsItsEmptyRows) {
+    DeviceFile d;
+    d.say(3, 0, "x");
+    d.say(1, 0, "y");           // new page; its row 0 is line 4, y on line 5
+    EXPECT_EQ(d.lines(), (Lines{"", "", "", "x", "", "y"}));
+    EXPECT_EQ(d.pageStarts(), (std::vector<int>{0, 4}));
+}
+
+TEST(DeviceFile, NewPageForcesAPageEvenOnTheSameRow) {
+    DeviceFile d;
+    d.newPage();                // nothing written yet: no empty page
+    d.say(0, 0, "a");
+    d.newPage();
+    d.newPage();                // twice is once
+    d.say(0, 0, "b");
+    EXPECT_EQ(d.lines(), (Lines{"a", "b"}));
+    EXPECT_EQ(d.pageStarts(), (std::vector<int>{0, 1}));
+}
+
+TEST(DeviceFile, SameRowLaterColumnIsNoNewPage) {
+    DeviceFile d;
+    d.say(4, 0, "a");
+    d.say(4, 2, "b");
+    EXPECT_EQ(d.lines().back(), "a b");
+    EXPECT_EQ(d.pageStarts().size(), 1u);
+}
+
+struct OverlapCase {
+    const char* first;
+    int col;
+    const char* second;
+    const char* want;
+};
+
+class Overlap : public ::testing::TestWithParam<OverlapCase> {};
+
+TEST_P(Overlap, NothingWrittenIsDestroyed) {
+    const auto& c = GetParam();
+    DeviceFile d;
+    d.say(0, 0, c.first);
+    d.say(0, c.col, c.second);
+    EXPECT_EQ(d.line(0), c.want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Overlap,
+    ::testing::Values(
+        // first non-blank still after the text: written at its own column
+        OverlapCase{"Hello", 3, "     World", "Hello   World"},
+        OverlapCase{"Hello", 2, "   X", "HelloX"},
+        OverlapCase{"Total", 1, "      12.50", "Total  12.50"},
+        // otherwise appended one blank after the text
+        OverlapCase{"Hello", 2, "World", "Hello World"},
+        OverlapCase{"Long item name", 10, "  3.25", "Long item name 3.25"},
+        // blanks alone only lengthen the line past its end
+        OverlapCase{"abc", 1, "    ", "abc  "}));
+
+TEST(DeviceFile, NumbersGoThroughPictures) {
+    DeviceFile d;
+    d.sayNum(0, 0, 1234.5, "#####.##");
+    d.sayNumNz(0, 10, 0.004, "##.##");   // zero as printed: nothing written
+    d.sayNumNz(1, 2, -2.5, "##.##");
+    EXPECT_EQ(d.lines(), (Lines{" 1234.50", "  -2.50"}));
+}
+
+TEST(DeviceFile, ColumnsCountCharactersNotBytes) {
+    DeviceFile d;
+    d.say(0, 0, "Caf\xC3\xA9");         // "Café", five bytes, four columns
+    d.say(0, 6, "x");
+    EXPECT_EQ(d.line(0), "Caf\xC3\xA9  x");
+}
+
+TEST(DeviceFile, NegativePositionsCountAsZero) {
+    DeviceFile d;
+    d.say(-3, -2, "a");
+    EXPECT_EQ(d.lines(), (Lines{"a"}));
+}
+
+TEST(DeviceFile, ControlCharactersCannotSplitALine) {
+    DeviceFile d;
+    d.say(0, 0, "Corn\r\nSeed\tx");
+    EXPECT_EQ(d.lines(), (Lines{"Corn  Seed x"}));
+}
+
+TEST(DeviceFile, ClearStartsAfresh) {
+    DeviceFile d;
+    d.say(3, 0, "x");
+    d.clear();
+    EXPECT_TRUE(d.empty());
+    d.say(0, 0, "y");                    // row 0 after clear: no page from before
+    EXPECT_EQ(d.lines(), (Lines{"y"}));
+    EXPECT_EQ(d.pageStarts(), (std::vector<int>{0}));
+}
+
+TEST(DeviceFile, TempfileGoesToTheWorkFolder) {
+    tavo::fixture::TempDir dir;
+    DeviceFile d;
+    d.say(0, 0, "one");
+    d.say(2, 1, "two");
+    auto file = d.writeTempfile(dir.path());
+    EXPECT_EQ(file, dir / "tempfile.txt");
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    EXPECT_EQ(ss.str(), "one\n\n two\n");
+    DeviceFile::eraseTempfile(dir.path());
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST(DeviceFile, TempfileInAMissingFolderIsAnError) {
+    tavo::fixture::TempDir dir;
+    DeviceFile d;
+    d.say(0, 0, "x");
+    EXPECT_THROW(d.writeTempfile(dir / "nope"), tavo::DbfError);
+}
+
+} // namespace

@@ -1,0 +1,84 @@
+// Pictures of printed numbers: rounding, alignment, sign, separators, overflow.
+#include "reports/picture.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+struct PicCase {
+    double v;
+    const char* pic;
+    const char* want;
+};
+
+class PictureTable : public ::testing::TestWithParam<PicCase> {};
+
+TEST_P(PictureTable, PrintsAsWorkedOut) {
+    const auto& c = GetParam();
+    EXPECT_EQ(tavo::picture(c.v, c.pic), c.want) << c.v << " through " << c.pic;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PictureTable,
+    ::testing::Values(
+        PicCase{1234.5, "#####.##", " 1234.50"},
+        PicCase{5280, "###,###,###", "      5,280"},
+        PicCase{0, "#####.##", "    0.00"},
+        PicCase{-0.5, "#####.##", "   -0.50"},
+        PicCase{-0.004, "#####.##", "    0.00"},       // never "-0.00"
+        PicCase{2.675, "#.##", "2.68"},                // shortest decimal, half away
+        PicCase{1.005, "#.##", "1.01"},
+        PicCase{0.125, "#.##", "0.13"},
+        PicCase{-2.5, "###", " -3"},
+        PicCase{0.5, "#########", "        1"},
+        PicCase{123456, "####.##", " 123456"},         // decimals dropped
+        PicCase{12345678, "####.##", "*******"},       // then stars
+        PicCase{999.996, "###.##", "  1000"},          // rounding carries past the width
+        PicCase{-1234567, "###,###,###", " -1,234,567"},
+        PicCase{-123, "###,###", "   -123"},           // sign on a separator's place
+        PicCase{999, "#,###", "  999"},                // separator only between digits
+        PicCase{1234.5, "#,###.#", "1,234.5"},
+        PicCase{1234567, "###,###", "1234567"},        // too wide with separators
+        PicCase{-12, "##", "**"},
+        PicCase{-0.5, "#.##", "-.50"},                 // no room for the leading zero
+        PicCase{1e20, "#####", "*****"},
+        PicCase{7, "#", "7"}));
+
+TEST(Picture, NotFiniteFillsWithStars) {
+    EXPECT_EQ(tavo::picture(std::numeric_limits<double>::quiet_NaN(), "##.#"), "****");
+    EXPECT_EQ(tavo::picture(std::numeric_limits<double>::infinity(), "###"), "***");
+}
+
+TEST(Picture, NonZeroAsPrinted) {
+    EXPECT_FALSE(tavo::nonzero_printed(0.004, "#.##"));
+    EXPECT_FALSE(tavo::nonzero_printed(-0.004, "#.##"));
+    EXPECT_FALSE(tavo::nonzero_printed(0, "###"));
+    EXPECT_TRUE(tavo::nonzero_printed(0.005, "#.##"));
+    EXPECT_TRUE(tavo::nonzero_printed(0.5, "###"));   // rounds to 1
+    EXPECT_FALSE(tavo::nonzero_printed(0.49, "###"));
+    EXPECT_EQ(tavo::picture_nz(0.004, "##.##"), "     ");
+    EXPECT_EQ(tavo::picture_nz(3, "##.##"), " 3.00");
+}
+
+TEST(Picture, RoundHalf) {
+    EXPECT_DOUBLE_EQ(tavo::round_half(2.675, 2), 2.68);
+    EXPECT_DOUBLE_EQ(tavo::round_half(-2.5, 0), -3.0);
+    EXPECT_DOUBLE_EQ(tavo::round_half(1.005, 2), 1.01);
+    EXPECT_DOUBLE_EQ(tavo::round_half(-0.004, 2), 0.0);
+    EXPECT_FALSE(std::signbit(tavo::round_half(-0.004, 2)));
+}
+
+TEST(Picture, IgnoresTheUsersLocale) {
+    const char* old = std::setlocale(LC_ALL, nullptr);
+    std::string saved = old ? old : "C";
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
+        std::setlocale(LC_NUMERIC, "C.UTF-8");
+    EXPECT_EQ(tavo::picture(1234.5, "#,###.##"), "1,234.50");
+    std::setlocale(LC_ALL, saved.c_str());
+}
+
+} // namespace
