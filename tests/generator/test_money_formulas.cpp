@@ -1,0 +1,81 @@
+// Known answers for the money rounding and the machine cost formulas.
+#include "generator/formulas.h"
+#include "generator/money.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace tavo {
+
+struct MoneyCase {
+    double in, out;
+};
+
+class MoneyRounding : public ::testing::TestWithParam<MoneyCase> {};
+
+TEST_P(MoneyRounding, ToTheCentHalvesAwayFromZeroOnTheDecimalValue)
+{
+    EXPECT_DOUBLE_EQ(money(GetParam().in), GetParam().out) << GetParam().in;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MoneyRounding,
+                         ::testing::Values(MoneyCase{1.005, 1.01}, MoneyCase{-2.675, -2.68},
+                                           MoneyCase{0.125, 0.13}, MoneyCase{2.675, 2.68},
+                                           MoneyCase{-0.125, -0.13}, MoneyCase{0.005, 0.01},
+                                           MoneyCase{1.0049, 1.0}, MoneyCase{0.3151045, 0.32},
+                                           MoneyCase{9.375, 9.38}, MoneyCase{2.0533333, 2.05},
+                                           MoneyCase{0, 0}, MoneyCase{123456.785, 123456.79},
+                                           MoneyCase{-1.004, -1.0}, MoneyCase{1234567890.125, 1234567890.13}));
+
+TEST(Money, WholeDollarsAndNonFiniteValues)
+{
+    EXPECT_DOUBLE_EQ(roundto(2.5, 0), 3);
+    EXPECT_DOUBLE_EQ(roundto(-2.5, 0), -3);
+    EXPECT_DOUBLE_EQ(roundto(1.49, 0), 1);
+    EXPECT_TRUE(std::isnan(money(NAN)));
+    EXPECT_TRUE(std::isinf(money(INFINITY)));
+}
+
+TEST(Formulas, OwnedImplementKnownAnswers)
+{
+    // P 900, S 10, R 60, L 5, U 200, i 0.08.
+    EXPECT_NEAR(crf(0.08, 5), 0.2504565, 1e-7);
+    EXPECT_NEAR(annual_cr(900, 10, 0.08, 5), 210.0697, 1e-4);
+    EXPECT_NEAR(cr_hr(900, 10, 0.08, 5, 200), 1.0503486, 1e-7);
+    EXPECT_DOUBLE_EQ(rm_owned_hr(900, 60, 5, 200), 0.54);
+    // For 0.3 hours the line carries 0.32 capital recovery and 0.16 repair.
+    EXPECT_DOUBLE_EQ(money(cr_hr(900, 10, 0.08, 5, 200) * 0.3), 0.32);
+    EXPECT_DOUBLE_EQ(money(rm_owned_hr(900, 60, 5, 200) * 0.3), 0.16);
+}
+
+TEST(Formulas, CapitalRecoveryFactorEdges)
+{
+    EXPECT_DOUBLE_EQ(crf(0, 5), 0.2);       // no interest: 1/n, never NaN
+    EXPECT_DOUBLE_EQ(crf(0.08, 0), 0);      // no years
+    EXPECT_DOUBLE_EQ(crf(0.08, -3), 0);
+    EXPECT_NEAR(crf(0.08, 10), 0.1490295, 1e-7);
+    EXPECT_DOUBLE_EQ(annual_cr(900, 10, 0, 5), 162);  // 810 / 5
+    EXPECT_FALSE(std::isnan(cr_hr(900, 10, 0, 5, 200)));
+}
+
+TEST(Formulas, DivisionsByZeroGiveZero)
+{
+    EXPECT_DOUBLE_EQ(rm_owned_hr(900, 60, 0, 200), 0);
+    EXPECT_DOUBLE_EQ(rm_owned_hr(900, 60, 5, 0), 0);
+    EXPECT_DOUBLE_EQ(rm_leased_hr(300, 10, 0), 0);
+    EXPECT_DOUBLE_EQ(lease_hr(300, 0), 0);
+    EXPECT_DOUBLE_EQ(cr_hr(900, 10, 0.08, 0, 200), 0);
+    EXPECT_DOUBLE_EQ(cr_hr(900, 10, 0.08, 5, 0), 0);
+    EXPECT_DOUBLE_EQ(rm_leased_hr(300, 10, 100), 0.30);
+    EXPECT_DOUBLE_EQ(lease_hr(300, 100), 3.00);
+}
+
+TEST(Formulas, InterestOnOperatingCapital)
+{
+    EXPECT_DOUBLE_EQ(line_interest(100.00, 0.08, 0.5), 4.00);
+    EXPECT_DOUBLE_EQ(line_interest(100.00, 0.08, 10.0 / 12), 6.67);
+    EXPECT_DOUBLE_EQ(line_interest(30.80, 0.08, 10.0 / 12), 2.05);
+}
+
+} // namespace tavo
