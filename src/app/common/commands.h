@@ -7,6 +7,7 @@
 
 #include "app/core/appstate.h"
 #include "datasets/workareas.h"
+#include "reports/output.h"
 
 #include <functional>
 #include <map>
@@ -46,6 +47,9 @@ struct AppContext {
     // path (writing the field being typed in first); the shell runs it before
     // commands that change the open sets and before Exit.
     EditorTracker editors;
+    // The output choice and file name of the last report (print_loc,
+    // printfilename), kept for the whole run.
+    OutputState output;
 };
 
 using Command = std::function<void(AppContext&)>;
