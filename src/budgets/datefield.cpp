@@ -1,0 +1,98 @@
+#include "budgets/datefield.h"
+
+#include "app/common/msgbox.h"
+#include "budgets/core/budcore.h"
+
+#include <QEvent>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+
+namespace tavo {
+
+DateField::DateField(QLineEdit* edit, std::shared_ptr<Table> table, std::string field,
+                     std::function<int()> recno, QWidget* owner)
+    : QObject(owner), edit_(edit), table_(std::move(table)), field_(std::move(field)),
+      recno_(std::move(recno)), owner_(owner) {
+    if (edit_->objectName().isEmpty())
+        edit_->setObjectName(QString::fromStdString(field_));
+    edit_->setMaxLength(10);
+    edit_->setPlaceholderText("mm/dd/yy");
+    connect(edit_, &QLineEdit::textEdited, this, [this] {
+        dirty_ = true;
+        vetoed_ = false;
+    });
+    edit_->installEventFilter(this);
+}
+
+void DateField::load() {
+    int r = recno_();
+    bool has = table_->valid(r);
+    Date d = has ? table_->date(r, field_) : Date{};
+    edit_->setText(d.empty() ? QString() : QString::fromStdString(d.mdy()));
+    edit_->setEnabled(has);
+    dirty_ = false;
+    vetoed_ = false;
+}
+
+bool DateField::commit(bool ask) {
+    if (!dirty_ && !vetoed_)
+        return true;
+    return leave(ask && !vetoed_);
+}
+
+bool DateField::leave(bool ask) {
+    if (inLeave_)
+        return true;
+    int r = recno_();
+    if (!table_->valid(r) || !dirty_) {
+        dirty_ = false;
+        return true;
+    }
+    inLeave_ = true;
+    struct Reset {
+        bool& f;
+        ~Reset() { f = false; }
+    } reset{inLeave_};
+    auto d = parse_mdy(edit_->text().toStdString());
+    if (!d) {
+        if (ask)
+            inform(owner_, "Not a valid date!  Type it as mm/dd/yy.", "TAVO Error Message",
+                   MsgIcon::Stop);
+        vetoed_ = true;
+        QPointer<QLineEdit> e = edit_;
+        QTimer::singleShot(0, e, [e] {
+            if (e)
+                e->setFocus(Qt::OtherFocusReason);
+        });
+        return false;
+    }
+    bool changed = !(table_->date(r, field_) == *d);
+    try {
+        if (changed)
+            table_->setDate(r, field_, *d);
+    } catch (const DbfError& e) {
+        inform(owner_, std::string("This entry cannot be stored: ") + e.what(), "ERROR",
+               MsgIcon::Stop);
+        vetoed_ = true;
+        return false;
+    }
+    dirty_ = false;
+    vetoed_ = false;
+    edit_->setText(d->empty() ? QString() : QString::fromStdString(d->mdy()));
+    if (changed && written)
+        written();
+    return true;
+}
+
+bool DateField::eventFilter(QObject* obj, QEvent* ev) {
+    if (obj == edit_ && ev->type() == QEvent::FocusOut) {
+        auto reason = static_cast<QFocusEvent*>(ev)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            leave(true);
+    }
+    return QObject::eventFilter(obj, ev);
+}
+
+} // namespace tavo

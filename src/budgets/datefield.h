@@ -1,0 +1,51 @@
+// A date field of a budget page: a line edit over a date field of the row on
+// screen, typed and shown as mm/dd/yy. Like the field binder's text fields
+// it is written when the user leaves it (or on commit()), only when the user
+// changed it. A text that is no calendar date is refused with a message and
+// the focus stays in the field with the text as typed; nothing is stored.
+#pragma once
+
+#include "datasets/dbf.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QLineEdit;
+class QWidget;
+
+namespace tavo {
+
+class DateField : public QObject {
+    Q_OBJECT
+public:
+    DateField(QLineEdit* edit, std::shared_ptr<Table> table, std::string field,
+              std::function<int()> recno, QWidget* owner);
+
+    // Shows the row's date; blank and disabled without a row.
+    void load();
+    // Writes a changed date; false when refused (the focus is then here).
+    // `ask` false refuses without a message (the shell closing the editor).
+    bool commit(bool ask = true);
+    // Runs after a changed date has been written.
+    std::function<void()> written;
+
+    QLineEdit* edit() const { return edit_; }
+    bool eventFilter(QObject* obj, QEvent* ev) override;
+
+private:
+    bool leave(bool ask);
+
+    QLineEdit* edit_;
+    std::shared_ptr<Table> table_;
+    std::string field_;
+    std::function<int()> recno_;
+    QWidget* owner_;
+    bool dirty_ = false;
+    bool vetoed_ = false;
+    bool inLeave_ = false;
+};
+
+} // namespace tavo
