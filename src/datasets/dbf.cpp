@@ -3,6 +3,8 @@
 // file beside the original.
 #include "datasets/dbf.h"
 
+#include "datasets/numtext.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -200,42 +202,6 @@ double leadingNumber(std::string_view s, bool exponent = false)
     auto res = std::from_chars(num.data(), num.data() + num.size(), v);
     if (res.ec != std::errc() || !std::isfinite(v)) return 0.0;
     return neg ? -v : v;
-}
-
-// A number with exactly `decimals` decimals, rounded half away from zero on
-// its shortest decimal form (so 2.675 gives 2.68, as written). nullopt for a
-// value that is not finite.
-std::optional<std::string> fixedText(double value, int decimals)
-{
-    if (!std::isfinite(value)) return std::nullopt;
-    if (decimals < 0) decimals = 0;
-    char buf[1100]; // the longest fixed form of a double is about 330 characters
-    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed);
-    if (res.ec != std::errc()) return std::nullopt;
-    std::string s(buf, res.ptr);
-    std::string ip = s, fp;
-    if (auto dot = s.find('.'); dot != std::string::npos) {
-        ip = s.substr(0, dot);
-        fp = s.substr(dot + 1);
-    }
-    bool roundUp = static_cast<int>(fp.size()) > decimals && fp[decimals] >= '5';
-    fp.resize(decimals, '0');
-    std::string digits = ip + fp;
-    if (roundUp) {
-        int k = static_cast<int>(digits.size()) - 1;
-        while (k >= 0 && digits[k] == '9') digits[k--] = '0';
-        if (k >= 0) ++digits[k];
-        else digits.insert(digits.begin(), '1');
-    }
-    std::string intPart = digits.substr(0, digits.size() - decimals);
-    std::string decPart = digits.substr(digits.size() - decimals);
-    size_t nz = intPart.find_first_not_of('0');
-    intPart = nz == std::string::npos ? "0" : intPart.substr(nz);
-    std::string out = intPart;
-    if (decimals > 0) out += "." + decPart;
-    bool zero = digits.find_first_not_of('0') == std::string::npos;
-    if (value < 0 && !zero) out.insert(out.begin(), '-');
-    return out;
 }
 
 bool validDate(int y, int m, int d)
@@ -864,7 +830,7 @@ bool writableType(char t) { return t == 'C' || t == 'N' || t == 'F' || t == 'D' 
 // decimals. An integer part that does not fit is refused.
 std::string numberBytes(const fs::path& file, const FieldDef& f, double value)
 {
-    auto t = fixedText(value, f.decimals);
+    auto t = fixedtext(value, f.decimals);
     if (!t) throw DbfError(file, "field " + f.name + ": the value is not a finite number");
     if (static_cast<int>(t->size()) > f.width)
         throw DbfError(file, "field " + f.name + ": " + *t + " does not fit in " + std::to_string(f.width) +
@@ -872,34 +838,17 @@ std::string numberBytes(const fs::path& file, const FieldDef& f, double value)
     return std::string(static_cast<size_t>(f.width) - t->size(), ' ') + *t;
 }
 
-// Numeric text for a character field: fixed decimals, no leading blanks, cut
-// only in the decimals to fit. decimals < 0 writes as few as the value needs
-// (up to ten).
+// Numeric text for a character field, as numtext writes it: fixed decimals,
+// no leading blanks, cut only in the decimals to fit. decimals < 0 writes as
+// few as the value needs (up to ten).
 std::string numericTextBytes(const fs::path& file, const FieldDef& f, double value, int decimals)
 {
     if (!std::isfinite(value)) throw DbfError(file, "field " + f.name + ": the value is not a finite number");
-    std::string t;
-    if (decimals < 0) {
-        t = *fixedText(value, 10);
-        if (t.find('.') != std::string::npos) {
-            while (t.back() == '0') t.pop_back();
-            if (t.back() == '.') t.pop_back();
-        }
-        decimals = 10;
-    } else {
-        t = *fixedText(value, decimals);
-    }
-    // Cut decimals (rounding again) until the text fits.
-    auto dot = t.find('.');
-    int have = dot == std::string::npos ? 0 : static_cast<int>(t.size() - dot - 1);
-    while (static_cast<int>(t.size()) > f.width && have > 0) {
-        --have;
-        t = *fixedText(value, have);
-    }
-    if (static_cast<int>(t.size()) > f.width)
-        throw DbfError(file, "field " + f.name + ": " + t + " does not fit in " + std::to_string(f.width) +
-                                 " characters");
-    return t + std::string(static_cast<size_t>(f.width) - t.size(), ' ');
+    auto t = numtext(value, decimals, f.width);
+    if (!t)
+        throw DbfError(file, "field " + f.name + ": " + fixedtext(value, decimals < 0 ? 0 : decimals).value_or("") +
+                                 " does not fit in " + std::to_string(f.width) + " characters");
+    return *t + std::string(static_cast<size_t>(f.width) - t->size(), ' ');
 }
 
 // A whole text that is a number (blanks around allowed): sign, digits, point.
@@ -1008,34 +957,24 @@ bool Table::logical(int recno, std::string_view field) const
     return !t.empty() && (t[0] == 'T' || t[0] == 't' || t[0] == 'Y' || t[0] == 'y');
 }
 
-void Table::setStr(int recno, std::string_view field, std::string_view text)
+std::string Table::fieldBytes(const FieldDef& f, std::string_view text) const
 {
-    requireRec(recno);
-    int i = requireField(field);
-    const FieldDef& f = fields_[i];
     std::string bytes;
     switch (f.type) {
     case 'N':
     case 'F': {
-        if (allBlank(text)) {
-            bytes.assign(f.width, ' ');
-            break;
-        }
+        if (allBlank(text)) return std::string(static_cast<size_t>(f.width), ' ');
         auto v = wholeNumber(text);
         if (!v) throw DbfError(file_, "field " + f.name + ": \"" + std::string(text) + "\" is not a number");
-        bytes = numberBytes(file_, f, *v);
-        break;
+        return numberBytes(file_, f, *v);
     }
     case 'D': {
-        if (allBlank(text)) {
-            bytes.assign(f.width, ' ');
-            break;
-        }
+        if (allBlank(text)) return std::string(static_cast<size_t>(f.width), ' ');
         Date d = Date::fromYmd(text);
         if (d.empty()) throw DbfError(file_, "field " + f.name + ": \"" + std::string(text) + "\" is not a date (yyyymmdd)");
         bytes = d.yyyymmdd();
         bytes.resize(f.width, ' ');
-        break;
+        return bytes;
     }
     case 'L': {
         std::string t = trimmed(text);
@@ -1047,17 +986,25 @@ void Table::setStr(int recno, std::string_view field, std::string_view text)
         else throw DbfError(file_, "field " + f.name + ": \"" + t + "\" is not a logical value");
         bytes.assign(f.width, ' ');
         bytes[0] = c;
-        break;
+        return bytes;
     }
     case 'C': {
         bytes = encode(text, file_);
         if (static_cast<int>(bytes.size()) > f.width) bytes.resize(f.width);
         bytes.resize(f.width, ' ');
-        break;
+        return bytes;
     }
     default:
         throw DbfError(file_, "field " + f.name + " of type '" + std::string(1, f.type) + "' cannot be written");
     }
+}
+
+void Table::setStr(int recno, std::string_view field, std::string_view text)
+{
+    requireRec(recno);
+    int i = requireField(field);
+    const FieldDef& f = fields_[i];
+    std::string bytes = fieldBytes(f, text);
     std::string rec = recs_[recno - 1];
     rec.replace(1 + offsets_[i], f.width, bytes);
     storeRecord(recno, std::move(rec));
@@ -1244,10 +1191,14 @@ void Table::pack()
     rewrite(fields_, keep);
 }
 
-void Table::addFields(const std::vector<FieldDef>& fields)
+void Table::addFields(const std::vector<FieldDef>& fields) { addFields(fields, nullptr); }
+
+void Table::addFields(const std::vector<FieldDef>& fields,
+                      const std::function<std::vector<std::string>(int recno)>& fill)
 {
     if (fields.empty()) return;
     std::vector<FieldDef> all = fields_;
+    std::vector<FieldDef> fresh;
     int added = 0;
     for (const auto& f0 : fields) {
         FieldDef f = f0;
@@ -1258,11 +1209,23 @@ void Table::addFields(const std::vector<FieldDef>& fields)
         for (const auto& g : all)
             if (g.name == f.name) throw DbfError(file_, "the table already has a field " + f.name);
         all.push_back(f);
+        fresh.push_back(f);
         added += f.width;
     }
     if (all.size() > 254 || recLen_ + added > 65535) throw DbfError(file_, "too many fields or records too long");
     std::vector<std::string> recs = recs_;
-    for (auto& r : recs) r.append(static_cast<size_t>(added), ' ');
+    for (size_t r = 0; r < recs.size(); ++r) {
+        std::string tail(static_cast<size_t>(added), ' ');
+        if (fill) {
+            const std::vector<std::string> values = fill(static_cast<int>(r) + 1);
+            size_t at = 0;
+            for (size_t k = 0; k < fresh.size(); ++k) {
+                if (k < values.size()) tail.replace(at, fresh[k].width, fieldBytes(fresh[k], values[k]));
+                at += static_cast<size_t>(fresh[k].width);
+            }
+        }
+        recs[r] += tail;
+    }
     rewrite(all, recs);
 }
 

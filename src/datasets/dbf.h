@@ -129,6 +129,13 @@ public:
     void zap();   // remove every record
     void pack();  // remove the rows marked deleted
     void addFields(const std::vector<FieldDef>& fields); // new columns blank
+    // Adds columns and fills them in the same rewrite, so a failure or crash
+    // leaves either the old table or the filled one, never a half-filled
+    // column. `fill` gives, for each record of the old table, the texts of
+    // the new fields in order, each stored as setStr stores it; a shorter
+    // list leaves the rest blank. It may read the old table.
+    void addFields(const std::vector<FieldDef>& fields,
+                   const std::function<std::vector<std::string>(int recno)>& fill);
     void widenField(std::string_view field, int newWidth); // C fields; values kept
     // Physically reorders the records by a key (stable: ties keep record order).
     void sort(const std::function<std::string(const Table&, int)>& key);
@@ -162,6 +169,7 @@ private:
     bool changedOnDisk() const;
     void rewrite(const std::vector<FieldDef>& fields, const std::vector<std::string>& records);
     std::string encode(std::string_view utf8, const fs::path& forMessage) const;
+    std::string fieldBytes(const FieldDef& f, std::string_view text) const; // as setStr stores text
     std::string decode(std::string_view bytes) const;
     int fieldOffset(int idx) const { return offsets_[idx]; }
     int requireField(std::string_view name) const;

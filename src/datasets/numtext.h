@@ -13,10 +13,17 @@ namespace tavo {
 // "-.5" -0.5).
 double numval(std::string_view text);
 
-// Numeric text as the program writes a computed value: fixed decimals, no
-// leading blanks, cut only in the decimals to fit `width`. Returns nullopt
-// when even the integer part does not fit (the caller reports the error; the
-// number's size is never changed by cutting).
+// A number with exactly `decimals` decimals, no leading blanks, rounded half
+// away from zero on its shortest decimal form (2.675 and 0.125 round up, as
+// they read). nullopt for a value that is not finite.
+std::optional<std::string> fixedtext(double value, int decimals);
+
+// Numeric text as the program writes a computed value: fixed decimals
+// (fixedtext), no leading blanks, then cut only in the decimals to fit
+// `width` (a reciprocal in an eight-character field keeps its first eight
+// characters). decimals < 0: as few as the value needs, up to ten. Returns
+// nullopt when even the integer part does not fit (the caller reports the
+// error; the number's size is never changed by cutting).
 std::optional<std::string> numtext(double value, int decimals, int width);
 
 // A record-number reference as stored: digits, left-justified ("12").

@@ -30,4 +30,9 @@ inline constexpr const char* fuel_price_fields[5] = {"diefuel", "elec", "gas", "
 // Index 0..4 of a fuel code, -1 for a blank or unknown code.
 int fuel_index(std::string_view code);
 
+// Own-or-lease code (`oorl`) and power-unit type (`torpu`); any other value
+// is neither.
+inline constexpr int oorl_own = 1, oorl_lease = 2;
+inline constexpr int torpu_tractor = 1, torpu_harvester = 2;
+
 } // namespace tavo

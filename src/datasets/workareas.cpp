@@ -25,6 +25,7 @@ std::shared_ptr<Table> WorkAreas::open(int n, const fs::path& file) {
     auto t = Table::open(file);
     tables_[static_cast<size_t>(n)] = t;
     orders_[static_cast<size_t>(n)] = nullptr;
+    dateOrders_[static_cast<size_t>(n)] = nullptr;
     return t;
 }
 
@@ -43,15 +44,27 @@ void WorkAreas::setOrder(int n, std::shared_ptr<Order> order) {
     orders_[static_cast<size_t>(n)] = std::move(order);
 }
 
+std::shared_ptr<Order> WorkAreas::dateOrder(int n) const {
+    check_area(n);
+    return dateOrders_[static_cast<size_t>(n)];
+}
+
+void WorkAreas::setDateOrder(int n, std::shared_ptr<Order> order) {
+    check_area(n);
+    dateOrders_[static_cast<size_t>(n)] = std::move(order);
+}
+
 void WorkAreas::close(int n) {
     check_area(n);
     tables_[static_cast<size_t>(n)] = nullptr;
     orders_[static_cast<size_t>(n)] = nullptr;
+    dateOrders_[static_cast<size_t>(n)] = nullptr;
 }
 
 void WorkAreas::closeAll() {
     for (auto& t : tables_) t = nullptr;
     for (auto& o : orders_) o = nullptr;
+    for (auto& o : dateOrders_) o = nullptr;
 }
 
 // --- paths ------------------------------------------------------------
@@ -85,13 +98,16 @@ bool upgrade_dbud_u1(Table& dbud) {
 
 bool upgrade_opinputs_u4(Table& opinputs, const Table& opincats, bool showDeleted) {
     if (opinputs.fieldCount() != 8 || opinputs.hasField("category")) return false;
-    opinputs.addFields({{"category", 'C', 20, 0}});
+    // The column is added and filled in one rewrite: a crash half-way would
+    // otherwise leave blank names that the layout test never fills again.
     const int cats = opincats.recCount();
-    for (int rec : opinputs.scan(showDeleted)) {
+    opinputs.addFields({{"category", 'C', 20, 0}}, [&](int rec) -> std::vector<std::string> {
+        if (!showDeleted && opinputs.deleted(rec)) return {};
         const int cat = refnum(opinputs.raw(rec, "catnum"), cats);
         // A deleted category still names its inputs: record numbers reach it.
-        if (cat > 0) opinputs.setStr(rec, "category", opincats.str(cat, "name"));
-    }
+        if (cat == 0) return {};
+        return {opincats.str(cat, "name")};
+    });
     return true;
 }
 
@@ -122,6 +138,7 @@ struct Open {
     std::string name;
     enum OrderKind { Physical, Name, NameSize, NameUnit, Category, Key } order = Physical;
     bool browse = false; // deleted rows shown
+    bool dated = false;  // also build order 2, the date-ordered index
 };
 
 fs::path file_of(const AppState& st, const Open& o) {
@@ -178,6 +195,9 @@ void run_opens(const AppState& st, WorkAreas& wa, const std::vector<Open>& list,
         }
         if (o.order != Open::Physical)
             wa.setOrder(o.area, std::make_shared<Order>(t, key_of(o.order), o.browse));
+        if (o.dated)
+            wa.setDateOrder(o.area, std::make_shared<Order>(
+                                        t, keys::budidDate(o.name == "cbud" ? "bdpddate" : "bdopdate"), o.browse));
     }
     wa.current = current;
 }
@@ -221,10 +241,11 @@ bool starts(const std::string& s, const char* prefix) { return s.rfind(prefix, 0
 void open_all(const AppState& st, WorkAreas& wa) {
     std::vector<Open> v;
     v.push_back({area::abud, Kind::Budget, "abud", Open::Key});
-    v.push_back({area::bbud, Kind::Budget, "bbud", Open::Key});
-    v.push_back({area::cbud, Kind::Budget, "cbud", Open::Key});
-    v.push_back({area::dbud, Kind::Budget, "dbud", Open::Key});
-    v.push_back({area::ebud, Kind::Budget, "ebud", Open::Key});
+    // The child tables get both orders, order 1 (budget key) in force.
+    v.push_back({area::bbud, Kind::Budget, "bbud", Open::Key, false, true});
+    v.push_back({area::cbud, Kind::Budget, "cbud", Open::Key, false, true});
+    v.push_back({area::dbud, Kind::Budget, "dbud", Open::Key, false, true});
+    v.push_back({area::ebud, Kind::Budget, "ebud", Open::Key, false, true});
     add_inputs(v, true);
     v.push_back({area::whichwftab, Kind::Work, "whichwftab"});
     v.push_back({area::whichtab, Kind::Work, "whichtab"});

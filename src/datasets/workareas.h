@@ -31,6 +31,11 @@ public:
     // Order in force for the area (nullptr = physical order).
     std::shared_ptr<Order> order(int n) const;
     void setOrder(int n, std::shared_ptr<Order> order);
+    // The date-ordered index (order 2: budget key, then the row's date) of a
+    // child budget table, which open_all builds beside order 1 (order 1 stays
+    // in force); nullptr when the opener built none.
+    std::shared_ptr<Order> dateOrder(int n) const;
+    void setDateOrder(int n, std::shared_ptr<Order> order);
     void close(int n);
     void closeAll();
     int current = 1; // the area left selected
@@ -38,6 +43,7 @@ public:
 private:
     std::array<std::shared_ptr<Table>, area::count> tables_{};
     std::array<std::shared_ptr<Order>, area::count> orders_{};
+    std::array<std::shared_ptr<Order>, area::count> dateOrders_{};
 };
 
 // Openers of the report dialogs. Each opens the tables it needs with their

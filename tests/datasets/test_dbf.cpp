@@ -1,5 +1,6 @@
 // Table store: values read and written, record operations, rewrites, orders.
 #include "datasets/dbf.h"
+#include "datasets/numtext.h"
 #include "fixture/tempdir.h"
 #include "test_dbf_bytes.h"
 
@@ -91,25 +92,50 @@ INSTANTIATE_TEST_SUITE_P(Cases, NumberReader,
                                            ReadCase{"  7.e   ", 7}, ReadCase{"1e999   ", 0},
                                            ReadCase{std::string_view("\0\0\0\0\0\0\0\0", 8), 0}));
 
+// A computed value written into a character field: fixed decimals rounded
+// half away from zero, then cut (never rounded again) to the width, so a
+// reciprocal keeps its first characters; integer digits are never cut.
 TEST(NumericText, characterFieldGetsTextCutOnlyInDecimals)
 {
+    struct Case {
+        int width, decimals;
+        double value;
+        const char* text; // nullptr: refused
+    };
+    const Case cases[] = {
+        {7, 5, 1.0 / 3.0, "0.33333"},
+        {4, 5, 1.0 / 3.0, "0.33"},
+        {4, 5, 2.0 / 3.0, "0.66"},    // cut, not 0.67
+        {8, 5, 2.0 / 3.0, "0.66667"}, // five decimals rounded, then it fits
+        {8, 10, 2.0 / 3.0, "0.666666"},
+        {3, 2, 12.5, "12"},           // "12.50" cut, not rounded up to 13
+        {3, 2, 99.96, "99"},          // cutting never grows the integer part
+        {8, 2, 0.125, "0.13"},        // halves away from zero
+        {8, 2, 2.675, "2.68"},
+        {8, 0, -2.5, "-3"},
+        {4, 3, -0.0004, "0.00"},      // no "-0.0"
+        {8, -1, 12.5, "12.5"},        // as few decimals as the value needs
+        {8, -1, -7, "-7"},
+        {3, 0, 1234, nullptr},
+        {7, 2, -1234567.0, nullptr},  // the sign counts
+    };
     TempDir dir;
-    auto t = Table::create(dir / "c.dbf", {{"a", 'C', 7, 0}, {"b", 'C', 4, 0}, {"c", 'C', 3, 0}, {"d", 'C', 8, 0}});
-    t->appendBlank();
-    t->setNum(1, "a", 1.0 / 3.0, 5);
-    EXPECT_EQ(t->raw(1, "a"), "0.33333");
-    t->setNum(1, "b", 1.0 / 3.0, 5); // cut to two decimals, rounded
-    EXPECT_EQ(t->raw(1, "b"), "0.33");
-    t->setNum(1, "b", 2.0 / 3.0, 5);
-    EXPECT_EQ(t->raw(1, "b"), "0.67");
-    t->setNum(1, "c", 12.5, 2);
-    EXPECT_EQ(t->raw(1, "c"), "13 ");
-    EXPECT_THROW(t->setNum(1, "c", 1234, 0), DbfError);
-    EXPECT_EQ(t->raw(1, "c"), "13 ");
-    t->setNum(1, "d", 12.5); // as few decimals as the value needs
-    EXPECT_EQ(t->raw(1, "d"), "12.5    ");
-    t->setNum(1, "d", -7, 0);
-    EXPECT_EQ(t->str(1, "d"), "-7");
+    for (const auto& c : cases) {
+        auto t = Table::create(dir / "c.dbf", {{"v", 'C', c.width, 0}});
+        t->appendBlank();
+        auto text = numtext(c.value, c.decimals, c.width);
+        if (!c.text) {
+            EXPECT_FALSE(text.has_value()) << c.value;
+            EXPECT_THROW(t->setNum(1, "v", c.value, c.decimals), DbfError) << c.value;
+            EXPECT_EQ(t->raw(1, "v"), std::string(c.width, ' '));
+            continue;
+        }
+        ASSERT_TRUE(text.has_value()) << c.value;
+        EXPECT_EQ(*text, c.text) << c.value << " width " << c.width << " decimals " << c.decimals;
+        t->setNum(1, "v", c.value, c.decimals);
+        EXPECT_EQ(t->str(1, "v"), c.text) << c.value << " width " << c.width << " decimals " << c.decimals;
+        EXPECT_EQ(t->raw(1, "v").size(), size_t(c.width));
+    }
 }
 
 TEST(Values, textIntoTypedFieldsIsConvertedOrRefused)

@@ -6,6 +6,7 @@
 #include "datasets/schema.h"
 #include "fixture/sampleset.h"
 #include "fixture/tempdir.h"
+#include "test_dbf_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,35 @@ TEST(UpgradeU4, BrowseOpenerFillsDeletedRows) {
         EXPECT_TRUE(t->deleted(6));
         s.wa.closeAll();
     }
+}
+
+// A fill that fails half-way leaves the old layout, so the next open runs
+// U4 again; a column added and then left half-filled would never be filled.
+TEST(UpgradeU4, AFailedFillLeavesTheOldLayoutForTheNextOpen) {
+    Sets s;
+    write_old_inputs(s);
+    // An older cp437 category table whose third name holds a character
+    // (0xE4, Greek capital sigma) that the cp1252 opinputs cannot hold.
+    dbftest::RawTable cats;
+    cats.codepage = 0x01;
+    cats.fields = {{"NAME", 'C', 20}};
+    cats.records = {" Seed                ", "*Fertilizer          ",
+                    std::string(" Chemicals\xE4         ")};
+    dbftest::writeFile(s.in / "opincats.dbf", dbftest::bytes(cats));
+    try {
+        open_for_command(s.st, s.wa, "Operating Inputs");
+        FAIL() << "no error";
+    } catch (const DbfError& e) {
+        EXPECT_EQ(e.file().filename(), "opinputs.dbf");
+    }
+    s.wa.closeAll();
+    auto old = Table::open(s.in / "opinputs.dbf");
+    EXPECT_EQ(old->fieldCount(), 8);
+    old.reset();
+    Table::open(s.in / "opincats.dbf")->setStr(3, "name", "Chemicals");
+    open_for_command(s.st, s.wa, "Operating Inputs");
+    EXPECT_EQ(categories(*s.wa.at(area::opinputs)),
+              (std::vector<std::string>{"", "", "", "Fertilizer", "Chemicals", ""}));
 }
 
 TEST(UpgradeU4, EveryOpenerOfInputsRunsIt) {

@@ -268,6 +268,60 @@ TEST(OpenerOrders, ChildDateOrderEmptyDateFirstTiesByRecord) {
     EXPECT_EQ(o1.seek(*budkey(std::string_view("10"))), 6);
 }
 
+// open_all builds order 2 beside order 1 for the four child tables; order 1
+// stays in force. Other openers keep the children in physical order.
+TEST(OpenerOrders, OpenAllBuildsTheDateOrderToo) {
+    SampleState s;
+    open_all(s.st, s.wa);
+    ASSERT_NE(s.wa.dateOrder(area::bbud), nullptr);
+    // The undated special-labor row (record 5) comes first in budget 1.
+    EXPECT_EQ(s.wa.dateOrder(area::bbud)->recs(), (std::vector<int>{5, 1, 2, 3, 4, 6, 7}));
+    EXPECT_EQ(s.order_of(area::bbud), (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+    // cbud is dated by bdpddate: 10/15/24 before 03/15/25.
+    EXPECT_EQ(s.wa.dateOrder(area::cbud)->recs(), (std::vector<int>{1, 2}));
+    for (int a : {area::dbud, area::ebud}) EXPECT_NE(s.wa.dateOrder(a), nullptr) << a;
+    EXPECT_EQ(s.wa.dateOrder(area::abud), nullptr);
+
+    open_for_command(s.st, s.wa, "Copy Budgets");
+    for (int a : {area::bbud, area::cbud, area::dbud, area::ebud}) {
+        EXPECT_EQ(s.wa.dateOrder(a), nullptr) << a;
+        EXPECT_EQ(s.wa.order(a), nullptr) << a;
+    }
+    open_all(s.st, s.wa);
+    s.wa.close(area::bbud);
+    EXPECT_EQ(s.wa.dateOrder(area::bbud), nullptr);
+}
+
+// A lookup converts the number it has to the right-justified key and
+// searches the budget-key order; a key stored in another form matches none.
+TEST(OpenerOrders, BudgetLookupByAnyTextOfItsNumber) {
+    SampleState s;
+    const fs::path abud = s.tavo60 / "bud_data" / "sample" / "abud.dbf";
+    {
+        auto t = Table::create(abud, schema_of("abud").fields);
+        for (const char* key : {"   1", "8   ", "   7", "  12", "9999"})
+            t->setStr(t->appendBlank(), "budid", key);
+    }
+    open_for_command(s.st, s.wa, "Whole Farm");
+    const auto order = s.wa.order(area::abud);
+    ASSERT_NE(order, nullptr);
+    struct Case { const char* text; int rec; };
+    const Case cases[] = {
+        {"7", 3}, {"07", 3}, {" 7", 3}, {"7   ", 3}, {"12", 4}, {"1", 1},
+        {"9999", 5},
+        {"8", 0},  // stored left-justified: found by no search
+    };
+    for (const auto& c : cases) {
+        const auto key = budkey(std::string_view(c.text));
+        ASSERT_TRUE(key.has_value()) << c.text;
+        EXPECT_EQ(order->seekExact(*key), c.rec) << c.text;
+        EXPECT_EQ(order->seek(*key), c.rec) << c.text;
+    }
+    // Numbers outside 1 to 9999 give no key, so nothing is searched.
+    for (const char* t : {"0", "-1", "10000", "", "abc"})
+        EXPECT_FALSE(budkey(std::string_view(t)).has_value()) << t;
+}
+
 TEST(OpenerOrders, SampleBudgetUndatedRowComesFirst) {
     SampleState s;
     open_all(s.st, s.wa);

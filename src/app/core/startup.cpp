@@ -25,8 +25,9 @@ void init_state(AppState& st, const DriveMap& drives) {
 
 bool upgrade_options_u0(Table& options) {
     if (options.fieldCount() != 1 || options.hasField("drv_but")) return false;
-    options.addFields({{"alt_drive", 'C', 1, 0}, {"drv_but", 'N', 1, 0}});
-    for (int rec = 1; rec <= options.recCount(); ++rec) options.setNum(rec, "drv_but", 1);
+    // Added and filled in one rewrite, so no row is left without its choice.
+    options.addFields({{"alt_drive", 'C', 1, 0}, {"drv_but", 'N', 1, 0}},
+                      [](int) { return std::vector<std::string>{"", "1"}; });
     return true;
 }
 
