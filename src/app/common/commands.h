@@ -78,5 +78,8 @@ private:
 void register_input_commands(CommandRegistry& reg);
 void register_budget_commands(CommandRegistry& reg);
 void register_report_commands(CommandRegistry& reg);
+// Combine, Delete and Import v5.x of the Files menu ("Combine:Budget Data
+// Sets", "Delete:Input Data Sets", "Import:Input Data Set", ...).
+void register_dataset_commands(CommandRegistry& reg);
 
 } // namespace tavo
