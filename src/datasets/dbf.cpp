@@ -1026,6 +1026,32 @@ void Table::setNum(int recno, std::string_view field, double value, int decimals
     noteEdit(recno);
 }
 
+void Table::setNums(std::string_view field, const std::vector<std::pair<int, double>>& values)
+{
+    if (values.empty()) return;
+    int i = requireField(field);
+    const FieldDef& f = fields_[i];
+    if (f.type != 'N' && f.type != 'F' && f.type != 'C')
+        throw DbfError(file_, "field " + f.name + " of type '" + std::string(1, f.type) + "' cannot hold a number");
+    std::vector<std::string> bytes;
+    bytes.reserve(values.size());
+    for (const auto& [recno, value] : values) {
+        requireRec(recno);
+        bytes.push_back(f.type == 'C' ? numericTextBytes(file_, f, value, -1) : numberBytes(file_, f, value));
+    }
+    Fd fd;
+    fd.fd = openForWrite();
+    for (size_t k = 0; k < values.size(); ++k) {
+        const int recno = values[k].first;
+        std::string& rec = recs_[recno - 1];
+        rec.replace(1 + offsets_[i], f.width, bytes[k]);
+        writeAll(fd.fd, rec.data(), rec.size(),
+                 static_cast<off_t>(headerLen_) + static_cast<off_t>(recno - 1) * recLen_, file_);
+        noteEdit(recno);
+    }
+    writeHeaderCountsTo(fd.fd);
+}
+
 void Table::setDate(int recno, std::string_view field, const Date& d)
 {
     requireRec(recno);

@@ -115,6 +115,11 @@ public:
     // `decimals` decimals (no leading blanks; -1: as few as the value needs,
     // up to ten), cut only in the decimals, refused when it cannot fit.
     void setNum(int recno, std::string_view field, double value, int decimals = -1);
+    // Writes numbers into one field of many records with one open of the
+    // file and one header update (the generator's usage accumulators). Every
+    // value is checked before anything is written, so a value that does not
+    // fit leaves the table as it was.
+    void setNums(std::string_view field, const std::vector<std::pair<int, double>>& values);
     void setDate(int recno, std::string_view field, const Date& d);
     void setLogical(int recno, std::string_view field, bool v);
     void setBlank(int recno, std::string_view field);

@@ -104,16 +104,24 @@ void UsageStore::flush(const RunContext& ctx)
         Acc& a = acc_[t];
         const std::shared_ptr<Table>& tp = *tabs[t];
         const bool can = tp && tp->hasField("usage");
+        // Changed rows are written in one batch: one open of the file per
+        // table, and nothing written when a value does not fit.
+        std::vector<std::pair<int, double>> batch;
         auto write = [&](int k) {
             if (a.mem[k] == a.disk[k]) return;
-            if (can && k <= tp->recCount()) tp->setNum(k, "usage", a.mem[k]);
-            a.disk[k] = a.mem[k];
+            if (can && k <= tp->recCount()) batch.emplace_back(k, a.mem[k]);
         };
         if (a.all_dirty) {
             for (int k = 1; k < static_cast<int>(a.mem.size()); ++k) write(k);
-            a.all_dirty = false;
         } else {
             for (int k : a.dirty) write(k);
+        }
+        if (!batch.empty()) tp->setNums("usage", batch);
+        if (a.all_dirty) {
+            for (int k = 1; k < static_cast<int>(a.mem.size()); ++k) a.disk[k] = a.mem[k];
+            a.all_dirty = false;
+        } else {
+            for (int k : a.dirty) a.disk[k] = a.mem[k];
         }
         for (int k : a.dirty) a.dmark[k] = 0;
         a.dirty.clear();

@@ -592,3 +592,23 @@ TEST(Shared, fileChangedBehindTheStoreIsReadAgainOnOpenAndNotOverwritten)
 }
 
 } // namespace
+
+TEST(Records, batchNumberWriteReachesDiskOrLeavesTableAsItWas)
+{
+    TempDir dir;
+    auto t = Table::create(dir / "u.dbf", {{"name", 'C', 10, 0}, {"usage", 'N', 8, 2}});
+    for (int i = 0; i < 3; ++i) t->appendBlank();
+    t->setNums("usage", {{1, 1.5}, {3, 12345.678}});
+    std::string before = readFile(t->file());
+    // A value whose integer part does not fit refuses the whole batch.
+    EXPECT_THROW(t->setNums("usage", {{2, 7}, {3, 123456789.0}}), DbfError);
+    EXPECT_EQ(readFile(t->file()), before);
+    EXPECT_EQ(t->num(2, "usage"), 0);
+    EXPECT_THROW(t->setNums("usage", {{4, 1}}), DbfError);
+
+    t.reset();
+    auto again = Table::open(dir / "u.dbf");
+    EXPECT_DOUBLE_EQ(again->num(1, "usage"), 1.5);
+    EXPECT_DOUBLE_EQ(again->num(3, "usage"), 12345.68);
+    EXPECT_EQ(again->str(2, "usage"), "");
+}
