@@ -1,6 +1,7 @@
 // The Reports and Utilities menus' report commands: the order grids of the
 // report road and the report dialogs of each family.
 #include "app/common/commands.h"
+#include "reports/ui/list_commands.h"
 #include "reports/ui/road_commands.h"
 
 namespace tavo {
@@ -8,6 +9,7 @@ namespace tavo {
 void register_report_commands(CommandRegistry& reg)
 {
     register_road_commands(reg);
+    register_list_commands(reg);
 }
 
 } // namespace tavo

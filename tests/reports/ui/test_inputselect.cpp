@@ -1,0 +1,248 @@
+// The Input Lists dialog driven offscreen over the sample input set: its
+// face, OK at once building Parameters, a chosen list built again on a
+// second OK, nothing chosen building nothing, Exit and Escape clearing the
+// marks, and the menu commands.
+#include "app/common/msgbox.h"
+#include "datasets/workareas.h"
+#include "fixture/sampleset.h"
+#include "fixture/tempdir.h"
+#include "reports/reportlines.h"
+#include "reports/ui/inputselect.h"
+#include "reports/ui/list_commands.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace tavo;
+namespace fs = std::filesystem;
+
+struct MsgHookGuard {
+    MsgHook hook;
+    MsgHookGuard() {
+        hook.answer = [](const MsgRequest&) { return MsgAnswer::Ok; };
+        setMsgHook(&hook);
+    }
+    ~MsgHookGuard() { setMsgHook(nullptr); }
+};
+
+// What one output step saw.
+struct Seen {
+    std::string layout;
+    std::string firstLine;
+    bool okEnabled = true;
+    bool exitEnabled = true;
+    std::vector<std::string> marks;
+};
+
+class InputSelect : public ::testing::Test {
+protected:
+    fixture::TempDir dir;
+    AppContext ctx;
+    MsgHookGuard msgs;
+    std::vector<Seen> seen;
+
+    void SetUp() override {
+        const fs::path base = dir / "tavo60";
+        fixture::install_sample(base);
+        ctx.state.base_path = base;
+        ctx.state.work_path = base / "work_data";
+        ctx.state.file_path = base / "reports";
+        ctx.state.input_set_name = (base / "input_data" / "sample").string() + "/";
+        ctx.state.input_sub_dir = "sample";
+    }
+
+    std::shared_ptr<Table> whichinptab() { return Table::open(ctx.state.work_path / "whichinptab.dbf"); }
+
+    // Runs the command; `drive` works the dialog, then it is left by Exit
+    // unless `drive` ended it.
+    void run(const std::function<void(InputSelectDialog&)>& drive) {
+        run_inputselect(ctx, [&](QDialog& d) {
+            auto& dlg = dynamic_cast<InputSelectDialog&>(d);
+            dlg.output = [&, p = &dlg](AppContext& c, const std::string& layout) {
+                Seen s;
+                s.layout = layout;
+                auto rpt = c.areas.at(area::reportlines);
+                if (rpt && rpt->recCount() > 0)
+                    s.firstLine = rpt->str(1, "rptline");
+                s.okEnabled = p->okButton()->isEnabled();
+                s.exitEnabled = p->exitButton()->isEnabled();
+                auto sel = c.areas.at(area::whichinptab);
+                for (int n = 1; sel && n <= sel->recCount(); ++n)
+                    s.marks.push_back(sel->str(n, "yorn"));
+                seen.push_back(s);
+                return OutputResult::Cancelled;
+            };
+            drive(dlg);
+            if (!dlg.ended())
+                dlg.exitButton()->click();
+            return 0;
+        });
+    }
+};
+
+TEST_F(InputSelect, Face) {
+    run([](InputSelectDialog& dlg) {
+        EXPECT_EQ(dlg.windowTitle(), "Input Lists");
+        EXPECT_EQ(dlg.objectName(), "inputselect");
+        EXPECT_FALSE(dlg.windowFlags() & Qt::WindowCloseButtonHint);
+        EXPECT_FALSE(dlg.windowFlags() & Qt::WindowMinimizeButtonHint);
+        auto* list = dlg.findChild<QListWidget*>("yorn");
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->count(), 11);
+        EXPECT_EQ(list->item(0)->text(), "Universal Parameters");
+        EXPECT_EQ(list->item(10)->text(), "Products");
+        EXPECT_EQ(list->selectionMode(), QAbstractItemView::SingleSelection);
+        auto* which = dlg.findChild<QLabel*>("which_label");
+        ASSERT_NE(which, nullptr);
+        EXPECT_EQ(which->text(), "Which File ?");
+        EXPECT_EQ(which->buddy(), list);
+        bool hint = false;
+        for (auto* l : dlg.findChildren<QLabel*>())
+            hint = hint || l->text() == "Select the Input List that you want.";
+        EXPECT_TRUE(hint);
+        EXPECT_EQ(dlg.findChild<QPushButton*>("ok")->text(), "OK");
+        EXPECT_EQ(dlg.findChild<QPushButton*>("exit")->text(), "Exit");
+    });
+}
+
+TEST_F(InputSelect, OkAtOnceBuildsParametersThenExitClearsMarks) {
+    whichinptab()->setStr(7, "yorn", "Y"); // a stale mark from before
+    run([](InputSelectDialog& dlg) { dlg.okButton()->click(); });
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].layout, "paramtab");
+    EXPECT_EQ(seen[0].firstLine, "Table 1.  Parameters");
+    // Buttons are greyed while the list is built and output.
+    EXPECT_FALSE(seen[0].okEnabled);
+    EXPECT_FALSE(seen[0].exitEnabled);
+    ASSERT_EQ(seen[0].marks.size(), 11u);
+    EXPECT_EQ(seen[0].marks[0], "Y");
+    EXPECT_EQ(seen[0].marks[6], "N");
+    // Exit: every mark "N" and every table closed.
+    auto sel = whichinptab();
+    for (int n = 1; n <= sel->recCount(); ++n)
+        EXPECT_EQ(sel->str(n, "yorn"), "N") << n;
+    EXPECT_EQ(ctx.areas.at(area::whichinptab), nullptr);
+    EXPECT_EQ(ctx.areas.at(area::labor), nullptr);
+    EXPECT_EQ(ctx.areas.at(area::reportlines), nullptr);
+}
+
+TEST_F(InputSelect, ChosenListIsBuiltAgainOnTheNextOk) {
+    run([](InputSelectDialog& dlg) {
+        auto* list = dlg.fileList();
+        list->setCurrentRow(4); // Implements
+        dlg.okButton()->click();
+        // The dialog stays open with the same list chosen; a second OK builds
+        // that list again, and only that one.
+        EXPECT_TRUE(list->item(4)->isSelected());
+        EXPECT_FALSE(list->item(0)->isSelected());
+        EXPECT_TRUE(dlg.okButton()->isEnabled());
+        dlg.okButton()->click();
+    });
+    ASSERT_EQ(seen.size(), 2u);
+    for (const auto& s : seen) {
+        EXPECT_EQ(s.layout, "impltab");
+        EXPECT_EQ(s.firstLine, "Table 5.  Implements");
+        for (int n = 0; n < 11; ++n)
+            EXPECT_EQ(s.marks[static_cast<std::size_t>(n)], n == 4 ? "Y" : "N") << n;
+    }
+}
+
+TEST_F(InputSelect, NothingChosenBuildsNothing) {
+    run([](InputSelectDialog& dlg) {
+        dlg.fileList()->clearSelection();
+        dlg.okButton()->click();
+        EXPECT_EQ(dlg.lastLayout(), "");
+    });
+    EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(InputSelect, FocusLeavingTheListWritesTheMarks) {
+    run([this](InputSelectDialog& dlg) {
+        dlg.fileList()->setCurrentRow(10);
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(dlg.fileList(), &out);
+        auto sel = ctx.areas.at(area::whichinptab);
+        EXPECT_EQ(sel->str(11, "yorn"), "Y");
+        EXPECT_EQ(sel->str(1, "yorn"), "N");
+    });
+}
+
+TEST_F(InputSelect, EscapeEndsAsExitDoes) {
+    run([](InputSelectDialog& dlg) {
+        dlg.fileList()->setCurrentRow(2);
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+        EXPECT_TRUE(dlg.ended());
+    });
+    auto sel = whichinptab();
+    for (int n = 1; n <= sel->recCount(); ++n)
+        EXPECT_EQ(sel->str(n, "yorn"), "N") << n;
+    EXPECT_EQ(ctx.areas.at(area::whichinptab), nullptr);
+}
+
+TEST_F(InputSelect, ShortSelectionTableIsReportedAndNothingRuns) {
+    {
+        auto sel = whichinptab();
+        sel->setDeleted(11, true);
+        sel->pack();
+    }
+    bool ran = false;
+    run_inputselect(ctx, [&](QDialog&) {
+        ran = true;
+        return 0;
+    });
+    EXPECT_FALSE(ran);
+    ASSERT_EQ(msgs.hook.shown.size(), 1u);
+    EXPECT_EQ(msgs.hook.shown[0].title, "ERROR");
+    EXPECT_NE(msgs.hook.shown[0].text.find("whichinptab"), std::string::npos);
+    EXPECT_EQ(ctx.areas.at(area::labor), nullptr);
+}
+
+TEST_F(InputSelect, MissingInputTableIsReported) {
+    fs::remove(fs::path(ctx.state.input_set_name) / "products.dbf");
+    bool ran = false;
+    run_inputselect(ctx, [&](QDialog&) {
+        ran = true;
+        return 0;
+    });
+    EXPECT_FALSE(ran);
+    ASSERT_EQ(msgs.hook.shown.size(), 1u);
+    EXPECT_NE(msgs.hook.shown[0].text.find("products"), std::string::npos);
+}
+
+TEST_F(InputSelect, DefaultOutputStepOpensInprepoPrint) {
+    std::string form;
+    run_inputselect(ctx, [&](QDialog& d) {
+        auto& dlg = dynamic_cast<InputSelectDialog&>(d);
+        // Answer the output choice dialog with Cancel once it is up.
+        QTimer::singleShot(0, [&] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w)
+                return;
+            form = w->objectName().toStdString();
+            if (auto* b = w->findChild<QPushButton*>("cancel"))
+                b->click();
+        });
+        dlg.okButton()->click();
+        EXPECT_EQ(dlg.lastLayout(), "paramtab");
+        dlg.exitButton()->click();
+        return 0;
+    });
+    EXPECT_EQ(form, "inprepo_print");
+    EXPECT_EQ(ctx.output.print_loc, 0);
+}
+
+TEST(ListCommands, Registered) {
+    CommandRegistry reg;
+    register_list_commands(reg);
+    EXPECT_TRUE(reg.has("Input Lists"));
+    EXPECT_TRUE(reg.has("Budget Lists"));
+}
+
+} // namespace
