@@ -1,0 +1,180 @@
+#include "app/core/combine.h"
+
+#include "app/core/setops.h"
+#include "datasets/dbf.h"
+#include "datasets/numtext.h"
+
+#include <system_error>
+
+namespace tavo {
+
+namespace {
+
+const std::vector<std::string> kBudgetTables = {"abud", "bbud", "cbud", "dbud", "ebud"};
+
+bool isDir(const fs::path& p) {
+    std::error_code ec;
+    return !p.empty() && fs::is_directory(p, ec);
+}
+
+void copyFile(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    if (!fs::is_regular_file(from, ec))
+        throw DbfError(from, "cannot be copied: the file is missing");
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+    if (ec)
+        throw DbfError(from, "cannot be copied to " + to.string() + ": " + ec.message());
+}
+
+} // namespace
+
+fs::path set_table_file(const fs::path& folder, const std::string& table) {
+    return Table::resolve(folder / (table + ".dbf"));
+}
+
+void commit_staged(const std::vector<Staged>& files) {
+    for (size_t i = 0; i < files.size(); ++i) {
+        std::error_code ec;
+        fs::rename(files[i].temp, files[i].target, ec);
+        if (ec) {
+            std::error_code ig;
+            for (size_t j = i; j < files.size(); ++j)
+                fs::remove(files[j].temp, ig);
+            throw DbfError(files[i].target, "cannot be replaced: " + ec.message());
+        }
+    }
+}
+
+fs::path combine_tree(const AppState& st) {
+    return st.budgetTreeOn("c:\\");
+}
+
+CombinePlan combine_plan(const fs::path& tree, const std::string& set1, const std::string& set2,
+                         const std::string& new_set) {
+    CombinePlan p;
+    p.target = tree / new_set;
+    const fs::path f1 = tree / set1, f2 = tree / set2;
+    std::error_code ec;
+    if (!fs::exists(p.target, ec)) {
+        p.kind = CombineCase::NewFolder;
+        p.base = f1;
+        p.added = f2;
+        p.copyBase = true;
+    } else if (same_folder(p.target, f1)) {
+        p.kind = CombineCase::IntoSet1;
+        p.base = f1;
+        p.added = f2;
+        p.copyBase = false;
+    } else if (same_folder(p.target, f2)) {
+        p.kind = CombineCase::IntoSet2;
+        p.base = f2;
+        p.added = f1;
+        p.copyBase = false;
+    } else {
+        p.kind = CombineCase::OtherSet;
+        p.base = f1;
+        p.added = f2;
+        p.copyBase = true;
+    }
+    return p;
+}
+
+std::string offset_key(std::string_view key, int offset, const fs::path& file) {
+    const int n = budnumber(key);
+    if (n <= 0)
+        return std::string(key); // names no budget: stays as it is
+    auto k = budkey(n + offset);
+    if (!k)
+        throw DbfError(file, "budget " + std::to_string(n) + " would become budget " +
+                                 std::to_string(n + offset) + ", past the last budget number 9999");
+    return *k;
+}
+
+int combine_sets(const CombinePlan& plan) {
+    // Every source table must be there before anything is made.
+    for (const fs::path* set : {&plan.base, &plan.added}) {
+        if (set->filename().empty() || !isDir(*set))
+            throw DbfError(*set, "is not a budget data set folder");
+        for (const auto& t : kBudgetTables) {
+            fs::path f = set_table_file(*set, t);
+            std::error_code ec;
+            if (!fs::is_regular_file(f, ec))
+                throw DbfError(f, "table file not found");
+        }
+    }
+
+    std::error_code ec;
+    const bool made = !fs::exists(plan.target, ec);
+    if (made) {
+        fs::create_directories(plan.target, ec);
+        if (ec)
+            throw DbfError(plan.target, "the folder cannot be made: " + ec.message());
+    } else if (!isDir(plan.target)) {
+        throw DbfError(plan.target, "is not a folder");
+    }
+
+    std::vector<Staged> staged;
+    std::vector<fs::path> work; // new_abud.dbf ... new_ebud.dbf
+    for (const auto& t : kBudgetTables) {
+        staged.push_back({plan.target / ("." + t + ".dbf.part"), set_table_file(plan.target, t)});
+        work.push_back(plan.target / ("new_" + t + ".dbf"));
+    }
+    auto cleanup = [&](bool all) {
+        std::error_code ig;
+        for (const auto& w : work)
+            fs::remove(w, ig);
+        if (all) {
+            for (const auto& s : staged)
+                fs::remove(s.temp, ig);
+            if (made)
+                fs::remove_all(plan.target, ig);
+        }
+    };
+
+    int offset = 0;
+    try {
+        // The base's tables (copied, or the target's own when it grows in
+        // place) and the added set's tables, all read before anything of
+        // the target is replaced: combining a set with itself doubles it.
+        for (size_t i = 0; i < kBudgetTables.size(); ++i) {
+            const fs::path from = plan.copyBase ? set_table_file(plan.base, kBudgetTables[i])
+                                                : set_table_file(plan.target, kBudgetTables[i]);
+            copyFile(from, staged[i].temp);
+            copyFile(set_table_file(plan.added, kBudgetTables[i]), work[i]);
+        }
+        offset = Table::open(staged[0].temp)->recCount();
+
+        for (size_t i = 0; i < kBudgetTables.size(); ++i) {
+            auto src = Table::open(work[i]);
+            const bool links = kBudgetTables[i] == "ebud";
+            for (int r = 1; r <= src->recCount(); ++r) {
+                src->setStr(r, "budid", offset_key(src->raw(r, "budid"), offset, work[i]));
+                if (links)
+                    src->setStr(r, "bdodbudid", offset_key(src->raw(r, "bdodbudid"), offset, work[i]));
+            }
+            // Rows marked deleted come along with their mark, so that every
+            // appended budget lands at the position its new number names.
+            auto dst = Table::open(staged[i].temp);
+            dst->appendFrom(*src, true);
+        }
+    } catch (...) {
+        cleanup(true);
+        throw;
+    }
+    cleanup(false);
+    commit_staged(staged);
+    return offset;
+}
+
+void combine_begin(AppState& st) {
+    st.bud_drv = "c:\\";
+    st.budget_path = combine_tree(st);
+}
+
+void combine_open_result(AppState& st, const CombinePlan& plan, const std::string& new_set) {
+    st.budget_path = combine_tree(st);
+    st.budget_sub_dir = new_set;
+    st.budget_set_name = folder_text(plan.target);
+}
+
+} // namespace tavo

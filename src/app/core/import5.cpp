@@ -1,0 +1,241 @@
+#include "app/core/import5.h"
+
+#include "app/core/combine.h"
+#include "datasets/dbf.h"
+#include "datasets/numtext.h"
+
+#include <algorithm>
+#include <system_error>
+
+namespace tavo {
+
+namespace {
+
+const std::vector<std::string> kInputOrder = {"tractors", "selfpros", "durinv",   "implmnts",
+                                              "opincats", "opinputs", "opnames",  "labor",
+                                              "products", "residual", "param"};
+const std::vector<std::string> kBudgetOrder = {"abud", "bbud", "cbud", "dbud", "ebud"};
+
+fs::path treeUnder(const AppState& st, const std::string& installName, SetKind kind) {
+    const fs::path root = st.drives.root("c:\\");
+    return root / rtrim(installName) / (kind == SetKind::Input ? "input_data" : "bud_data");
+}
+
+} // namespace
+
+const char* msg_import_no_name(SetKind kind) {
+    return kind == SetKind::Input ? "Input Set Name Not Given!" : "No Budget Set Name Given!";
+}
+
+fs::path import_tree(const AppState& st, SetKind kind) {
+    return treeUnder(st, st.oldmain_path, kind);
+}
+
+fs::path import_target_tree(const AppState& st, SetKind kind) {
+    return treeUnder(st, st.main_path, kind);
+}
+
+void import_begin(AppState& st, SetKind kind) {
+    st.import_path = import_tree(st, kind).string();
+}
+
+const std::vector<std::string>& import_template_order(SetKind kind) {
+    return kind == SetKind::Input ? kInputOrder : kBudgetOrder;
+}
+
+std::vector<std::string> import_files(const fs::path& old_folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    if (old_folder.empty() || !fs::is_directory(old_folder, ec))
+        return names;
+    for (fs::directory_iterator it(old_folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code fec;
+        if (!it->is_regular_file(fec))
+            continue;
+        const std::string name = it->path().filename().string();
+        if (upper(it->path().extension().string()) == ".DBF")
+            names.push_back(name);
+    }
+    // The folder's own order is arbitrary on Linux; name order makes the
+    // import repeatable (several budget files of one letter are added in
+    // this order).
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        const std::string ua = upper(a), ub = upper(b);
+        return ua != ub ? ua < ub : a < b;
+    });
+    return names;
+}
+
+std::string import_table_for(SetKind kind, const std::string& file) {
+    const std::string u = upper(file);
+    if (kind == SetKind::Input) {
+        for (const auto& t : kInputOrder)
+            if (u == upper(t) + ".DBF")
+                return t;
+        return {};
+    }
+    if (u.empty())
+        return {};
+    switch (u[0]) {
+    case 'A': return "abud";
+    case 'B': return "bbud";
+    case 'C': return "cbud";
+    case 'D': return "dbud";
+    case 'E': return "ebud";
+    default: return {};
+    }
+}
+
+std::string import_rateperf(double perfrate) {
+    if (!(perfrate > 0))
+        return {};
+    auto t = numtext(1.0 / perfrate, 2, 8);
+    return t ? *t : std::string();
+}
+
+void import_fillins(Table& t, const std::string& table) {
+    const int n = t.recCount();
+    if (table == "tractors") {
+        for (int r = 1; r <= n; ++r) {
+            t.setNum(r, "torpu", 1);
+            t.setNum(r, "oorl", 1);
+            t.setStr(r, "ltcode", "1");
+        }
+    } else if (table == "selfpros" || table == "implmnts") {
+        const bool self = table == "selfpros";
+        for (int r = 1; r <= n; ++r) {
+            if (self)
+                t.setNum(r, "oorl", 1);
+            t.setStr(r, "ltcode", self ? "1" : "0");
+            t.setStr(r, "rateperf", import_rateperf(t.num(r, "perfrate")));
+            t.setNum(r, "ut", 0);
+        }
+    } else if (table == "abud") {
+        for (int r = 1; r <= n; ++r)
+            t.setNum(r, "entordur", 1);
+    } else if (table == "bbud" && t.hasField("bdopimpl")) {
+        for (int r = 1; r <= n; ++r)
+            t.setStr(r, "bdopimpl1", t.str(r, "bdopimpl"));
+    }
+}
+
+ImportResult import_set(const AppState& st, SetKind kind, const std::string& old_set,
+                        const std::string& new_name, const ImportErrorFn& errtrap1) {
+    const bool input = kind == SetKind::Input;
+    ImportResult res;
+    res.folder = import_target_tree(st, kind) / new_name;
+    const fs::path& folder = res.folder;
+
+    // The old files are listed before anything of the new folder changes.
+    const fs::path oldFolder = trim(old_set).empty() ? fs::path() : import_tree(st, kind) / trim(old_set);
+    const std::vector<std::string> files = import_files(oldFolder);
+
+    std::error_code ec;
+    const bool made = !fs::exists(folder, ec);
+    if (made) {
+        fs::create_directories(folder, ec);
+        if (ec)
+            throw DbfError(folder, "the folder cannot be made: " + ec.message());
+    } else if (!fs::is_directory(folder, ec)) {
+        throw DbfError(folder, "is not a folder");
+    }
+
+    const auto& order = import_template_order(kind);
+    std::vector<Staged> staged;
+    for (const auto& t : order)
+        staged.push_back({folder / ("." + t + ".dbf.part"), set_table_file(folder, t)});
+    const fs::path scratchFile = folder / ".import.add.part";
+    auto removeTemps = [&] {
+        std::error_code ig;
+        for (const auto& s : staged)
+            fs::remove(s.temp, ig);
+        fs::remove(scratchFile, ig);
+    };
+
+    try {
+        // Every table of the new set starts as its blank template.
+        for (size_t i = 0; i < order.size(); ++i) {
+            const fs::path tpl = Table::resolve(st.templates_path() / ("blank_" + order[i] + ".dbf"));
+            std::error_code cec;
+            if (!fs::is_regular_file(tpl, cec))
+                throw DbfError(tpl, "cannot be copied: the template is missing");
+            fs::copy_file(tpl, staged[i].temp, fs::copy_options::overwrite_existing, cec);
+            if (cec)
+                throw DbfError(tpl, "cannot be copied to " + staged[i].temp.string() + ": " + cec.message());
+        }
+    } catch (...) {
+        removeTemps();
+        if (made)
+            fs::remove_all(folder, ec);
+        throw;
+    }
+
+    // Each old file in turn. Its rows are first added to a scratch table
+    // of the new layout and given their fill-ins there; only a file that
+    // went through whole is added to the new table, so a failing file adds
+    // nothing anywhere.
+    for (const auto& file : files) {
+        const std::string table = import_table_for(kind, file);
+        if (table.empty())
+            continue;
+        const size_t idx = static_cast<size_t>(std::find(order.begin(), order.end(), table) - order.begin());
+        const std::string shown = upper(file);
+        std::vector<std::string> unread;
+        try {
+            auto old = Table::open(oldFolder / file);
+            auto dst = Table::open(staged[idx].temp);
+            std::vector<FieldDef> fields = dst->fields();
+            if (table == "bbud" && old->hasField("bdopimpl"))
+                fields.push_back({"bdopimpl", 'C', old->field("bdopimpl").width, 0});
+            {
+                auto scratch = Table::create(scratchFile, fields);
+                // Input rows marked deleted keep their mark, so every row
+                // keeps its record number; a budget table's deleted rows
+                // were waiting to be removed and are left behind.
+                scratch->appendFrom(*old, input);
+                // A memo or other foreign field keeps its text in a file of
+                // its own, which the old set's tables do not bring along:
+                // what the table holds is a block number, not the text.
+                for (const auto& f : scratch->fields()) {
+                    const int j = old->fieldIndex(f.name);
+                    if (j < 0 || std::string_view("CNFDL").find(old->fields()[j].type) != std::string_view::npos)
+                        continue;
+                    for (int r = 1; r <= scratch->recCount(); ++r)
+                        scratch->setBlank(r, f.name);
+                    unread.push_back(f.name);
+                }
+                import_fillins(*scratch, table);
+                dst->appendFrom(*scratch, true);
+            }
+            if (table == "abud")
+                dst->sort([](const Table& t, int r) { return t.raw(r, "budid"); });
+            res.added.push_back(file);
+            if (!unread.empty() && errtrap1) {
+                std::string list;
+                for (const auto& u : unread)
+                    list += (list.empty() ? "" : ", ") + u;
+                errtrap1(shown, "the memo field " + list + " cannot be read and is left blank; the rows were imported");
+            }
+        } catch (const DbfError& e) {
+            res.failed.push_back(file);
+            if (errtrap1)
+                errtrap1(shown, e.reason());
+        } catch (const std::exception& e) {
+            res.failed.push_back(file);
+            if (errtrap1)
+                errtrap1(shown, e.what());
+        }
+        std::error_code ig;
+        fs::remove(scratchFile, ig);
+    }
+
+    try {
+        commit_staged(staged);
+    } catch (...) {
+        removeTemps();
+        throw;
+    }
+    return res;
+}
+
+} // namespace tavo

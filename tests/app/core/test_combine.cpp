@@ -1,0 +1,243 @@
+// Combine of budget data sets: which set grows, the offset of budget keys
+// and durable budget links, and that a failure changes no set.
+#include "app/core/combine.h"
+
+#include "app/core/startup.h"
+#include "datasets/dbf.h"
+#include "datasets/numtext.h"
+#include "datasets/install.h"
+#include "fixture/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+using namespace tavo;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string bytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> listing(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (auto& e : fs::recursive_directory_iterator(dir))
+        names.push_back(fs::relative(e.path(), dir).string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+const char* kTables[] = {"abud", "bbud", "cbud", "dbud", "ebud"};
+
+// One durable budget link of a budget: key of the charging budget and the
+// stored link text.
+struct Link {
+    std::string budid, bdodbudid;
+};
+
+class Combine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(tmp / "home");
+        DriveMap drives;
+        drives.home = tmp / "home";
+        drives.mnt = tmp / "mnt";
+        tavow_start(st, drives);
+    }
+    fs::path tree() const { return tmp / "home/tavo60/bud_data"; }
+
+    // A budget set whose budgets carry the given titles (budget k at row k),
+    // one bbud, cbud and dbud row per budget, and the given ebud links.
+    fs::path makeSet(const std::string& name, const std::vector<std::string>& titles,
+                     const std::vector<Link>& links = {}) {
+        const fs::path f = tree() / name;
+        fs::create_directories(f);
+        for (auto t : kTables)
+            create_blank_table(f / (std::string(t) + ".dbf"), t);
+        auto abud = Table::open(f / "abud.dbf");
+        for (size_t i = 0; i < titles.size(); ++i) {
+            int r = abud->appendBlank();
+            abud->setStr(r, "budid", *budkey(static_cast<int>(i + 1)));
+            abud->setStr(r, "title1", titles[i]);
+            for (auto t : {"bbud", "cbud", "dbud"}) {
+                auto c = Table::open(f / (std::string(t) + ".dbf"));
+                int cr = c->appendBlank();
+                c->setStr(cr, "budid", *budkey(static_cast<int>(i + 1)));
+            }
+        }
+        auto ebud = Table::open(f / "ebud.dbf");
+        for (const auto& l : links) {
+            int r = ebud->appendBlank();
+            ebud->setStr(r, "budid", l.budid);
+            ebud->setStr(r, "bdodbudid", l.bdodbudid);
+        }
+        return f;
+    }
+
+    static std::vector<std::string> column(const fs::path& f, const char* table, const char* field) {
+        auto t = Table::open(f / (std::string(table) + ".dbf"));
+        std::vector<std::string> v;
+        for (int r = 1; r <= t->recCount(); ++r)
+            v.push_back(t->raw(r, field));
+        return v;
+    }
+
+    std::map<std::string, std::string> snapshot(const fs::path& f) {
+        std::map<std::string, std::string> m;
+        for (auto& e : fs::directory_iterator(f))
+            m[e.path().filename().string()] = bytes(e.path());
+        return m;
+    }
+
+    fixture::TempDir tmp;
+    AppState st;
+};
+
+using Keys = std::vector<std::string>;
+
+} // namespace
+
+TEST(CombineKeys, OffsetKeyMovesNumbersAndLeavesNoneAlone) {
+    const fs::path f = "x.dbf";
+    EXPECT_EQ(offset_key("   2", 3, f), "   5");
+    EXPECT_EQ(offset_key("2   ", 3, f), "   5"); // a left-justified key is written right-justified
+    EXPECT_EQ(offset_key("   0", 3, f), "   0");
+    EXPECT_EQ(offset_key("    ", 3, f), "    ");
+    EXPECT_EQ(offset_key("9990", 9, f), "9999");
+    EXPECT_THROW(offset_key("9990", 10, f), DbfError);
+}
+
+TEST_F(Combine, PlanFollowsTheNewName) {
+    makeSet("a", {"A1"});
+    makeSet("b", {"B1"});
+    makeSet("other", {"O1"});
+    struct Case {
+        const char* name;
+        CombineCase kind;
+        const char* base;
+        const char* added;
+        bool copy;
+    } cases[] = {
+        {"new", CombineCase::NewFolder, "a", "b", true},
+        {"a", CombineCase::IntoSet1, "a", "b", false},
+        {"b", CombineCase::IntoSet2, "b", "a", false},
+        {"other", CombineCase::OtherSet, "a", "b", true},
+        {"ab", CombineCase::NewFolder, "a", "b", true}, // begins like set 1, is another set
+        {"A", CombineCase::NewFolder, "a", "b", true},  // names are case-sensitive here
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CombinePlan p = combine_plan(tree(), "a", "b", c.name);
+        EXPECT_EQ(p.kind, c.kind);
+        EXPECT_EQ(p.target, tree() / c.name);
+        EXPECT_EQ(p.base, tree() / c.base);
+        EXPECT_EQ(p.added, tree() / c.added);
+        EXPECT_EQ(p.copyBase, c.copy);
+    }
+}
+
+TEST_F(Combine, NewNameAppendsSet2AfterSet1WithItsLinks) {
+    const fs::path a = makeSet("a", {"A1", "A2", "A3"}, {{"   1", "   2"}});
+    const fs::path b = makeSet("b", {"B1", "B2"}, {{"   1", "   2"}, {"   1", "   0"}, {"   2", "    "}});
+    const auto beforeA = snapshot(a), beforeB = snapshot(b);
+
+    combine_begin(st);
+    const CombinePlan plan = combine_plan(tree(), "a", "b", "ab");
+    EXPECT_EQ(combine_sets(plan), 3);
+    combine_open_result(st, plan, "ab");
+
+    const fs::path ab = tree() / "ab";
+    EXPECT_EQ(column(ab, "abud", "budid"), (Keys{"   1", "   2", "   3", "   4", "   5"}));
+    EXPECT_EQ(column(ab, "abud", "title1")[3].substr(0, 2), "B1");
+    for (auto t : {"bbud", "cbud", "dbud"})
+        EXPECT_EQ(column(ab, t, "budid"), (Keys{"   1", "   2", "   3", "   4", "   5"})) << t;
+    // A's link keeps its numbers; B's link to its budget 2 names budget 5,
+    // a link of 0 or blank stays none.
+    EXPECT_EQ(column(ab, "ebud", "budid"), (Keys{"   1", "   4", "   4", "   5"}));
+    EXPECT_EQ(column(ab, "ebud", "bdodbudid"), (Keys{"   2", "   5", "   0", "    "}));
+
+    // The chosen sets are as they were; no work file is left behind.
+    EXPECT_EQ(snapshot(a), beforeA);
+    EXPECT_EQ(snapshot(b), beforeB);
+    EXPECT_EQ(listing(ab), (Keys{"abud.dbf", "bbud.dbf", "cbud.dbf", "dbud.dbf", "ebud.dbf"}));
+
+    EXPECT_EQ(st.budget_sub_dir, "ab");
+    EXPECT_EQ(st.budget_set_name, ab.string() + "/");
+    EXPECT_EQ(st.bud_drv, "c:\\");
+    EXPECT_EQ(st.budget_path, tree());
+}
+
+TEST_F(Combine, Set2NameGrowsSet2InPlaceAndLeavesSet1) {
+    const fs::path a = makeSet("a", {"A1", "A2", "A3"}, {{"   3", "   1"}});
+    const fs::path b = makeSet("b", {"B1", "B2"});
+    const auto beforeA = snapshot(a);
+    const CombinePlan plan = combine_plan(tree(), "a", "b", "b");
+    EXPECT_EQ(combine_sets(plan), 2);
+    EXPECT_EQ(column(b, "abud", "title1")[0].substr(0, 2), "B1");
+    EXPECT_EQ(column(b, "abud", "title1")[2].substr(0, 2), "A1");
+    EXPECT_EQ(column(b, "abud", "budid"), (Keys{"   1", "   2", "   3", "   4", "   5"}));
+    EXPECT_EQ(column(b, "ebud", "budid"), (Keys{"   5"}));
+    EXPECT_EQ(column(b, "ebud", "bdodbudid"), (Keys{"   3"}));
+    EXPECT_EQ(snapshot(a), beforeA);
+}
+
+TEST_F(Combine, TheSameSetUnderItsOwnNameIsDoubled) {
+    const fs::path a = makeSet("a", {"A1", "A2"}, {{"   1", "   2"}});
+    combine_sets(combine_plan(tree(), "a", "a", "a"));
+    EXPECT_EQ(column(a, "abud", "budid"), (Keys{"   1", "   2", "   3", "   4"}));
+    EXPECT_EQ(column(a, "abud", "title1")[2].substr(0, 2), "A1");
+    EXPECT_EQ(column(a, "ebud", "budid"), (Keys{"   1", "   3"}));
+    EXPECT_EQ(column(a, "ebud", "bdodbudid"), (Keys{"   2", "   4"}));
+}
+
+TEST_F(Combine, DeletedRowsOfTheTargetCountInTheOffset) {
+    const fs::path a = makeSet("a", {"A1", "A2", "A3"});
+    Table::open(a / "abud.dbf")->setDeleted(2, true);
+    const fs::path b = makeSet("b", {"B1", "B2"});
+    Table::open(b / "abud.dbf")->setDeleted(1, true);
+    EXPECT_EQ(combine_sets(combine_plan(tree(), "a", "b", "a")), 3);
+    auto abud = Table::open(a / "abud.dbf");
+    ASSERT_EQ(abud->recCount(), 5);
+    // Budget 5 sits at row 5; B's deleted budget 1 keeps its row (4) and mark.
+    EXPECT_EQ(abud->raw(5, "budid"), "   5");
+    EXPECT_EQ(abud->str(5, "title1"), "B2");
+    EXPECT_TRUE(abud->deleted(4));
+    EXPECT_TRUE(abud->deleted(2));
+}
+
+TEST_F(Combine, AnotherExistingSetHasItsTablesReplacedAndOtherFilesKept) {
+    makeSet("a", {"A1"});
+    makeSet("b", {"B1"});
+    const fs::path o = makeSet("other", {"O1", "O2", "O3"});
+    std::ofstream(o / "notes.txt") << "keep";
+    combine_sets(combine_plan(tree(), "a", "b", "other"));
+    EXPECT_EQ(column(o, "abud", "title1")[0].substr(0, 2), "A1");
+    EXPECT_EQ(column(o, "abud", "budid"), (Keys{"   1", "   2"}));
+    EXPECT_EQ(bytes(o / "notes.txt"), "keep");
+}
+
+TEST_F(Combine, AFailureChangesNoSet) {
+    // A link that would pass budget 9999 fails at the last table, after the
+    // others were appended in the work files.
+    const fs::path a = makeSet("a", {"A1", "A2"});
+    const fs::path b = makeSet("b", {"B1"}, {{"   1", "9999"}});
+    const auto beforeA = snapshot(a), beforeB = snapshot(b);
+    EXPECT_THROW(combine_sets(combine_plan(tree(), "a", "b", "a")), DbfError);
+    EXPECT_EQ(snapshot(a), beforeA);
+    EXPECT_EQ(snapshot(b), beforeB);
+    EXPECT_THROW(combine_sets(combine_plan(tree(), "a", "b", "new")), DbfError);
+    EXPECT_FALSE(fs::exists(tree() / "new"));
+
+    // A missing table of the added set: nothing is made.
+    fs::remove(b / "ebud.dbf");
+    EXPECT_THROW(combine_sets(combine_plan(tree(), "a", "b", "new")), DbfError);
+    EXPECT_FALSE(fs::exists(tree() / "new"));
+    EXPECT_EQ(snapshot(a), beforeA);
+    // A set that is not chosen names no folder.
+    EXPECT_THROW(combine_sets(combine_plan(tree(), "a", "", "new")), DbfError);
+    EXPECT_FALSE(fs::exists(tree() / "new"));
+}
