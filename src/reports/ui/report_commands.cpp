@@ -1,6 +1,7 @@
 // The Reports and Utilities menus' report commands: the order grids of the
 // report road and the report dialogs of each family.
 #include "app/common/commands.h"
+#include "reports/ui/inrep_commands.h"
 #include "reports/ui/list_commands.h"
 #include "reports/ui/road_commands.h"
 
@@ -10,6 +11,7 @@ void register_report_commands(CommandRegistry& reg)
 {
     register_road_commands(reg);
     register_list_commands(reg);
+    register_input_report_commands(reg);
 }
 
 } // namespace tavo
