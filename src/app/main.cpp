@@ -1,0 +1,46 @@
+// The program's entry `tavow`: the headless start-up, the help pages, the
+// commands of every area, then the main window and the wait for events until
+// Exit.
+#include "app/common/commands.h"
+#include "app/common/help.h"
+#include "app/common/msgbox.h"
+#include "app/core/startup.h"
+#include "app/mainform.h"
+#include "datasets/dbf.h"
+
+#include <QApplication>
+#include <QScreen>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("tavo"));
+    // The application's outer title; the window managers show it beside
+    // each window's own caption.
+    QApplication::setApplicationDisplayName(QStringLiteral("Corvale Budget Generator v6.0"));
+
+    tavo::AppContext ctx;
+    try {
+        tavo::tavow_start(ctx.state, tavo::DriveMap::fromEnvironment());
+    } catch (const std::exception& e) {
+        tavo::inform(nullptr, e.what(), "ERROR");
+        return 1;
+    }
+    tavo::install_help_pages(ctx.state.work_path);
+
+    tavo::CommandRegistry reg;
+    tavo::register_input_commands(reg);
+    tavo::register_budget_commands(reg);
+    tavo::register_report_commands(reg);
+    tavo::register_dataset_commands(reg);
+
+    tavo::MainForm form(ctx, reg);
+    // Centred on the screen, then maximised.
+    if (QScreen* s = QGuiApplication::primaryScreen()) {
+        QRect avail = s->availableGeometry();
+        QSize size(avail.width() * 3 / 4, avail.height() * 3 / 4);
+        form.resize(size);
+        form.move(avail.center() - QPoint(size.width() / 2, size.height() / 2));
+    }
+    form.showMaximized();
+    return app.exec();
+}

@@ -1,0 +1,191 @@
+#include "app/open_sets.h"
+
+#include "app/common/help.h"
+#include "app/common/msgbox.h"
+#include "app/core/setops.h"
+#include "datasets/dbf.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+
+#include <system_error>
+
+namespace tavo {
+
+namespace {
+
+std::string lower(std::string s) {
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool isDriveC(const std::string& drive) {
+    return lower(drive).rfind("c:", 0) == 0;
+}
+
+bool treeExists(const std::filesystem::path& tree) {
+    std::error_code ec;
+    return !tree.empty() && std::filesystem::is_directory(tree, ec);
+}
+
+} // namespace
+
+OpenSetsDialog::OpenSetsDialog(AppContext& ctx, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::CustomizeWindowHint),
+      ctx_(ctx) {
+    setObjectName("open_sets");
+    setWindowTitle(QStringLiteral("Open Input and Budget Sets"));
+    setModal(true);
+
+    auto* lay = new QGridLayout(this);
+    auto* heading = new QLabel(QStringLiteral("Select  Drive, Input , and  Budget  Data Sets"), this);
+    heading->setObjectName("heading");
+    QFont f = heading->font();
+    f.setBold(true);
+    heading->setFont(f);
+    lay->addWidget(heading, 0, 0, 1, 2, Qt::AlignHCenter);
+
+    auto* drvLabel = new QLabel(QStringLiteral("Drive:"), this);
+    auto* drvRow = new QHBoxLayout;
+    drvC_ = new QRadioButton(QStringLiteral("c:\\"), this);
+    drvC_->setObjectName("drv_c");
+    drvAlt_ = new QRadioButton(this);
+    drvAlt_->setObjectName("drv_alt");
+    letter_ = new QLineEdit(this);
+    letter_->setObjectName("alt_data_drive");
+    letter_->setMaxLength(1);
+    letter_->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z]?")), letter_));
+    letter_->setFixedWidth(letter_->fontMetrics().horizontalAdvance(QStringLiteral("WW")) + 12);
+    letter_->setAccessibleName(QStringLiteral("Alternate drive letter"));
+    auto* group = new QButtonGroup(this);
+    group->addButton(drvC_, 1);
+    group->addButton(drvAlt_, 2);
+    drvRow->addWidget(drvC_);
+    drvRow->addSpacing(12);
+    drvRow->addWidget(drvAlt_);
+    drvRow->addWidget(letter_);
+    drvRow->addWidget(new QLabel(QStringLiteral(":\\"), this));
+    drvRow->addStretch();
+    drvLabel->setBuddy(drvC_);
+    lay->addWidget(drvLabel, 1, 0);
+    lay->addLayout(drvRow, 1, 1);
+
+    auto* inLabel = new QLabel(QStringLiteral("Input Data Set"), this);
+    input_ = new QComboBox(this);
+    input_->setObjectName("input_sub_dir");
+    input_->setMinimumContentsLength(20);
+    inLabel->setBuddy(input_);
+    auto* budLabel = new QLabel(QStringLiteral("Budget Data Set"), this);
+    budget_ = new QComboBox(this);
+    budget_->setObjectName("budget_sub_dir");
+    budget_->setMinimumContentsLength(20);
+    budLabel->setBuddy(budget_);
+    lay->addWidget(inLabel, 2, 0);
+    lay->addWidget(input_, 2, 1);
+    lay->addWidget(budLabel, 3, 0);
+    lay->addWidget(budget_, 3, 1);
+
+    auto* okBtn = new QPushButton(QStringLiteral("OK"), this);
+    okBtn->setObjectName("ok");
+    okBtn->setDefault(true);
+    lay->addWidget(okBtn, 4, 0, 1, 2, Qt::AlignHCenter);
+
+    // Opening the dialog closes both kinds until OK.
+    AppState& st = ctx_.state;
+    blank_set_names(st);
+
+    // The option shows the drive whose trees are listed: the input drive in
+    // force. Both lists come from that one drive.
+    const int choice = isDriveC(st.input_drv) ? 1 : 2;
+    if (choice == 2) {
+        std::string d = st.input_drv;
+        letter_->setText(QString::fromStdString(d.substr(0, 1)).toUpper());
+        st.bud_drv = st.input_drv;
+    } else {
+        letter_->setText(QString::fromStdString(st.alt_data_drive));
+        st.bud_drv = st.input_drv;
+    }
+    st.drv_button = choice;
+    st.input_path = tree_of(st, SetKind::Input, st.input_drv);
+    st.budget_path = tree_of(st, SetKind::Budget, st.bud_drv);
+    (choice == 1 ? drvC_ : drvAlt_)->setChecked(true);
+    fillLists();
+
+    connect(letter_, &QLineEdit::textEdited, this,
+            [this](const QString& t) { ctx_.state.alt_data_drive = t.toUpper().toStdString(); });
+    connect(drvC_, &QRadioButton::clicked, this, [this] { chooseDrive(1); });
+    connect(drvAlt_, &QRadioButton::clicked, this, [this] { chooseDrive(2); });
+    connect(okBtn, &QPushButton::clicked, this, &OpenSetsDialog::ok);
+    install_help_key(this, st.work_path, 430);
+    ctx_.refresh();
+}
+
+void OpenSetsDialog::fillLists() {
+    inputTree_ = ctx_.state.input_path;
+    budgetTree_ = ctx_.state.budget_path;
+    input_->clear();
+    budget_->clear();
+    for (const auto& n : list_set_folders(inputTree_))
+        input_->addItem(QString::fromStdString(n));
+    for (const auto& n : list_set_folders(budgetTree_))
+        budget_->addItem(QString::fromStdString(n));
+    input_->setCurrentIndex(-1);
+    budget_->setCurrentIndex(-1);
+}
+
+void OpenSetsDialog::chooseDrive(int choice) {
+    AppState& st = ctx_.state;
+    if (choice == 2)
+        st.alt_data_drive = letter_->text().toUpper().toStdString();
+    // The choice is stored at once; start-up falls back to drive C by itself
+    // when the alternate tree is missing.
+    try {
+        store_drive_choice(st, choice);
+    } catch (const DbfError& e) {
+        inform(this, e.what(), "ERROR");
+    }
+    use_drive_choice(st, choice);
+    input_->setCurrentIndex(-1);
+    budget_->setCurrentIndex(-1);
+    if (!treeExists(st.input_path) || !treeExists(st.budget_path)) {
+        inform(this, msg_drive_not_ready, "WARNING");
+        use_drive_choice(st, 1);
+        drvC_->setChecked(true);
+        // The lists follow the drive shown, so no pick can be combined with
+        // another drive's tree.
+    }
+    (st.drv_button == 1 ? drvC_ : drvAlt_)->setChecked(true);
+    fillLists();
+}
+
+void OpenSetsDialog::ok() {
+    AppState& st = ctx_.state;
+    blank_set_names(st);
+    if (input_->currentIndex() >= 0)
+        open_picked(st, SetKind::Input, inputTree_, input_->currentText().toStdString());
+    if (budget_->currentIndex() >= 0)
+        open_picked(st, SetKind::Budget, budgetTree_, budget_->currentText().toStdString());
+    ctx_.areas.closeAll();
+    ctx_.refresh();
+    accept();
+}
+
+void OpenSetsDialog::reject() {
+    // Leaving without OK: no set is open, and the main window says so.
+    close_sets(ctx_.state);
+    ctx_.areas.closeAll();
+    ctx_.refresh();
+    QDialog::reject();
+}
+
+} // namespace tavo

@@ -1,0 +1,76 @@
+#include "app/setupform.h"
+
+#include "app/common/help.h"
+#include "app/common/msgbox.h"
+#include "app/core/setops.h"
+#include "datasets/dbf.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace tavo {
+
+SetupForm::SetupForm(AppContext& ctx, QWidget* parent) : QWidget(parent, Qt::Window), ctx_(ctx) {
+    setObjectName("setupform");
+    setWindowTitle(QStringLiteral("Options "));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto* lay = new QGridLayout(this);
+    auto* picLabel = new QLabel(QStringLiteral("Wallpaper file:"), this);
+    pic_ = new QComboBox(this);
+    pic_->setObjectName("walpaper");
+    pic_->setMinimumContentsLength(20);
+    picLabel->setBuddy(pic_);
+    auto* letterLabel = new QLabel(QStringLiteral("Alternate data drive letter:"), this);
+    letter_ = new QLineEdit(this);
+    letter_->setObjectName("alt_drive");
+    letter_->setMaxLength(1);
+    letter_->setFixedWidth(letter_->fontMetrics().horizontalAdvance(QStringLiteral("WW")) + 12);
+    letterLabel->setBuddy(letter_);
+    auto* applyBtn = new QPushButton(QStringLiteral("Apply"), this);
+    applyBtn->setObjectName("apply");
+    applyBtn->setDefault(true);
+
+    lay->addWidget(picLabel, 0, 0);
+    lay->addWidget(pic_, 0, 1);
+    lay->addWidget(letterLabel, 1, 0);
+    lay->addWidget(letter_, 1, 1, Qt::AlignLeft);
+    lay->addWidget(applyBtn, 2, 0, 1, 2, Qt::AlignHCenter);
+
+    for (const auto& f : wallpaper_files(ctx_.state.work_path))
+        pic_->addItem(QString::fromStdString(f));
+    pic_->setCurrentIndex(-1);
+    try {
+        OptionsRow row = read_options_row(ctx_.state);
+        pic_->setCurrentIndex(pic_->findText(QString::fromStdString(row.walpaper)));
+        letter_->setText(QString::fromStdString(row.alt_drive));
+    } catch (const DbfError& e) {
+        inform(this, e.what(), "ERROR");
+    }
+
+    connect(applyBtn, &QPushButton::clicked, this, &SetupForm::apply);
+    install_help_key(this, ctx_.state.work_path, 470);
+}
+
+void SetupForm::apply() {
+    std::string letter = letter_->text().trimmed().toStdString();
+    if (!valid_drive_letter(letter)) {
+        inform(this, "Drive Letter Must Be One Letter, A to Z", "ERROR");
+        letter_->setFocus();
+        return;
+    }
+    try {
+        apply_setup(ctx_.state, pic_->currentIndex() >= 0 ? pic_->currentText().toStdString() : "",
+                    letter);
+    } catch (const DbfError& e) {
+        inform(this, e.what(), "ERROR");
+        return;
+    }
+    ctx_.refresh();
+    close();
+}
+
+} // namespace tavo

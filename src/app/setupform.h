@@ -1,0 +1,29 @@
+// The Options dialog `setupform`: the wallpaper and the alternate data drive
+// letter, stored in the options row. Not modal; there is no Cancel, closing
+// the window otherwise stores nothing.
+#pragma once
+
+#include "app/common/commands.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QLineEdit;
+
+namespace tavo {
+
+class SetupForm : public QWidget {
+    Q_OBJECT
+public:
+    SetupForm(AppContext& ctx, QWidget* parent = nullptr);
+    // Apply: stores what changed, sets the main window's background and
+    // closes. A letter other than A to Z or blank is refused with a message.
+    void apply();
+
+private:
+    AppContext& ctx_;
+    QComboBox* pic_ = nullptr;
+    QLineEdit* letter_ = nullptr;
+};
+
+} // namespace tavo
