@@ -2,7 +2,9 @@
 
 #include "app/common/help.h"
 #include "app/common/msgbox.h"
+#include "budgets/budutil_ui.h"
 #include "budgets/core/budpack.h"
+#include "budgets/core/budutil.h"
 #include "budgets/datefield.h"
 #include "datasets/numtext.h"
 #include "datasets/workareas.h"
@@ -16,6 +18,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -121,6 +124,25 @@ FieldBinder::DisplayFn refshow(std::shared_ptr<Table> bound, std::string ref,
 
 const char* ordinal[6] = {"1st", "2nd", "3rd", "4th", "5th", "6th"};
 
+// Runs a function on one kind of event of a widget, which then goes on as
+// usual.
+class EventTap : public QObject {
+public:
+    EventTap(QObject* target, QEvent::Type type, std::function<void(QEvent*)> fn)
+        : QObject(target), type_(type), fn_(std::move(fn)) {
+        target->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == type_ && fn_)
+            fn_(e);
+        return false;
+    }
+
+private:
+    QEvent::Type type_;
+    std::function<void(QEvent*)> fn_;
+};
+
 } // namespace
 
 struct BudgetForm::Title {
@@ -150,6 +172,7 @@ struct BudgetForm::Child {
     std::string deleteTitle;
     QString browseTitle;
     std::vector<BrowseColumn> columns;
+    std::vector<DateField*> moreDates; // the application dates of page 4
     int* counter = nullptr;
     virtual ~Child() = default;
 };
@@ -162,6 +185,18 @@ struct BudgetForm::OperationsPage : BudgetForm::Child {
     std::shared_ptr<Table> opinputs, implmnts, tractors;
     std::shared_ptr<Order> opinOrder;
     QString opcat;
+};
+
+struct BudgetForm::DurablesPage : BudgetForm::Child {
+    QPushButton* ok = nullptr;
+    std::shared_ptr<Table> durinv;
+};
+
+struct BudgetForm::DurBudgetsPage : BudgetForm::Child {
+    QPushButton* ok = nullptr;
+    Picker* durbud = nullptr;
+    QButtonGroup* method = nullptr;
+    std::vector<DurBudEntry> list; // the list of durable input budgets
 };
 
 BudgetForm::BudgetForm(AppContext& ctx, QWidget* parent)
@@ -178,8 +213,8 @@ BudgetForm::BudgetForm(AppContext& ctx, QWidget* parent)
     tabs_->addTab(buildTitle(), "Title");
     tabs_->addTab(buildProducts(), "Products");
     tabs_->addTab(buildOperations(), "Operations");
-    tabs_->addTab(buildLater("durables", "Single Durables"), "Single Durables");
-    tabs_->addTab(buildLater("durbudgets", "Durable Budgets"), "Durable Budgets");
+    tabs_->addTab(buildDurables(), "Single Durables");
+    tabs_->addTab(buildDurBudgets(), "Durable Budgets");
     for (int i = 0; i < 5; ++i)
         tabs_->widget(i)->setProperty("helpTopic", help_topics[i]);
     setProperty("helpTopic", help_topics[0]);
@@ -613,17 +648,449 @@ QWidget* BudgetForm::buildOperations() {
     return page;
 }
 
-QWidget* BudgetForm::buildLater(const char* name, const QString& cap) {
+// The header of pages 3 to 5: "Budget ID" with the spinner, "Budget Title".
+void BudgetForm::buildHeader(Child& c, QWidget* page, QGridLayout* g, int& row, const char* budidName,
+                             int span) {
+    c.budid = text(page, "", budidName);
+    g->addWidget(caption(page, "Budget ID", c.budid), row, 0);
+    g->addWidget(c.budid, row, 1);
+    auto* spin = new BudSpinner(page);
+    Child* cp = &c;
+    spin->stepped = [this, cp](int s) { guarded([&] { pageSpin(*cp, s); }); };
+    g->addWidget(spin, row++, 2);
+    c.title1 = text(page, "", "budgettitle1");
+    c.title2 = text(page, "", "budgettitle2");
+    g->addWidget(caption(page, "Budget Title", c.title1), row, 0);
+    g->addWidget(c.title1, row++, 1, 1, span);
+    g->addWidget(c.title2, row++, 1, 1, span);
+}
+
+void BudgetForm::buildCounter(Child& c, QWidget* page, QGridLayout* g, int row, const char* recnoName,
+                              int span) {
+    auto* counter = new QHBoxLayout;
+    c.recno = text(page, "0", recnoName);
+    c.recnos = text(page, "0", "rec_nos");
+    counter->addWidget(text(page, "Record #"));
+    counter->addWidget(c.recno);
+    counter->addWidget(text(page, "of"));
+    counter->addWidget(c.recnos);
+    counter->addWidget(text(page, "record(s)"));
+    counter->addStretch();
+    g->addLayout(counter, row, 0, 1, span);
+}
+
+QPushButton* BudgetForm::buildApply(QWidget* page, QGridLayout* g, int row, int col, int span,
+                                    std::function<void()> ok) {
+    auto* apply = new QVBoxLayout;
+    apply->addWidget(text(page, "Apply This Operation to Other Budgets"));
+    apply->addWidget(text(page, "After Completing Data Entries"));
+    auto* click = new QHBoxLayout;
+    click->addWidget(text(page, "Click"));
+    auto* b = new QPushButton("OK", page);
+    b->setObjectName("ok");
+    b->setAutoDefault(false);
+    connect(b, &QPushButton::clicked, this, [this, ok] { guarded(ok); });
+    click->addWidget(b);
+    click->addWidget(text(page, "to Select More Budgets"));
+    click->addStretch();
+    apply->addLayout(click);
+    g->addLayout(apply, row, col, 1, span);
+    return b;
+}
+
+namespace {
+const char* ordinal8[8] = {"1st", "2nd", "3rd", "4th", "5th", "6th", "7th", "8th"};
+} // namespace
+
+QWidget* BudgetForm::buildDurables() {
+    durs_ = std::make_unique<DurablesPage>();
+    DurablesPage& C = *durs_;
+    C.page = BudPage::Durables;
+    C.tab = 3;
+    C.table = t_.dbud;
+    C.deleteTitle = "DELETE DURABLE";
+    C.browseTitle = "S. Durables";
+    C.counter = &es_.odur_recno;
+    C.columns = {{"budid", "Bud ID", 0, true}, {"bdopdate", "Date"},     {"bdopodi", "S Dur #"},
+                 {"bdoptimes", "% Alloc"},     {"bdopbudus", "# Units"}};
+    for (int k = 1; k <= 8; ++k) {
+        const std::string n = std::to_string(k);
+        C.columns.push_back({"bdopdate" + n, q("App Date" + n)});
+        C.columns.push_back({"bdopodiq" + n, q("App Quan" + n)});
+    }
     auto* page = new QWidget;
-    page->setObjectName(name);
-    auto* lay = new QVBoxLayout(page);
-    auto* l = text(page, QString("The %1 page is not available yet.").arg(cap), "notyet");
-    lay->addWidget(l);
-    auto* exit = new QPushButton("Exit", page);
-    exit->setObjectName("exit");
-    connect(exit, &QPushButton::clicked, this, [this] { close(); });
-    lay->addWidget(exit, 0, Qt::AlignLeft);
-    lay->addStretch();
+    page->setObjectName("durables");
+    C.w = page;
+    auto dbud = t_.dbud;
+    auto recno = [this] { return durs_->view.current(); };
+    C.b = std::make_unique<FieldBinder>(dbud, recno, this);
+    auto& wa = ctx_.areas;
+    C.durinv = need(wa, area::durinv, "durinv");
+    auto opnames = need(wa, area::opnames, "opnames");
+    auto durOrder = orderOf(wa, area::durinv, "durinv", keys::upper({"name", "unit"}));
+    auto opnOrder = orderOf(wa, area::opnames, "opnames", keys::upper({"name"}));
+
+    auto* g = new QGridLayout(page);
+    int row = 0;
+    buildHeader(C, page, g, row, "dur_budid", 6);
+
+    int units = 0, ums = 0;
+    auto budUnit = [&] {
+        auto* l = text(page, "", units == 0 ? QString("bud_unit") : QString("bud_unit_%1").arg(units));
+        ++units;
+        C.units.push_back(l);
+        return l;
+    };
+    auto durUnit = [&] {
+        auto* l = text(page, "", ums == 0 ? QString("dur_um") : QString("dur_um_%1").arg(ums));
+        ++ums;
+        C.b->bindShow(l, refshow(dbud, "bdopodi", C.durinv, "unit"));
+        return l;
+    };
+    auto clear = [this](const std::vector<std::string>& fields) {
+        guarded([&] {
+            if (!commitCurrent())
+                return;
+            int r = durs_->view.current();
+            if (!r)
+                return;
+            for (const auto& f : fields)
+                durs_->table->setBlank(r, f);
+            durs_->b->load();
+        });
+    };
+
+    auto* date = edit(page, "bdopdate");
+    date->setMaximumWidth(100);
+    C.date = new DateField(date, dbud, "bdopdate", recno, this);
+    C.date->written = [this] {
+        durs_->b->commit();
+        durs_->view.rebuild(*durs_->table, "bdopdate", es_.curbud, durs_->view.current());
+        pageShow(*durs_);
+    };
+    g->addWidget(caption(page, "Budget Allocation Date", date), row, 0);
+    g->addWidget(date, row, 1);
+    g->addWidget(text(page, "mm/dd/yy"), row, 2);
+    g->addWidget(text(page, "(date is required)"), row++, 3, 1, 2);
+
+    Picker* dur = picker(page, "bdopodi");
+    dur->setRows(table_rows(durOrder, {"name", "unit"}));
+    C.b->bindPicker(dur, "bdopodi", refshow(dbud, "bdopodi", C.durinv));
+    C.b->onPick("bdopodi", [this](const PickRow&) { redisplay(*durs_); });
+    QPushButton* durClear = clearButton(page, "bdopodi");
+    connect(durClear, &QPushButton::clicked, this, [clear] { clear({"bdopodi"}); });
+    g->addWidget(caption(page, "Single Durable Name", dur), row, 0);
+    g->addWidget(dur, row, 1, 1, 2);
+    g->addWidget(durClear, row, 3);
+    {
+        auto* h = new QHBoxLayout;
+        h->addWidget(text(page, "Unit "));
+        h->addWidget(durUnit());
+        h->addWidget(text(page, "Budget Unit"));
+        h->addWidget(budUnit());
+        h->addStretch();
+        g->addLayout(h, row++, 4, 1, 3);
+    }
+
+    g->addWidget(text(page, "Fixed Cost Portion:"), row++, 0, 1, 2);
+    QLineEdit* share = edit(page, "bdoptimes");
+    C.b->bindLine(share, "bdoptimes");
+    share->setMaximumWidth(90);
+    {
+        auto* cap = caption(page, "Proportion of this durable allocated to this budget", share);
+        g->addWidget(cap, row, 0, 1, 3);
+        auto* h = new QHBoxLayout;
+        h->addWidget(share);
+        h->addWidget(text(page, "percent"));
+        h->addStretch();
+        g->addLayout(h, row++, 3, 1, 3);
+    }
+    QLineEdit* us = edit(page, "bdopbudus");
+    C.b->bindLine(us, "bdopbudus");
+    us->setMaximumWidth(110);
+    QLineEdit* vs = edit(page, "bdopbudvs");
+    C.b->bindLine(vs, "bdopbudvs");
+    vs->setMaximumWidth(110);
+    C.b->onLeave("bdopbudus", [this](bool ch) { reciprocalLeave(*durs_, "bdopbudus", "bdopbudvs", ch); });
+    C.b->onLeave("bdopbudvs", [this](bool ch) { reciprocalLeave(*durs_, "bdopbudvs", "bdopbudus", ch); });
+    {
+        g->addWidget(text(page, "Budget Unit"), row, 1);
+        g->addWidget(text(page, "Units "), row++, 3);
+        auto* usLabel = text(page, "", "bdopbudus_label");
+        usLabel->setBuddy(us);
+        usLabel->setAccessibleName("budget units serviced by this durable");
+        g->addWidget(usLabel, row, 0);
+        auto* h = new QHBoxLayout;
+        h->addWidget(us);
+        h->addWidget(budUnit());
+        h->addWidget(text(page, "(s)"));
+        h->addWidget(text(page, "serviced by this durable"));
+        h->addStretch();
+        g->addLayout(h, row++, 1, 1, 5);
+        auto* vsLabel = text(page, "OR", "bdopbudvs_label");
+        vsLabel->setBuddy(vs);
+        g->addWidget(vsLabel, row, 0);
+        auto* h2 = new QHBoxLayout;
+        h2->addWidget(vs);
+        h2->addWidget(text(page, "single durable unit(s) used on/with one"));
+        h2->addWidget(budUnit());
+        h2->addWidget(text(page, "."));
+        h2->addStretch();
+        g->addLayout(h2, row++, 1, 1, 5);
+    }
+
+    g->addWidget(text(page, "Direct Cost Portion:"), row++, 0, 1, 2);
+    g->addWidget(text(page, "Date"), row, 1);
+    g->addWidget(text(page, "Amount"), row, 3);
+    g->addWidget(text(page, "Activity Name"), row++, 5);
+    for (int k = 1; k <= 8; ++k) {
+        const std::string n = std::to_string(k);
+        auto* d = edit(page, ("bdopdate" + n).c_str());
+        d->setMaximumWidth(100);
+        auto* df = new DateField(d, dbud, "bdopdate" + n, recno, this);
+        C.moreDates.push_back(df);
+        QLineEdit* amt = edit(page, ("bdopodiq" + n).c_str());
+        C.b->bindLine(amt, "bdopodiq" + n);
+        amt->setMaximumWidth(100);
+        const std::string appl = "appl" + n;
+        Picker* act = picker(page, appl);
+        act->setRows(table_rows(opnOrder, {"name"}));
+        C.b->bindPicker(act, appl, refshow(dbud, appl, opnames));
+        C.b->onPick(appl, [this](const PickRow&) { redisplay(*durs_); });
+        QPushButton* c = clearButton(page, appl);
+        connect(c, &QPushButton::clicked, this, [clear, appl] { clear({appl}); });
+        g->addWidget(caption(page, QString("%1  Application ").arg(ordinal8[k - 1]), d), row, 0);
+        g->addWidget(d, row, 1);
+        g->addWidget(text(page, "mm/dd/yy"), row, 2);
+        auto* h = new QHBoxLayout;
+        auto* amtLabel = text(page, "", q("bdopodiq" + n + "_label"));
+        amtLabel->setBuddy(amt);
+        amtLabel->setAccessibleName(QString("%1  Application  Amount").arg(ordinal8[k - 1]));
+        h->addWidget(amtLabel);
+        h->addWidget(amt);
+        h->addWidget(durUnit());
+        h->addWidget(text(page, "/"));
+        h->addWidget(budUnit());
+        g->addLayout(h, row, 3, 1, 2);
+        g->addWidget(act, row, 5);
+        g->addWidget(c, row++, 6);
+    }
+    // A click into the first application date warns when the durable has
+    // no operation time: its applications cost nothing.
+    QLineEdit* first = C.moreDates.front()->edit();
+    new EventTap(first, QEvent::MouseButtonPress, [this](QEvent*) {
+        guarded([&] {
+            int r = durs_->view.current();
+            if (r && durable_without_application_cost(*durs_->durinv, durs_->table->str(r, "bdopodi")))
+                inform(this, "Selected single durable item has NO appliction costs!", "ERROR", MsgIcon::Stop);
+        });
+    });
+
+    buildCounter(C, page, g, row, "odur_recno", 3);
+    C.ok = buildApply(page, g, row++, 3, 4, [this] { pageApply(*durs_, "singledur"); });
+    buildBar(page, g, row, [this](const QString& w) { pageAct(*durs_, w); });
+    return page;
+}
+
+QWidget* BudgetForm::buildDurBudgets() {
+    durb_ = std::make_unique<DurBudgetsPage>();
+    DurBudgetsPage& C = *durb_;
+    C.page = BudPage::DurBudgets;
+    C.tab = 4;
+    C.table = t_.ebud;
+    C.deleteTitle = "DELETE DURABLE";
+    C.browseTitle = "Bud Durables";
+    C.counter = &es_.buddur_recno;
+    C.columns = {{"budid", "Bud ID", 0, true}, {"bdopdate", "Date"},       {"bdoptimes", "% Alloc"},
+                 {"bdopname", "Op Name"},      {"bdodbudid", "Dur BudID"}, {"calcmethod", "Calc Meth"},
+                 {"bdodbudyr", "Rec Yrs"},     {"bdopbudus", "# Units"}};
+    auto* page = new QWidget;
+    page->setObjectName("durbudgets");
+    C.w = page;
+    auto ebud = t_.ebud;
+    auto abud = t_.abud;
+    auto recno = [this] { return durb_->view.current(); };
+    C.b = std::make_unique<FieldBinder>(ebud, recno, this);
+    auto opnames = need(ctx_.areas, area::opnames, "opnames");
+    auto opnOrder = orderOf(ctx_.areas, area::opnames, "opnames", keys::upper({"name"}));
+
+    auto* g = new QGridLayout(page);
+    int row = 0;
+    buildHeader(C, page, g, row, "bud_budid", 5);
+    int units = 0;
+    auto budUnit = [&] {
+        auto* l = text(page, "", units == 0 ? QString("bud_unit") : QString("bud_unit_%1").arg(units));
+        ++units;
+        C.units.push_back(l);
+        return l;
+    };
+
+    auto* date = edit(page, "bdopdate");
+    date->setMaximumWidth(100);
+    C.date = new DateField(date, ebud, "bdopdate", recno, this);
+    C.date->written = [this] {
+        durb_->b->commit();
+        durb_->view.rebuild(*durb_->table, "bdopdate", es_.curbud, durb_->view.current());
+        pageShow(*durb_);
+    };
+    // Leaving the date enables the method options and the durable budget
+    // picker (after the date has been written and the page shown again).
+    new EventTap(date, QEvent::FocusOut, [this](QEvent* e) {
+        if (static_cast<QFocusEvent*>(e)->reason() == Qt::PopupFocusReason)
+            return;
+        QPointer<BudgetForm> self = this;
+        QTimer::singleShot(0, this, [self] {
+            if (!self || !self->durb_->view.current())
+                return;
+            self->durb_->b->setFieldEnabled("calcmethod", true);
+            self->durb_->b->setFieldEnabled("bdodbudid", true);
+        });
+    });
+    g->addWidget(caption(page, "Budget Allocation Date", date), row, 0);
+    g->addWidget(date, row, 1);
+    g->addWidget(text(page, "mm/dd/yy"), row, 2);
+    g->addWidget(text(page, "(date is required)"), row++, 3, 1, 2);
+
+    C.durbud = picker(page, "bdodbudid");
+    C.durbud->setMinimumContentsLength(30);
+    C.durbud->setRows([this] {
+        std::vector<PickRow> rows;
+        int i = 0;
+        for (const DurBudEntry& e : durb_->list)
+            rows.push_back(PickRow{QStringList{q(e.text)}, e.key, e.recno, i++});
+        return rows;
+    });
+    C.b->bindPicker(C.durbud, "bdodbudid", [ebud, abud](int r) {
+        return ebud->valid(r) ? q(linked_budget(*abud, ebud->str(r, "bdodbudid")).title) : QString();
+    });
+    C.b->onPick("bdodbudid", [this](const PickRow&) { redisplay(*durb_); });
+    auto* durUnit = text(page, "", "durbud_unit");
+    C.b->bindShow(durUnit, [ebud, abud](int r) {
+        return ebud->valid(r) ? q(linked_budget(*abud, ebud->str(r, "bdodbudid")).unit) : QString();
+    });
+    QPushButton* durClear = clearButton(page, "bdodbudid");
+    connect(durClear, &QPushButton::clicked, this, [this] {
+        guarded([&] {
+            if (!commitCurrent())
+                return;
+            int r = durb_->view.current();
+            if (!r)
+                return;
+            durb_->table->setStr(r, "bdodbudid", "    ");
+            durb_->table->setStr(r, "bdodbudyr", "    ");
+            durb_->b->load();
+        });
+    });
+    g->addWidget(text(page, "Budget  ID"), row, 1);
+    g->addWidget(text(page, "Budget Unit"), row++, 4);
+    g->addWidget(caption(page, "Durable Budget", C.durbud), row, 0);
+    g->addWidget(C.durbud, row, 1, 1, 2);
+    g->addWidget(durClear, row, 3);
+    g->addWidget(durUnit, row++, 4);
+
+    QLineEdit* share = edit(page, "bdoptimes");
+    C.b->bindLine(share, "bdoptimes");
+    share->setMaximumWidth(90);
+    g->addWidget(caption(page, "Proportion of this durable allocated to this enterprise", share), row, 0, 1, 2);
+    {
+        auto* h = new QHBoxLayout;
+        h->addWidget(share);
+        h->addWidget(text(page, "percent"));
+        h->addWidget(budUnit());
+        h->addStretch();
+        g->addLayout(h, row++, 2, 1, 4);
+    }
+
+    C.method = new QButtonGroup(page);
+    C.method->setObjectName("calcmethod");
+    auto* m1 = new QRadioButton("Capital Recovery for Whole Budget", page);
+    m1->setObjectName("calcmethod1");
+    auto* m2 = new QRadioButton("Annual Expenditure", page);
+    m2->setObjectName("calcmethod2");
+    C.method->addButton(m1, 1);
+    C.method->addButton(m2, 2);
+    C.b->bindOptions(C.method, "calcmethod");
+    connect(C.method, &QButtonGroup::idClicked, this, [this](int id) { guarded([&] { durbMethod(id); }); });
+    auto* methodLabel = text(page, "Calculation Method", "calcmethod_label");
+    methodLabel->setBuddy(m1);
+    g->addWidget(methodLabel, row, 0);
+    {
+        auto* h = new QHBoxLayout;
+        h->addWidget(m1);
+        h->addWidget(m2);
+        h->addStretch();
+        g->addLayout(h, row++, 1, 1, 5);
+    }
+    QLineEdit* years = edit(page, "bdodbudyr");
+    C.b->bindLine(years, "bdodbudyr");
+    years->setMaximumWidth(60);
+    g->addWidget(caption(page, "Capital Recovery Period", years), row, 0);
+    {
+        auto* h = new QHBoxLayout;
+        h->addWidget(years);
+        h->addWidget(text(page, "Year(s)"));
+        h->addStretch();
+        g->addLayout(h, row++, 1, 1, 3);
+    }
+
+    QLineEdit* us = edit(page, "bdopbudus");
+    C.b->bindLine(us, "bdopbudus");
+    us->setMaximumWidth(110);
+    QLineEdit* vs = edit(page, "bdopbudvs");
+    C.b->bindLine(vs, "bdopbudvs");
+    vs->setMaximumWidth(110);
+    C.b->onLeave("bdopbudus", [this](bool ch) { reciprocalLeave(*durb_, "bdopbudus", "bdopbudvs", ch); });
+    C.b->onLeave("bdopbudvs", [this](bool ch) { reciprocalLeave(*durb_, "bdopbudvs", "bdopbudus", ch); });
+    g->addWidget(text(page, "Enterprise"), row, 1);
+    g->addWidget(text(page, "Durable"), row++, 3);
+    {
+        auto* usLabel = text(page, "", "bdopbudus_label");
+        usLabel->setBuddy(us);
+        usLabel->setAccessibleName("units of this budget serviced by this durable");
+        g->addWidget(usLabel, row, 0);
+        auto* h = new QHBoxLayout;
+        h->addWidget(us);
+        h->addWidget(budUnit());
+        h->addWidget(text(page, "(s)"));
+        h->addWidget(text(page, "serviced by this durable"));
+        h->addStretch();
+        g->addLayout(h, row++, 1, 1, 5);
+        auto* vsLabel = text(page, "OR", "bdopbudvs_label");
+        vsLabel->setBuddy(vs);
+        g->addWidget(vsLabel, row, 0);
+        auto* h2 = new QHBoxLayout;
+        h2->addWidget(vs);
+        h2->addWidget(text(page, "durable budget unit(s) used on/with one"));
+        h2->addWidget(budUnit());
+        h2->addWidget(text(page, "."));
+        h2->addStretch();
+        g->addLayout(h2, row++, 1, 1, 5);
+    }
+
+    Picker* op = picker(page, "bdopname");
+    op->setRows(table_rows(opnOrder, {"name"}));
+    C.b->bindPicker(op, "bdopname", refshow(ebud, "bdopname", opnames));
+    C.b->onPick("bdopname", [this](const PickRow&) { redisplay(*durb_); });
+    QPushButton* opClearB = clearButton(page, "bdopname");
+    connect(opClearB, &QPushButton::clicked, this, [this] {
+        guarded([&] {
+            if (!commitCurrent())
+                return;
+            int r = durb_->view.current();
+            if (!r)
+                return;
+            durb_->table->setStr(r, "bdopname", "    ");
+            durb_->b->load();
+        });
+    });
+    g->addWidget(caption(page, "Operation/Activity", op), row, 0);
+    g->addWidget(op, row, 1, 1, 2);
+    g->addWidget(opClearB, row++, 3);
+
+    g->setRowStretch(row++, 1);
+    buildCounter(C, page, g, row, "buddur_recno", 3);
+    C.ok = buildApply(page, g, row++, 3, 3, [this] { pageApply(*durb_, "budgetdur"); });
+    buildBar(page, g, row, [this](const QString& w) { pageAct(*durb_, w); });
     return page;
 }
 
@@ -794,6 +1261,10 @@ BudgetForm::Child* BudgetForm::child(int tab) const {
         return prod_.get();
     if (tab == 2)
         return ops_.get();
+    if (tab == 3)
+        return durs_.get();
+    if (tab == 4)
+        return durb_.get();
     return nullptr;
 }
 
@@ -801,9 +1272,16 @@ bool BudgetForm::pageCommit(Child& c) {
     if (force_) {
         c.b->commit();
         c.date->commit(false);
+        for (DateField* d : c.moreDates)
+            d->commit(false);
         return true;
     }
-    return c.b->commit() && c.date->commit();
+    if (!c.b->commit() || !c.date->commit())
+        return false;
+    for (DateField* d : c.moreDates)
+        if (!d->commit())
+            return false;
+    return true;
 }
 
 void BudgetForm::pageLoad(Child& c) {
@@ -830,6 +1308,8 @@ void BudgetForm::redisplay(Child& c) {
 void BudgetForm::pageShow(Child& c) {
     c.b->load();
     c.date->load();
+    for (DateField* d : c.moreDates)
+        d->load();
     c.recno->setText(QString::number(c.view.pos));
     c.recnos->setText(QString::number(c.view.count()));
     es_.rec_nos = c.view.count();
@@ -842,6 +1322,11 @@ void BudgetForm::pageShow(Child& c) {
         }
         ops_->ok->setEnabled(!c.view.empty());
         opEnabling();
+    } else if (&c == durs_.get()) {
+        durs_->ok->setEnabled(!c.view.empty());
+    } else if (&c == durb_.get()) {
+        durb_->ok->setEnabled(!c.view.empty());
+        durbEnabling();
     }
 }
 
@@ -858,6 +1343,8 @@ void BudgetForm::pageSpin(Child& c, int steps) {
     else if (steps < 0 && it + 1 != recs.end())
         ++it;
     es_.curbud = t_.abud->raw(*it, "budid");
+    if (&c == durb_.get())
+        durbBuildList();
     pageLoad(c);
 }
 
@@ -939,19 +1426,73 @@ void BudgetForm::opClear(const std::string& field) {
 }
 
 void BudgetForm::opApply() {
+    pageApply(*ops_, "operations");
+}
+
+void BudgetForm::pageApply(Child& c, const char* which) {
     if (!commitCurrent())
         return;
-    if (ops_->view.empty())
+    if (c.view.empty())
         return;
-    ctx_.state.which_bud_tab = "operations";
+    ctx_.state.which_bud_tab = which;
+    applyRec_ = c.view.current();
     if (applyToMore)
         applyToMore(*this);
     else
-        inform(this, "Apply To More Budgets is not available yet.", "Budget Data", MsgIcon::Information);
+        sel_across(this, ctx_.state, t_, es_.wantedbud, applyRec_);
     // The dialog may have changed any budget: the page is built again for
     // the current budget, on its first row.
     title_->cur->go(budgetRec(es_.curbud));
-    pageLoad(*ops_);
+    pageLoad(c);
+}
+
+// ---------------------------------------------------------------- pages 4 and 5
+
+void BudgetForm::reciprocalLeave(Child& c, const char* left, const char* other, bool changed) {
+    // Only a value the user changed rewrites its partner: tabbing through
+    // the pair must not turn 3 into 3.00003 by way of 0.33333.
+    if (!changed)
+        return;
+    int r = c.view.current();
+    if (!r)
+        return;
+    auto v = reciprocal(c.table->str(r, left));
+    if (!v)
+        return;
+    c.table->setStr(r, other, *v);
+    if (auto* e = qobject_cast<QLineEdit*>(c.b->widget(other))) {
+        e->setText(q(c.table->str(r, other)));
+        e->setCursorPosition(0);
+    }
+}
+
+void BudgetForm::durbBuildList() {
+    durb_->list = durable_budget_list(*t_.abud, es_.curbud);
+}
+
+void BudgetForm::durbEnabling() {
+    int r = durb_->view.current();
+    const bool dated = r && !t_.ebud->date(r, "bdopdate").empty();
+    durb_->b->setFieldEnabled("calcmethod", dated);
+    durb_->b->setFieldEnabled("bdodbudid", dated);
+    durb_->b->setFieldEnabled("bdodbudyr", dated && t_.ebud->num(r, "calcmethod") == 1);
+}
+
+void BudgetForm::durbMethod(int method) {
+    int r = durb_->view.current();
+    if (!r)
+        return;
+    if (method == 1) {
+        durb_->b->setFieldEnabled("bdodbudyr", true);
+        redisplay(*durb_);
+        durb_->b->widget("bdodbudyr")->setFocus(Qt::OtherFocusReason);
+    } else if (method == 2) {
+        durb_->b->commit();
+        t_.ebud->setStr(r, "bdodbudyr", "0");
+        durb_->b->setFieldEnabled("bdodbudyr", false);
+        durb_->b->load();
+        durb_->b->widget("bdopbudus")->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 // ---------------------------------------------------------------- tabs, closing
@@ -988,8 +1529,11 @@ void BudgetForm::onTab(int index) {
     setProperty("helpTopic", help_topics[std::clamp(index, 0, 4)]);
     if (index == 0)
         titleEnter();
-    else if (Child* c = child(index))
+    else if (Child* c = child(index)) {
+        if (c == durb_.get())
+            durbBuildList();
         pageLoad(*c);
+    }
 }
 
 void BudgetForm::closeForShell() {

@@ -2,8 +2,9 @@
 // the tables that the Budgets command opened. The Title page edits the `abud`
 // row of one budget at a time; the Products and Operations pages edit the
 // `cbud` and `bbud` rows of the current budget (`curbud`) in date order (the
-// page view). Closing packs the child tables and, after a budget was deleted,
-// packs `abud` and renumbers the set.
+// page view); the Single Durables and Durable Budgets pages its `dbud` and
+// `ebud` rows. Closing packs the child tables and, after a budget was
+// deleted, packs `abud` and renumbers the set.
 //
 // Object names (tests find widgets by them, within their page):
 //   window "budgetform", tab widget "pages", pages "title", "products",
@@ -15,6 +16,11 @@
 //   "prod_recno" / "op_recno" and "rec_nos"; on the Operations page the six
 //   category pickers "opcat1".."opcat6", units "opi1_um".., sizes
 //   "impl1_size", "impl2_size", "trac_size", "self_size", apply button "ok".
+//   Single Durables: header "dur_budid", counter "odur_recno", the durable's
+//   unit "dur_um" (repeated as "dur_um_1"..), apply button "ok". Durable
+//   Budgets: header "bud_budid", counter "buddur_recno", the option buttons
+//   "calcmethod1" and "calcmethod2", the linked budget's unit "durbud_unit",
+//   apply button "ok". Budget units beyond the first are "bud_unit_1"...
 #pragma once
 
 #include "app/common/commands.h"
@@ -63,8 +69,13 @@ public:
     const BudEditorState& editorState() const { return es_; }
     QTabWidget* pages() const { return tabs_; }
 
-    // Apply To More Budgets, opened modally by "OK" of the Operations page;
-    // until it is installed, "OK" says that it is not available yet.
+    const BudgetTables& tables() const { return t_; }
+    // The page row that "OK" of the Operations, Single Durables or Durable
+    // Budgets page applies (set before Apply To More Budgets opens).
+    int applyRecno() const { return applyRec_; }
+
+    // Replaces the Apply To More Budgets dialog that "OK" of pages 3 to 5
+    // opens (tests); empty: the dialog `sel_across`.
     std::function<void(BudgetForm&)> applyToMore;
 
 signals:
@@ -80,11 +91,19 @@ private:
     struct Child;
     struct ProductsPage;
     struct OperationsPage;
+    struct DurablesPage;
+    struct DurBudgetsPage;
 
     QWidget* buildTitle();
     QWidget* buildProducts();
     QWidget* buildOperations();
-    QWidget* buildLater(const char* name, const QString& caption);
+    QWidget* buildDurables();
+    QWidget* buildDurBudgets();
+    // The header, counter and apply block that pages 3 to 5 share.
+    void buildHeader(Child& c, QWidget* page, QGridLayout* g, int& row, const char* budidName, int span);
+    void buildCounter(Child& c, QWidget* page, QGridLayout* g, int row, const char* recnoName, int span);
+    QPushButton* buildApply(QWidget* page, QGridLayout* g, int row, int col, int span,
+                            std::function<void()> ok);
     void buildBar(QWidget* page, QGridLayout* grid, int row, std::function<void(const QString&)> act);
 
     // Title page
@@ -108,6 +127,14 @@ private:
     void opCategory(int line, int catRec, const QString& name);
     void opClear(const std::string& field);
     void opApply();
+    // "OK" of pages 3 to 5: Apply To More Budgets for the row on screen,
+    // then the page loaded again for the current budget.
+    void pageApply(Child& c, const char* which);
+    // Single Durables and Durable Budgets
+    void reciprocalLeave(Child& c, const char* left, const char* other, bool changed);
+    void durbBuildList();
+    void durbEnabling();
+    void durbMethod(int method);
 
     bool commitCurrent();
     // Runs a user action; a store failure is shown, never thrown past the event loop.
@@ -123,6 +150,9 @@ private:
     std::unique_ptr<Title> title_;
     std::unique_ptr<ProductsPage> prod_;
     std::unique_ptr<OperationsPage> ops_;
+    std::unique_ptr<DurablesPage> durs_;
+    std::unique_ptr<DurBudgetsPage> durb_;
+    int applyRec_ = 0;
     int tab_ = 0;
     bool switching_ = false;
     bool force_ = false;

@@ -104,6 +104,9 @@ int add_child_row(Table& child, BudPage page, std::string_view key) {
     child.setStr(r, "budid", key);
     if (page == BudPage::Durables || page == BudPage::DurBudgets)
         child.setStr(r, "bdoptimes", "100");
+    // A new durable budget link has no calculation method until one is chosen.
+    if (page == BudPage::DurBudgets && child.hasField("calcmethod"))
+        child.setNum(r, "calcmethod", 0, 0);
     return r;
 }
 

@@ -79,7 +79,8 @@ std::optional<std::string> next_budget_key(const Table& abud);
 int add_budget(Table& abud);
 
 // Appends a blank child row for budget `key`; pages 4 and 5 preset their
-// percentage `bdoptimes` to "100". Returns the new record number.
+// percentage `bdoptimes` to "100", page 5 its `calcmethod` to 0. Returns the
+// new record number.
 int add_child_row(Table& child, BudPage page, std::string_view key);
 
 // ---- Delete -----------------------------------------------------------------

@@ -39,120 +39,6 @@ fs::path sibling(const fs::path& orig, const char* tag) {
     return orig.parent_path() / (orig.stem().string() + "." + tag + orig.extension().string());
 }
 
-// A rewrite of some of the five budget tables, committed together.
-class SetRewrite {
-public:
-    explicit SetRewrite(fs::path folder) : folder_(std::move(folder)) {
-        recover_budget_set(folder_);
-    }
-    ~SetRewrite() {
-        if (!done_)
-            discard();
-    }
-
-    // Copies the table to its ".new" file and returns the copy to work on.
-    Table& stage(const std::string& name) {
-        for (auto& it : items_)
-            if (it.name == name)
-                return *it.copy;
-        Item it;
-        it.name = name;
-        it.orig = Table::resolve(folder_ / (name + ".dbf"));
-        if (!fs::exists(it.orig))
-            throw DbfError(it.orig, "the table file is missing");
-        it.tmp = sibling(it.orig, "new");
-        it.old = sibling(it.orig, "old");
-        std::error_code ec;
-        fs::copy_file(it.orig, it.tmp, fs::copy_options::overwrite_existing, ec);
-        if (ec)
-            throw DbfError(it.tmp, "cannot write the temporary copy: " + ec.message());
-        items_.push_back(it);
-        items_.back().copy = Table::open(items_.back().tmp);
-        return *items_.back().copy;
-    }
-
-    bool staged(const std::string& name) const {
-        for (auto& it : items_)
-            if (it.name == name)
-                return true;
-        return false;
-    }
-
-    // Replaces every original by its copy, or none of them.
-    void commit() {
-        for (auto& it : items_)
-            it.copy.reset();
-        for (auto& it : items_)
-            sync_path(it.tmp);
-        // Keep a copy of each original until all are replaced.
-        for (auto& it : items_) {
-            std::error_code ec;
-            fs::copy_file(it.orig, it.old, fs::copy_options::overwrite_existing, ec);
-            if (ec)
-                throw DbfError(it.old, "cannot keep a copy of the table: " + ec.message());
-            sync_path(it.old);
-        }
-        sync_path(folder_);
-        size_t replaced = 0;
-        try {
-            for (auto& it : items_) {
-                std::error_code ec;
-                fs::rename(it.tmp, it.orig, ec);
-                if (ec)
-                    throw DbfError(it.orig, "cannot replace the table: " + ec.message());
-                ++replaced;
-                if (budset_replace_hook())
-                    budset_replace_hook()(it.name);
-            }
-        } catch (...) {
-            // Put back the originals already replaced, then drop the rest.
-            for (size_t i = 0; i < replaced; ++i) {
-                std::error_code ec;
-                fs::rename(items_[i].old, items_[i].orig, ec);
-            }
-            discard();
-            sync_path(folder_);
-            done_ = true;
-            reloadLive();
-            throw;
-        }
-        sync_path(folder_);
-        for (auto& it : items_) {
-            std::error_code ec;
-            fs::remove(it.old, ec);
-        }
-        done_ = true;
-        reloadLive();
-    }
-
-private:
-    struct Item {
-        std::string name;
-        fs::path orig, tmp, old;
-        std::shared_ptr<Table> copy;
-    };
-
-    void discard() {
-        for (auto& it : items_) {
-            it.copy.reset();
-            std::error_code ec;
-            fs::remove(it.tmp, ec);
-            fs::remove(it.old, ec);
-        }
-    }
-
-    // The tables in the work areas are the shared instances of the files:
-    // read them anew so that the editor and the next command see the result.
-    void reloadLive() {
-        for (auto& it : items_)
-            Table::open(it.orig)->reload();
-    }
-
-    fs::path folder_;
-    std::vector<Item> items_;
-    bool done_ = false;
-};
-
 fs::path budget_folder(const AppState& st) {
     return fs::path(st.budget_set_name);
 }
@@ -255,6 +141,104 @@ void reopen_after(const AppState& st, WorkAreas& wa) {
 }
 
 } // namespace
+
+// ---- SetRewrite -------------------------------------------------------------
+
+SetRewrite::SetRewrite(fs::path folder) : folder_(std::move(folder)) {
+    recover_budget_set(folder_);
+}
+
+SetRewrite::~SetRewrite() {
+    if (!done_)
+        discard();
+}
+
+Table& SetRewrite::stage(const std::string& name) {
+    for (auto& it : items_)
+        if (it.name == name)
+            return *it.copy;
+    Item it;
+    it.name = name;
+    it.orig = Table::resolve(folder_ / (name + ".dbf"));
+    if (!fs::exists(it.orig))
+        throw DbfError(it.orig, "the table file is missing");
+    it.tmp = sibling(it.orig, "new");
+    it.old = sibling(it.orig, "old");
+    std::error_code ec;
+    fs::copy_file(it.orig, it.tmp, fs::copy_options::overwrite_existing, ec);
+    if (ec)
+        throw DbfError(it.tmp, "cannot write the temporary copy: " + ec.message());
+    items_.push_back(it);
+    items_.back().copy = Table::open(items_.back().tmp);
+    return *items_.back().copy;
+}
+
+bool SetRewrite::staged(const std::string& name) const {
+    for (auto& it : items_)
+        if (it.name == name)
+            return true;
+    return false;
+}
+
+void SetRewrite::commit() {
+    for (auto& it : items_)
+        it.copy.reset();
+    for (auto& it : items_)
+        sync_path(it.tmp);
+    // Keep a copy of each original until all are replaced.
+    for (auto& it : items_) {
+        std::error_code ec;
+        fs::copy_file(it.orig, it.old, fs::copy_options::overwrite_existing, ec);
+        if (ec)
+            throw DbfError(it.old, "cannot keep a copy of the table: " + ec.message());
+        sync_path(it.old);
+    }
+    sync_path(folder_);
+    size_t replaced = 0;
+    try {
+        for (auto& it : items_) {
+            std::error_code ec;
+            fs::rename(it.tmp, it.orig, ec);
+            if (ec)
+                throw DbfError(it.orig, "cannot replace the table: " + ec.message());
+            ++replaced;
+            if (budset_replace_hook())
+                budset_replace_hook()(it.name);
+        }
+    } catch (...) {
+        // Put back the originals already replaced, then drop the rest.
+        for (size_t i = 0; i < replaced; ++i) {
+            std::error_code ec;
+            fs::rename(items_[i].old, items_[i].orig, ec);
+        }
+        discard();
+        sync_path(folder_);
+        done_ = true;
+        reloadLive();
+        throw;
+    }
+    sync_path(folder_);
+    for (auto& it : items_) {
+        std::error_code ec;
+        fs::remove(it.old, ec);
+    }
+    done_ = true;
+    reloadLive();
+}
+
+void SetRewrite::discard() {
+    for (auto& it : items_) {
+        it.copy.reset();
+        std::error_code ec;
+        fs::remove(it.tmp, ec);
+        fs::remove(it.old, ec);
+    }
+}
+
+void SetRewrite::reloadLive() {
+    for (auto& it : items_)
+        Table::open(it.orig)->reload();
+}
 
 std::function<void(const std::string&)>& budset_replace_hook() {
     static std::function<void(const std::string&)> hook;

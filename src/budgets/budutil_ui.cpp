@@ -1,0 +1,570 @@
+#include "budgets/budutil_ui.h"
+
+#include "app/common/commands.h"
+#include "app/common/help.h"
+#include "app/common/msgbox.h"
+#include "budgets/core/budpack.h"
+#include "budgets/core/budutil.h"
+#include "budgets/renum_ui.h"
+#include "datasets/numtext.h"
+#include "datasets/workareas.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace tavo {
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+QLabel* text(QWidget* parent, const QString& t) { return new QLabel(t, parent); }
+
+QPushButton* button(QWidget* parent, const char* name, const QString& label) {
+    auto* b = new QPushButton(label, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+std::shared_ptr<Table> need(const WorkAreas& wa, int n, const char* name) {
+    auto t = wa.at(n);
+    if (!t)
+        throw DbfError(std::string(name) + ".dbf", "the budget table is not open");
+    return t;
+}
+
+// `abud` in budget-key order again in area 1.
+void abud_key_order(WorkAreas& wa) {
+    if (auto abud = wa.at(area::abud))
+        wa.setOrder(area::abud, std::make_shared<Order>(abud, keys::budid()));
+}
+
+// No window close box: only the title bar.
+void no_close_box(QDialog* d) {
+    d->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+}
+
+void set_help(QDialog* d, const AppState& st, int topic) {
+    d->setProperty("helpTopic", topic);
+    install_help_key(d, st.work_path, topic);
+}
+
+// A cell editor taking up to four digits.
+class DigitsDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+        QWidget* w = QStyledItemDelegate::createEditor(parent, o, i);
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            e->setMaxLength(4);
+            e->setValidator(new QRegularExpressionValidator(QRegularExpression("\\s*\\d{0,4}\\s*"), e));
+        }
+        return w;
+    }
+};
+
+} // namespace
+
+// ---- the grid of Renumber Budgets and the Whole Farm Plan -------------------------
+
+struct GridColumn {
+    std::string field;
+    QString heading;
+    bool editable = false;
+    bool digits = false; // up to four digits (or nothing)
+};
+
+class BudGridModel : public QAbstractTableModel {
+public:
+    BudGridModel(QWidget* owner, std::shared_ptr<Table> table, std::vector<GridColumn> cols)
+        : QAbstractTableModel(owner), owner_(owner), table_(std::move(table)), cols_(std::move(cols)) {}
+
+    void setRows(std::shared_ptr<Table> table, std::vector<int> rows) {
+        beginResetModel();
+        table_ = std::move(table);
+        rows_ = std::move(rows);
+        endResetModel();
+    }
+    const std::vector<int>& rows() const { return rows_; }
+
+    int rowCount(const QModelIndex& p = {}) const override {
+        return p.isValid() ? 0 : static_cast<int>(rows_.size());
+    }
+    int columnCount(const QModelIndex& p = {}) const override {
+        return p.isValid() ? 0 : static_cast<int>(cols_.size());
+    }
+    QVariant data(const QModelIndex& i, int role) const override {
+        if (!i.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+            return {};
+        int r = rows_[static_cast<size_t>(i.row())];
+        if (!table_->valid(r))
+            return {};
+        return q(table_->str(r, cols_[static_cast<size_t>(i.column())].field));
+    }
+    bool setData(const QModelIndex& i, const QVariant& value, int role) override {
+        if (!i.isValid() || role != Qt::EditRole)
+            return false;
+        const GridColumn& c = cols_[static_cast<size_t>(i.column())];
+        int r = rows_[static_cast<size_t>(i.row())];
+        if (!c.editable || !table_->valid(r))
+            return false;
+        std::string t = value.toString().toStdString();
+        if (c.digits) {
+            t = trim(t);
+            if (t.size() > 4 || t.find_first_not_of("0123456789") != std::string::npos)
+                return false;
+        }
+        try {
+            table_->setStr(r, c.field, t);
+        } catch (const DbfError& e) {
+            inform(owner_, std::string("This entry cannot be stored: ") + e.what(), "ERROR", MsgIcon::Stop);
+            return false;
+        }
+        emit dataChanged(i, i);
+        return true;
+    }
+    Qt::ItemFlags flags(const QModelIndex& i) const override {
+        if (!i.isValid())
+            return Qt::NoItemFlags;
+        Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+        if (cols_[static_cast<size_t>(i.column())].editable)
+            f |= Qt::ItemIsEditable;
+        return f;
+    }
+    QVariant headerData(int s, Qt::Orientation o, int role) const override {
+        if (role != Qt::DisplayRole || o != Qt::Horizontal || s < 0 || s >= static_cast<int>(cols_.size()))
+            return {};
+        return cols_[static_cast<size_t>(s)].heading;
+    }
+
+private:
+    QWidget* owner_;
+    std::shared_ptr<Table> table_;
+    std::vector<GridColumn> cols_;
+    std::vector<int> rows_;
+};
+
+namespace {
+
+QTableView* make_grid(QWidget* parent, BudGridModel* model) {
+    auto* v = new QTableView(parent);
+    v->setObjectName("grid");
+    v->setModel(model);
+    v->setSelectionMode(QAbstractItemView::SingleSelection);
+    v->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                       QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    v->verticalHeader()->hide();
+    v->horizontalHeader()->setStretchLastSection(true);
+    return v;
+}
+
+// A cell editor writes its text when it loses the focus.
+void commit_grid(QTableView* v) {
+    if (QWidget* f = QApplication::focusWidget(); f && f != v && v->isAncestorOf(f))
+        v->setFocus();
+}
+
+} // namespace
+
+// ---- the budget list whose marks follow the selection ------------------------------
+
+BudMarkList::BudMarkList(QListWidget* list, std::shared_ptr<Table> abud, Entry entry)
+    : QObject(list), list_(list), abud_(std::move(abud)), entry_(entry) {
+    list_->setObjectName("budlist");
+    list_->installEventFilter(this);
+}
+
+void BudMarkList::fill() {
+    list_->clear();
+    rows_ = budgets_in_key_order(*abud_);
+    for (int r : rows_) {
+        std::string e = abud_->raw(r, "budid") + " ";
+        switch (entry_) {
+        case Entry::AsStored: e += abud_->raw(r, "title1"); break;
+        case Entry::TitlesComma2: e += abud_->str(r, "title1") + ",  " + abud_->str(r, "title2"); break;
+        case Entry::TitlesComma: e += abud_->str(r, "title1") + "," + abud_->str(r, "title2"); break;
+        }
+        auto* item = new QListWidgetItem(q(e), list_);
+        item->setSelected(marked(*abud_, r));
+    }
+}
+
+int BudMarkList::selectedCount() const {
+    return static_cast<int>(list_->selectedItems().size());
+}
+
+void BudMarkList::writeMarks() {
+    std::vector<bool> sel(rows_.size(), false);
+    for (int i = 0; i < list_->count() && i < static_cast<int>(rows_.size()); ++i)
+        sel[static_cast<size_t>(i)] = list_->item(i)->isSelected();
+    set_marks(*abud_, rows_, sel);
+}
+
+bool BudMarkList::eventFilter(QObject* obj, QEvent* ev) {
+    if (active_ && obj == list_ && ev->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(ev)->reason() != Qt::PopupFocusReason) {
+        try {
+            writeMarks();
+        } catch (const DbfError& e) {
+            inform(list_->window(), e.what(), "ERROR", MsgIcon::Stop);
+        }
+    }
+    return QObject::eventFilter(obj, ev);
+}
+
+// ---- Apply To More Budgets -----------------------------------------------------------------
+
+SelAcrossDialog::SelAcrossDialog(QWidget* parent, AppState& st, BudgetTables t, std::string wantedbud, int row)
+    : QDialog(parent), st_(st), t_(std::move(t)), wantedbud_(std::move(wantedbud)), row_(row) {
+    setObjectName("sel_across");
+    setWindowTitle("Apply To More Budgets");
+    setModal(true);
+    auto* lay = new QVBoxLayout(this);
+    auto* h = new QHBoxLayout;
+    h->addWidget(text(this, "Select"));
+    h->addWidget(text(this, "all "));
+    h->addWidget(text(this, "budgets to apply operation."));
+    h->addStretch();
+    lay->addLayout(h);
+    lay->addWidget(text(this, "Hold Ctrl and click on multiple budgets."));
+    list_ = new QListWidget(this);
+    list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lay->addWidget(list_);
+    marks_ = new BudMarkList(list_, t_.abud, BudMarkList::Entry::AsStored);
+    set_all_marks(*t_.abud, "N");
+    marks_->fill();
+    auto* bar = new QHBoxLayout;
+    QPushButton* okb = button(this, "ok", "OK");
+    QPushButton* cancelb = button(this, "cancel", "Cancel");
+    connect(okb, &QPushButton::clicked, this, [this] { ok(); });
+    connect(cancelb, &QPushButton::clicked, this, [this] { cancel(); });
+    bar->addWidget(okb);
+    bar->addWidget(cancelb);
+    lay->addLayout(bar);
+    resize(420, 360);
+}
+
+void SelAcrossDialog::ok() {
+    try {
+        marks_->writeMarks();
+        if (apply_by_tab(t_, st_.which_bud_tab, row_, wantedbud_) < 0) {
+            marks_->stop();
+            accept();
+            return;
+        }
+    } catch (const DbfError& e) {
+        inform(this, e.what(), "ERROR", MsgIcon::Stop);
+        return;
+    }
+    marks_->stop();
+    inform(this, "Operation Applied", "DONE", MsgIcon::None);
+    accept();
+}
+
+void SelAcrossDialog::cancel() {
+    marks_->stop();
+    try {
+        set_all_marks(*t_.abud, "N");
+    } catch (const DbfError& e) {
+        inform(this, e.what(), "ERROR", MsgIcon::Stop);
+    }
+    reject();
+}
+
+void sel_across(QWidget* parent, AppState& st, const BudgetTables& t, const std::string& wantedbud, int row) {
+    SelAcrossDialog d(parent, st, t, wantedbud, row);
+    d.exec();
+}
+
+// ---- Copy Budgets ----------------------------------------------------------------------------
+
+CopyBudDialog::CopyBudDialog(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
+    setObjectName("copy_bud");
+    setWindowTitle("Copy Budgets");
+    setModal(true);
+    no_close_box(this);
+    set_help(this, ctx.state, 170);
+    auto abud = need(ctx.areas, area::abud, "abud");
+    auto* lay = new QVBoxLayout(this);
+    lay->addWidget(text(this, "Which Budget ?"));
+    auto* h = new QHBoxLayout;
+    h->addWidget(text(this, "Select"));
+    h->addWidget(text(this, "one "));
+    h->addWidget(text(this, "budget at a time to copy to the end of the"));
+    h->addStretch();
+    lay->addLayout(h);
+    lay->addWidget(text(this, "currently open budget data set."));
+    list_ = new QListWidget(this);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    lay->addWidget(list_);
+    marks_ = new BudMarkList(list_, abud, BudMarkList::Entry::TitlesComma2);
+    set_all_marks(*abud, "N");
+    marks_->fill();
+    auto* bar = new QHBoxLayout;
+    QPushButton* okb = button(this, "ok", "OK");
+    QPushButton* exitb = button(this, "exit", "Exit");
+    connect(okb, &QPushButton::clicked, this, [this] { ok(); });
+    connect(exitb, &QPushButton::clicked, this, [this] { exitDialog(); });
+    bar->addWidget(okb);
+    bar->addWidget(exitb);
+    lay->addLayout(bar);
+    resize(480, 380);
+}
+
+void CopyBudDialog::ok() {
+    try {
+        marks_->writeMarks();
+        if (marks_->selectedCount() == 0) {
+            inform(this, "No Budget Selected", "Warning", MsgIcon::None);
+            return;
+        }
+        CopyOutcome out = copy_bud(ctx_.state, ctx_.areas);
+        if (out.status == CopyStatus::NoneSelected) {
+            inform(this, "No Budget Selected", "Warning", MsgIcon::None);
+            return;
+        }
+        if (out.status == CopyStatus::Full) {
+            inform(this, "No budget can be added: a budget set holds at most 9999 budgets.", "WARNING",
+                   MsgIcon::Stop);
+            return;
+        }
+        marks_->setTable(need(ctx_.areas, area::abud, "abud"));
+        marks_->fill();
+    } catch (const DbfError& e) {
+        inform(this, e.what(), "ERROR", MsgIcon::Stop);
+        return;
+    }
+    inform(this, "Budget Copied", "DONE", MsgIcon::None);
+    list_->setFocus(Qt::OtherFocusReason);
+}
+
+void CopyBudDialog::exitDialog() {
+    marks_->stop();
+    try {
+        if (auto abud = ctx_.areas.at(area::abud))
+            set_all_marks(*abud, "N");
+    } catch (const DbfError& e) {
+        inform(this, e.what(), "ERROR", MsgIcon::Stop);
+    }
+    ctx_.areas.closeAll();
+    QDialog::accept();
+}
+
+void CopyBudDialog::reject() { exitDialog(); }
+
+// ---- Renumber Budgets -------------------------------------------------------------------------
+
+RenumBudsDialog::RenumBudsDialog(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
+    setObjectName("renum_buds");
+    setWindowTitle("Renumber Budgets");
+    setModal(true);
+    no_close_box(this);
+    set_help(this, ctx.state, 510);
+    auto abud = need(ctx.areas, area::abud, "abud");
+    auto* lay = new QVBoxLayout(this);
+    auto* h = new QHBoxLayout;
+    h->addWidget(text(this, "Enter"));
+    h->addWidget(text(this, "new "));
+    h->addWidget(text(this, "budget numbers.  If budget numbers"));
+    h->addStretch();
+    lay->addLayout(h);
+    lay->addWidget(text(this, "don't change , don't enter anything."));
+    model_ = new BudGridModel(this, abud,
+                              {{"title1", "Budget Title"}, {"budid", "Old Num"}, {"budnum", "New Num", true, true}});
+    grid_ = make_grid(this, model_);
+    grid_->setItemDelegateForColumn(2, new DigitsDelegate(grid_));
+    grid_->setColumnWidth(0, 300);
+    lay->addWidget(grid_);
+    // "New Num" starts with the old number.
+    for (int r : budgets_in_key_order(*abud))
+        abud->setStr(r, "budnum", abud->raw(r, "budid"));
+    redraw();
+    auto* bar = new QHBoxLayout;
+    QPushButton* okb = button(this, "ok", "OK");
+    QPushButton* exitb = button(this, "exit", "Exit");
+    connect(okb, &QPushButton::clicked, this, [this] { ok(); });
+    connect(exitb, &QPushButton::clicked, this, [this] { exitDialog(); });
+    bar->addWidget(okb);
+    bar->addWidget(exitb);
+    lay->addLayout(bar);
+    resize(520, 400);
+}
+
+void RenumBudsDialog::redraw() {
+    auto abud = need(ctx_.areas, area::abud, "abud");
+    model_->setRows(abud, budgets_in_key_order(*abud));
+}
+
+void RenumBudsDialog::ok() {
+    commit_grid(grid_);
+    int err = 0;
+    renum_with_messages(this, ctx_.state, ctx_.areas, err);
+    if (err == 0)
+        inform(this, "Renumber Complete", "DONE", MsgIcon::None);
+    abud_key_order(ctx_.areas);
+    redraw();
+}
+
+void RenumBudsDialog::exitDialog() {
+    commit_grid(grid_);
+    try {
+        if (auto abud = ctx_.areas.at(area::abud))
+            set_all_marks(*abud, "N");
+    } catch (const DbfError& e) {
+        inform(this, e.what(), "ERROR", MsgIcon::Stop);
+    }
+    ctx_.areas.closeAll();
+    QDialog::accept();
+}
+
+void RenumBudsDialog::reject() { exitDialog(); }
+
+// ---- Add a Year -------------------------------------------------------------------------------
+
+AddYearDialog::AddYearDialog(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
+    setObjectName("add_year");
+    setWindowTitle("Add a Year");
+    setModal(true);
+    set_help(this, ctx.state, 320);
+    auto abud = need(ctx.areas, area::abud, "abud");
+    auto* lay = new QVBoxLayout(this);
+    lay->addWidget(text(this, "Which Budgets?"));
+    auto* h = new QHBoxLayout;
+    h->addWidget(text(this, "Select"));
+    h->addWidget(text(this, "budgets to add a year to dates."));
+    h->addStretch();
+    lay->addLayout(h);
+    lay->addWidget(text(this, "Hold Ctrl and click on multiple budgets."));
+    list_ = new QListWidget(this);
+    list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lay->addWidget(list_);
+    marks_ = new BudMarkList(list_, abud, BudMarkList::Entry::TitlesComma);
+    set_all_marks(*abud, "N");
+    marks_->fill();
+    auto* bar = new QHBoxLayout;
+    QPushButton* okb = button(this, "ok", "OK");
+    QPushButton* exitb = button(this, "exit", "Exit");
+    connect(okb, &QPushButton::clicked, this, [this] { ok(); });
+    connect(exitb, &QPushButton::clicked, this, [this] { exitDialog(); });
+    bar->addWidget(okb);
+    bar->addWidget(exitb);
+    lay->addLayout(bar);
+    resize(480, 380);
+}
+
+void AddYearDialog::ok() {
+    try {
+        marks_->writeMarks();
+        add_year(ctx_.state, ctx_.areas);
+    } catch (const DbfError& e) {
+        inform(this, e.what(), "ERROR", MsgIcon::Stop);
+        return;
+    }
+    inform(this, "Year Added", "DONE", MsgIcon::None);
+    abud_key_order(ctx_.areas);
+    marks_->setTable(need(ctx_.areas, area::abud, "abud"));
+    marks_->fill(); // the marks stay: a second OK moves the same budgets again
+}
+
+void AddYearDialog::exitDialog() {
+    marks_->stop();
+    try {
+        if (auto abud = ctx_.areas.at(area::abud))
+            set_all_marks(*abud, "N");
+    } catch (const DbfError& e) {
+        inform(this, e.what(), "ERROR", MsgIcon::Stop);
+    }
+    ctx_.areas.closeAll();
+    QDialog::accept();
+}
+
+// ---- Whole Farm Plan ----------------------------------------------------------------------------
+
+WfPlanDialog::WfPlanDialog(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
+    setObjectName("wfplan_buds");
+    setWindowTitle("Whole Farm Plan");
+    setModal(true);
+    no_close_box(this);
+    set_help(this, ctx.state, 700);
+    auto abud = need(ctx.areas, area::abud, "abud");
+    auto* lay = new QVBoxLayout(this);
+    auto* h = new QHBoxLayout;
+    h->addWidget(text(this, "Enter"));
+    h->addWidget(text(this, "number"));
+    h->addWidget(text(this, "of budget units for each"));
+    h->addStretch();
+    lay->addLayout(h);
+    lay->addWidget(text(this, "enterprise in the whole farm plan."));
+    model_ = new BudGridModel(this, abud,
+                              {{"budid", "Budget I.D."},
+                               {"title1", "Budget Title"},
+                               {"budunit", "Budget Unit"},
+                               {"acrebud", "Number Units", true}});
+    grid_ = make_grid(this, model_);
+    grid_->setColumnWidth(1, 300);
+    model_->setRows(abud, budgets_in_key_order(*abud));
+    lay->addWidget(grid_);
+    QPushButton* okb = button(this, "ok", "OK");
+    connect(okb, &QPushButton::clicked, this, [this] { ok(); });
+    lay->addWidget(okb, 0, Qt::AlignHCenter);
+    resize(640, 420);
+}
+
+void WfPlanDialog::ok() {
+    commit_grid(grid_);
+    ctx_.areas.closeAll();
+    QDialog::accept();
+}
+
+void WfPlanDialog::reject() { ok(); }
+
+// ---- the commands ----------------------------------------------------------------------------------
+
+namespace {
+
+// Opens the command's tables; false (with a message) when they cannot be.
+bool open_tables(AppContext& ctx, const std::string& command) {
+    try {
+        recover_budget_set(fs::path(ctx.state.budget_set_name));
+        open_for_command(ctx.state, ctx.areas, command);
+        need(ctx.areas, area::abud, "abud");
+    } catch (const std::exception& e) {
+        inform(ctx.mainWindow, e.what(), "ERROR", MsgIcon::Stop);
+        return false;
+    }
+    return true;
+}
+
+template <class D> void run_dialog(AppContext& ctx, const std::string& command) {
+    if (!open_tables(ctx, command))
+        return;
+    try {
+        D d(ctx, ctx.mainWindow);
+        d.exec();
+    } catch (const DbfError& e) {
+        inform(ctx.mainWindow, e.what(), "ERROR", MsgIcon::Stop);
+    }
+    ctx.refresh();
+}
+
+} // namespace
+
+void copy_budgets_command(AppContext& ctx) { run_dialog<CopyBudDialog>(ctx, "Copy Budgets"); }
+void renumber_budgets_command(AppContext& ctx) { run_dialog<RenumBudsDialog>(ctx, "Renumber Budgets"); }
+void add_year_command(AppContext& ctx) { run_dialog<AddYearDialog>(ctx, "Increase Dates One Year"); }
+void whole_farm_command(AppContext& ctx) { run_dialog<WfPlanDialog>(ctx, "Whole Farm"); }
+
+} // namespace tavo

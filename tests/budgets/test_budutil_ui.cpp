@@ -1,0 +1,248 @@
+// The budget utility dialogs run through their menu commands, driven
+// offscreen by object name while they are modal; the message hook answers.
+#include "budgets/editor_fixture.h"
+
+#include "budgets/budutil_ui.h"
+
+#include <QAbstractItemModel>
+#include <QListWidget>
+#include <QTableView>
+#include <QTimer>
+
+#include <functional>
+
+using namespace tavo;
+
+namespace {
+
+class BudgetUtilities : public budtest::BudgetEditor {
+protected:
+    CommandRegistry reg;
+    void SetUp() override {
+        BudgetEditor::SetUp();
+        register_budget_commands(reg);
+    }
+    // Runs the command; `drive` acts on its modal dialog while it is up.
+    // Returns false when no dialog of that name opened.
+    template <class D> bool run(const std::string& command, std::function<void(D*)> drive) {
+        bool seen = false;
+        auto* t = new QTimer;
+        t->setInterval(5);
+        QObject::connect(t, &QTimer::timeout, [t, drive, &seen] {
+            auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            t->stop();
+            t->deleteLater();
+            seen = true;
+            drive(d);
+            if (d->isVisible()) {
+                ADD_FAILURE() << "the dialog is still open";
+                d->done(0);
+            }
+        });
+        t->start();
+        EXPECT_TRUE(reg.run(command, ctx));
+        return seen;
+    }
+    QStringList entries(QListWidget* l) {
+        QStringList out;
+        for (int i = 0; i < l->count(); ++i)
+            out << l->item(i)->text();
+        return out;
+    }
+    static void press(QDialog* d, const char* name) {
+        d->findChild<QPushButton*>(name)->click();
+        QApplication::processEvents();
+    }
+    QStringList texts() const {
+        QStringList out;
+        for (auto& m : hook.shown)
+            out << QString::fromStdString(m.text + "|" + m.title);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(BudgetUtilities, TheMenuCommandsAreRegisteredUnderTheMenuTexts) {
+    for (const char* c : {"Budgets", "Whole Farm", "Copy Budgets", "Renumber Budgets", "Increase Dates One Year"})
+        EXPECT_TRUE(reg.has(c)) << c;
+}
+
+TEST_F(BudgetUtilities, CopyBudgetsAppendsTheCopyAndStaysOpen) {
+    budget(1, "Corn");
+    budget(2, "Beans");
+    btab("abud")->setStr(2, "title2", "no-till");
+    btab("abud")->setStr(1, "budnum", "1"); // a mark left by Budget Reports
+    child("bbud", 2, "20240401", "plant");
+    child("cbud", 2, "20240901", "sell");
+    bool ran = run<CopyBudDialog>("Copy Budgets", [&](CopyBudDialog* d) {
+        EXPECT_EQ(d->windowTitle(), "Copy Budgets");
+        EXPECT_FALSE(d->windowFlags() & Qt::WindowCloseButtonHint);
+        EXPECT_EQ(d->property("helpTopic").toInt(), 170);
+        EXPECT_EQ(btab("abud")->str(1, "budnum"), "N"); // every mark "N" at the opening
+        EXPECT_EQ(entries(d->list()), (QStringList{"   1 Corn,  ", "   2 Beans,  no-till"}));
+        press(d, "ok");
+        EXPECT_EQ(texts(), (QStringList{"No Budget Selected|Warning"}));
+        EXPECT_EQ(hook.shown[0].icon, MsgIcon::None);
+        EXPECT_EQ(btab("abud")->recCount(), 2);
+        hook.shown.clear();
+        d->list()->item(1)->setSelected(true);
+        press(d, "ok");
+        EXPECT_EQ(texts(), (QStringList{"Budget Copied|DONE"}));
+        EXPECT_EQ(entries(d->list()).size(), 3);
+        EXPECT_EQ(entries(d->list())[2], "   3 Beans,  no-till");
+        EXPECT_TRUE(d->list()->selectedItems().isEmpty());
+        EXPECT_EQ(QApplication::focusWidget(), d->list());
+        // Once more: budget 4.
+        d->list()->item(1)->setSelected(true);
+        press(d, "ok");
+        EXPECT_EQ(entries(d->list()).size(), 4);
+        press(d, "exit");
+    });
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(ctx.areas.at(area::abud), nullptr); // Exit closes all tables
+    auto abud = btab("abud");
+    ASSERT_EQ(abud->recCount(), 4);
+    EXPECT_EQ(abud->raw(3, "budid"), "   3");
+    EXPECT_EQ(abud->raw(4, "budid"), "   4");
+    EXPECT_EQ(abud->str(4, "title1"), "Beans");
+    for (int r = 1; r <= 4; ++r)
+        EXPECT_EQ(abud->str(r, "budnum"), "N");
+    auto bbud = btab("bbud");
+    ASSERT_EQ(bbud->recCount(), 3);
+    EXPECT_EQ(bbud->raw(2, "budid"), "   3");
+    EXPECT_EQ(bbud->str(2, "bdoptimes"), "plant");
+    EXPECT_EQ(btab("cbud")->raw(3, "budid"), "   4");
+}
+
+TEST_F(BudgetUtilities, RenumberBudgetsAcceptsOnlyOneToNAndSwaps) {
+    budget(1, "Corn");
+    budget(2, "Beans");
+    budget(3, "Shed", 2);
+    child("bbud", 1, "20240401", "corn");
+    child("bbud", 2, "20240401", "beans");
+    int link = child("ebud", 1, "", "link");
+    btab("ebud")->setStr(link, "bdodbudid", "   2");
+    bool ran = run<RenumBudsDialog>("Renumber Budgets", [&](RenumBudsDialog* d) {
+        EXPECT_EQ(d->windowTitle(), "Renumber Budgets");
+        EXPECT_FALSE(d->windowFlags() & Qt::WindowCloseButtonHint);
+        QAbstractItemModel* m = d->grid()->model();
+        QStringList heads;
+        for (int c = 0; c < m->columnCount(); ++c)
+            heads << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        EXPECT_EQ(heads, (QStringList{"Budget Title", "Old Num", "New Num"}));
+        ASSERT_EQ(m->rowCount(), 3);
+        EXPECT_EQ(m->data(m->index(1, 2), Qt::DisplayRole).toString(), "   2"); // starts with the old number
+        EXPECT_FALSE(m->flags(m->index(0, 0)) & Qt::ItemIsEditable);
+        EXPECT_FALSE(m->flags(m->index(0, 1)) & Qt::ItemIsEditable);
+        EXPECT_TRUE(m->flags(m->index(0, 2)) & Qt::ItemIsEditable);
+        // Four digits only.
+        EXPECT_FALSE(m->setData(m->index(0, 2), "12345", Qt::EditRole));
+        EXPECT_FALSE(m->setData(m->index(0, 2), "a", Qt::EditRole));
+        // 1, 2, 5 is refused with nothing changed.
+        const auto before = std::make_tuple(btab("abud")->str(3, "title1"), btab("bbud")->raw(1, "budid"));
+        EXPECT_TRUE(m->setData(m->index(2, 2), "5", Qt::EditRole));
+        press(d, "ok");
+        ASSERT_EQ(hook.shown.size(), 1u);
+        EXPECT_EQ(hook.shown[0].title, "ERROR");
+        EXPECT_EQ(std::make_tuple(btab("abud")->str(3, "title1"), btab("bbud")->raw(1, "budid")), before);
+        // 2, 1, 3 swaps the first two budgets with their rows and links.
+        hook.shown.clear();
+        EXPECT_TRUE(m->setData(m->index(0, 2), "2", Qt::EditRole));
+        EXPECT_TRUE(m->setData(m->index(1, 2), "1", Qt::EditRole));
+        EXPECT_TRUE(m->setData(m->index(2, 2), "3", Qt::EditRole));
+        press(d, "ok");
+        EXPECT_EQ(texts(), (QStringList{"Renumber Complete|DONE"}));
+        EXPECT_EQ(m->data(m->index(0, 0), Qt::DisplayRole).toString(), "Beans"); // redrawn in key order
+        EXPECT_EQ(m->data(m->index(0, 1), Qt::DisplayRole).toString(), "   1");
+        // Leaving the numbers as they are still completes.
+        hook.shown.clear();
+        press(d, "ok");
+        EXPECT_EQ(texts(), (QStringList{"Renumber Complete|DONE"}));
+        press(d, "exit");
+    });
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(ctx.areas.at(area::abud), nullptr);
+    auto abud = btab("abud");
+    EXPECT_EQ(abud->str(1, "title1"), "Beans");
+    EXPECT_EQ(abud->str(2, "title1"), "Corn");
+    for (int r = 1; r <= 3; ++r) {
+        EXPECT_EQ(abud->raw(r, "budid"), *budkey(r));
+        EXPECT_EQ(abud->str(r, "budnum"), "N");
+    }
+    auto bbud = btab("bbud");
+    EXPECT_EQ(bbud->raw(1, "budid") + bbud->str(1, "bdoptimes"), "   2corn");
+    EXPECT_EQ(bbud->raw(2, "budid") + bbud->str(2, "bdoptimes"), "   1beans");
+    EXPECT_EQ(btab("ebud")->raw(1, "budid"), "   2");
+    EXPECT_EQ(btab("ebud")->raw(1, "bdodbudid"), "   1");
+}
+
+TEST_F(BudgetUtilities, AddAYearMovesTheMarkedBudgetsAgainOnEachOk) {
+    budget(1, "Corn");
+    budget(2, "Beans");
+    btab("abud")->setStr(2, "title2", "late");
+    child("cbud", 1, "20080415", "c");
+    child("bbud", 2, "20080415", "b");
+    int d1 = child("dbud", 1, "20080415", "d");
+    btab("dbud")->setDate(d1, "bdopdate8", Date{2008, 2, 29});
+    bool ran = run<AddYearDialog>("Increase Dates One Year", [&](AddYearDialog* d) {
+        EXPECT_EQ(d->windowTitle(), "Add a Year");
+        EXPECT_EQ(d->property("helpTopic").toInt(), 320);
+        EXPECT_EQ(entries(d->list()), (QStringList{"   1 Corn,", "   2 Beans,late"}));
+        EXPECT_EQ(d->list()->selectionMode(), QAbstractItemView::ExtendedSelection);
+        d->list()->item(0)->setSelected(true);
+        press(d, "ok");
+        EXPECT_EQ(texts(), (QStringList{"Year Added|DONE"}));
+        EXPECT_EQ(btab("cbud")->date(1, "bdpddate"), (Date{2009, 4, 15}));
+        // The marks stay: a second OK moves the same budget again.
+        EXPECT_TRUE(d->list()->item(0)->isSelected());
+        press(d, "ok");
+        press(d, "exit");
+    });
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(btab("cbud")->date(1, "bdpddate"), (Date{2010, 4, 15}));
+    EXPECT_EQ(btab("dbud")->date(1, "bdopdate"), (Date{2010, 4, 15}));
+    EXPECT_EQ(btab("dbud")->date(1, "bdopdate8"), (Date{2010, 2, 28}));
+    EXPECT_EQ(btab("bbud")->date(1, "bdopdate"), (Date{2008, 4, 15}));
+    EXPECT_EQ(btab("abud")->str(1, "budnum"), "N");
+    EXPECT_EQ(ctx.areas.at(area::abud), nullptr);
+    // Nothing chosen still says "Year Added" and changes nothing.
+    hook.shown.clear();
+    ran = run<AddYearDialog>("Increase Dates One Year", [&](AddYearDialog* d) {
+        press(d, "ok");
+        press(d, "exit");
+    });
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(texts(), (QStringList{"Year Added|DONE"}));
+    EXPECT_EQ(btab("cbud")->date(1, "bdpddate"), (Date{2010, 4, 15}));
+}
+
+TEST_F(BudgetUtilities, WholeFarmPlanStoresTheUnitsAsTyped) {
+    budget(1, "Corn", 1, "acre");
+    budget(2, "Shed", 2, "shed");
+    bool ran = run<WfPlanDialog>("Whole Farm", [&](WfPlanDialog* d) {
+        EXPECT_EQ(d->windowTitle(), "Whole Farm Plan");
+        EXPECT_FALSE(d->windowFlags() & Qt::WindowCloseButtonHint);
+        EXPECT_EQ(d->property("helpTopic").toInt(), 700);
+        QAbstractItemModel* m = d->grid()->model();
+        QStringList heads;
+        for (int c = 0; c < m->columnCount(); ++c)
+            heads << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        EXPECT_EQ(heads, (QStringList{"Budget I.D.", "Budget Title", "Budget Unit", "Number Units"}));
+        ASSERT_EQ(m->rowCount(), 2); // durable input budgets too
+        EXPECT_EQ(m->data(m->index(1, 2), Qt::DisplayRole).toString(), "shed");
+        for (int c = 0; c < 3; ++c)
+            EXPECT_FALSE(m->flags(m->index(0, c)) & Qt::ItemIsEditable) << c;
+        EXPECT_TRUE(m->setData(m->index(0, 3), "120.5", Qt::EditRole));
+        EXPECT_TRUE(m->setData(m->index(1, 3), "some", Qt::EditRole));
+        EXPECT_FALSE(m->setData(m->index(0, 1), "renamed", Qt::EditRole));
+        press(d, "ok");
+    });
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(ctx.areas.at(area::abud), nullptr);
+    EXPECT_EQ(btab("abud")->str(1, "acrebud"), "120.5");
+    EXPECT_EQ(btab("abud")->str(2, "acrebud"), "some");
+    EXPECT_EQ(btab("abud")->str(1, "title1"), "Corn");
+}
