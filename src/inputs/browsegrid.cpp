@@ -4,6 +4,8 @@
 #include "datasets/numtext.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
+#include <QKeyEvent>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFontMetrics>
@@ -17,20 +19,49 @@ namespace tavo {
 class BrowseModel : public QAbstractTableModel {
 public:
     BrowseModel(QWidget* owner, std::shared_ptr<Table> table, std::vector<int> rows,
-                std::vector<BrowseColumn> cols)
+                std::vector<BrowseColumn> cols, bool toggle)
         : QAbstractTableModel(owner), owner_(owner), table_(std::move(table)), rows_(std::move(rows)),
-          cols_(std::move(cols)) {}
+          cols_(std::move(cols)), toggle_(toggle) {}
+
+    // With the delete toggle, column 0 is the mark: black when the row is
+    // marked deleted, white when not.
+    int first() const { return toggle_ ? 1 : 0; }
+    bool isToggle(const QModelIndex& i) const { return toggle_ && i.column() == 0; }
+    bool toggle(int row) {
+        int r = recnoAt(row);
+        if (!table_->valid(r))
+            return false;
+        try {
+            table_->setDeleted(r, !table_->deleted(r));
+        } catch (const DbfError& e) {
+            inform(owner_, e.what(), "ERROR", MsgIcon::Stop);
+            return false;
+        }
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+        return true;
+    }
 
     int rowCount(const QModelIndex& p = {}) const override {
         return p.isValid() ? 0 : static_cast<int>(rows_.size());
     }
     int columnCount(const QModelIndex& p = {}) const override {
-        return p.isValid() ? 0 : static_cast<int>(cols_.size());
+        return p.isValid() ? 0 : static_cast<int>(cols_.size()) + first();
     }
     QVariant data(const QModelIndex& i, int role) const override {
+        if (i.isValid() && isToggle(i)) {
+            int r = recnoAt(i.row());
+            bool del = table_->valid(r) && table_->deleted(r);
+            if (role == Qt::BackgroundRole)
+                return QColor(del ? Qt::black : Qt::white);
+            if (role == Qt::AccessibleTextRole || role == Qt::ToolTipRole)
+                return del ? QString("deleted") : QString("not deleted");
+            if (role == Qt::UserRole)
+                return del;
+            return {};
+        }
         if (!i.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
             return {};
-        const auto& c = cols_[i.column()];
+        const auto& c = cols_[i.column() - first()];
         int r = rows_[i.row()];
         if (!table_->valid(r))
             return {};
@@ -39,9 +70,9 @@ public:
         return QString::fromStdString(v);
     }
     bool setData(const QModelIndex& i, const QVariant& value, int role) override {
-        if (!i.isValid() || role != Qt::EditRole)
+        if (!i.isValid() || role != Qt::EditRole || isToggle(i))
             return false;
-        const auto& c = cols_[i.column()];
+        const auto& c = cols_[i.column() - first()];
         int r = rows_[i.row()];
         if (c.readOnly || !table_->valid(r))
             return false;
@@ -66,16 +97,23 @@ public:
     Qt::ItemFlags flags(const QModelIndex& i) const override {
         if (!i.isValid())
             return Qt::NoItemFlags;
+        // The toggle is not selectable, so the selection never hides its colour.
+        if (isToggle(i))
+            return Qt::ItemIsEnabled;
         Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-        if (!cols_[i.column()].readOnly)
+        if (!cols_[i.column() - first()].readOnly)
             f |= Qt::ItemIsEditable;
         return f;
     }
     QVariant headerData(int s, Qt::Orientation o, int role) const override {
         if (role != Qt::DisplayRole)
             return {};
-        if (o == Qt::Horizontal)
-            return s < static_cast<int>(cols_.size()) ? cols_[s].heading : QVariant();
+        if (o == Qt::Horizontal) {
+            if (toggle_ && s == 0)
+                return QString();
+            s -= first();
+            return s >= 0 && s < static_cast<int>(cols_.size()) ? cols_[s].heading : QVariant();
+        }
         return {};
     }
     int recnoAt(int row) const { return row >= 0 && row < static_cast<int>(rows_.size()) ? rows_[row] : 0; }
@@ -88,15 +126,17 @@ private:
     std::shared_ptr<Table> table_;
     std::vector<int> rows_;
     std::vector<BrowseColumn> cols_;
+    bool toggle_ = false;
 };
 
 BrowseGrid::BrowseGrid(QWidget* parent, std::shared_ptr<Table> table, std::vector<int> rows,
-                       std::vector<BrowseColumn> columns, const QString& title, int current)
+                       std::vector<BrowseColumn> columns, const QString& title, int current,
+                       bool deleteToggle)
     : QDialog(parent) {
     setObjectName("browse");
     setWindowTitle(title);
     setModal(true);
-    model_ = new BrowseModel(this, std::move(table), std::move(rows), std::move(columns));
+    model_ = new BrowseModel(this, std::move(table), std::move(rows), std::move(columns), deleteToggle);
     view_ = new QTableView(this);
     view_->setObjectName("browsegrid");
     view_->setModel(model_);
@@ -105,10 +145,20 @@ BrowseGrid::BrowseGrid(QWidget* parent, std::shared_ptr<Table> table, std::vecto
                            QAbstractItemView::AnyKeyPressed);
     QFontMetrics fm(view_->font());
     const auto& cols = model_->cols();
+    const int off = model_->first();
     for (int c = 0; c < static_cast<int>(cols.size()); ++c) {
         int chars = cols[c].width > 0 ? cols[c].width : model_->table().field(cols[c].field).width;
         chars = std::max<int>(chars, cols[c].heading.size());
-        view_->setColumnWidth(c, fm.horizontalAdvance(QChar('M')) * std::min(chars, 40) / 1 + 8);
+        view_->setColumnWidth(c + off, fm.horizontalAdvance(QChar('M')) * std::min(chars, 40) / 1 + 8);
+    }
+    if (deleteToggle) {
+        view_->setColumnWidth(0, fm.horizontalAdvance(QChar('M')) * 2);
+        // A click on the toggle, or Space while it is current, sets or clears the mark.
+        connect(view_, &QTableView::clicked, this, [this](const QModelIndex& i) {
+            if (model_->isToggle(i))
+                model_->toggle(i.row());
+        });
+        view_->installEventFilter(this);
     }
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(view_);
@@ -120,8 +170,22 @@ BrowseGrid::BrowseGrid(QWidget* parent, std::shared_ptr<Table> table, std::vecto
         if (model_->rows()[i] == current)
             row = static_cast<int>(i);
     if (!model_->rows().empty())
-        view_->setCurrentIndex(model_->index(row, 0));
+        view_->setCurrentIndex(model_->index(row, model_->first() < model_->columnCount() ? model_->first() : 0));
     resize(700, 400);
+}
+
+bool BrowseGrid::toggleRow(int row) { return model_->toggle(row); }
+
+bool BrowseGrid::eventFilter(QObject* obj, QEvent* ev) {
+    if (obj == view_ && ev->type() == QEvent::KeyPress) {
+        auto* ke = static_cast<QKeyEvent*>(ev);
+        QModelIndex i = view_->currentIndex();
+        if (ke->key() == Qt::Key_Space && i.isValid() && model_->isToggle(i)) {
+            model_->toggle(i.row());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(obj, ev);
 }
 
 void BrowseGrid::done(int r) {

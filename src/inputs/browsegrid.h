@@ -18,6 +18,9 @@
 //   the record selected when it was closed, 0 when it had no rows.
 // - Tests: while the grid is open, QApplication::activeModalWidget() is the
 //   BrowseGrid (objectName "browse"); its view has objectName "browsegrid".
+// - deleteToggle (the browse/undelete utilities): the rows may include rows
+//   marked deleted, and column 0 is a toggle, black when the row is marked,
+//   white when not; a click on it (or Space) sets or clears the mark.
 #pragma once
 
 #include "datasets/dbf.h"
@@ -50,12 +53,18 @@ class BrowseGrid : public QDialog {
     Q_OBJECT
 public:
     BrowseGrid(QWidget* parent, std::shared_ptr<Table> table, std::vector<int> rows,
-               std::vector<BrowseColumn> columns, const QString& title, int current);
+               std::vector<BrowseColumn> columns, const QString& title, int current,
+               bool deleteToggle = false);
     int selectedRecno() const;
     QTableView* view() const { return view_; }
     QAbstractItemModel* model() const;
     const std::vector<int>& rows() const;
     void done(int r) override; // writes a cell still being typed in, then closes
+    // Sets or clears the delete mark of grid row `row` (deleteToggle grids).
+    bool toggleRow(int row);
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* ev) override;
 
 private:
     BrowseModel* model_;

@@ -4,7 +4,9 @@
 #include "app/common/help.h"
 #include "app/common/msgbox.h"
 
+#include <QButtonGroup>
 #include <QCloseEvent>
+#include <QRadioButton>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -112,6 +114,24 @@ void EditorWindow::buildField(const EditorField& f, int row) {
         w = t;
         break;
     }
+    case Entry::Options: {
+        auto* box = new QWidget(this);
+        box->setObjectName(name + "_box");
+        auto* lay = new QHBoxLayout(box);
+        lay->setContentsMargins(0, 0, 0, 0);
+        auto* group = new QButtonGroup(box);
+        group->setObjectName(name);
+        for (const auto& [text, id] : f.options) {
+            auto* rb = new QRadioButton(text, box);
+            rb->setObjectName(name + "_" + QString::number(id));
+            group->addButton(rb, id);
+            lay->addWidget(rb);
+        }
+        lay->addStretch(1);
+        binder_->bindOptions(group, f.field);
+        w = box;
+        break;
+    }
     case Entry::Picker: {
         auto* p = new Picker(this);
         p->setObjectName(name);
@@ -127,7 +147,10 @@ void EditorWindow::buildField(const EditorField& f, int row) {
         w->setToolTip(hint);
         w->setStatusTip(hint);
     }
-    label->setBuddy(w);
+    if (f.entry == Entry::Options && !f.options.empty())
+        label->setBuddy(w->findChildren<QRadioButton*>().value(0, nullptr));
+    else
+        label->setBuddy(w);
     form_->addWidget(label, row, 0);
     form_->addWidget(w, row, 1);
     if (!f.unit.isEmpty()) {
@@ -155,6 +178,7 @@ QPushButton* EditorWindow::button(const QString& name) const {
 }
 
 void EditorWindow::start() {
+    lastAction_ = EditorAction::Open;
     opening();
     afterMove();
     redisplay();
@@ -176,6 +200,7 @@ void EditorWindow::moveDone() {
 void EditorWindow::first() {
     if (!commit())
         return;
+    lastAction_ = EditorAction::Move;
     cursor_.first();
     moveDone();
 }
@@ -183,6 +208,7 @@ void EditorWindow::first() {
 void EditorWindow::next() {
     if (!commit())
         return;
+    lastAction_ = EditorAction::Move;
     cursor_.next();
     moveDone();
 }
@@ -190,6 +216,7 @@ void EditorWindow::next() {
 void EditorWindow::previous() {
     if (!commit())
         return;
+    lastAction_ = EditorAction::Move;
     cursor_.previous();
     moveDone();
 }
@@ -197,6 +224,7 @@ void EditorWindow::previous() {
 void EditorWindow::last() {
     if (!commit())
         return;
+    lastAction_ = EditorAction::Move;
     cursor_.last();
     moveDone();
 }
@@ -205,6 +233,7 @@ void EditorWindow::add() {
     if (!commit())
         return;
     int r = cursor_.append();
+    lastAction_ = EditorAction::Add;
     addDefaults(r);
     moveDone();
     if (QWidget* w = control(def_.nameField)) {
@@ -225,6 +254,7 @@ void EditorWindow::remove() {
     if (!askYesNo(this, "Are you sure?", def_.deleteTitle.toStdString(), MsgAnswer::No, MsgIcon::Stop))
         return;
     cursor_.remove();
+    lastAction_ = EditorAction::Delete;
     moveDone();
 }
 
@@ -235,6 +265,7 @@ void EditorWindow::browse() {
     int r = browse_table(this, table(), cursor_.recs(), def_.browseColumns, title, cursor_.recno());
     if (r)
         cursor_.go(r);
+    lastAction_ = EditorAction::Browse;
     afterBrowse();
     moveDone();
 }
@@ -286,6 +317,9 @@ void show_editor(AppContext& ctx, EditorWindow* w) {
             p->closeForShell();
     });
     install_help_key(w, ctx.state.work_path, w->def().help);
+    // Fields with a help topic of their own ask for it through helpRequested.
+    const fs::path work = ctx.state.work_path;
+    QObject::connect(w, &EditorWindow::helpRequested, w, [w, work](int topic) { show_help(w, work, topic); });
     w->adjustSize();
     if (ctx.mainWindow) {
         QRect g = ctx.mainWindow->geometry();

@@ -64,12 +64,17 @@ namespace tavo {
 
 struct AppContext;
 
+// What brought the current record on screen; the machine and durable
+// editors do different work after a move, an Add, a Delete or a Browse.
+enum class EditorAction { Open, Move, Add, Delete, Browse };
+
 enum class Entry {
     Mask,    // line edit with `mask` "X"s (at most `mask` characters)
     Box,     // line edit as wide as the field
     Text,    // multi-line text box
     YesNo,   // one character, Y or N (hint "Y or N")
     Picker,  // a Picker, bound by the editor itself
+    Options, // option buttons over a numeric field (EditorField::options)
 };
 
 struct EditorField {
@@ -79,9 +84,14 @@ struct EditorField {
     int mask = 0;    // count of "X" for Entry::Mask
     QString unit;    // text shown after the control
     QString hint;    // tool tip and status tip ("Y or N" for YesNo when empty)
+    // Entry::Options: each button's text and the value it stores. The
+    // buttons are named field + "_" + value; the QButtonGroup is named field.
+    std::vector<std::pair<QString, int>> options;
 
     EditorField(std::string f, QString l, Entry e = Entry::Mask, int m = 0, QString u = {}, QString h = {})
         : field(std::move(f)), label(std::move(l)), entry(e), mask(m), unit(std::move(u)), hint(std::move(h)) {}
+    EditorField(std::string f, QString l, std::vector<std::pair<QString, int>> opts)
+        : field(std::move(f)), label(std::move(l)), entry(Entry::Options), options(std::move(opts)) {}
 };
 
 struct EditorDef {
@@ -142,6 +152,8 @@ signals:
     void moved(int recno);
 
 protected:
+    EditorAction lastAction() const { return lastAction_; } // valid in afterMove()
+
     virtual void opening() {}                       // before the first redisplay
     virtual void addDefaults(int recno) {}          // defaults of a new record
     virtual bool deleteAllowed() { return true; }   // may show its own message
@@ -169,6 +181,7 @@ private:
     std::map<std::string, QWidget*> controls_;
     std::map<QString, QPushButton*> buttons_;
     bool forceClose_ = false;
+    EditorAction lastAction_ = EditorAction::Open;
 };
 
 // Shows an editor centred over the main window and registers it in

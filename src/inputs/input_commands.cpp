@@ -1,9 +1,14 @@
-// The "Inputs" bars of the seven simple editors. Each command opens the
-// tables its editor needs in their work areas, then opens the editor as a
-// modeless window tracked by the shell.
+// The "Inputs" bars of the eleven editors and the "Browse/Undelete Input
+// Files..." bars. Each command opens the tables its form needs in their work
+// areas, then opens the editor as a modeless window tracked by the shell, or
+// runs the browse/undelete form modally.
 #include "app/common/commands.h"
+#include "app/common/help.h"
 #include "app/common/msgbox.h"
 #include "inputs/input_editors.h"
+#include "inputs/undelete.h"
+
+#include <memory>
 
 namespace tavo {
 
@@ -20,12 +25,30 @@ void run_input_editor(AppContext& ctx, const std::string& form) {
     }
 }
 
+void run_undelete(AppContext& ctx, const std::string& bar) {
+    try {
+        open_for_command(ctx.state, ctx.areas, "Browse:" + bar);
+        std::unique_ptr<UndeleteForm> f(make_undelete_form(bar, ctx.areas, ctx.mainWindow));
+        if (!f)
+            return;
+        install_help_key(f.get(), ctx.state.work_path, 20);
+        f->exec();
+    } catch (const DbfError& e) {
+        inform(ctx.mainWindow, e.what(), "ERROR", MsgIcon::Stop);
+    }
+}
+
 } // namespace
 
 void register_input_commands(CommandRegistry& reg) {
-    for (const char* form : {"param", "labor", "opnames", "opincats", "opinputs", "residual", "products"}) {
+    for (const char* form : {"param", "labor", "tractors", "selfpros", "implmnts", "durableinv", "opnames",
+                             "opincats", "opinputs", "residual", "products"}) {
         std::string f = form;
         reg.add(input_command_of(f), [f](AppContext& ctx) { run_input_editor(ctx, f); });
+    }
+    for (const auto& d : undelete_defs()) {
+        std::string bar = d.bar;
+        reg.add("Browse:" + bar, [bar](AppContext& ctx) { run_undelete(ctx, bar); });
     }
 }
 

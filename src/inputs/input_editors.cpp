@@ -1,5 +1,7 @@
 #include "inputs/input_editors.h"
 
+#include "inputs/machine_editors.h"
+
 #include "app/common/msgbox.h"
 #include "datasets/numtext.h"
 #include "datasets/workareas.h"
@@ -289,10 +291,16 @@ const char* input_command_of(const std::string& form) {
     if (form == "opinputs") return "Operating Inputs";
     if (form == "residual") return "Residuals";
     if (form == "products") return "Products";
+    if (form == "tractors") return "Tractors/Harvesters";
+    if (form == "selfpros") return "Self-Propelled Machines";
+    if (form == "implmnts") return "Implements";
+    if (form == "durableinv") return "Single Durable Inputs";
     return nullptr;
 }
 
 EditorWindow* make_input_editor(const std::string& form, WorkAreas& wa, QWidget* parent) {
+    if (form == "tractors" || form == "selfpros" || form == "implmnts" || form == "durableinv")
+        return make_machine_editor(form, wa, parent);
     EditorWindow* w = nullptr;
     if (form == "param") {
         auto t = need(wa, area::param, "param");

@@ -18,7 +18,8 @@ namespace tavo {
 class WorkAreas;
 
 // form: "param", "labor", "opnames", "opincats", "opinputs", "residual",
-// "products". Returns nullptr for another name; throws DbfError when a table
+// "products", and the machine and durable editors "tractors", "selfpros",
+// "implmnts", "durableinv" (machine_editors.h). Returns nullptr for another name; throws DbfError when a table
 // it needs is not open.
 EditorWindow* make_input_editor(const std::string& form, WorkAreas& wa, QWidget* parent);
 

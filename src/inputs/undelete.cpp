@@ -1,0 +1,169 @@
+#include "inputs/undelete.h"
+
+#include "app/common/msgbox.h"
+#include "datasets/workareas.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tavo {
+
+const std::vector<UndeleteDef>& undelete_defs() {
+    static const std::vector<UndeleteDef> defs = [] {
+        std::vector<UndeleteDef> v;
+        v.push_back({"Labor", "blabor", "Labor", "labor", area::labor, "Labor",
+                     {{"name", "Name"}, {"unit", "Unit"}, {"price", "Price"}, {"comment", "Comment"},
+                      {"displab", "Display"}}});
+        v.push_back({"Tractors/Harvesters", "btractors", "Tractors", "tractors", area::tractors, "",
+                     {{"name", "Name"},          {"torpu", "Type"},        {"size", "Size"},
+                      {"purprice", "Pur Price"}, {"ftcode", "Fuel"},       {"fcrate", "Fuel Cons"},
+                      {"ltcode", "Lab Type"},    {"lmult", "Lab Mult"},    {"svrate", "Salvage %"},
+                      {"rmrate", "R & M %"},     {"uselife", "Life"},      {"annuse", "Ann Use"},
+                      {"oorl", "Ownshp"},        {"leaseamt", "Lease Amt"}, {"lrmrate", "Lse R&M"},
+                      {"leasetime", "Lse time"}, {"disptrac", "Display"}}});
+        v.push_back({"Self Propelled", "bselfpros", "Self-Propelled Machines", "selfpros", area::selfpros,
+                     "Self Propelled Machines",
+                     {{"name", "Name"},         {"size", "Size"},          {"purprice", "Pur Price"},
+                      {"perfrate", "Perf Rate"}, {"ftcode", "Fuel Type"},  {"fcrate", "Fuel Cons"},
+                      {"ltcode", "Lab Type"},   {"lmult", "Lab Mult"},     {"addltcod", "Add Type"},
+                      {"addlab", "Add Lab"},    {"svrate", "Salvage"},     {"rmrate", "R & M %"},
+                      {"uselife", "Life"},      {"oorl", "Ownshp"},        {"leaseamt", "Lease Amt"},
+                      {"lrmrate", "Lse R&M"},   {"leasetime", "Lse time"}, {"annuse", "Ann Use"},
+                      {"dispself", "Display"}}});
+        v.push_back({"Implements", "bimplmnts", "Implements", "implmnts", area::implmnts, "Implements",
+                     {{"name", "Name"},         {"size", "Size"},        {"purprice", "Pur Price"},
+                      {"perfrate", "Perf Rate"}, {"tracnum", "Tractor"}, {"tmult", "Trac Mult"},
+                      {"fmult", "Fuel Mult"},   {"ltcode", "Lab Type"},  {"addlab", "Add Lab"},
+                      {"svrate", "Salvage"},    {"rmrate", "R & M %"},   {"uselife", "Life"},
+                      {"annuse", "Ann Use"},    {"dispimp", "Display"}}});
+        v.push_back({"Single Durable Inputs", "bdurables", "Durable Inputs", "durinv", area::durinv, "",
+                     {{"name", "Name"},           {"unit", "Unit"},          {"fullut", "Full Util"},
+                      {"ftcode", "Fuel Code"},    {"fcrate", "Consumption Rate"}, {"ltcode", "Labor Type"},
+                      {"labuse", "Labor Use"},    {"purprice", "Purchase Price"}, {"svrate", "Salvage"},
+                      {"rmrate", "R&M Rate"},     {"uselife", "Usefull Life"}, {"comment", "Comment"},
+                      {"dispdurb", "Display"}}});
+        v.push_back({"Operation/Activity Names", "bopnames", "Operations", "opnames", area::opnames_browse,
+                     "Operations", {{"name", "Name", 30}}});
+        v.push_back({"Input Categories", "bopincats", "Operating Input Caterogies", "opincats", area::opincats,
+                     "Categories", {{"name", "Name", 30}}});
+        v.push_back({"Operating Inputs", "bopinputs", "Operating Inputs", "opinputs", area::opinputs,
+                     "Operating Inputs",
+                     {{"name", "Name"}, {"unit", "Unit"}, {"price", "Price"}, {"catnum", "Catnum"},
+                      {"category", "Category"}, {"costyld", "Cost/Yield"}, {"comment", "Comment"},
+                      {"dispopin", "Display"}}});
+        v.push_back({"Residuals", "bresidual", "Allocated Cost Items", "residual", area::residual,
+                     "Allocated Items",
+                     {{"name", "Name"}, {"calnum", "Calculation"}, {"costacre", "Cost/Acre"},
+                      {"pincome", "% Income"}, {"pdirexp", "% Dir Cost"}, {"ptotexp", "% Tot Cost"}}});
+        v.push_back({"Products", "bproducts", "Products", "products", area::products, "",
+                     {{"name", "Name"},
+                      {"unit", "Unit"},
+                      {"budprice", "Budget Price"},
+                      {"targprice", "Contract Price"},
+                      {"loanprice", "Loan Price"},
+                      {"futrprice", "Futures Price"},
+                      {"highprice", "High Price"},
+                      {"averprice", "Avg Price"},
+                      {"lowprice", "Low Price"},
+                      {"comment", "Comment"},
+                      {"dispprod", "Display"}}});
+        return v;
+    }();
+    return defs;
+}
+
+const UndeleteDef* undelete_def(const std::string& bar) {
+    for (const auto& d : undelete_defs())
+        if (d.bar == bar)
+            return &d;
+    return nullptr;
+}
+
+UndeleteForm::UndeleteForm(const UndeleteDef& def, WorkAreas& wa, QWidget* parent)
+    : QDialog(parent), def_(def), wa_(wa), table_(wa.at(def.area)) {
+    if (!table_)
+        throw DbfError(fs::path(def.table + ".dbf"), "the table is not open");
+    setObjectName(QString::fromStdString(def_.form));
+    setWindowTitle(def_.caption);
+    setModal(true);
+    setProperty("helpTopic", 20);
+    auto* lay = new QVBoxLayout(this);
+    auto* l1 = new QLabel("Toggle black/white button to the left of each record to delete or undelete.", this);
+    l1->setObjectName("line1");
+    auto* l2 = new QLabel("Black are currently deleted.", this);
+    l2->setObjectName("line2");
+    lay->addWidget(l1);
+    lay->addWidget(l2);
+    auto* bar = new QHBoxLayout;
+    auto* all = new QPushButton("Undelete All Records in File Automatically", this);
+    all->setObjectName("undeleteall");
+    auto* grid = new QPushButton("Browse/Undelete/Delete Records", this);
+    grid->setObjectName("browserecords");
+    auto* quit = new QPushButton("Quit", this);
+    quit->setObjectName("quit");
+    for (auto* b : {all, grid, quit}) {
+        b->setAutoDefault(false);
+        bar->addWidget(b);
+    }
+    lay->addLayout(bar);
+    connect(all, &QPushButton::clicked, this, [this] {
+        try {
+            undeleteAll();
+        } catch (const DbfError& e) {
+            inform(this, e.what(), "ERROR", MsgIcon::Stop);
+        }
+    });
+    connect(grid, &QPushButton::clicked, this, &UndeleteForm::browseRecords);
+    connect(quit, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+std::vector<int> UndeleteForm::rows() const {
+    // Every row, marked or not, in the order the command built (the
+    // operation names by name, the other tables in record order).
+    if (auto o = wa_.order(def_.area); o && o->table() == table_) {
+        Order all(*o);
+        all.setShowDeleted(true);
+        return all.recs();
+    }
+    return table_->scan(true);
+}
+
+void UndeleteForm::undeleteAll() {
+    for (int r = 1; r <= table_->recCount(); ++r)
+        if (table_->deleted(r))
+            table_->setDeleted(r, false);
+    inform(this, "All record undeleted", "DONE", MsgIcon::None);
+}
+
+void UndeleteForm::browseRecords() {
+    QString title = def_.gridTitle.isEmpty() ? QString::fromStdString(def_.table) : def_.gridTitle;
+    auto rs = rows();
+    BrowseGrid g(this, table_, rs, def_.columns, title, rs.empty() ? 0 : rs.front(), true);
+    g.exec();
+    update();
+}
+
+void UndeleteForm::hideDeleted() {
+    if (hidden_)
+        return;
+    hidden_ = true;
+    if (auto o = wa_.order(def_.area); o && o->table() == table_)
+        o->setShowDeleted(false);
+}
+
+void UndeleteForm::done(int r) {
+    hideDeleted();
+    QDialog::done(r);
+}
+
+UndeleteForm* make_undelete_form(const std::string& bar, WorkAreas& wa, QWidget* parent) {
+    const UndeleteDef* d = undelete_def(bar);
+    if (!d)
+        return nullptr;
+    return new UndeleteForm(*d, wa, parent);
+}
+
+} // namespace tavo
