@@ -4,6 +4,7 @@
 #include "reports/ui/inrep_commands.h"
 #include "reports/ui/list_commands.h"
 #include "reports/ui/road_commands.h"
+#include "reports/ui/wf_commands.h"
 
 namespace tavo {
 
@@ -12,6 +13,7 @@ void register_report_commands(CommandRegistry& reg)
     register_road_commands(reg);
     register_list_commands(reg);
     register_input_report_commands(reg);
+    register_wholefarm_report_commands(reg);
 }
 
 } // namespace tavo
