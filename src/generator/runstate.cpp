@@ -11,10 +11,17 @@ namespace tavo {
 
 void UsageStore::init(const RunContext& ctx)
 {
-    auto fill = [&](UsageTable t, const auto& rows) {
+    // What is on disk now is read from the tables themselves, not from the
+    // context's copy: a context loaded before an earlier run holds the
+    // values of that time, and a row whose new value matched the old copy
+    // would then never be written.
+    auto fill = [&](UsageTable t, const auto& rows, const std::shared_ptr<Table>& tp) {
         Acc& a = acc(t);
         a.mem.assign(rows.size(), 0.0);
-        for (size_t k = 1; k < rows.size(); ++k) a.mem[k] = rows[k].usage;
+        const bool live = tp && tp->hasField("usage");
+        const int n = live ? std::min<int>(tp->recCount(), static_cast<int>(rows.size()) - 1) : 0;
+        for (size_t k = 1; k < rows.size(); ++k)
+            a.mem[k] = static_cast<int>(k) <= n ? tp->num(static_cast<int>(k), "usage") : rows[k].usage;
         a.disk = a.mem;
         a.dirty.clear();
         a.nonzero.clear();
@@ -23,14 +30,14 @@ void UsageStore::init(const RunContext& ctx)
         a.all_dirty = false;
         a.zeroed_once = false;
     };
-    fill(UsageTable::products, ctx.product_rows);
-    fill(UsageTable::tractors, ctx.tractor_rows);
-    fill(UsageTable::selfpros, ctx.selfpro_rows);
-    fill(UsageTable::implmnts, ctx.implmnt_rows);
-    fill(UsageTable::durinv, ctx.durinv_rows);
-    fill(UsageTable::opinputs, ctx.opinput_rows);
-    fill(UsageTable::labor, ctx.labor_rows);
-    fill(UsageTable::residual, ctx.residual_rows);
+    fill(UsageTable::products, ctx.product_rows, ctx.tables.products);
+    fill(UsageTable::tractors, ctx.tractor_rows, ctx.tables.tractors);
+    fill(UsageTable::selfpros, ctx.selfpro_rows, ctx.tables.selfpros);
+    fill(UsageTable::implmnts, ctx.implmnt_rows, ctx.tables.implmnts);
+    fill(UsageTable::durinv, ctx.durinv_rows, ctx.tables.durinv);
+    fill(UsageTable::opinputs, ctx.opinput_rows, ctx.tables.opinputs);
+    fill(UsageTable::labor, ctx.labor_rows, ctx.tables.labor);
+    fill(UsageTable::residual, ctx.residual_rows, ctx.tables.residual);
 }
 
 void UsageStore::touch(Acc& a, int k)

@@ -114,6 +114,27 @@ TEST(UsageProtocol, OnlyChangedRowsAreWrittenBetweenBudgets)
     EXPECT_DOUBLE_EQ(pr.seen[1].usage["labor"][1], 3);
 }
 
+TEST(UsageProtocol, SecondRunOverTheSameContextWritesWhatItLeaves)
+{
+    // Budget 1 is chosen for a budget run and has no whole-farm units: the
+    // budget run leaves its 10 bushels, the whole-farm run over the same
+    // context (loaded while the field still read 0) must leave 0.
+    GenSet g;
+    g.param("0", "8");
+    g.add("products", {{"name", "Corn"}, {"unit", "bu"}, {"budprice", "2"}});
+    g.bud(1, {{"title1", "Corn"}, {"budnum", "1"}});
+    g.child("cbud", 1, {{"bdpdnum", "1"}, {"bdpdquan", "10"}});
+    const RunContext ctx = g.ctx();
+    RecPrinter pr(g.t);
+    RecSink dev;
+    RunState st;
+    GENERATE(ctx, st, 1, pr, dev);
+    EXPECT_EQ(disk_usage(g.t.products), (std::vector<double>{0, 10}));
+    RunState st2;
+    GENERATE(ctx, st2, 2, pr, dev);
+    EXPECT_EQ(disk_usage(g.t.products), (std::vector<double>{0, 0}));
+}
+
 // A budget with every kind of line.
 void rich_budget(GenSet& g)
 {

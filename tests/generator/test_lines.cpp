@@ -137,6 +137,47 @@ TEST(Implg, HarvesterGoesToTheHarvesterTotals)
     EXPECT_DOUBLE_EQ(st.line[1].btotcst, 46.06);
 }
 
+TEST(Implg, LeasedPowerUnitThenOwnedOne)
+{
+    // Tractor 2 is tractor 1 leased: A 300, Q 10, H 100 (lease 3.00 and
+    // repair 0.30 an hour). Row 1 (March) uses it, row 2 (March) the owned
+    // tractor 1. Both: 0.5 implement hours, 0.75 power-unit hours.
+    GenSet g;
+    machine_inputs(g);
+    g.add("tractors", {{"name", "Leased"}, {"size", "130"}, {"torpu", "1"}, {"ftcode", "DI"},
+                       {"fcrate", "5"}, {"ltcode", "1"}, {"lmult", "1.1"}, {"oorl", "2"},
+                       {"leaseamt", "300"}, {"lrmrate", "10"}, {"leasetime", "100"}});
+    g.bud(1, {{"ulm", "0.2"}});
+    g.child("bbud", 1, {{"bdopdate", "20240305"}, {"bdoptimes", "2"}, {"bdopimpl1", "1"}, {"bdoptrac", "2"}});
+    g.child("bbud", 1, {{"bdopdate", "20240315"}, {"bdoptimes", "2"}, {"bdopimpl1", "1"}, {"bdoptrac", "1"}});
+    const RunContext ctx = g.ctx();
+    RunState st = gentest::calc(ctx, 1);
+    ASSERT_EQ(st.a, 2);
+    const BudgetLine& l = st.line[1];
+    // Labour 8.25 + 1.65, fuel 11.25, repair 0.27 + 0.225 (to 0.23), lease
+    // 2.25: 23.90 before interest; interest 23.90 x 0.08 x 10/12 = 1.59.
+    EXPECT_DOUBLE_EQ(l.btotlabc, 9.90);
+    EXPECT_DOUBLE_EQ(l.bfuelcst, 11.25);
+    EXPECT_DOUBLE_EQ(l.brmcst, 0.50);
+    EXPECT_DOUBLE_EQ(l.btot_lease_cst, 2.25);
+    EXPECT_DOUBLE_EQ(l.bintcst, 1.59);
+    EXPECT_DOUBLE_EQ(l.bdircst, 25.49);
+    EXPECT_DOUBLE_EQ(l.trdircst, 13.73);
+    EXPECT_DOUBLE_EQ(l.trfixcst, 0);
+    EXPECT_DOUBLE_EQ(l.bfixcst, 0.53);
+    EXPECT_DOUBLE_EQ(l.btotcst, 26.02);
+    // The owned line after it carries no lease.
+    const BudgetLine& o = st.line[2];
+    EXPECT_DOUBLE_EQ(o.btot_lease_cst, 0);
+    EXPECT_DOUBLE_EQ(o.btotcst, 46.06);
+    EXPECT_DOUBLE_EQ(st.trac_lease, 2.25);
+    EXPECT_DOUBLE_EQ(st.tracrmc, 0.23 + 9.38);
+    EXPECT_DOUBLE_EQ(st.tracfix, 12.68);
+    EXPECT_DOUBLE_EQ(st.totleasecst, 2.25);
+    EXPECT_DOUBLE_EQ(st.leasecst[3], 2.25);
+    EXPECT_DOUBLE_EQ(st.usage.get(UsageTable::tractors, 2), 0.75);
+}
+
 // Implement A (perfrate 0.25, tmult 1.5) and B (perfrate 0.3, tmult 1.2),
 // both P 900 S 10 R 60 L 5 U 200; tractor with diesel only; no interest.
 void two_implements(GenSet& g)
@@ -242,6 +283,55 @@ TEST(Selfg, LeasedMachine)
     EXPECT_DOUBLE_EQ(st.leasecst[3], 3.00);
     EXPECT_NEAR(st.labor[1].selfprop_labor_amt, 1.1, 1e-12);
     EXPECT_DOUBLE_EQ(st.usage.get(UsageTable::selfpros, 1), 1.0);
+}
+
+TEST(Selfg, OwnedMachineWithAddedLabour)
+{
+    // P 40000 S 10 R 50 L 10 U 400 at 8 %: repair 5.00 an hour; capital
+    // recovery (36000 x 0.1490295 + 320) / 400 = 14.2126546 an hour.
+    GenSet g;
+    g.param("8", "8");
+    g.add("labor", {{"name", "Operator"}, {"unit", "hour"}, {"price", "10.00"}});
+    g.add("labor", {{"name", "Helper"}, {"unit", "hour"}, {"price", "8.00"}});
+    g.add("selfpros", {{"name", "Combine"}, {"size", "25 ft"}, {"purprice", "40000"}, {"perfrate", "0.5"},
+                       {"ftcode", "GA"}, {"fcrate", "4"}, {"ltcode", "1"}, {"lmult", "1.1"},
+                       {"addltcod", "2"}, {"addlab", "1"}, {"svrate", "10"}, {"rmrate", "50"},
+                       {"uselife", "10"}, {"annuse", "400"}, {"oorl", "1"}});
+    g.bud(1, {{"ulm", "0.2"}});
+    g.child("bbud", 1, {{"bdopdate", "20240610"}, {"bdoptimes", "2"}, {"bdopself", "1"}});
+    const RunContext ctx = g.ctx();
+    RunState st = gentest::calc(ctx, 1);
+    ASSERT_EQ(st.a, 1);
+    const BudgetLine& l = st.line[1];
+    EXPECT_DOUBLE_EQ(l.atrachr, 1.0);
+    EXPECT_NEAR(l.aloclab, 2.1, 1e-12);          // 1 added + 1.1 operator
+    EXPECT_DOUBLE_EQ(l.aloclabcst, 19.00);       // 8.00 + 11.00
+    EXPECT_NEAR(l.atotlab, 2.32, 1e-12);         // + 0.22 unallocated
+    EXPECT_DOUBLE_EQ(l.btotlabc, 21.20);         // + 2.20 at the operator's wage
+    EXPECT_DOUBLE_EQ(l.bfuelcst, 14.00);         // 4 gal x 3.50
+    EXPECT_DOUBLE_EQ(l.brmcst, 5.00);
+    EXPECT_DOUBLE_EQ(l.btot_lease_cst, 0);
+    EXPECT_DOUBLE_EQ(l.bintcst, 1.88);           // 40.20 x 0.08 x 7/12
+    EXPECT_DOUBLE_EQ(l.bdircst, 42.08);
+    EXPECT_DOUBLE_EQ(l.trdircst, 19.00);
+    EXPECT_DOUBLE_EQ(l.bfixcst, 14.21);
+    EXPECT_DOUBLE_EQ(l.trfixcst, 14.21);
+    EXPECT_DOUBLE_EQ(l.btotcst, 56.29);
+    EXPECT_NEAR(st.unallab, 0.22, 1e-12);
+    EXPECT_DOUBLE_EQ(st.unallabcst, 2.20);
+    EXPECT_NEAR(st.labor[1].selfprop_labor_amt, 1.1, 1e-12);
+    EXPECT_DOUBLE_EQ(st.labor[1].selfprop_labor_cst, 11.00);
+    EXPECT_DOUBLE_EQ(st.labor[2].selfprop_labor_amt, 1);
+    EXPECT_DOUBLE_EQ(st.labor[2].selfprop_labor_cst, 8.00);
+    EXPECT_DOUBLE_EQ(st.selfgaf, 4);
+    EXPECT_DOUBLE_EQ(st.selfgac, 14.00);
+    EXPECT_DOUBLE_EQ(st.gacst, 14.00);
+    EXPECT_DOUBLE_EQ(st.selfrmc, 5.00);
+    EXPECT_DOUBLE_EQ(st.selffix, 14.21);
+    EXPECT_DOUBLE_EQ(st.lbcst[6], 21.20);
+    EXPECT_DOUBLE_EQ(st.drcst[6], 42.08);
+    EXPECT_NEAR(st.usage.get(UsageTable::labor, 1), 1.1, 1e-12);
+    EXPECT_DOUBLE_EQ(st.usage.get(UsageTable::labor, 2), 1);
 }
 
 TEST(Splab, SpecialLabourHasNoUnallocatedShare)

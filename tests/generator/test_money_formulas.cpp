@@ -26,13 +26,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, MoneyRounding,
                                            MoneyCase{1.0049, 1.0}, MoneyCase{0.3151045, 0.32},
                                            MoneyCase{9.375, 9.38}, MoneyCase{2.0533333, 2.05},
                                            MoneyCase{0, 0}, MoneyCase{123456.785, 123456.79},
-                                           MoneyCase{-1.004, -1.0}, MoneyCase{1234567890.125, 1234567890.13}));
+                                           MoneyCase{-1.004, -1.0}, MoneyCase{1234567890.125, 1234567890.13},
+                                           // Computed halves: 0.30 an hour x 0.75 hours is held as
+                                           // 0.22499999999999998 but stands for 0.225.
+                                           MoneyCase{0.3 * 0.75, 0.23}, MoneyCase{-(0.3 * 0.75), -0.23},
+                                           MoneyCase{300 * 10 * 0.01 / 100 * 0.75, 0.23},
+                                           // Close to a half but not one.
+                                           MoneyCase{0.2249999999, 0.22}, MoneyCase{0.2250000001, 0.23}));
 
 TEST(Money, WholeDollarsAndNonFiniteValues)
 {
     EXPECT_DOUBLE_EQ(roundto(2.5, 0), 3);
     EXPECT_DOUBLE_EQ(roundto(-2.5, 0), -3);
     EXPECT_DOUBLE_EQ(roundto(1.49, 0), 1);
+    EXPECT_DOUBLE_EQ(roundto(0.5 * 4.9, 0), 2);       // 2.45
+    EXPECT_DOUBLE_EQ(roundto(11.25 * 2.8, 0), 32);    // 31.499999999999996 stands for 31.5
     EXPECT_TRUE(std::isnan(money(NAN)));
     EXPECT_TRUE(std::isinf(money(INFINITY)));
 }
