@@ -41,7 +41,8 @@ public:
     // The output choice dialog: returns print_loc (0..3).
     virtual int choose(OutputForm form) = 0;
     // The printer dialog, then printing; false when the user cancelled it
-    // (the sink then shows "Print Job Cancelled").
+    // (the sink then shows "Print Job Cancelled") or when the chosen printer
+    // could not be printed on (the sink then shows why).
     virtual bool print(const std::vector<ReportLine>& lines, const ReportLayout& layout) = 0;
     virtual void preview(const std::vector<ReportLine>& lines, const ReportLayout& layout) = 0;
     // The print-to-file dialog: the chosen file name with ".txt", or nullopt

@@ -39,6 +39,41 @@ int numbered(std::string_view name, std::string_view prefix, int max) {
     return n <= max ? n : 0;
 }
 
+bool ascii_only(std::string_view s) {
+    for (unsigned char c : s)
+        if (c >= 0x80)
+            return false;
+    return true;
+}
+
+// Stores one printed line in `rptline`. A name read from a table of another
+// code page may hold a character that this table's code page cannot store
+// (a box-drawing character of a cp437 table in a cp1252 table); it prints as "?"
+// instead of failing the whole report. Other store errors go to the caller.
+void store_line(Table& rpt, int rec, const std::string& text) {
+    try {
+        rpt.setStr(rec, rptline_field, text);
+        return;
+    } catch (const DbfError&) {
+        if (ascii_only(text))
+            throw;
+    }
+    std::string safe;
+    for (char32_t c : to_u32(text)) {
+        const std::string ch = to_utf8(std::u32string_view(&c, 1));
+        if (c >= 0x80) {
+            try {
+                rpt.setStr(rec, rptline_field, ch);
+            } catch (const DbfError&) {
+                safe += '?';
+                continue;
+            }
+        }
+        safe += ch;
+    }
+    rpt.setStr(rec, rptline_field, safe);
+}
+
 } // namespace
 
 LoadRule load_rule_for(std::string_view table) {
@@ -77,7 +112,7 @@ void load_report_lines(const DeviceFile& dev, Table& rpt, LoadRule rule) {
         const std::string text = dev.line(i);
         const int rec = rpt.appendBlank();
         if (!text.empty())
-            rpt.setStr(rec, rptline_field, text);
+            store_line(rpt, rec, text);
         if (hasMark && dev.pageStart(i))
             rpt.setLogical(rec, pgstart_field, true);
         if (hasTn) {
@@ -108,6 +143,14 @@ std::shared_ptr<Table> load_device_file(DeviceFile& dev, const AppState& st, Wor
         missing.push_back({pgstart_field, 'L', 1, 0});
     if (!missing.empty())
         rpt->addFields(missing);
+    // A table of an older install may hold narrower lines than this report
+    // writes; widen it (up to the 254 a text field holds) so no line is cut.
+    int widest = 0;
+    for (int i = 0; i < dev.lineCount(); ++i)
+        widest = std::max(widest, columns(dev.line(i)));
+    const FieldDef& line = rpt->field(rptline_field);
+    if (line.type == 'C' && widest > line.width && line.width < rptline_width)
+        rpt->widenField(rptline_field, std::min(widest, rptline_width));
     load_report_lines(dev, *rpt, rule);
     dev.clear();
     DeviceFile::eraseTempfile(st.work_path);

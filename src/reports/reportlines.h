@@ -41,6 +41,8 @@ LoadRule load_rule_for(std::string_view table);
 inline constexpr const char* rptline_field = "rptline";
 inline constexpr const char* tn_field = "tn";
 inline constexpr const char* pgstart_field = "pgstart";
+// Width of `rptline` as this program creates it, the most a text field holds.
+inline constexpr int rptline_width = 254;
 
 // True when `line` opens a group under `rule`.
 bool opens_group(std::string_view line, LoadRule rule);
@@ -48,12 +50,14 @@ bool opens_group(std::string_view line, LoadRule rule);
 // Empties `rpt`, appends one record per device-file line (text into
 // `rptline`, page-start mark into `pgstart` when the table has that field)
 // and numbers `tn` by `rule` (when the table has a `tn` field). A line wider
-// than `rptline` is cut at the field width by the store.
+// than `rptline` is cut at the field width by the store; a character the
+// table's code page cannot hold is stored as "?".
 void load_report_lines(const DeviceFile& dev, Table& rpt, LoadRule rule);
 
 // The load step of a build: opens the work-folder report-line table `name`
 // in work area 25 (creating it with its layout when the file is missing,
-// adding `tn` or `pgstart` when a table of an older layout lacks them),
+// adding `tn` or `pgstart` when a table of an older layout lacks them and
+// widening a `rptline` narrower than the widest line, up to 254),
 // loads the device file into it by its rule, empties the device file and
 // removes any tempfile.txt from the work folder. Returns the table, which
 // stays open in area 25 for the output step. Store errors are DbfError.

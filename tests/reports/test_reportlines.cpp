@@ -101,6 +101,20 @@ TEST(ReportLines, OpsTableCountsBudgetLines) {
     EXPECT_EQ(column(*t, "tn"), (Strings{"1", "1", "1", "2", "2", "2"}));
 }
 
+TEST(ReportLines, CharacterOutsideTheCodePageDoesNotStopTheLoad) {
+    // A name from a cp437 table may hold a box-drawing character that the
+    // cp1252 report-line table cannot store: it prints as "?", the accented
+    // letter beside it stays, and every line after it is still loaded.
+    fixture::TempDir dir;
+    auto t = make_rpt(dir, "table3");
+    DeviceFile d;
+    d.say(0, 0, "Table 1.C  Caf\xC3\xA9 \xE2\x94\x80 seed");
+    d.say(1, 0, "after");
+    load_report_lines(d, *t, LoadRule::TableGroups);
+    EXPECT_EQ(column(*t, "rptline"), (Strings{"Table 1.C  Caf\xC3\xA9 ? seed", "after"}));
+    EXPECT_EQ(column(*t, "tn"), (Strings{"1", "1"}));
+}
+
 TEST(ReportLines, PlainTablesCarryNoNumberAndReloadEmptiesFirst) {
     fixture::TempDir dir;
     auto t = make_rpt(dir, "wftable1");
@@ -160,6 +174,20 @@ TEST(ReportLines, OlderNumberedTableGetsItsNumberField) {
     auto t = load_device_file(d, st, wa, "table4");
     ASSERT_TRUE(t->hasField("tn"));
     EXPECT_EQ(t->str(1, "tn"), "1");
+}
+
+TEST(ReportLines, NarrowOlderTableIsWidenedSoNoLineIsCut) {
+    fixture::TempDir dir;
+    AppState st;
+    st.work_path = dir.path();
+    Table::create(dir / "table1.dbf", {{"rptline", 'C', 80, 0}, {"tn", 'C', 5, 0}});
+    WorkAreas wa;
+    DeviceFile d;
+    d.say(0, 0, "Table 1.J");
+    d.say(1, 140, "9.99");   // ends at column 144
+    auto t = load_device_file(d, st, wa, "table1");
+    EXPECT_EQ(t->field("rptline").width, 144);
+    EXPECT_EQ(t->str(2, "rptline"), std::string(140, ' ') + "9.99");
 }
 
 TEST(ReportLines, TableWithoutPageMarkGetsOne) {

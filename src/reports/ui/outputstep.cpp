@@ -46,7 +46,14 @@ bool QtOutputSinks::print(const std::vector<ReportLine>& lines, const ReportLayo
         exec(w);
         return false;
     }
-    render_report(p, lines, layout);
+    if (render_report(p, lines, layout) == 0) {
+        // The chosen printer (or its output file) could not be drawn on:
+        // nothing was printed, so the step must not count as done.
+        const QString where = p.outputFileName().isEmpty() ? p.printerName() : p.outputFileName();
+        inform(parent_, "The report cannot be printed on " + where.toStdString(), "ERROR",
+               MsgIcon::Stop);
+        return false;
+    }
     return true;
 }
 

@@ -125,6 +125,29 @@ TEST(Renderer, WideReportsTurnLandscapeAndShrinkTheFont) {
     EXPECT_DOUBLE_EQ(report_font(20, 540).pointSizeF(), 10.0);  // capped
 }
 
+TEST(Renderer, TableOf144ColumnsPrintsLandscapeOneBudgetAPage) {
+    // Two budgets of a 144-column table, 20 lines each, without page marks:
+    // all 40 would fit one landscape page (7.5 inches less the footer hold
+    // over 50 lines at about 8 point), so only the change of tn starts the
+    // second page.
+    fixture::TempDir dir;
+    std::vector<ReportLine> lines;
+    for (int b = 1; b <= 2; ++b)
+        for (int i = 0; i < 20; ++i)
+            lines.push_back({i == 0 ? "Table " + std::to_string(b) + ".J" : std::string(144, '9'),
+                             std::to_string(b), false});
+    QPrinter printer(QPrinter::HighResolution);
+    pdf_printer(printer, dir / "w.pdf");
+    configure_printer(printer, lines);
+    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(render_report(printer, lines, layout_named("table1")), 2);
+    EXPECT_EQ(pdf_pages(dir / "w.pdf"), 2);
+    QPrinter plain(QPrinter::HighResolution);
+    pdf_printer(plain, dir / "p.pdf");
+    configure_printer(plain, lines);
+    EXPECT_EQ(render_report(plain, lines, layout_named("wftable1")), 1);
+}
+
 TEST(Renderer, EmptyReportPrintsOneEmptyPage) {
     fixture::TempDir dir;
     QPrinter printer(QPrinter::HighResolution);
@@ -378,6 +401,22 @@ TEST_F(StepTest, PrintGoesToThePrinterChosen) {
     EXPECT_EQ(run_output_step(ctx, *s, OutputForm::repo_print, "table2", st), OutputResult::Printed);
     EXPECT_EQ(st.print_loc, 1);
     EXPECT_EQ(pdf_pages(pdf), 1);
+}
+
+TEST_F(StepTest, PrinterThatCannotBeDrawnOnIsReportedNotPrinted) {
+    MsgHookGuard g;
+    auto s = sinks([](QDialog& d) { click(d, "print"); });
+    const fs::path pdf = dir / "missing" / "p.pdf";   // its folder does not exist
+    s->printerDialog = [&pdf](QPrinter& p) {
+        pdf_printer(p, pdf);
+        return true;
+    };
+    EXPECT_NE(run_output_step(ctx, *s, OutputForm::repo_print, "table2", st),
+              OutputResult::Printed);
+    ASSERT_EQ(g.hook.shown.size(), 1u);
+    EXPECT_EQ(g.hook.shown[0].title, "ERROR");
+    EXPECT_NE(g.hook.shown[0].text.find("p.pdf"), std::string::npos) << g.hook.shown[0].text;
+    EXPECT_FALSE(fs::exists(pdf));
 }
 
 TEST_F(StepTest, CancelledPrinterDialogShowsTheWaitWindow) {
