@@ -1,0 +1,396 @@
+#include "reports/xls_writer.h"
+
+#include "datasets/dbf.h"
+
+#include <gsf/gsf-infile-msole.h>
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-stdio.h>
+#include <gsf/gsf-outfile-msole.h>
+#include <gsf/gsf-output-stdio.h>
+#include <gsf/gsf-utils.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <system_error>
+
+namespace tavo {
+
+namespace {
+
+// --- BIFF8 records ---
+
+class Biff {
+public:
+    std::vector<std::uint8_t> out;
+
+    void u8(std::vector<std::uint8_t>& b, unsigned v) { b.push_back(static_cast<std::uint8_t>(v)); }
+    void u16(std::vector<std::uint8_t>& b, unsigned v) {
+        b.push_back(static_cast<std::uint8_t>(v & 0xFF));
+        b.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
+    }
+    void u32(std::vector<std::uint8_t>& b, std::uint32_t v) {
+        u16(b, v & 0xFFFF);
+        u16(b, v >> 16);
+    }
+    void record(unsigned type, const std::vector<std::uint8_t>& body) {
+        u16(out, type);
+        u16(out, static_cast<unsigned>(body.size()));
+        out.insert(out.end(), body.begin(), body.end());
+    }
+};
+
+// UTF-8 to UTF-16 code units (an invalid byte reads as U+FFFD).
+std::u16string utf16(const std::string& s, std::size_t maxChars) {
+    std::u16string r;
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < s.size() && chars < maxChars; ++chars) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        char32_t cp = 0xFFFD;
+        int len = 1;
+        if (c < 0x80) cp = c;
+        else if ((c >> 5) == 6) { cp = c & 0x1F; len = 2; }
+        else if ((c >> 4) == 14) { cp = c & 0x0F; len = 3; }
+        else if ((c >> 3) == 30) { cp = c & 0x07; len = 4; }
+        else len = 1;
+        if (len > 1) {
+            if (i + len > s.size()) { cp = 0xFFFD; len = 1; }
+            else
+                for (int k = 1; k < len; ++k) {
+                    unsigned char cc = static_cast<unsigned char>(s[i + k]);
+                    if ((cc >> 6) != 2) { cp = 0xFFFD; len = 1; break; }
+                    cp = (cp << 6) | (cc & 0x3F);
+                }
+        }
+        i += len;
+        if (cp >= 0x10000) {
+            if (chars + 2 > maxChars) break;
+            cp -= 0x10000;
+            r.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            r.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+            ++chars;
+        } else {
+            r.push_back(static_cast<char16_t>(cp));
+        }
+    }
+    return r;
+}
+
+// The characters of an XLUnicodeString after its length: the option byte
+// (0 one byte a character, 1 two bytes) and the characters.
+void unicode_chars(Biff& b, std::vector<std::uint8_t>& body, const std::u16string& s) {
+    const bool wide = std::any_of(s.begin(), s.end(), [](char16_t c) { return c > 0xFF; });
+    b.u8(body, wide ? 1 : 0);
+    for (char16_t c : s) {
+        if (wide) b.u16(body, c);
+        else b.u8(body, c);
+    }
+}
+
+std::string utf8(const std::u16string& s) {
+    std::string r;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        char32_t cp = s[i];
+        if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < s.size()) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+            ++i;
+        }
+        if (cp < 0x80) r += static_cast<char>(cp);
+        else if (cp < 0x800) {
+            r += static_cast<char>(0xC0 | (cp >> 6));
+            r += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            r += static_cast<char>(0xE0 | (cp >> 12));
+            r += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            r += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            r += static_cast<char>(0xF0 | (cp >> 18));
+            r += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            r += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            r += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    return r;
+}
+
+void bof(Biff& b, unsigned dt) {
+    std::vector<std::uint8_t> body;
+    b.u16(body, 0x0600); // BIFF8
+    b.u16(body, dt);     // 0x0005 workbook globals, 0x0010 worksheet
+    b.u16(body, 0x0DBB); // build
+    b.u16(body, 0x07CC); // year
+    b.u32(body, 0);
+    b.u32(body, 0x00000006);
+    b.record(0x0809, body);
+}
+
+constexpr unsigned xf_general = 15; // default cell format
+constexpr unsigned xf_number = 16;  // "0.00"
+
+} // namespace
+
+std::vector<std::uint8_t> xls_workbook_stream(const XlsSheet& sheet) {
+    Biff b;
+    std::vector<std::uint8_t> body;
+    bof(b, 0x0005);
+    body.clear(); b.u16(body, 0x04B0); b.record(0x0042, body); // CODEPAGE: UTF-16
+    body.clear();                                               // WINDOW1
+    for (unsigned v : {0u, 0u, 0x3000u, 0x1E00u, 0x38u, 0u, 0u, 1u, 0x258u}) b.u16(body, v);
+    b.record(0x003D, body);
+    for (int f = 0; f < 5; ++f) { // FONT (index 4 is never used by the format)
+        body.clear();
+        for (unsigned v : {200u, 0u, 0x7FFFu, 400u, 0u}) b.u16(body, v);
+        for (unsigned v : {0u, 0u, 0u, 0u}) b.u8(body, v);
+        const std::u16string arial = u"Arial";
+        b.u8(body, static_cast<unsigned>(arial.size()));
+        unicode_chars(b, body, arial);
+        b.record(0x0031, body);
+    }
+    auto xf = [&](unsigned fmt, bool style) {
+        body.clear();
+        b.u16(body, 0);                        // font
+        b.u16(body, fmt);                      // number format
+        b.u16(body, style ? 0xFFF5 : 0x0001);  // locked; style XFs have no parent
+        b.u8(body, 0x20);                      // bottom aligned
+        b.u8(body, 0);
+        b.u8(body, 0);
+        b.u8(body, style ? 0xF4 : (fmt ? 0x04 : 0x00));
+        b.u32(body, 0);
+        b.u32(body, 0);
+        b.u16(body, 0x20C0);
+        b.record(0x00E0, body);
+    };
+    for (int i = 0; i < 15; ++i) xf(0, true);
+    xf(0, false); // 15
+    xf(2, false); // 16: built-in format 2, "0.00"
+    body.clear(); b.u16(body, 0x8000); b.u8(body, 0); b.u8(body, 0xFF); b.record(0x0293, body); // STYLE Normal
+    // BOUNDSHEET, its stream position patched below.
+    const std::size_t boundsheet = b.out.size();
+    body.clear();
+    b.u32(body, 0);
+    b.u16(body, 0);
+    const std::u16string name = utf16(sheet.name.empty() ? "Sheet1" : sheet.name, 31);
+    b.u8(body, static_cast<unsigned>(name.size()));
+    unicode_chars(b, body, name);
+    b.record(0x0085, body);
+    b.record(0x000A, {}); // EOF of the globals
+
+    const std::uint32_t sheetPos = static_cast<std::uint32_t>(b.out.size());
+    for (int k = 0; k < 4; ++k) b.out[boundsheet + 4 + k] = static_cast<std::uint8_t>((sheetPos >> (8 * k)) & 0xFF);
+
+    bof(b, 0x0010);
+    std::size_t ncols = 0;
+    for (const auto& r : sheet.rows) ncols = std::max(ncols, r.size());
+    body.clear(); // DIMENSIONS
+    b.u32(body, 0);
+    b.u32(body, static_cast<std::uint32_t>(sheet.rows.size()));
+    b.u16(body, 0);
+    b.u16(body, static_cast<unsigned>(ncols));
+    b.u16(body, 0);
+    b.record(0x0200, body);
+    for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
+        for (std::size_t c = 0; c < sheet.rows[r].size(); ++c) {
+            const XlsCell& cell = sheet.rows[r][c];
+            body.clear();
+            b.u16(body, static_cast<unsigned>(r));
+            b.u16(body, static_cast<unsigned>(c));
+            if (cell.isText) {
+                b.u16(body, xf_general);
+                const std::u16string s = utf16(cell.text, 255);
+                b.u16(body, static_cast<unsigned>(s.size()));
+                unicode_chars(b, body, s);
+                b.record(0x0204, body); // LABEL
+            } else {
+                b.u16(body, xf_number);
+                std::uint64_t bits;
+                std::memcpy(&bits, &cell.value, 8);
+                b.u32(body, static_cast<std::uint32_t>(bits & 0xFFFFFFFFu));
+                b.u32(body, static_cast<std::uint32_t>(bits >> 32));
+                b.record(0x0203, body); // NUMBER
+            }
+        }
+    }
+    body.clear(); // WINDOW2
+    for (unsigned v : {0x06B6u, 0u, 0u, 0x40u, 0u, 0u, 0u, 0u, 0u}) b.u16(body, v);
+    b.record(0x023E, body);
+    b.record(0x000A, {});
+    // A workbook stream under 4096 bytes would go to the compound file's
+    // small-block stream, which some readers of the format do not accept.
+    if (b.out.size() < 4096) b.out.resize(4096, 0);
+    return std::move(b.out);
+}
+
+namespace {
+
+void init_gsf() {
+    static std::once_flag once;
+    std::call_once(once, [] { gsf_init(); });
+}
+
+std::string gerror_text(GError* err) {
+    std::string s = err && err->message ? err->message : "unknown error";
+    if (err) g_error_free(err);
+    return s;
+}
+
+} // namespace
+
+void write_xls(const std::filesystem::path& file, const XlsSheet& sheet) {
+    if (sheet.rows.size() > static_cast<std::size_t>(xls_max_rows))
+        throw DbfError(file, "has more rows than a worksheet holds (65536)");
+    for (const auto& r : sheet.rows)
+        if (r.size() > static_cast<std::size_t>(xls_max_cols))
+            throw DbfError(file, "has more columns than a worksheet holds (256)");
+    const std::vector<std::uint8_t> stream = xls_workbook_stream(sheet);
+    init_gsf();
+    auto tmp = file;
+    tmp += ".part";
+    std::error_code ec;
+    std::filesystem::remove(tmp, ec);
+    GError* err = nullptr;
+    GsfOutput* sink = gsf_output_stdio_new(tmp.string().c_str(), &err);
+    if (!sink) throw DbfError(file, "cannot be written: " + gerror_text(err));
+    GsfOutfile* ole = gsf_outfile_msole_new(sink);
+    g_object_unref(sink); // the compound file holds its own reference
+    bool ok = ole != nullptr;
+    if (ok) {
+        GsfOutput* wb = gsf_outfile_new_child(ole, "Workbook", FALSE);
+        ok = wb && gsf_output_write(wb, stream.size(), stream.data());
+        if (wb) {
+            ok = gsf_output_close(wb) && ok;
+            g_object_unref(wb);
+        }
+        ok = gsf_output_close(GSF_OUTPUT(ole)) && ok;
+        g_object_unref(ole);
+    }
+    if (!ok) {
+        std::filesystem::remove(tmp, ec);
+        throw DbfError(file, "cannot be written");
+    }
+    std::filesystem::rename(tmp, file, ec);
+    if (ec) {
+        std::filesystem::remove(tmp, ec);
+        throw DbfError(file, "cannot be written: " + ec.message());
+    }
+}
+
+std::vector<std::uint8_t> read_xls_workbook_stream(const std::filesystem::path& file) {
+    init_gsf();
+    GError* err = nullptr;
+    GsfInput* in = gsf_input_stdio_new(file.string().c_str(), &err);
+    if (!in) throw DbfError(file, "cannot be read: " + gerror_text(err));
+    GsfInfile* ole = gsf_infile_msole_new(in, &err);
+    g_object_unref(in);
+    if (!ole) throw DbfError(file, "is not a compound document: " + gerror_text(err));
+    std::vector<std::uint8_t> data;
+    GsfInput* wb = gsf_infile_child_by_name(ole, "Workbook");
+    if (!wb) wb = gsf_infile_child_by_name(ole, "Book");
+    if (wb) {
+        const gsf_off_t size = gsf_input_size(wb);
+        data.resize(static_cast<std::size_t>(size));
+        if (size > 0 && !gsf_input_read(wb, static_cast<size_t>(size), data.data())) data.clear();
+        g_object_unref(wb);
+    }
+    g_object_unref(ole);
+    return data;
+}
+
+namespace {
+
+unsigned rd16(const std::vector<std::uint8_t>& d, std::size_t p) {
+    return p + 1 < d.size() ? d[p] | (d[p + 1] << 8) : 0;
+}
+std::uint32_t rd32(const std::vector<std::uint8_t>& d, std::size_t p) {
+    return rd16(d, p) | (static_cast<std::uint32_t>(rd16(d, p + 2)) << 16);
+}
+
+// An XLUnicodeString's characters at p (after its length), n of them.
+std::string rdchars(const std::vector<std::uint8_t>& d, std::size_t& p, unsigned n) {
+    const bool wide = p < d.size() && (d[p] & 1);
+    ++p;
+    std::u16string s;
+    for (unsigned i = 0; i < n && p < d.size(); ++i) {
+        if (wide) { s.push_back(static_cast<char16_t>(rd16(d, p))); p += 2; }
+        else { s.push_back(d[p]); ++p; }
+    }
+    return utf8(s);
+}
+
+void put(XlsSheet& s, unsigned r, unsigned c, XlsCell cell) {
+    if (s.rows.size() <= r) s.rows.resize(r + 1);
+    if (s.rows[r].size() <= c) s.rows[r].resize(c + 1);
+    s.rows[r][c] = std::move(cell);
+}
+
+} // namespace
+
+XlsSheet parse_xls_workbook_stream(const std::vector<std::uint8_t>& d) {
+    XlsSheet s;
+    std::vector<std::string> sst;
+    int bofs = 0;
+    for (std::size_t p = 0; p + 4 <= d.size();) {
+        const unsigned type = rd16(d, p), len = rd16(d, p + 2);
+        const std::size_t b = p + 4;
+        p = b + len;
+        if (type == 0 && len == 0) break; // padding
+        switch (type) {
+        case 0x0809:
+            ++bofs;
+            break;
+        case 0x0085: {
+            std::size_t q = b + 7;
+            if (s.name == "Sheet1") s.name = rdchars(d, q, d[b + 6]);
+            break;
+        }
+        case 0x00FC: { // SST (continuations not followed: tests only)
+            const std::uint32_t n = rd32(d, b + 4);
+            std::size_t q = b + 8;
+            for (std::uint32_t i = 0; i < n && q < p; ++i) {
+                const unsigned cch = rd16(d, q);
+                q += 2;
+                sst.push_back(rdchars(d, q, cch));
+            }
+            break;
+        }
+        case 0x0204:
+            if (bofs == 2) {
+                std::size_t q = b + 8;
+                put(s, rd16(d, b), rd16(d, b + 2), XlsCell::txt(rdchars(d, q, rd16(d, b + 6))));
+            }
+            break;
+        case 0x00FD:
+            if (bofs == 2) {
+                const std::uint32_t i = rd32(d, b + 6);
+                put(s, rd16(d, b), rd16(d, b + 2), XlsCell::txt(i < sst.size() ? sst[i] : ""));
+            }
+            break;
+        case 0x0203:
+            if (bofs == 2) {
+                std::uint64_t bits = rd32(d, b + 6) | (static_cast<std::uint64_t>(rd32(d, b + 10)) << 32);
+                double v;
+                std::memcpy(&v, &bits, 8);
+                put(s, rd16(d, b), rd16(d, b + 2), XlsCell::num(v));
+            }
+            break;
+        case 0x027E:
+            if (bofs == 2) {
+                const std::uint32_t rk = rd32(d, b + 6);
+                double v;
+                if (rk & 2) v = static_cast<double>(static_cast<std::int32_t>(rk) >> 2);
+                else {
+                    std::uint64_t bits = static_cast<std::uint64_t>(rk & 0xFFFFFFFCu) << 32;
+                    std::memcpy(&v, &bits, 8);
+                }
+                if (rk & 1) v /= 100;
+                put(s, rd16(d, b), rd16(d, b + 2), XlsCell::num(v));
+            }
+            break;
+        default:
+            break;
+        }
+        if (bofs == 2 && type == 0x000A) break;
+    }
+    return s;
+}
+
+} // namespace tavo

@@ -1,0 +1,58 @@
+// A one-sheet spreadsheet file in the Excel binary format: a BIFF8 workbook
+// stream ("Workbook") inside an OLE2 compound document, written with libgsf.
+// Excel, LibreOffice and the usual .xls readers open it.
+//
+//   XlsSheet s;
+//   s.name = "tempfile";
+//   s.rows = {{XlsCell::txt("Name1"), XlsCell::txt("Seed")},
+//             {XlsCell::txt("Corn"), XlsCell::num(41.25)}};
+//   write_xls("c:/tavo60/reports/corn.xls", s);
+//
+// Texts are UTF-8 (at most 255 characters a cell are kept); numbers are
+// shown with two decimals. The file is written beside its final name and
+// renamed over it only when complete, so a failure never leaves a half
+// workbook in place of a good one. Errors are DbfError naming the file.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tavo {
+
+struct XlsCell {
+    bool isText = true;
+    std::string text;
+    double value = 0;
+    static XlsCell txt(std::string s) { return XlsCell{true, std::move(s), 0}; }
+    static XlsCell num(double v) { return XlsCell{false, {}, v}; }
+};
+
+struct XlsSheet {
+    std::string name = "Sheet1";            // at most 31 characters are kept
+    std::vector<std::vector<XlsCell>> rows;  // rows of cells from A1
+};
+
+// Limits of the format: 65536 rows and 256 columns; a larger sheet is
+// refused with DbfError before anything is written.
+inline constexpr int xls_max_rows = 65536;
+inline constexpr int xls_max_cols = 256;
+
+// The BIFF8 workbook stream of a sheet (for tests and for write_xls).
+std::vector<std::uint8_t> xls_workbook_stream(const XlsSheet& sheet);
+
+// Writes the sheet as an .xls file. Throws DbfError naming the file.
+void write_xls(const std::filesystem::path& file, const XlsSheet& sheet);
+
+// Reads back the "Workbook" stream of an OLE2 file written by write_xls or
+// another program (empty when the file has none). Throws DbfError naming the
+// file when it cannot be opened as a compound document.
+std::vector<std::uint8_t> read_xls_workbook_stream(const std::filesystem::path& file);
+
+// The cells of the first worksheet of a BIFF8 workbook stream, parsed from
+// its LABEL, LABELSST (with SST), NUMBER and RK records: rows of cells,
+// holes filled with empty texts. For tests and checks.
+XlsSheet parse_xls_workbook_stream(const std::vector<std::uint8_t>& stream);
+
+} // namespace tavo
