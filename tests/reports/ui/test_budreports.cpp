@@ -1,0 +1,310 @@
+// The Budget Reports dialog driven offscreen over the sample data set: its
+// face, the marks taken from the lists at Continue, Continue with nothing
+// chosen, the dialog during a run, Exit and the close box, the menu command,
+// and the whole road to a text file through repo_print.
+#include "app/common/msgbox.h"
+#include "datasets/dbf.h"
+#include "datasets/numtext.h"
+#include "datasets/workareas.h"
+#include "fixture/sampleset.h"
+#include "fixture/tempdir.h"
+#include "reports/reportlines.h"
+#include "reports/ui/budreport_commands.h"
+#include "reports/ui/budreports.h"
+#include "reports/ui/outputstep.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+using namespace tavo;
+namespace fs = std::filesystem;
+
+struct MsgGuard {
+    MsgHook hook;
+    MsgGuard() {
+        hook.answer = [](const MsgRequest&) { return MsgAnswer::Ok; };
+        setMsgHook(&hook);
+    }
+    ~MsgGuard() { setMsgHook(nullptr); }
+};
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct Sample {
+    Sample() {
+        fixture::install_sample(dir.path());
+        auto& st = ctx.state;
+        st.base_path = dir.path();
+        st.work_path = dir / "work_data";
+        st.file_path = dir / "reports";
+        st.input_set_name = (dir / "input_data" / "sample").string() + "/";
+        st.input_sub_dir = "sample";
+        st.budget_set_name = (dir / "bud_data" / "sample").string() + "/";
+        st.budget_sub_dir = "sample";
+        open_for_command(st, ctx.areas, "Budget Reports");
+    }
+    std::string budnums() { return field_of(dir / "bud_data" / "sample" / "abud.dbf", "budnum"); }
+    std::string yorns() { return field_of(ctx.state.work_path / "whichtab.dbf", "yorn"); }
+    static std::string field_of(const fs::path& f, const char* field) {
+        auto t = Table::open(f);
+        std::string s;
+        for (int r = 1; r <= t->recCount(); ++r) s += trim(t->str(r, field)).substr(0, 1);
+        return s;
+    }
+    fixture::TempDir dir;
+    AppContext ctx;
+    MsgGuard msgs;
+};
+
+struct OutputRecorder {
+    std::vector<std::string> layouts;
+    bool controlsEnabled = true;
+    bool processingLit = false;
+    void attach(BudSelectDialog& dlg) {
+        dlg.output = [this, &dlg](AppContext&, const std::string& layout) {
+            layouts.push_back(layout);
+            controlsEnabled = dlg.continueButton()->isEnabled() || dlg.exitButton()->isEnabled() ||
+                              dlg.budgetList()->isEnabled() || dlg.reportList()->isEnabled();
+            processingLit = dlg.processingLabel()->isEnabled();
+            // A second press during the run starts nothing.
+            dlg.proceed();
+            return OutputResult::Cancelled;
+        };
+    }
+};
+
+void select_rows(QListWidget* list, std::initializer_list<int> rows) {
+    list->clearSelection();
+    for (int r : rows) list->item(r)->setSelected(true);
+}
+
+TEST(BudSelect, FaceOfTheDialog) {
+    Sample s;
+    BudSelectDialog dlg(s.ctx);
+    EXPECT_EQ(dlg.objectName(), "budselect");
+    EXPECT_EQ(dlg.windowTitle(), "Budget Reports");
+    EXPECT_TRUE(dlg.isModal());
+    EXPECT_TRUE(dlg.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(dlg.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_EQ(dlg.property("helpTopic").toInt(), 530);
+    QListWidget* buds = dlg.budgetList();
+    ASSERT_EQ(buds->count(), 3);
+    EXPECT_EQ(buds->item(0)->text().toStdString(),
+              "   1 Corn after soybeans, Irrigated, conventional tillage");
+    EXPECT_EQ(buds->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QListWidget* reps = dlg.reportList();
+    ASSERT_EQ(reps->count(), 15);
+    auto wt = Table::open(s.ctx.state.work_path / "whichtab.dbf");
+    for (int r = 1; r <= 15; ++r) EXPECT_EQ(reps->item(r - 1)->text().toStdString(), wt->str(r, "title"));
+    EXPECT_EQ(reps->selectionMode(), QAbstractItemView::SingleSelection);
+    std::vector<std::string> texts;
+    for (auto* l : dlg.findChildren<QLabel*>()) {
+        texts.push_back(l->text().toStdString());
+        if (l->text() == "Which Budgets ?") EXPECT_EQ(l->buddy(), buds);
+        if (l->text() == "Which Report ?") EXPECT_EQ(l->buddy(), reps);
+    }
+    for (const char* t : {"Which Budgets ?", "Which Report ?", "Select", "one or more", "Budgets and",
+                          "one", "Report.",
+                          "Hold down Ctrl  and click budget name to select multiple budgets.",
+                          "Processing"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), t), texts.end()) << t;
+    EXPECT_FALSE(dlg.processingLabel()->isEnabled());
+    EXPECT_EQ(dlg.continueButton()->text(), "Continue");
+    EXPECT_EQ(dlg.exitButton()->text(), "Exit");
+}
+
+TEST(BudSelect, ContinueWithNothingChosenShowsTheMessage) {
+    Sample s;
+    BudSelectDialog dlg(s.ctx);
+    OutputRecorder rec;
+    rec.attach(dlg);
+    select_rows(dlg.budgetList(), {0});
+    select_rows(dlg.reportList(), {});
+    dlg.continueButton()->click();
+    EXPECT_TRUE(rec.layouts.empty());
+    ASSERT_EQ(s.msgs.hook.shown.size(), 1u);
+    EXPECT_EQ(s.msgs.hook.shown[0].text, "No Table Format Selected!");
+    EXPECT_EQ(s.msgs.hook.shown[0].title, "ERROR");
+    EXPECT_EQ(s.msgs.hook.shown[0].icon, MsgIcon::Stop);
+    EXPECT_EQ(s.msgs.hook.shown[0].buttons, MsgButtons::Ok);
+    // A chosen row with a negative order number counts as nothing chosen.
+    Table::open(s.ctx.state.work_path / "whichtab.dbf")->setNum(4, "taborder", -1);
+    select_rows(dlg.reportList(), {3});
+    dlg.continueButton()->click();
+    EXPECT_TRUE(rec.layouts.empty());
+    EXPECT_EQ(s.msgs.hook.shown.size(), 2u);
+    EXPECT_EQ(Table::open(s.ctx.state.work_path / "table4.dbf")->recCount(), 0);
+}
+
+TEST(BudSelect, ContinueTakesTheMarksFromTheListsAndStaysOpen) {
+    Sample s;
+    BudSelectDialog dlg(s.ctx);
+    OutputRecorder rec;
+    rec.attach(dlg);
+    select_rows(dlg.budgetList(), {0, 2});
+    select_rows(dlg.reportList(), {3}); // costs and returns
+    dlg.continueButton()->click();
+    ASSERT_EQ(rec.layouts, (std::vector<std::string>{"table4"}));
+    EXPECT_FALSE(rec.controlsEnabled);
+    EXPECT_TRUE(rec.processingLit);
+    EXPECT_TRUE(s.msgs.hook.shown.empty());
+    EXPECT_EQ(s.budnums(), "101");
+    EXPECT_EQ(s.yorns(), "NNNYNNNNNNNNNNN");
+    EXPECT_TRUE(dlg.continueButton()->isEnabled());
+    EXPECT_FALSE(dlg.processingLabel()->isEnabled());
+    EXPECT_EQ(s.ctx.state.budget_run, 1);
+    // Two budgets, each a table group of its own.
+    const auto lines = read_report_lines(*Table::open(s.ctx.state.work_path / "table4.dbf"));
+    int titles = 0;
+    for (const auto& l : lines)
+        if (l.text.rfind("Table ", 0) == 0) ++titles;
+    EXPECT_EQ(titles, 2);
+    EXPECT_EQ(lines.back().tn, "2");
+    // The rebuilt lists show the same selections.
+    EXPECT_TRUE(dlg.budgetList()->item(0)->isSelected());
+    EXPECT_FALSE(dlg.budgetList()->item(1)->isSelected());
+    EXPECT_TRUE(dlg.budgetList()->item(2)->isSelected());
+    ASSERT_EQ(dlg.reportList()->selectedItems().size(), 1);
+    EXPECT_EQ(dlg.reportList()->row(dlg.reportList()->selectedItems().front()), 3);
+    // Another table in the same dialog.
+    select_rows(dlg.budgetList(), {1});
+    select_rows(dlg.reportList(), {12});
+    dlg.continueButton()->click();
+    EXPECT_EQ(rec.layouts, (std::vector<std::string>{"table4", "table13"}));
+    EXPECT_EQ(s.budnums(), "010");
+}
+
+TEST(BudSelect, DataErrorsOutputTheDataErrorReport) {
+    Sample s;
+    Table::open(s.dir / "bud_data" / "sample" / "bbud.dbf")->setStr(1, "bdoptrac", "99");
+    BudSelectDialog dlg(s.ctx);
+    OutputRecorder rec;
+    rec.attach(dlg);
+    select_rows(dlg.budgetList(), {0});
+    select_rows(dlg.reportList(), {5});
+    dlg.continueButton()->click();
+    select_rows(dlg.reportList(), {14}); // the spreadsheet summary as well
+    dlg.continueButton()->click();
+    EXPECT_EQ(rec.layouts, (std::vector<std::string>{"table2", "table2"}));
+}
+
+TEST(BudSelect, SummaryWithoutItsDialogSaysItIsNotAvailable) {
+    Sample s;
+    BudSelectDialog dlg(s.ctx);
+    OutputRecorder rec;
+    rec.attach(dlg);
+    select_rows(dlg.budgetList(), {0});
+    select_rows(dlg.reportList(), {14});
+    dlg.continueButton()->click();
+    EXPECT_TRUE(rec.layouts.empty());
+    ASSERT_EQ(s.msgs.hook.shown.size(), 1u);
+    EXPECT_EQ(s.msgs.hook.shown[0].text, summary_unavailable_msg);
+}
+
+// Exit and the close box set every mark to "N" and close all tables.
+TEST(BudSelect, ExitAndCloseBoxClearTheMarks) {
+    for (int way = 0; way < 2; ++way) {
+        Sample s;
+        BudSelectDialog dlg(s.ctx);
+        OutputRecorder rec;
+        rec.attach(dlg);
+        select_rows(dlg.budgetList(), {1});
+        select_rows(dlg.reportList(), {6});
+        dlg.continueButton()->click();
+        ASSERT_EQ(s.budnums(), "010");
+        if (way == 0) {
+            dlg.exitButton()->click();
+        } else {
+            QCloseEvent e;
+            QApplication::sendEvent(&dlg, &e);
+        }
+        EXPECT_EQ(s.budnums(), "NNN") << way;
+        EXPECT_EQ(s.yorns(), std::string(15, 'N')) << way;
+        EXPECT_EQ(dlg.result(), QDialog::Rejected);
+        for (int a : {area::whichtab, area::abud, area::param, area::reportlines})
+            EXPECT_FALSE(s.ctx.areas.at(a)) << "way " << way << " area " << a;
+    }
+}
+
+TEST(BudSelect, CommandOpensTheDialogWithMarksCleared) {
+    Sample s;
+    s.ctx.areas.closeAll();
+    Table::open(s.dir / "bud_data" / "sample" / "abud.dbf")->setStr(2, "budnum", "1");
+    CommandRegistry reg;
+    register_budget_reports(reg);
+    ASSERT_TRUE(reg.has("Budget Reports"));
+    bool ran = false;
+    run_budselect(s.ctx, [&](QDialog& d) {
+        ran = true;
+        EXPECT_EQ(d.objectName(), "budselect");
+        EXPECT_EQ(s.budnums(), "000");
+        EXPECT_TRUE(s.ctx.areas.at(area::abud));
+        EXPECT_TRUE(s.ctx.areas.at(area::whichtab));
+        return 0; // ended without Exit
+    });
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(s.budnums(), "NNN");
+    EXPECT_FALSE(s.ctx.areas.at(area::whichtab));
+}
+
+// The whole road: open, Continue, repo_print with "File", printtofile, Exit.
+TEST(BudSelect, ContinueToATextFileThroughRepoPrint) {
+    Sample s;
+    BudSelectDialog dlg(s.ctx);
+    std::vector<std::string> seen;
+    dlg.prepareSinks = [&](QtOutputSinks& sinks) {
+        sinks.exec = [&](QDialog& d) {
+            seen.push_back(d.objectName().toStdString());
+            if (d.objectName() == "repo_print") {
+                EXPECT_EQ(d.windowTitle(), "Print, Preview or File");
+                d.findChild<QPushButton*>("file")->click();
+            } else if (d.objectName() == "printtofile") {
+                d.findChild<QLineEdit*>("printfilename")->setText(" corn ");
+                d.findChild<QPushButton*>("ok")->click();
+            }
+            return d.result();
+        };
+    };
+    auto wt = Table::open(s.ctx.state.work_path / "whichtab.dbf");
+    wt->setNum(6, "taborder", 5);
+    select_rows(dlg.budgetList(), {0});
+    select_rows(dlg.reportList(), {5}); // costs, table E
+    dlg.continueButton()->click();
+    EXPECT_EQ(seen, (std::vector<std::string>{"repo_print", "printtofile"}));
+    EXPECT_EQ(dlg.lastResult(), OutputResult::Written);
+    EXPECT_EQ(s.ctx.output.printfilename, "corn.txt");
+    const std::string text = slurp(s.ctx.state.file_path / "corn.txt");
+    const std::string rule(71, '_');
+    const std::string head =
+        "Table 1.E  Estimated costs per acre\n"
+        "           Corn after soybeans\n"
+        "           Irrigated, conventional tillageSample County\n" +
+        rule + "\n" +
+        "ITEM                     UNIT     PRICE   QUANTITY   AMOUNT   YOUR FARM\n" + rule + "\n" +
+        "                                 dollars            dollars\n"
+        "DIRECT EXPENSES\n";
+    EXPECT_EQ(text.substr(0, head.size()), head);
+    auto param = Table::open(s.dir / "input_data" / "sample" / "param.dbf");
+    const std::string tail = rule + "\n" + rtrim(param->str(1, "comment")) + "\n";
+    ASSERT_GE(text.size(), tail.size());
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+    EXPECT_NE(text.find("TOTAL SPECIFIED EXPENSES"), std::string::npos);
+    dlg.exitButton()->click();
+    EXPECT_EQ(s.budnums(), "NNN");
+}
+
+} // namespace
