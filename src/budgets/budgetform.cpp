@@ -97,17 +97,10 @@ QPushButton* clearButton(QWidget* parent, const std::string& field) {
     return b;
 }
 
-std::shared_ptr<Table> need(const WorkAreas& wa, int n, const char* name) {
-    auto t = wa.at(n);
-    if (!t)
-        throw DbfError(std::string(name) + ".dbf", "the table is not open");
-    return t;
-}
-
 // The order the Budgets command left in an area, copied for this window.
 std::shared_ptr<Order> orderOf(const WorkAreas& wa, int n, const char* name,
                                Order::KeyFn fallback = nullptr) {
-    need(wa, n, name);
+    need_table(wa, n, name);
     return own_order(wa, n, std::move(fallback));
 }
 
@@ -257,7 +250,7 @@ QWidget* BudgetForm::buildTitle() {
     auto abud = t_.abud;
     T.cur = std::make_unique<RecordCursor>(abud, orderOf(ctx_.areas, area::abud, "abud", keys::budid()));
     T.b = std::make_unique<FieldBinder>(abud, [this] { return title_->cur->recno(); }, this);
-    auto residual = need(ctx_.areas, area::residual, "residual");
+    auto residual = need_table(ctx_.areas, area::residual, "residual");
     auto residOrder = orderOf(ctx_.areas, area::residual, "residual", keys::upper({"name"}));
 
     auto* g = new QGridLayout(page);
@@ -361,35 +354,13 @@ QWidget* BudgetForm::buildProducts() {
     C.w = page;
     auto cbud = t_.cbud;
     C.b = std::make_unique<FieldBinder>(cbud, [this] { return prod_->view.current(); }, this);
-    auto products = need(ctx_.areas, area::products, "products");
+    auto products = need_table(ctx_.areas, area::products, "products");
     auto prodOrder = orderOf(ctx_.areas, area::products, "products", keys::upper({"name"}));
 
     auto* g = new QGridLayout(page);
     int row = 0;
-    C.budid = text(page, "", "prod_budid");
-    g->addWidget(caption(page, "Budget ID", C.budid), row, 0);
-    g->addWidget(C.budid, row, 1);
-    auto* spin = new BudSpinner(page);
-    spin->stepped = [this](int s) { guarded([&] { pageSpin(*prod_, s); }); };
-    g->addWidget(spin, row++, 2);
-    C.title1 = text(page, "", "budgettitle1");
-    C.title2 = text(page, "", "budgettitle2");
-    g->addWidget(caption(page, "Budget Title", C.title1), row, 0);
-    g->addWidget(C.title1, row++, 1, 1, 3);
-    g->addWidget(C.title2, row++, 1, 1, 3);
-
-    auto* date = edit(page, "bdpddate");
-    date->setMaximumWidth(100);
-    C.date = new DateField(date, cbud, "bdpddate", [this] { return prod_->view.current(); }, this);
-    C.date->written = [this] {
-        prod_->b->commit();
-        prod_->view.rebuild(*prod_->table, "bdpddate", es_.curbud, prod_->view.current());
-        pageShow(*prod_);
-    };
-    g->addWidget(caption(page, "Date Sold ", date), row, 0);
-    g->addWidget(date, row, 1);
-    g->addWidget(text(page, "mm/dd/yy"), row, 2);
-    g->addWidget(text(page, "(date is required)"), row++, 3);
+    buildHeader(C, page, g, row, "prod_budid", 3);
+    buildDate(C, page, g, row, "bdpddate", "Date Sold ", 1);
 
     Picker* p = picker(page, "bdpdnum");
     p->setRows(table_rows(prodOrder, {"name"}));
@@ -414,16 +385,7 @@ QWidget* BudgetForm::buildProducts() {
     per->addStretch();
     g->addLayout(per, row++, 2, 1, 2);
 
-    auto* counter = new QHBoxLayout;
-    C.recno = text(page, "0", "prod_recno");
-    C.recnos = text(page, "0", "rec_nos");
-    counter->addWidget(text(page, "Record #"));
-    counter->addWidget(C.recno);
-    counter->addWidget(text(page, "of"));
-    counter->addWidget(C.recnos);
-    counter->addWidget(text(page, "record(s)"));
-    counter->addStretch();
-    g->addLayout(counter, row++, 0, 1, -1);
+    buildCounter(C, page, g, row++, "prod_recno", -1);
     g->setRowStretch(row++, 1);
     buildBar(page, g, row, [this](const QString& w) { pageAct(*prod_, w); });
     return page;
@@ -453,13 +415,13 @@ QWidget* BudgetForm::buildOperations() {
     auto bbud = t_.bbud;
     C.b = std::make_unique<FieldBinder>(bbud, [this] { return ops_->view.current(); }, this);
     auto& wa = ctx_.areas;
-    auto opnames = need(wa, area::opnames, "opnames");
-    C.implmnts = need(wa, area::implmnts, "implmnts");
-    C.tractors = need(wa, area::tractors, "tractors");
-    auto selfpros = need(wa, area::selfpros, "selfpros");
-    auto labor = need(wa, area::labor, "labor");
-    C.opinputs = need(wa, area::opinputs, "opinputs");
-    auto opincats = need(wa, area::opincats, "opincats");
+    auto opnames = need_table(wa, area::opnames, "opnames");
+    C.implmnts = need_table(wa, area::implmnts, "implmnts");
+    C.tractors = need_table(wa, area::tractors, "tractors");
+    auto selfpros = need_table(wa, area::selfpros, "selfpros");
+    auto labor = need_table(wa, area::labor, "labor");
+    C.opinputs = need_table(wa, area::opinputs, "opinputs");
+    auto opincats = need_table(wa, area::opincats, "opincats");
     auto nameKey = keys::upper({"name"});
     auto nameSize = keys::upper({"name", "size"});
     auto opnOrder = orderOf(wa, area::opnames, "opnames", nameKey);
@@ -472,17 +434,7 @@ QWidget* BudgetForm::buildOperations() {
 
     auto* g = new QGridLayout(page);
     int row = 0;
-    C.budid = text(page, "", "op_budid");
-    g->addWidget(caption(page, "Budget ID", C.budid), row, 0);
-    g->addWidget(C.budid, row, 1);
-    auto* spin = new BudSpinner(page);
-    spin->stepped = [this](int s) { guarded([&] { pageSpin(*ops_, s); }); };
-    g->addWidget(spin, row++, 2);
-    C.title1 = text(page, "", "budgettitle1");
-    C.title2 = text(page, "", "budgettitle2");
-    g->addWidget(caption(page, "Budget Title", C.title1), row, 0);
-    g->addWidget(C.title1, row++, 1, 1, 6);
-    g->addWidget(C.title2, row++, 1, 1, 6);
+    buildHeader(C, page, g, row, "op_budid", 6);
 
     auto unitLabel = [&](QWidget* parent) {
         auto* l = text(parent, "", C.units.empty() ? QString("bud_unit")
@@ -491,18 +443,7 @@ QWidget* BudgetForm::buildOperations() {
         return l;
     };
 
-    auto* date = edit(page, "bdopdate");
-    date->setMaximumWidth(100);
-    C.date = new DateField(date, bbud, "bdopdate", [this] { return ops_->view.current(); }, this);
-    C.date->written = [this] {
-        ops_->b->commit();
-        ops_->view.rebuild(*ops_->table, "bdopdate", es_.curbud, ops_->view.current());
-        pageShow(*ops_);
-    };
-    g->addWidget(caption(page, "Date Performed", date), row, 0);
-    g->addWidget(date, row, 1);
-    g->addWidget(text(page, "mm/dd/yy"), row, 2);
-    g->addWidget(text(page, "(date is required)"), row++, 3, 1, 2);
+    buildDate(C, page, g, row, "bdopdate", "Date Performed", 2);
 
     QLineEdit* times = edit(page, "bdoptimes");
     C.b->bindLine(times, "bdoptimes");
@@ -619,36 +560,13 @@ QWidget* BudgetForm::buildOperations() {
         g->addWidget(c, row++, 4);
     }
 
-    auto* counter = new QHBoxLayout;
-    C.recno = text(page, "0", "op_recno");
-    C.recnos = text(page, "0", "rec_nos");
-    counter->addWidget(text(page, "Record #"));
-    counter->addWidget(C.recno);
-    counter->addWidget(text(page, "of"));
-    counter->addWidget(C.recnos);
-    counter->addWidget(text(page, "record(s)"));
-    counter->addStretch();
-    g->addLayout(counter, row, 0, 1, 3);
-
-    auto* apply = new QVBoxLayout;
-    apply->addWidget(text(page, "Apply This Operation to Other Budgets"));
-    apply->addWidget(text(page, "After Completing Data Entries"));
-    auto* click = new QHBoxLayout;
-    click->addWidget(text(page, "Click"));
-    C.ok = new QPushButton("OK", page);
-    C.ok->setObjectName("ok");
-    C.ok->setAutoDefault(false);
-    connect(C.ok, &QPushButton::clicked, this, [this] { guarded([&] { opApply(); }); });
-    click->addWidget(C.ok);
-    click->addWidget(text(page, "to Select More Budgets"));
-    click->addStretch();
-    apply->addLayout(click);
-    g->addLayout(apply, row++, 3, 1, 3);
+    buildCounter(C, page, g, row, "op_recno", 3);
+    C.ok = buildApply(page, g, row++, 3, 3, [this] { opApply(); });
     buildBar(page, g, row, [this](const QString& w) { pageAct(*ops_, w); });
     return page;
 }
 
-// The header of pages 3 to 5: "Budget ID" with the spinner, "Budget Title".
+// The header of pages 2 to 5: "Budget ID" with the spinner, "Budget Title".
 void BudgetForm::buildHeader(Child& c, QWidget* page, QGridLayout* g, int& row, const char* budidName,
                              int span) {
     c.budid = text(page, "", budidName);
@@ -663,6 +581,81 @@ void BudgetForm::buildHeader(Child& c, QWidget* page, QGridLayout* g, int& row, 
     g->addWidget(caption(page, "Budget Title", c.title1), row, 0);
     g->addWidget(c.title1, row++, 1, 1, span);
     g->addWidget(c.title2, row++, 1, 1, span);
+}
+
+// The page's date: required, and the page view in date order again once it
+// is written.
+QLineEdit* BudgetForm::buildDate(Child& c, QWidget* page, QGridLayout* g, int& row, const char* field,
+                                 const QString& label, int noteSpan) {
+    auto* date = edit(page, field);
+    date->setMaximumWidth(100);
+    Child* cp = &c;
+    c.date = new DateField(date, c.table, field, [cp] { return cp->view.current(); }, this);
+    const std::string f = field;
+    c.date->written = [this, cp, f] {
+        cp->b->commit();
+        cp->view.rebuild(*cp->table, f, es_.curbud, cp->view.current());
+        pageShow(*cp);
+    };
+    g->addWidget(caption(page, label, date), row, 0);
+    g->addWidget(date, row, 1);
+    g->addWidget(text(page, "mm/dd/yy"), row, 2);
+    g->addWidget(text(page, "(date is required)"), row++, 3, 1, noteSpan);
+    return date;
+}
+
+// The two reciprocal unit counts of pages 4 and 5: budget units serviced by
+// one durable unit, OR durable units used on one budget unit.
+void BudgetForm::buildUnitPair(Child& c, QWidget* page, QGridLayout* g, int& row,
+                               const std::function<QLabel*()>& budUnit, const QString& usHead,
+                               const QString& vsHead, const QString& usName, const QString& vsText) {
+    QLineEdit* us = edit(page, "bdopbudus");
+    c.b->bindLine(us, "bdopbudus");
+    us->setMaximumWidth(110);
+    QLineEdit* vs = edit(page, "bdopbudvs");
+    c.b->bindLine(vs, "bdopbudvs");
+    vs->setMaximumWidth(110);
+    Child* cp = &c;
+    c.b->onLeave("bdopbudus", [this, cp](bool ch) { reciprocalLeave(*cp, "bdopbudus", "bdopbudvs", ch); });
+    c.b->onLeave("bdopbudvs", [this, cp](bool ch) { reciprocalLeave(*cp, "bdopbudvs", "bdopbudus", ch); });
+    g->addWidget(text(page, usHead), row, 1);
+    g->addWidget(text(page, vsHead), row++, 3);
+    auto* usLabel = text(page, "", "bdopbudus_label");
+    usLabel->setBuddy(us);
+    usLabel->setAccessibleName(usName);
+    g->addWidget(usLabel, row, 0);
+    auto* h = new QHBoxLayout;
+    h->addWidget(us);
+    h->addWidget(budUnit());
+    h->addWidget(text(page, "(s)"));
+    h->addWidget(text(page, "serviced by this durable"));
+    h->addStretch();
+    g->addLayout(h, row++, 1, 1, 5);
+    auto* vsLabel = text(page, "OR", "bdopbudvs_label");
+    vsLabel->setBuddy(vs);
+    g->addWidget(vsLabel, row, 0);
+    auto* h2 = new QHBoxLayout;
+    h2->addWidget(vs);
+    h2->addWidget(text(page, vsText));
+    h2->addWidget(budUnit());
+    h2->addWidget(text(page, "."));
+    h2->addStretch();
+    g->addLayout(h2, row++, 1, 1, 5);
+}
+
+// "Clear" of a picker on pages 4 and 5: the fields of the row on screen
+// blanked (after the field being typed in is stored).
+void BudgetForm::pageClear(Child& c, const std::vector<std::string>& fields) {
+    guarded([&] {
+        if (!commitCurrent())
+            return;
+        int r = c.view.current();
+        if (!r)
+            return;
+        for (const auto& f : fields)
+            c.table->setBlank(r, f);
+        c.b->load();
+    });
 }
 
 void BudgetForm::buildCounter(Child& c, QWidget* page, QGridLayout* g, int row, const char* recnoName,
@@ -725,8 +718,8 @@ QWidget* BudgetForm::buildDurables() {
     auto recno = [this] { return durs_->view.current(); };
     C.b = std::make_unique<FieldBinder>(dbud, recno, this);
     auto& wa = ctx_.areas;
-    C.durinv = need(wa, area::durinv, "durinv");
-    auto opnames = need(wa, area::opnames, "opnames");
+    C.durinv = need_table(wa, area::durinv, "durinv");
+    auto opnames = need_table(wa, area::opnames, "opnames");
     auto durOrder = orderOf(wa, area::durinv, "durinv", keys::upper({"name", "unit"}));
     auto opnOrder = orderOf(wa, area::opnames, "opnames", keys::upper({"name"}));
 
@@ -747,31 +740,9 @@ QWidget* BudgetForm::buildDurables() {
         C.b->bindShow(l, refshow(dbud, "bdopodi", C.durinv, "unit"));
         return l;
     };
-    auto clear = [this](const std::vector<std::string>& fields) {
-        guarded([&] {
-            if (!commitCurrent())
-                return;
-            int r = durs_->view.current();
-            if (!r)
-                return;
-            for (const auto& f : fields)
-                durs_->table->setBlank(r, f);
-            durs_->b->load();
-        });
-    };
+    auto clear = [this](const std::vector<std::string>& fields) { pageClear(*durs_, fields); };
 
-    auto* date = edit(page, "bdopdate");
-    date->setMaximumWidth(100);
-    C.date = new DateField(date, dbud, "bdopdate", recno, this);
-    C.date->written = [this] {
-        durs_->b->commit();
-        durs_->view.rebuild(*durs_->table, "bdopdate", es_.curbud, durs_->view.current());
-        pageShow(*durs_);
-    };
-    g->addWidget(caption(page, "Budget Allocation Date", date), row, 0);
-    g->addWidget(date, row, 1);
-    g->addWidget(text(page, "mm/dd/yy"), row, 2);
-    g->addWidget(text(page, "(date is required)"), row++, 3, 1, 2);
+    buildDate(C, page, g, row, "bdopdate", "Budget Allocation Date", 2);
 
     Picker* dur = picker(page, "bdopodi");
     dur->setRows(table_rows(durOrder, {"name", "unit"}));
@@ -805,39 +776,8 @@ QWidget* BudgetForm::buildDurables() {
         h->addStretch();
         g->addLayout(h, row++, 3, 1, 3);
     }
-    QLineEdit* us = edit(page, "bdopbudus");
-    C.b->bindLine(us, "bdopbudus");
-    us->setMaximumWidth(110);
-    QLineEdit* vs = edit(page, "bdopbudvs");
-    C.b->bindLine(vs, "bdopbudvs");
-    vs->setMaximumWidth(110);
-    C.b->onLeave("bdopbudus", [this](bool ch) { reciprocalLeave(*durs_, "bdopbudus", "bdopbudvs", ch); });
-    C.b->onLeave("bdopbudvs", [this](bool ch) { reciprocalLeave(*durs_, "bdopbudvs", "bdopbudus", ch); });
-    {
-        g->addWidget(text(page, "Budget Unit"), row, 1);
-        g->addWidget(text(page, "Units "), row++, 3);
-        auto* usLabel = text(page, "", "bdopbudus_label");
-        usLabel->setBuddy(us);
-        usLabel->setAccessibleName("budget units serviced by this durable");
-        g->addWidget(usLabel, row, 0);
-        auto* h = new QHBoxLayout;
-        h->addWidget(us);
-        h->addWidget(budUnit());
-        h->addWidget(text(page, "(s)"));
-        h->addWidget(text(page, "serviced by this durable"));
-        h->addStretch();
-        g->addLayout(h, row++, 1, 1, 5);
-        auto* vsLabel = text(page, "OR", "bdopbudvs_label");
-        vsLabel->setBuddy(vs);
-        g->addWidget(vsLabel, row, 0);
-        auto* h2 = new QHBoxLayout;
-        h2->addWidget(vs);
-        h2->addWidget(text(page, "single durable unit(s) used on/with one"));
-        h2->addWidget(budUnit());
-        h2->addWidget(text(page, "."));
-        h2->addStretch();
-        g->addLayout(h2, row++, 1, 1, 5);
-    }
+    buildUnitPair(C, page, g, row, budUnit, "Budget Unit", "Units ", "budget units serviced by this durable",
+                  "single durable unit(s) used on/with one");
 
     g->addWidget(text(page, "Direct Cost Portion:"), row++, 0, 1, 2);
     g->addWidget(text(page, "Date"), row, 1);
@@ -911,7 +851,7 @@ QWidget* BudgetForm::buildDurBudgets() {
     auto abud = t_.abud;
     auto recno = [this] { return durb_->view.current(); };
     C.b = std::make_unique<FieldBinder>(ebud, recno, this);
-    auto opnames = need(ctx_.areas, area::opnames, "opnames");
+    auto opnames = need_table(ctx_.areas, area::opnames, "opnames");
     auto opnOrder = orderOf(ctx_.areas, area::opnames, "opnames", keys::upper({"name"}));
 
     auto* g = new QGridLayout(page);
@@ -925,14 +865,7 @@ QWidget* BudgetForm::buildDurBudgets() {
         return l;
     };
 
-    auto* date = edit(page, "bdopdate");
-    date->setMaximumWidth(100);
-    C.date = new DateField(date, ebud, "bdopdate", recno, this);
-    C.date->written = [this] {
-        durb_->b->commit();
-        durb_->view.rebuild(*durb_->table, "bdopdate", es_.curbud, durb_->view.current());
-        pageShow(*durb_);
-    };
+    QLineEdit* date = buildDate(C, page, g, row, "bdopdate", "Budget Allocation Date", 2);
     // Leaving the date enables the method options and the durable budget
     // picker (after the date has been written and the page shown again).
     new EventTap(date, QEvent::FocusOut, [this](QEvent* e) {
@@ -946,10 +879,6 @@ QWidget* BudgetForm::buildDurBudgets() {
             self->durb_->b->setFieldEnabled("bdodbudid", true);
         });
     });
-    g->addWidget(caption(page, "Budget Allocation Date", date), row, 0);
-    g->addWidget(date, row, 1);
-    g->addWidget(text(page, "mm/dd/yy"), row, 2);
-    g->addWidget(text(page, "(date is required)"), row++, 3, 1, 2);
 
     C.durbud = picker(page, "bdodbudid");
     C.durbud->setMinimumContentsLength(30);
@@ -969,18 +898,7 @@ QWidget* BudgetForm::buildDurBudgets() {
         return ebud->valid(r) ? q(linked_budget(*abud, ebud->str(r, "bdodbudid")).unit) : QString();
     });
     QPushButton* durClear = clearButton(page, "bdodbudid");
-    connect(durClear, &QPushButton::clicked, this, [this] {
-        guarded([&] {
-            if (!commitCurrent())
-                return;
-            int r = durb_->view.current();
-            if (!r)
-                return;
-            durb_->table->setStr(r, "bdodbudid", "    ");
-            durb_->table->setStr(r, "bdodbudyr", "    ");
-            durb_->b->load();
-        });
-    });
+    connect(durClear, &QPushButton::clicked, this, [this] { pageClear(*durb_, {"bdodbudid", "bdodbudyr"}); });
     g->addWidget(text(page, "Budget  ID"), row, 1);
     g->addWidget(text(page, "Budget Unit"), row++, 4);
     g->addWidget(caption(page, "Durable Budget", C.durbud), row, 0);
@@ -1033,56 +951,15 @@ QWidget* BudgetForm::buildDurBudgets() {
         g->addLayout(h, row++, 1, 1, 3);
     }
 
-    QLineEdit* us = edit(page, "bdopbudus");
-    C.b->bindLine(us, "bdopbudus");
-    us->setMaximumWidth(110);
-    QLineEdit* vs = edit(page, "bdopbudvs");
-    C.b->bindLine(vs, "bdopbudvs");
-    vs->setMaximumWidth(110);
-    C.b->onLeave("bdopbudus", [this](bool ch) { reciprocalLeave(*durb_, "bdopbudus", "bdopbudvs", ch); });
-    C.b->onLeave("bdopbudvs", [this](bool ch) { reciprocalLeave(*durb_, "bdopbudvs", "bdopbudus", ch); });
-    g->addWidget(text(page, "Enterprise"), row, 1);
-    g->addWidget(text(page, "Durable"), row++, 3);
-    {
-        auto* usLabel = text(page, "", "bdopbudus_label");
-        usLabel->setBuddy(us);
-        usLabel->setAccessibleName("units of this budget serviced by this durable");
-        g->addWidget(usLabel, row, 0);
-        auto* h = new QHBoxLayout;
-        h->addWidget(us);
-        h->addWidget(budUnit());
-        h->addWidget(text(page, "(s)"));
-        h->addWidget(text(page, "serviced by this durable"));
-        h->addStretch();
-        g->addLayout(h, row++, 1, 1, 5);
-        auto* vsLabel = text(page, "OR", "bdopbudvs_label");
-        vsLabel->setBuddy(vs);
-        g->addWidget(vsLabel, row, 0);
-        auto* h2 = new QHBoxLayout;
-        h2->addWidget(vs);
-        h2->addWidget(text(page, "durable budget unit(s) used on/with one"));
-        h2->addWidget(budUnit());
-        h2->addWidget(text(page, "."));
-        h2->addStretch();
-        g->addLayout(h2, row++, 1, 1, 5);
-    }
+    buildUnitPair(C, page, g, row, budUnit, "Enterprise", "Durable",
+                  "units of this budget serviced by this durable", "durable budget unit(s) used on/with one");
 
     Picker* op = picker(page, "bdopname");
     op->setRows(table_rows(opnOrder, {"name"}));
     C.b->bindPicker(op, "bdopname", refshow(ebud, "bdopname", opnames));
     C.b->onPick("bdopname", [this](const PickRow&) { redisplay(*durb_); });
     QPushButton* opClearB = clearButton(page, "bdopname");
-    connect(opClearB, &QPushButton::clicked, this, [this] {
-        guarded([&] {
-            if (!commitCurrent())
-                return;
-            int r = durb_->view.current();
-            if (!r)
-                return;
-            durb_->table->setStr(r, "bdopname", "    ");
-            durb_->b->load();
-        });
-    });
+    connect(opClearB, &QPushButton::clicked, this, [this] { pageClear(*durb_, {"bdopname"}); });
     g->addWidget(caption(page, "Operation/Activity", op), row, 0);
     g->addWidget(op, row, 1, 1, 2);
     g->addWidget(opClearB, row++, 3);

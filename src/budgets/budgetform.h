@@ -31,9 +31,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QTabWidget;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QGridLayout;
 
@@ -99,8 +101,14 @@ private:
     QWidget* buildOperations();
     QWidget* buildDurables();
     QWidget* buildDurBudgets();
-    // The header, counter and apply block that pages 3 to 5 share.
+    // The blocks that pages 2 to 5 share: header, date, counter, apply; the
+    // unit pair of pages 4 and 5.
     void buildHeader(Child& c, QWidget* page, QGridLayout* g, int& row, const char* budidName, int span);
+    QLineEdit* buildDate(Child& c, QWidget* page, QGridLayout* g, int& row, const char* field,
+                         const QString& label, int noteSpan);
+    void buildUnitPair(Child& c, QWidget* page, QGridLayout* g, int& row,
+                       const std::function<QLabel*()>& budUnit, const QString& usHead, const QString& vsHead,
+                       const QString& usName, const QString& vsText);
     void buildCounter(Child& c, QWidget* page, QGridLayout* g, int row, const char* recnoName, int span);
     QPushButton* buildApply(QWidget* page, QGridLayout* g, int row, int col, int span,
                             std::function<void()> ok);
@@ -130,6 +138,7 @@ private:
     // "OK" of pages 3 to 5: Apply To More Budgets for the row on screen,
     // then the page loaded again for the current budget.
     void pageApply(Child& c, const char* which);
+    void pageClear(Child& c, const std::vector<std::string>& fields);
     // Single Durables and Durable Budgets
     void reciprocalLeave(Child& c, const char* left, const char* other, bool changed);
     void durbBuildList();

@@ -24,6 +24,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <initializer_list>
+
 namespace tavo {
 
 namespace {
@@ -37,13 +40,6 @@ QPushButton* button(QWidget* parent, const char* name, const QString& label) {
     b->setObjectName(name);
     b->setAutoDefault(false);
     return b;
-}
-
-std::shared_ptr<Table> need(const WorkAreas& wa, int n, const char* name) {
-    auto t = wa.at(n);
-    if (!t)
-        throw DbfError(std::string(name) + ".dbf", "the budget table is not open");
-    return t;
 }
 
 // `abud` in budget-key order again in area 1.
@@ -177,6 +173,61 @@ void commit_grid(QTableView* v) {
         v->setFocus();
 }
 
+// The instruction above a dialog's list or grid: a first line of labels side
+// by side, then the rest of the sentence on a line of its own.
+void add_heading(QDialog* d, QVBoxLayout* lay, std::initializer_list<const char*> first,
+                 const QString& second) {
+    auto* h = new QHBoxLayout;
+    for (const char* words : first)
+        h->addWidget(text(d, words));
+    h->addStretch();
+    lay->addLayout(h);
+    lay->addWidget(text(d, second));
+}
+
+// The budget list of a dialog: every mark cleared to "N" first, then the list
+// filled from `abud` in key order.
+BudMarkList* add_mark_list(QDialog* d, QVBoxLayout* lay, QListWidget*& list,
+                           QAbstractItemView::SelectionMode mode, std::shared_ptr<Table> abud,
+                           BudMarkList::Entry entry) {
+    list = new QListWidget(d);
+    list->setSelectionMode(mode);
+    lay->addWidget(list);
+    auto* marks = new BudMarkList(list, abud, entry);
+    set_all_marks(*abud, "N");
+    marks->fill();
+    return marks;
+}
+
+// "OK" and the dialog's second button ("cancel" or "exit") side by side.
+void add_buttons(QDialog* d, QVBoxLayout* lay, const char* secondName, const QString& secondLabel,
+                 std::function<void()> ok, std::function<void()> second) {
+    auto* bar = new QHBoxLayout;
+    QPushButton* okb = button(d, "ok", "OK");
+    QPushButton* secondb = button(d, secondName, secondLabel);
+    QObject::connect(okb, &QPushButton::clicked, d, std::move(ok));
+    QObject::connect(secondb, &QPushButton::clicked, d, std::move(second));
+    bar->addWidget(okb);
+    bar->addWidget(secondb);
+    lay->addLayout(bar);
+}
+
+// Every budget's mark back to "N"; a failure is shown, the dialog still ends.
+void clear_marks(QDialog* d, const std::shared_ptr<Table>& abud) {
+    try {
+        if (abud)
+            set_all_marks(*abud, "N");
+    } catch (const DbfError& e) {
+        inform(d, e.what(), "ERROR", MsgIcon::Stop);
+    }
+}
+
+// The end of a utility command's dialog: marks cleared, its tables closed.
+void clear_marks_and_close(QDialog* d, WorkAreas& wa) {
+    clear_marks(d, wa.at(area::abud));
+    wa.closeAll();
+}
+
 } // namespace
 
 // ---- the budget list whose marks follow the selection ------------------------------
@@ -233,27 +284,11 @@ SelAcrossDialog::SelAcrossDialog(QWidget* parent, AppState& st, BudgetTables t, 
     setWindowTitle("Apply To More Budgets");
     setModal(true);
     auto* lay = new QVBoxLayout(this);
-    auto* h = new QHBoxLayout;
-    h->addWidget(text(this, "Select"));
-    h->addWidget(text(this, "all "));
-    h->addWidget(text(this, "budgets to apply operation."));
-    h->addStretch();
-    lay->addLayout(h);
-    lay->addWidget(text(this, "Hold Ctrl and click on multiple budgets."));
-    list_ = new QListWidget(this);
-    list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    lay->addWidget(list_);
-    marks_ = new BudMarkList(list_, t_.abud, BudMarkList::Entry::AsStored);
-    set_all_marks(*t_.abud, "N");
-    marks_->fill();
-    auto* bar = new QHBoxLayout;
-    QPushButton* okb = button(this, "ok", "OK");
-    QPushButton* cancelb = button(this, "cancel", "Cancel");
-    connect(okb, &QPushButton::clicked, this, [this] { ok(); });
-    connect(cancelb, &QPushButton::clicked, this, [this] { cancel(); });
-    bar->addWidget(okb);
-    bar->addWidget(cancelb);
-    lay->addLayout(bar);
+    add_heading(this, lay, {"Select", "all ", "budgets to apply operation."},
+                "Hold Ctrl and click on multiple budgets.");
+    marks_ = add_mark_list(this, lay, list_, QAbstractItemView::ExtendedSelection, t_.abud,
+                           BudMarkList::Entry::AsStored);
+    add_buttons(this, lay, "cancel", "Cancel", [this] { ok(); }, [this] { cancel(); });
     resize(420, 360);
 }
 
@@ -276,11 +311,7 @@ void SelAcrossDialog::ok() {
 
 void SelAcrossDialog::cancel() {
     marks_->stop();
-    try {
-        set_all_marks(*t_.abud, "N");
-    } catch (const DbfError& e) {
-        inform(this, e.what(), "ERROR", MsgIcon::Stop);
-    }
+    clear_marks(this, t_.abud);
     reject();
 }
 
@@ -297,30 +328,14 @@ CopyBudDialog::CopyBudDialog(AppContext& ctx, QWidget* parent) : QDialog(parent)
     setModal(true);
     no_close_box(this);
     set_help(this, ctx.state, 170);
-    auto abud = need(ctx.areas, area::abud, "abud");
+    auto abud = need_budget_table(ctx.areas, area::abud, "abud");
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(text(this, "Which Budget ?"));
-    auto* h = new QHBoxLayout;
-    h->addWidget(text(this, "Select"));
-    h->addWidget(text(this, "one "));
-    h->addWidget(text(this, "budget at a time to copy to the end of the"));
-    h->addStretch();
-    lay->addLayout(h);
-    lay->addWidget(text(this, "currently open budget data set."));
-    list_ = new QListWidget(this);
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    lay->addWidget(list_);
-    marks_ = new BudMarkList(list_, abud, BudMarkList::Entry::TitlesComma2);
-    set_all_marks(*abud, "N");
-    marks_->fill();
-    auto* bar = new QHBoxLayout;
-    QPushButton* okb = button(this, "ok", "OK");
-    QPushButton* exitb = button(this, "exit", "Exit");
-    connect(okb, &QPushButton::clicked, this, [this] { ok(); });
-    connect(exitb, &QPushButton::clicked, this, [this] { exitDialog(); });
-    bar->addWidget(okb);
-    bar->addWidget(exitb);
-    lay->addLayout(bar);
+    add_heading(this, lay, {"Select", "one ", "budget at a time to copy to the end of the"},
+                "currently open budget data set.");
+    marks_ = add_mark_list(this, lay, list_, QAbstractItemView::SingleSelection, abud,
+                           BudMarkList::Entry::TitlesComma2);
+    add_buttons(this, lay, "exit", "Exit", [this] { ok(); }, [this] { exitDialog(); });
     resize(480, 380);
 }
 
@@ -341,7 +356,7 @@ void CopyBudDialog::ok() {
                    MsgIcon::Stop);
             return;
         }
-        marks_->setTable(need(ctx_.areas, area::abud, "abud"));
+        marks_->setTable(need_budget_table(ctx_.areas, area::abud, "abud"));
         marks_->fill();
     } catch (const DbfError& e) {
         inform(this, e.what(), "ERROR", MsgIcon::Stop);
@@ -353,13 +368,7 @@ void CopyBudDialog::ok() {
 
 void CopyBudDialog::exitDialog() {
     marks_->stop();
-    try {
-        if (auto abud = ctx_.areas.at(area::abud))
-            set_all_marks(*abud, "N");
-    } catch (const DbfError& e) {
-        inform(this, e.what(), "ERROR", MsgIcon::Stop);
-    }
-    ctx_.areas.closeAll();
+    clear_marks_and_close(this, ctx_.areas);
     QDialog::accept();
 }
 
@@ -373,15 +382,10 @@ RenumBudsDialog::RenumBudsDialog(AppContext& ctx, QWidget* parent) : QDialog(par
     setModal(true);
     no_close_box(this);
     set_help(this, ctx.state, 510);
-    auto abud = need(ctx.areas, area::abud, "abud");
+    auto abud = need_budget_table(ctx.areas, area::abud, "abud");
     auto* lay = new QVBoxLayout(this);
-    auto* h = new QHBoxLayout;
-    h->addWidget(text(this, "Enter"));
-    h->addWidget(text(this, "new "));
-    h->addWidget(text(this, "budget numbers.  If budget numbers"));
-    h->addStretch();
-    lay->addLayout(h);
-    lay->addWidget(text(this, "don't change , don't enter anything."));
+    add_heading(this, lay, {"Enter", "new ", "budget numbers.  If budget numbers"},
+                "don't change , don't enter anything.");
     model_ = new BudGridModel(this, abud,
                               {{"title1", "Budget Title"}, {"budid", "Old Num"}, {"budnum", "New Num", true, true}});
     grid_ = make_grid(this, model_);
@@ -392,19 +396,12 @@ RenumBudsDialog::RenumBudsDialog(AppContext& ctx, QWidget* parent) : QDialog(par
     for (int r : budgets_in_key_order(*abud))
         abud->setStr(r, "budnum", abud->raw(r, "budid"));
     redraw();
-    auto* bar = new QHBoxLayout;
-    QPushButton* okb = button(this, "ok", "OK");
-    QPushButton* exitb = button(this, "exit", "Exit");
-    connect(okb, &QPushButton::clicked, this, [this] { ok(); });
-    connect(exitb, &QPushButton::clicked, this, [this] { exitDialog(); });
-    bar->addWidget(okb);
-    bar->addWidget(exitb);
-    lay->addLayout(bar);
+    add_buttons(this, lay, "exit", "Exit", [this] { ok(); }, [this] { exitDialog(); });
     resize(520, 400);
 }
 
 void RenumBudsDialog::redraw() {
-    auto abud = need(ctx_.areas, area::abud, "abud");
+    auto abud = need_budget_table(ctx_.areas, area::abud, "abud");
     model_->setRows(abud, budgets_in_key_order(*abud));
 }
 
@@ -420,13 +417,7 @@ void RenumBudsDialog::ok() {
 
 void RenumBudsDialog::exitDialog() {
     commit_grid(grid_);
-    try {
-        if (auto abud = ctx_.areas.at(area::abud))
-            set_all_marks(*abud, "N");
-    } catch (const DbfError& e) {
-        inform(this, e.what(), "ERROR", MsgIcon::Stop);
-    }
-    ctx_.areas.closeAll();
+    clear_marks_and_close(this, ctx_.areas);
     QDialog::accept();
 }
 
@@ -439,29 +430,14 @@ AddYearDialog::AddYearDialog(AppContext& ctx, QWidget* parent) : QDialog(parent)
     setWindowTitle("Add a Year");
     setModal(true);
     set_help(this, ctx.state, 320);
-    auto abud = need(ctx.areas, area::abud, "abud");
+    auto abud = need_budget_table(ctx.areas, area::abud, "abud");
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(text(this, "Which Budgets?"));
-    auto* h = new QHBoxLayout;
-    h->addWidget(text(this, "Select"));
-    h->addWidget(text(this, "budgets to add a year to dates."));
-    h->addStretch();
-    lay->addLayout(h);
-    lay->addWidget(text(this, "Hold Ctrl and click on multiple budgets."));
-    list_ = new QListWidget(this);
-    list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    lay->addWidget(list_);
-    marks_ = new BudMarkList(list_, abud, BudMarkList::Entry::TitlesComma);
-    set_all_marks(*abud, "N");
-    marks_->fill();
-    auto* bar = new QHBoxLayout;
-    QPushButton* okb = button(this, "ok", "OK");
-    QPushButton* exitb = button(this, "exit", "Exit");
-    connect(okb, &QPushButton::clicked, this, [this] { ok(); });
-    connect(exitb, &QPushButton::clicked, this, [this] { exitDialog(); });
-    bar->addWidget(okb);
-    bar->addWidget(exitb);
-    lay->addLayout(bar);
+    add_heading(this, lay, {"Select", "budgets to add a year to dates."},
+                "Hold Ctrl and click on multiple budgets.");
+    marks_ = add_mark_list(this, lay, list_, QAbstractItemView::ExtendedSelection, abud,
+                           BudMarkList::Entry::TitlesComma);
+    add_buttons(this, lay, "exit", "Exit", [this] { ok(); }, [this] { exitDialog(); });
     resize(480, 380);
 }
 
@@ -475,19 +451,13 @@ void AddYearDialog::ok() {
     }
     inform(this, "Year Added", "DONE", MsgIcon::None);
     abud_key_order(ctx_.areas);
-    marks_->setTable(need(ctx_.areas, area::abud, "abud"));
+    marks_->setTable(need_budget_table(ctx_.areas, area::abud, "abud"));
     marks_->fill(); // the marks stay: a second OK moves the same budgets again
 }
 
 void AddYearDialog::exitDialog() {
     marks_->stop();
-    try {
-        if (auto abud = ctx_.areas.at(area::abud))
-            set_all_marks(*abud, "N");
-    } catch (const DbfError& e) {
-        inform(this, e.what(), "ERROR", MsgIcon::Stop);
-    }
-    ctx_.areas.closeAll();
+    clear_marks_and_close(this, ctx_.areas);
     QDialog::accept();
 }
 
@@ -499,15 +469,10 @@ WfPlanDialog::WfPlanDialog(AppContext& ctx, QWidget* parent) : QDialog(parent), 
     setModal(true);
     no_close_box(this);
     set_help(this, ctx.state, 700);
-    auto abud = need(ctx.areas, area::abud, "abud");
+    auto abud = need_budget_table(ctx.areas, area::abud, "abud");
     auto* lay = new QVBoxLayout(this);
-    auto* h = new QHBoxLayout;
-    h->addWidget(text(this, "Enter"));
-    h->addWidget(text(this, "number"));
-    h->addWidget(text(this, "of budget units for each"));
-    h->addStretch();
-    lay->addLayout(h);
-    lay->addWidget(text(this, "enterprise in the whole farm plan."));
+    add_heading(this, lay, {"Enter", "number", "of budget units for each"},
+                "enterprise in the whole farm plan.");
     model_ = new BudGridModel(this, abud,
                               {{"budid", "Budget I.D."},
                                {"title1", "Budget Title"},
@@ -540,7 +505,7 @@ bool open_tables(AppContext& ctx, const std::string& command) {
     try {
         recover_budget_set(fs::path(ctx.state.budget_set_name));
         open_for_command(ctx.state, ctx.areas, command);
-        need(ctx.areas, area::abud, "abud");
+        need_budget_table(ctx.areas, area::abud, "abud");
     } catch (const std::exception& e) {
         inform(ctx.mainWindow, e.what(), "ERROR", MsgIcon::Stop);
         return false;

@@ -3,6 +3,7 @@
 #include "app/common/commands.h"
 #include "app/common/help.h"
 #include "app/common/msgbox.h"
+#include "datasets/workareas.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -197,37 +198,18 @@ void EditorWindow::moveDone() {
     emit moved(cursor_.recno());
 }
 
-void EditorWindow::first() {
+void EditorWindow::moveBy(int (RecordCursor::*step)()) {
     if (!commit())
         return;
     lastAction_ = EditorAction::Move;
-    cursor_.first();
+    (cursor_.*step)();
     moveDone();
 }
 
-void EditorWindow::next() {
-    if (!commit())
-        return;
-    lastAction_ = EditorAction::Move;
-    cursor_.next();
-    moveDone();
-}
-
-void EditorWindow::previous() {
-    if (!commit())
-        return;
-    lastAction_ = EditorAction::Move;
-    cursor_.previous();
-    moveDone();
-}
-
-void EditorWindow::last() {
-    if (!commit())
-        return;
-    lastAction_ = EditorAction::Move;
-    cursor_.last();
-    moveDone();
-}
+void EditorWindow::first() { moveBy(&RecordCursor::first); }
+void EditorWindow::next() { moveBy(&RecordCursor::next); }
+void EditorWindow::previous() { moveBy(&RecordCursor::previous); }
+void EditorWindow::last() { moveBy(&RecordCursor::last); }
 
 void EditorWindow::add() {
     if (!commit())
@@ -308,6 +290,33 @@ void track_window(AppContext& ctx, QWidget* w, std::function<void()> closer) {
     EditorTracker* tracker = &ctx.editors;
     int id = tracker->add(std::move(closer));
     QObject::connect(w, &QObject::destroyed, [tracker, id] { tracker->remove(id); });
+}
+
+// A read-only box `ems` wide that shows a value the user cannot type into.
+QLineEdit* read_only_box(QWidget* parent, const QString& name, int ems) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QChar('M')) * ems);
+    return e;
+}
+
+EditorWindow* start_editor(EditorWindow* w) {
+    try {
+        w->start();
+    } catch (...) {
+        delete w;
+        throw;
+    }
+    return w;
+}
+
+std::shared_ptr<Table> need_table(const WorkAreas& wa, int n, const char* name) {
+    auto t = wa.at(n);
+    if (!t)
+        throw DbfError(fs::path(std::string(name) + ".dbf"), "the table is not open");
+    return t;
 }
 
 void show_editor(AppContext& ctx, EditorWindow* w) {

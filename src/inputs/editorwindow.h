@@ -58,11 +58,13 @@ class QGridLayout;
 class QVBoxLayout;
 class QHBoxLayout;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 namespace tavo {
 
 struct AppContext;
+class WorkAreas;
 
 // What brought the current record on screen; the machine and durable
 // editors do different work after a move, an Add, a Delete or a Browse.
@@ -171,6 +173,7 @@ protected:
 private:
     void buildField(const EditorField& f, int row);
     void moveDone();
+    void moveBy(int (RecordCursor::*step)()); // First, Next, Previous, Last
 
     EditorDef def_;
     RecordCursor cursor_;
@@ -190,5 +193,17 @@ private:
 void show_editor(AppContext& ctx, EditorWindow* w);
 // The same for any modeless window: `closer` is the window's close path.
 void track_window(AppContext& ctx, QWidget* w, std::function<void()> closer);
+
+// A read-only box `ems` letters M wide, out of the tab chain, for a value the
+// user sees but cannot type into (a unit copied beside a price, a size).
+QLineEdit* read_only_box(QWidget* parent, const QString& name, int ems);
+
+// Starts a new editor and returns it; one whose start throws is deleted and
+// the error goes on to the caller.
+EditorWindow* start_editor(EditorWindow* w);
+
+// The table open in work area `n`; DbfError naming `name`.dbf ("the table is
+// not open") when the area is empty.
+std::shared_ptr<Table> need_table(const WorkAreas& wa, int n, const char* name);
 
 } // namespace tavo

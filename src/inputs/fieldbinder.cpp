@@ -101,14 +101,22 @@ QWidget* FieldBinder::widget(const std::string& field) const {
     return nullptr;
 }
 
-QLineEdit* FieldBinder::bindLine(QLineEdit* w, const std::string& field, const QString& mask) {
+// A new binding of `field`; an unnamed control (or group) takes the
+// field's name.
+std::unique_ptr<FieldBinder::Binding> FieldBinder::newBinding(int kind, const std::string& field, QObject* named,
+                                                              bool numeric) {
     auto b = std::make_unique<Binding>();
-    b->kind = Binding::Line;
+    b->kind = static_cast<Binding::Kind>(kind);
     b->field = field;
+    b->numeric = numeric && isNumericField(*table_, field);
+    if (named->objectName().isEmpty())
+        named->setObjectName(QString::fromStdString(field));
+    return b;
+}
+
+QLineEdit* FieldBinder::bindLine(QLineEdit* w, const std::string& field, const QString& mask) {
+    auto b = newBinding(Binding::Line, field, w);
     b->w = w;
-    b->numeric = isNumericField(*table_, field);
-    if (w->objectName().isEmpty())
-        w->setObjectName(QString::fromStdString(field));
     apply_mask(w, mask, table_->field(field).width);
     Binding* raw = b.get();
     connect(w, &QLineEdit::textEdited, this, [raw] { raw->dirty = true; raw->vetoed = false; });
@@ -118,13 +126,8 @@ QLineEdit* FieldBinder::bindLine(QLineEdit* w, const std::string& field, const Q
 }
 
 QPlainTextEdit* FieldBinder::bindText(QPlainTextEdit* w, const std::string& field) {
-    auto b = std::make_unique<Binding>();
-    b->kind = Binding::Text;
-    b->field = field;
+    auto b = newBinding(Binding::Text, field, w);
     b->w = w;
-    b->numeric = isNumericField(*table_, field);
-    if (w->objectName().isEmpty())
-        w->setObjectName(QString::fromStdString(field));
     w->setTabChangesFocus(true);
     Binding* raw = b.get();
     connect(w, &QPlainTextEdit::textChanged, this, [this, raw] {
@@ -139,13 +142,8 @@ QPlainTextEdit* FieldBinder::bindText(QPlainTextEdit* w, const std::string& fiel
 }
 
 QCheckBox* FieldBinder::bindCheck(QCheckBox* w, const std::string& field) {
-    auto b = std::make_unique<Binding>();
-    b->kind = Binding::Check;
-    b->field = field;
+    auto b = newBinding(Binding::Check, field, w);
     b->w = w;
-    b->numeric = isNumericField(*table_, field);
-    if (w->objectName().isEmpty())
-        w->setObjectName(QString::fromStdString(field));
     Binding* raw = b.get();
     connect(w, &QCheckBox::clicked, this, [this, raw](bool on) {
         bool changed = false;
@@ -158,14 +156,8 @@ QCheckBox* FieldBinder::bindCheck(QCheckBox* w, const std::string& field) {
 }
 
 QButtonGroup* FieldBinder::bindOptions(QButtonGroup* g, const std::string& field) {
-    auto b = std::make_unique<Binding>();
-    b->kind = Binding::Options;
-    b->field = field;
+    auto b = newBinding(Binding::Options, field, g);
     b->group = g;
-    b->w = g->buttons().isEmpty() ? nullptr : g->buttons().front()->parentWidget();
-    b->numeric = isNumericField(*table_, field);
-    if (g->objectName().isEmpty())
-        g->setObjectName(QString::fromStdString(field));
     Binding* raw = b.get();
     connect(g, &QButtonGroup::idClicked, this, [this, raw](int id) {
         bool changed = false;
@@ -180,13 +172,10 @@ QButtonGroup* FieldBinder::bindOptions(QButtonGroup* g, const std::string& field
 }
 
 Picker* FieldBinder::bindPicker(Picker* p, const std::string& field, DisplayFn display) {
-    auto b = std::make_unique<Binding>();
-    b->kind = Binding::Pick;
-    b->field = field;
+    // A picker stores a reference as text, whatever the field's type.
+    auto b = newBinding(Binding::Pick, field, p, false);
     b->w = p;
     b->display = std::move(display);
-    if (p->objectName().isEmpty())
-        p->setObjectName(QString::fromStdString(field));
     Binding* raw = b.get();
     connect(p, &Picker::picked, this, [this, raw](const PickRow& row) { pick(*raw, row); });
     p->installEventFilter(this);

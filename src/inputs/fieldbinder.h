@@ -123,6 +123,7 @@ public:
 
 private:
     struct Binding;
+    std::unique_ptr<Binding> newBinding(int kind, const std::string& field, QObject* named, bool numeric = true);
     Binding* find(QObject* w);
     Binding* findField(const std::string& field);
     bool leave(Binding& b, bool fromFocusOut);

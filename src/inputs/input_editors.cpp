@@ -16,13 +16,6 @@ namespace {
 
 const QString price_unit = "$/unit of measure";
 
-std::shared_ptr<Table> need(WorkAreas& wa, int n, const char* name) {
-    auto t = wa.at(n);
-    if (!t)
-        throw DbfError(fs::path(std::string(name) + ".dbf"), "the table is not open");
-    return t;
-}
-
 // ---------------------------------------------------------------- param
 
 EditorDef param_def() {
@@ -85,11 +78,7 @@ public:
     LaborEditor(EditorDef s, std::shared_ptr<Table> t, std::shared_ptr<Order> o, QWidget* parent)
         : EditorWindow(std::move(s), std::move(t), std::move(o), parent) {
         // The wage rate reads as dollars per unit: a read-only copy of the unit.
-        auto* copy = new QLineEdit(this);
-        copy->setObjectName("unit_copy");
-        copy->setReadOnly(true);
-        copy->setFocusPolicy(Qt::NoFocus);
-        copy->setMaximumWidth(copy->fontMetrics().horizontalAdvance(QChar('M')) * 6);
+        auto* copy = read_only_box(this, "unit_copy", 6);
         formLayout()->addWidget(copy, rowOf("price"), 3);
         auto tab = table();
         binder().bindShow(copy, [tab](int r) { return QString::fromStdString(tab->str(r, "unit")); });
@@ -301,45 +290,35 @@ const char* input_command_of(const std::string& form) {
 EditorWindow* make_input_editor(const std::string& form, WorkAreas& wa, QWidget* parent) {
     if (form == "tractors" || form == "selfpros" || form == "implmnts" || form == "durableinv")
         return make_machine_editor(form, wa, parent);
+    // A plain editor: the table in name order, Add writing `defaults`.
+    auto by_name = [&](EditorDef def, int n, const char* name,
+                       std::vector<std::pair<std::string, std::string>> defaults) -> EditorWindow* {
+        auto t = need_table(wa, n, name);
+        return new DefaultsEditor(std::move(def), t, own_order(wa, n, keys::upper({"name"})), parent,
+                                  std::move(defaults));
+    };
     EditorWindow* w = nullptr;
     if (form == "param") {
-        auto t = need(wa, area::param, "param");
+        auto t = need_table(wa, area::param, "param");
         w = new ParamEditor(param_def(), t, physical_order(t), parent);
     } else if (form == "labor") {
-        auto t = need(wa, area::labor, "labor");
+        auto t = need_table(wa, area::labor, "labor");
         w = new LaborEditor(labor_def(), t, own_order(wa, area::labor), parent);
     } else if (form == "opnames") {
-        need(wa, area::opnames, "opnames");
-        w = new DefaultsEditor(opnames_def(), wa.at(area::opnames),
-                               own_order(wa, area::opnames, keys::upper({"name"})), parent, {});
+        w = by_name(opnames_def(), area::opnames, "opnames", {});
     } else if (form == "opincats") {
-        need(wa, area::opincats, "opincats");
-        w = new DefaultsEditor(opincats_def(), wa.at(area::opincats),
-                               own_order(wa, area::opincats, keys::upper({"name"})), parent, {});
+        w = by_name(opincats_def(), area::opincats, "opincats", {});
     } else if (form == "opinputs") {
-        auto cats = need(wa, area::opincats, "opincats");
-        auto t = need(wa, area::opinputs, "opinputs");
+        auto cats = need_table(wa, area::opincats, "opincats");
+        auto t = need_table(wa, area::opinputs, "opinputs");
         w = new OpinputsEditor(opinputs_def(), t, own_order(wa, area::opinputs, opinputs_key()), cats,
                                own_order(wa, area::opincats, keys::upper({"name"})), parent);
     } else if (form == "residual") {
-        need(wa, area::residual, "residual");
-        w = new DefaultsEditor(residual_def(), wa.at(area::residual),
-                               own_order(wa, area::residual, keys::upper({"name"})), parent, {});
+        w = by_name(residual_def(), area::residual, "residual", {});
     } else if (form == "products") {
-        need(wa, area::products, "products");
-        w = new DefaultsEditor(products_def(), wa.at(area::products),
-                               own_order(wa, area::products, keys::upper({"name"})), parent,
-                               {{"dispprod", "Y"}});
+        w = by_name(products_def(), area::products, "products", {{"dispprod", "Y"}});
     }
-    if (w) {
-        try {
-            w->start();
-        } catch (...) {
-            delete w;
-            throw;
-        }
-    }
-    return w;
+    return w ? start_editor(w) : nullptr;
 }
 
 } // namespace tavo

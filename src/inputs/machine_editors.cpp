@@ -26,14 +26,13 @@ double calc_rate(double width, double speed, double eff) {
 
 namespace {
 
-std::shared_ptr<Table> need(WorkAreas& wa, int n, const char* name) {
-    auto t = wa.at(n);
-    if (!t)
-        throw DbfError(fs::path(std::string(name) + ".dbf"), "the table is not open");
-    return t;
-}
-
 const QString blank_rate = "     "; // the calculator's text when no result is shown
+
+// Numeric value of a field of the editor's current record; 0 without a record.
+double current_num(EditorWindow& w, const char* field) {
+    int r = w.cursor().recno();
+    return r && w.table()->valid(r) ? numval(w.table()->raw(r, field)) : 0.0;
+}
 
 enum class Kind { Tractor, Self, Impl };
 
@@ -172,13 +171,13 @@ public:
     MachineEditor(Kind kind, EditorDef s, WorkAreas& wa, std::shared_ptr<Table> table,
                   std::shared_ptr<Order> order, QWidget* parent)
         : EditorWindow(std::move(s), std::move(table), std::move(order), parent), kind_(kind), wa_(wa) {
-        param_ = need(wa, area::param, "param");
-        labor_ = need(wa, area::labor, "labor");
+        param_ = need_table(wa, area::param, "param");
+        labor_ = need_table(wa, area::labor, "labor");
         const char* costName = kind == Kind::Tractor ? "traccost" : kind == Kind::Self ? "selfcost" : "implcost";
-        costTable_ = need(wa, area::costhour, costName);
+        costTable_ = need_table(wa, area::costhour, costName);
         costFile_ = costTable_->file();
         if (kind == Kind::Impl) {
-            tractors_ = need(wa, area::tractors, "tractors");
+            tractors_ = need_table(wa, area::tractors, "tractors");
             tracOrder_ = own_order(wa, area::tractors, keys::upper({"name", "size"}));
         }
 
@@ -333,11 +332,7 @@ protected:
     }
 
 private:
-    // Numeric value of a field of the current record; 0 without a record.
-    double num(const char* field) {
-        int r = cursor().recno();
-        return r && table()->valid(r) ? numval(table()->raw(r, field)) : 0.0;
-    }
+    double num(const char* field) { return current_num(*this, field); }
 
     void activationSteps() {
         if (kind_ == Kind::Tractor ? table()->recCount() > 0 : num("perfrate") > 0)
@@ -384,22 +379,20 @@ private:
 
     void bindRatePair() {
         // A partner is rewritten only when its field was really changed.
-        binder().onLeave("perfrate", [this](bool changed) {
-            double x = num("perfrate");
-            if (changed && x > 0 && writeNum("rateperf", 1.0 / x, 6)) {
-                setUt(0);
-                recost();
-            }
-            redisplay();
-        });
-        binder().onLeave("rateperf", [this](bool changed) {
-            double x = num("rateperf");
-            if (changed && x > 0 && writeNum("perfrate", 1.0 / x, 7)) {
-                setUt(0);
-                recost();
-            }
-            redisplay();
-        });
+        struct Pair {
+            const char* field;
+            const char* partner;
+            int decimals;
+        };
+        for (Pair p : {Pair{"perfrate", "rateperf", 6}, Pair{"rateperf", "perfrate", 7}})
+            binder().onLeave(p.field, [this, p](bool changed) {
+                double x = num(p.field);
+                if (changed && x > 0 && writeNum(p.partner, 1.0 / x, p.decimals)) {
+                    setUt(0);
+                    recost();
+                }
+                redisplay();
+            });
     }
 
     QGroupBox* buildCalculator() {
@@ -435,11 +428,7 @@ private:
             });
             ++row;
         }
-        rateBox_ = new QLineEdit(g);
-        rateBox_->setObjectName("performance_rate");
-        rateBox_->setReadOnly(true);
-        rateBox_->setFocusPolicy(Qt::NoFocus);
-        rateBox_->setMaximumWidth(rateBox_->fontMetrics().horizontalAdvance(QChar('M')) * 8);
+        rateBox_ = read_only_box(g, "performance_rate", 8);
         rateBox_->setText(calcText_);
         auto* rl = new QLabel("Performance\nRate (acres/hr)", g);
         rl->setObjectName("performance_rate_label");
@@ -503,11 +492,7 @@ private:
         auto* p = controlAs<Picker>("tracnum");
         p->setRows(table_rows(tracOrder_, {"name", "size"}));
         binder().bindPicker(p, "tracnum", ref_display(table(), "tracnum", tractors_));
-        auto* size = new QLineEdit(this);
-        size->setObjectName("trac_size");
-        size->setReadOnly(true);
-        size->setFocusPolicy(Qt::NoFocus);
-        size->setMaximumWidth(size->fontMetrics().horizontalAdvance(QChar('M')) * 8);
+        auto* size = read_only_box(this, "trac_size", 8);
         formLayout()->addWidget(size, rowOf("tracnum"), 3);
         binder().bindShow(size, ref_display(table(), "tracnum", tractors_, "size"));
         binder().onPick("tracnum", [this](const PickRow&) {
@@ -683,11 +668,7 @@ private:
         auto* lay = new QHBoxLayout(box);
         lay->setContentsMargins(0, 0, 0, 0);
         lay->setSpacing(2);
-        auto* copy = new QLineEdit(box);
-        copy->setObjectName(QString::fromStdString(field + "_unitcopy"));
-        copy->setReadOnly(true);
-        copy->setFocusPolicy(Qt::NoFocus);
-        copy->setMaximumWidth(copy->fontMetrics().horizontalAdvance(QChar('M')) * 6);
+        auto* copy = read_only_box(box, QString::fromStdString(field + "_unitcopy"), 6);
         auto* u = new QLabel(prefix.isEmpty() ? suffix : prefix, box);
         u->setObjectName(QString::fromStdString(field + "_unit"));
         if (!prefix.isEmpty()) {
@@ -703,10 +684,7 @@ private:
         binder().bindShow(copy, [tab](int r) { return QString::fromStdString(tab->str(r, "unit")); });
     }
 
-    double num(const char* field) {
-        int r = cursor().recno();
-        return r && table()->valid(r) ? numval(table()->raw(r, field)) : 0.0;
-    }
+    double num(const char* field) { return current_num(*this, field); }
 
     void setOperation(bool on) {
         for (const char* f : operation_fields)
@@ -748,32 +726,24 @@ private:
 EditorWindow* make_machine_editor(const std::string& form, WorkAreas& wa, QWidget* parent) {
     EditorWindow* w = nullptr;
     if (form == "tractors") {
-        auto t = need(wa, area::tractors, "tractors");
+        auto t = need_table(wa, area::tractors, "tractors");
         w = new MachineEditor(Kind::Tractor, tractors_def(), wa, t,
                               own_order(wa, area::tractors, keys::upper({"name", "size"})), parent);
     } else if (form == "selfpros") {
-        auto t = need(wa, area::selfpros, "selfpros");
+        auto t = need_table(wa, area::selfpros, "selfpros");
         w = new MachineEditor(Kind::Self, selfpros_def(), wa, t,
                               own_order(wa, area::selfpros, keys::upper({"name", "size"})), parent);
     } else if (form == "implmnts") {
-        auto t = need(wa, area::implmnts, "implmnts");
+        auto t = need_table(wa, area::implmnts, "implmnts");
         w = new MachineEditor(Kind::Impl, implmnts_def(), wa, t,
                               own_order(wa, area::implmnts, keys::upper({"name", "size"})), parent);
     } else if (form == "durableinv") {
-        auto t = need(wa, area::durinv, "durinv");
-        auto labor = need(wa, area::labor, "labor");
+        auto t = need_table(wa, area::durinv, "durinv");
+        auto labor = need_table(wa, area::labor, "labor");
         w = new DurableEditor(durable_def(), t, own_order(wa, area::durinv, keys::upper({"name", "unit"})),
                               labor, parent);
     }
-    if (w) {
-        try {
-            w->start();
-        } catch (...) {
-            delete w;
-            throw;
-        }
-    }
-    return w;
+    return w ? start_editor(w) : nullptr;
 }
 
 } // namespace tavo

@@ -12,8 +12,10 @@
 #include "datasets/numtext.h"
 #include "datasets/schema.h"
 #include "fixture/tempdir.h"
+#include "inputs/browsegrid.h"
 #include "inputs/picker.h"
 
+#include <QAbstractItemModel>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QLabel>
@@ -22,6 +24,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -186,5 +189,32 @@ protected:
     }
 };
 
+// Reads the Browse grid that is open when the event loop next runs, then
+// closes it.
+struct GridSeen {
+    bool seen = false;
+    QString title;
+    QStringList headers;
+    int rows = 0;
+    bool keyEditable = true, secondEditable = false;
+    void arm() {
+        QTimer::singleShot(0, [this] {
+            auto* g = qobject_cast<BrowseGrid*>(QApplication::activeModalWidget());
+            if (!g)
+                return;
+            seen = true;
+            title = g->windowTitle();
+            QAbstractItemModel* m = g->model();
+            for (int c = 0; c < m->columnCount(); ++c)
+                headers << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            rows = m->rowCount();
+            if (rows) {
+                keyEditable = m->flags(m->index(0, 0)) & Qt::ItemIsEditable;
+                secondEditable = m->flags(m->index(0, 1)) & Qt::ItemIsEditable;
+            }
+            g->reject();
+        });
+    }
+};
 
 } // namespace tavo::budtest

@@ -33,6 +33,7 @@ using namespace tavo;
 #include "budgets/editor_fixture.h"
 
 using tavo::budtest::BudgetEditor;
+using tavo::budtest::GridSeen;
 
 
 TEST_F(BudgetEditor, EmptySetShowsZeroOfZeroAndTheThreeMessages) {
@@ -427,36 +428,6 @@ TEST_F(BudgetEditor, PackingFailureSaysSoAndLeavesTheSet) {
     EXPECT_EQ(abud->str(1, "title1"), "B");
     EXPECT_EQ(btab("bbud")->recCount(), 0);
 }
-
-namespace {
-// Reads the Browse grid that is open when the event loop next runs, then
-// closes it.
-struct GridSeen {
-    bool seen = false;
-    QString title;
-    QStringList headers;
-    int rows = 0;
-    bool keyEditable = true, secondEditable = false;
-    void arm() {
-        QTimer::singleShot(0, [this] {
-            auto* g = qobject_cast<BrowseGrid*>(QApplication::activeModalWidget());
-            if (!g)
-                return;
-            seen = true;
-            title = g->windowTitle();
-            QAbstractItemModel* m = g->model();
-            for (int c = 0; c < m->columnCount(); ++c)
-                headers << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-            rows = m->rowCount();
-            if (rows) {
-                keyEditable = m->flags(m->index(0, 0)) & Qt::ItemIsEditable;
-                secondEditable = m->flags(m->index(0, 1)) & Qt::ItemIsEditable;
-            }
-            g->reject();
-        });
-    }
-};
-} // namespace
 
 TEST_F(BudgetEditor, BrowseListsWithTheirTitlesColumnsAndAReadOnlyKey) {
     budget(1, "A");

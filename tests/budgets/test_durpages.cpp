@@ -350,26 +350,6 @@ TEST_F(DurablePages, TheLinkedBudgetShowsByPositionAndBlankWhenGone) {
     EXPECT_TRUE(hook.shown.empty());
 }
 
-namespace {
-struct GridHeads {
-    bool seen = false;
-    QString title;
-    QStringList headers;
-    void arm() {
-        QTimer::singleShot(0, [this] {
-            auto* g = qobject_cast<BrowseGrid*>(QApplication::activeModalWidget());
-            if (!g)
-                return;
-            seen = true;
-            title = g->windowTitle();
-            for (int c = 0; c < g->model()->columnCount(); ++c)
-                headers << g->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-            g->reject();
-        });
-    }
-};
-} // namespace
-
 TEST_F(DurablePages, BrowseListsOfBothPages) {
     budget(1, "A");
     child("dbud", 1, "20240101", "1");
@@ -377,7 +357,7 @@ TEST_F(DurablePages, BrowseListsOfBothPages) {
     BudgetForm* f = open();
     ASSERT_TRUE(f);
     tab(f, 3);
-    GridHeads d;
+    budtest::GridSeen d;
     d.arm();
     click(f, "durables", "browse");
     ASSERT_TRUE(d.seen);
@@ -387,7 +367,7 @@ TEST_F(DurablePages, BrowseListsOfBothPages) {
               (QStringList{"Bud ID", "Date", "S Dur #", "% Alloc", "# Units", "App Date1", "App Quan1"}));
     EXPECT_EQ(d.headers.back(), "App Quan8");
     tab(f, 4);
-    GridHeads e;
+    budtest::GridSeen e;
     e.arm();
     click(f, "durbudgets", "browse");
     ASSERT_TRUE(e.seen);

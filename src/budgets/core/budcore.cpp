@@ -8,15 +8,33 @@
 
 namespace tavo {
 
-BudgetTables BudgetTables::from(const WorkAreas& wa) {
-    BudgetTables t{wa.at(area::abud), wa.at(area::bbud), wa.at(area::cbud), wa.at(area::dbud),
-                   wa.at(area::ebud)};
-    const char* names[5] = {"abud", "bbud", "cbud", "dbud", "ebud"};
-    const std::shared_ptr<Table>* all[5] = {&t.abud, &t.bbud, &t.cbud, &t.dbud, &t.ebud};
-    for (int i = 0; i < 5; ++i)
-        if (!*all[i])
-            throw DbfError(std::string(names[i]) + ".dbf", "the budget table is not open");
+namespace {
+
+// The rows of `keyed` in the order of their keys (rows of equal keys in the
+// order given).
+std::vector<int> rows_by_key(std::vector<std::pair<std::string, int>>& keyed) {
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<int> out;
+    out.reserve(keyed.size());
+    for (auto& k : keyed)
+        out.push_back(k.second);
+    return out;
+}
+
+} // namespace
+
+std::shared_ptr<Table> need_budget_table(const WorkAreas& wa, int n, const char* name) {
+    auto t = wa.at(n);
+    if (!t)
+        throw DbfError(std::string(name) + ".dbf", "the budget table is not open");
     return t;
+}
+
+BudgetTables BudgetTables::from(const WorkAreas& wa) {
+    return BudgetTables{need_budget_table(wa, area::abud, "abud"), need_budget_table(wa, area::bbud, "bbud"),
+                        need_budget_table(wa, area::cbud, "cbud"), need_budget_table(wa, area::dbud, "dbud"),
+                        need_budget_table(wa, area::ebud, "ebud")};
 }
 
 const char* page_table(BudPage p) {
@@ -47,13 +65,7 @@ std::vector<int> budgets_in_key_order(const Table& abud) {
     std::vector<std::pair<std::string, int>> keyed;
     for (int r : abud.scan(false))
         keyed.emplace_back(abud.raw(r, "budid"), r);
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<int> out;
-    out.reserve(keyed.size());
-    for (auto& k : keyed)
-        out.push_back(k.second);
-    return out;
+    return rows_by_key(keyed);
 }
 
 std::vector<int> page_view(const Table& child, std::string_view dateField, std::string_view key) {
@@ -64,13 +76,7 @@ std::vector<int> page_view(const Table& child, std::string_view dateField, std::
     for (int r : child.scan(false))
         if (rtrim(child.raw(r, "budid")) == want)
             keyed.emplace_back(child.date(r, dateField).yyyymmdd(), r);
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<int> out;
-    out.reserve(keyed.size());
-    for (auto& k : keyed)
-        out.push_back(k.second);
-    return out;
+    return rows_by_key(keyed);
 }
 
 void PageView::rebuild(const Table& child, std::string_view dateField, std::string_view key,

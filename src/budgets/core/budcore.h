@@ -24,6 +24,10 @@ struct BudgetTables {
     static BudgetTables from(const WorkAreas& wa); // throws DbfError when one is not open
 };
 
+// The table open in work area `n`; DbfError naming `name`.dbf ("the budget
+// table is not open") when the area is empty.
+std::shared_ptr<Table> need_budget_table(const WorkAreas& wa, int n, const char* name);
+
 // Pages of `budgetform`, numbered as their tabs.
 enum class BudPage { Title = 1, Products = 2, Operations = 3, Durables = 4, DurBudgets = 5 };
 

@@ -15,13 +15,6 @@ namespace {
 
 const char* const child_names[4] = {"bbud", "cbud", "dbud", "ebud"};
 
-std::shared_ptr<Table> need(const WorkAreas& wa, int n, const char* name) {
-    auto t = wa.at(n);
-    if (!t)
-        throw DbfError(std::string(name) + ".dbf", "the budget table is not open");
-    return t;
-}
-
 // The date fields of a child table that Increase Dates One Year moves.
 std::vector<std::string> date_fields(const std::string& table) {
     if (table == "cbud")
@@ -132,11 +125,11 @@ int apply_by_tab(BudgetTables& t, std::string_view which, int row, std::string_v
 
 CopyOutcome copy_bud(const AppState& st, WorkAreas& wa) {
     CopyOutcome out;
-    auto abud = need(wa, area::abud, "abud");
-    need(wa, area::bbud, "bbud");
-    need(wa, area::cbud, "cbud");
-    need(wa, area::dbud, "dbud");
-    need(wa, area::ebud, "ebud");
+    auto abud = need_budget_table(wa, area::abud, "abud");
+    need_budget_table(wa, area::bbud, "bbud");
+    need_budget_table(wa, area::cbud, "cbud");
+    need_budget_table(wa, area::dbud, "dbud");
+    need_budget_table(wa, area::ebud, "ebud");
     const std::vector<int> rows = budgets_in_key_order(*abud);
     int src = 0, highest = 0;
     for (int r : rows) {
@@ -190,7 +183,7 @@ Date add_one_year(const Date& d) {
 }
 
 int add_year(const AppState& st, WorkAreas& wa) {
-    auto abud = need(wa, area::abud, "abud");
+    auto abud = need_budget_table(wa, area::abud, "abud");
     std::unordered_set<std::string> keys;
     for (int r : budgets_in_key_order(*abud))
         if (marked(*abud, r))
@@ -204,7 +197,7 @@ int add_year(const AppState& st, WorkAreas& wa) {
     // change the result: every date of a marked budget moves once.
     for (int i = 0; i < 4; ++i) {
         const std::string name = child_names[i];
-        auto live = need(wa, areas[i], child_names[i]);
+        auto live = need_budget_table(wa, areas[i], child_names[i]);
         const std::vector<std::string> fields = date_fields(name);
         Table* t = nullptr;
         for (int r : live->scan(false)) {
