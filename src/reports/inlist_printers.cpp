@@ -308,8 +308,13 @@ void podur(DeviceFile& dev, const WorkAreas& wa, const InputListTabs& t) {
                 });
 }
 
-void popnames(DeviceFile& dev, const WorkAreas& wa, const InputListTabs& t) {
-    record_list(dev, wa, t.tabopnames, 7, area::opnames, "opnames", {"RECORD", " NUM  ITEM NAME"},
+namespace {
+
+// A list of record numbers and names only (operation names, operating input
+// categories).
+void name_list(DeviceFile& dev, const WorkAreas& wa, int order, int row, int n_area,
+               const char* tname) {
+    record_list(dev, wa, order, row, n_area, tname, {"RECORD", " NUM  ITEM NAME"},
                 [&](const Table& tb, int rec, int x) {
                     dev.say(x, 0, recno4(rec));
                     texts(dev, x, tb, rec, {{6, "name"}}, false);
@@ -317,13 +322,14 @@ void popnames(DeviceFile& dev, const WorkAreas& wa, const InputListTabs& t) {
                 });
 }
 
+} // namespace
+
+void popnames(DeviceFile& dev, const WorkAreas& wa, const InputListTabs& t) {
+    name_list(dev, wa, t.tabopnames, 7, area::opnames, "opnames");
+}
+
 void pocat(DeviceFile& dev, const WorkAreas& wa, const InputListTabs& t) {
-    record_list(dev, wa, t.tabopcat, 8, area::opincats, "opincats", {"RECORD", " NUM  ITEM NAME"},
-                [&](const Table& tb, int rec, int x) {
-                    dev.say(x, 0, recno4(rec));
-                    texts(dev, x, tb, rec, {{6, "name"}}, false);
-                    return x + 1;
-                });
+    name_list(dev, wa, t.tabopcat, 8, area::opincats, "opincats");
 }
 
 void popin(DeviceFile& dev, const WorkAreas& wa, const InputListTabs& t) {

@@ -23,6 +23,26 @@ double param_num(const AppxData& d, const char* field) {
     return has_param(d) ? num(*d.param, 1, field) : 0.0;
 }
 
+// The closing rule of a table, on the line after its last row.
+void end_rule(DeviceFile& dev, LinePrinter& lp, int width) {
+    rule(dev, lp.x, width);
+    ++lp.x;
+}
+
+// The rows of a report whose heading is already printed: `line` prints
+// record `rec` on line lp.x; when a row would reach line `limit` the heading
+// starts a new page first. The table ends with its rule.
+template <typename Line>
+void paged_rows(DeviceFile& dev, LinePrinter& lp, const std::vector<int>& recs, int limit,
+                void (*head)(DeviceFile&, LinePrinter&), Line line) {
+    for (int rec : recs) {
+        if (lp.x == limit) head(dev, lp);
+        line(rec);
+        ++lp.x;
+    }
+    end_rule(dev, lp, lp.ts);
+}
+
 } // namespace
 
 // --- fuel prices and interest rates ---------------------------------------
@@ -71,16 +91,13 @@ void laborapx(DeviceFile& dev, LinePrinter& lp, const AppxData& d) {
     lp.x = 5;
     // Every labor type is listed, in record order: its display flag is not
     // consulted.
-    {
-        for (int rec : appx_listed(t, nullptr)) {
-            dev.say(lp.x, 0, stored(t, rec, "name"));
-            dev.say(lp.x, 22, stored(t, rec, "unit"));
-            dev.sayNum(lp.x, 30, num(t, rec, "price"), "#######.##");
-            ++lp.x;
-        }
+    for (int rec : appx_listed(t, nullptr)) {
+        dev.say(lp.x, 0, stored(t, rec, "name"));
+        dev.say(lp.x, 22, stored(t, rec, "unit"));
+        dev.sayNum(lp.x, 30, num(t, rec, "price"), "#######.##");
+        ++lp.x;
     }
-    rule(dev, lp.x, 50);
-    ++lp.x;
+    end_rule(dev, lp, 50);
 }
 
 // --- operation names ------------------------------------------------------
@@ -94,14 +111,11 @@ void opnamesapx(DeviceFile& dev, LinePrinter& lp, const AppxData& d) {
     dev.say(2, 0, "ITEM NAME");
     rule(dev, 3, lp.ts);
     lp.x = 5;
-    {
-        for (int rec : appx_listed(t, d.opnamesOrder.get())) {
-            dev.say(lp.x, 0, stored(t, rec, "name"));
-            ++lp.x;
-        }
+    for (int rec : appx_listed(t, d.opnamesOrder.get())) {
+        dev.say(lp.x, 0, stored(t, rec, "name"));
+        ++lp.x;
     }
-    rule(dev, lp.x, lp.ts);
-    ++lp.x;
+    end_rule(dev, lp, lp.ts);
 }
 
 // --- operating input categories -------------------------------------------
@@ -123,15 +137,8 @@ void opcatapx(DeviceFile& dev, LinePrinter& lp, const AppxData& d) {
     if (lp.tn <= 0) return;
     const Table& t = inrep::need(d.opincats, "opincats");
     ocatheadt(dev, lp);
-    {
-        for (int rec : appx_listed(t, d.opincatsOrder.get())) {
-            if (lp.x == appx_page_limit_opcat) ocatheadt(dev, lp);
-            dev.say(lp.x, 0, stored(t, rec, "name"));
-            ++lp.x;
-        }
-    }
-    rule(dev, lp.x, lp.ts);
-    ++lp.x;
+    paged_rows(dev, lp, appx_listed(t, d.opincatsOrder.get()), appx_page_limit_opcat, ocatheadt,
+               [&](int rec) { dev.say(lp.x, 0, stored(t, rec, "name")); });
 }
 
 // --- operating inputs -----------------------------------------------------
@@ -187,8 +194,7 @@ void opinapx(DeviceFile& dev, LinePrinter& lp, const AppxData& d) {
             ++lp.x;
         }
     }
-    rule(dev, lp.x, lp.ts);
-    ++lp.x;
+    end_rule(dev, lp, lp.ts);
 }
 
 // --- allocated cost items -------------------------------------------------
@@ -212,22 +218,17 @@ void residapx(DeviceFile& dev, LinePrinter& lp, const AppxData& d) {
     if (lp.tn <= 0) return;
     const Table& t = inrep::need(d.residual, "residual");
     resdheadt(dev, lp);
-    {
-        for (int rec : appx_listed(t, d.residualOrder.get())) {
-            if (lp.x == appx_page_limit_resid) resdheadt(dev, lp);
-            dev.say(lp.x, 0, stored(t, rec, "name"));
-            // Each value prints only when it is above 0.
-            static const std::pair<int, const char*> cols[] = {
-                {25, "costacre"}, {35, "pincome"}, {45, "pdirexp"}, {55, "ptotexp"}};
-            for (const auto& [col, field] : cols) {
-                const double v = num(t, rec, field);
-                if (v > 0) dev.sayNum(lp.x, col, v, "######.##");
-            }
-            ++lp.x;
-        }
-    }
-    rule(dev, lp.x, lp.ts);
-    ++lp.x;
+    paged_rows(dev, lp, appx_listed(t, d.residualOrder.get()), appx_page_limit_resid, resdheadt,
+               [&](int rec) {
+                   dev.say(lp.x, 0, stored(t, rec, "name"));
+                   // Each value prints only when it is above 0.
+                   static const std::pair<int, const char*> cols[] = {
+                       {25, "costacre"}, {35, "pincome"}, {45, "pdirexp"}, {55, "ptotexp"}};
+                   for (const auto& [col, field] : cols) {
+                       const double v = num(t, rec, field);
+                       if (v > 0) dev.sayNum(lp.x, col, v, "######.##");
+                   }
+               });
 }
 
 // --- products -------------------------------------------------------------
@@ -250,17 +251,12 @@ void prodapx(DeviceFile& dev, LinePrinter& lp, const AppxData& d) {
     if (lp.tn <= 0) return;
     const Table& t = inrep::need(d.products, "products");
     prodheadt(dev, lp);
-    {
-        for (int rec : appx_listed(t, d.productsOrder.get(), "dispprod")) {
-            if (lp.x == appx_page_limit_prod) prodheadt(dev, lp);
-            dev.say(lp.x, 0, stored(t, rec, "name"));
-            dev.say(lp.x, 21, stored(t, rec, "unit"));
-            dev.sayNum(lp.x, 27, num(t, rec, "budprice"), "########.##");
-            ++lp.x;
-        }
-    }
-    rule(dev, lp.x, lp.ts);
-    ++lp.x;
+    paged_rows(dev, lp, appx_listed(t, d.productsOrder.get(), "dispprod"), appx_page_limit_prod,
+               prodheadt, [&](int rec) {
+                   dev.say(lp.x, 0, stored(t, rec, "name"));
+                   dev.say(lp.x, 21, stored(t, rec, "unit"));
+                   dev.sayNum(lp.x, 27, num(t, rec, "budprice"), "########.##");
+               });
 }
 
 } // namespace tavo

@@ -10,6 +10,7 @@
 #include "reports/budlist_printer.h"
 #include "reports/devicefile.h"
 #include "reports/reportlines.h"
+#include "test_report_support.h"
 
 #include <gtest/gtest.h>
 
@@ -20,18 +21,7 @@ namespace {
 using namespace tavo;
 namespace fs = std::filesystem;
 
-std::string at(std::initializer_list<std::pair<int, std::string>> parts) {
-    std::string s;
-    for (const auto& [col, text] : parts) {
-        if (text.empty())
-            continue;
-        EXPECT_LE(static_cast<int>(s.size()), col) << "expected line overlaps at column " << col;
-        if (static_cast<int>(s.size()) < col)
-            s.append(static_cast<std::size_t>(col) - s.size(), ' ');
-        s += text;
-    }
-    return s;
-}
+using reptest::at;
 
 const std::string rule(76, '_');
 
@@ -87,26 +77,10 @@ std::vector<std::string> cat(std::initializer_list<std::vector<std::string>> par
     return v;
 }
 
-class BudgetLists : public ::testing::Test {
+class BudgetLists : public reptest::SampleTest {
 protected:
-    fixture::TempDir dir;
-    AppState st;
-    WorkAreas wa;
-    fs::path base;
-
     void SetUp() override {
-        base = dir / "tavo60";
-        fixture::install_sample(base);
-        st.base_path = base;
-        st.work_path = base / "work_data";
-        st.file_path = base / "reports";
-        st.input_set_name = (base / "input_data" / "sample").string() + "/";
-        st.budget_set_name = (base / "bud_data" / "sample").string() + "/";
-        st.input_sub_dir = "sample";
-        st.budget_sub_dir = "sample";
-    }
-    std::shared_ptr<Table> bud(const char* t) {
-        return Table::open(base / "bud_data" / "sample" / (std::string(t) + ".dbf"));
+        useSample(true);
     }
     // Marks the budgets (by record number), builds and returns Ops_table.
     std::vector<ReportLine> list(const std::vector<int>& budgets) {

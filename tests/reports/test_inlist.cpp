@@ -10,6 +10,7 @@
 #include "reports/inlist_printers.h"
 #include "reports/reportlines.h"
 #include "reports/selection.h"
+#include "test_report_support.h"
 
 #include <gtest/gtest.h>
 
@@ -20,19 +21,7 @@ namespace {
 using namespace tavo;
 namespace fs = std::filesystem;
 
-// A line built from texts at their columns (columns count from 0).
-std::string at(std::initializer_list<std::pair<int, std::string>> parts) {
-    std::string s;
-    for (const auto& [col, text] : parts) {
-        if (text.empty())
-            continue;
-        EXPECT_LE(static_cast<int>(s.size()), col) << "expected line overlaps at column " << col;
-        if (static_cast<int>(s.size()) < col)
-            s.append(static_cast<std::size_t>(col) - s.size(), ' ');
-        s += text;
-    }
-    return s;
-}
+using reptest::at;
 
 std::string rule(int w) { return std::string(static_cast<std::size_t>(w), '_'); }
 
@@ -50,21 +39,10 @@ void expect_lines(const std::vector<std::string>& want, const std::vector<Report
                                        << (want.size() < got.size() ? got[n].text : want[n]) << "]";
 }
 
-class InputLists : public ::testing::Test {
+class InputLists : public reptest::SampleTest {
 protected:
-    fixture::TempDir dir;
-    AppState st;
-    WorkAreas wa;
-    fs::path base;
-
     void SetUp() override {
-        base = dir / "tavo60";
-        fixture::install_sample(base);
-        st.base_path = base;
-        st.work_path = base / "work_data";
-        st.file_path = base / "reports";
-        st.input_set_name = (base / "input_data" / "sample").string() + "/";
-        st.input_sub_dir = "sample";
+        useSample(false);
     }
     fs::path inputFile(const char* t) const { return base / "input_data" / "sample" / (std::string(t) + ".dbf"); }
 

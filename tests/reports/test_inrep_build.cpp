@@ -2,6 +2,7 @@
 // the load into the report-line tables and the sample data set end to end
 // through the output step.
 #include "test_inrep_fixture.h"
+#include "test_report_support.h"
 
 #include "datasets/worktables.h"
 #include "fixture/sampleset.h"
@@ -161,11 +162,7 @@ std::vector<std::string> file_lines(const fs::path& p) {
 struct SampleRun {
     SampleRun() {
         fixture::install_sample(dir.path());
-        st.base_path = dir.path();
-        st.work_path = dir / "work_data";
-        st.file_path = dir / "reports";
-        st.input_set_name = (dir / "input_data" / "sample").string() + "/";
-        st.input_sub_dir = "sample";
+        reptest::use_sample(st, dir.path(), false);
         open_appx(st, wa);
     }
     // Builds whichappx row `row` alone and writes it to the reports folder.

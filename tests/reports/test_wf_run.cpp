@@ -12,6 +12,7 @@
 #include "generator/errcheck.h"
 #include "reports/reportlines.h"
 #include "reports/wf_run.h"
+#include "test_report_support.h"
 
 #include <gtest/gtest.h>
 
@@ -22,18 +23,8 @@ namespace {
 using namespace tavo;
 namespace fs = std::filesystem;
 
-std::string at(std::initializer_list<std::pair<int, std::string>> parts) {
-    std::string s;
-    for (const auto& [col, text] : parts) {
-        if (text.empty()) continue;
-        if (static_cast<int>(s.size()) < col) s.append(static_cast<std::size_t>(col) - s.size(), ' ');
-        s += text;
-    }
-    return s;
-}
-std::string r(int width, const std::string& text) {
-    return std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
-}
+using reptest::at;
+using reptest::r;
 
 // A printed number of a fixed-column field.
 double field(const std::string& line, int col, int width) {
@@ -44,33 +35,14 @@ double field(const std::string& line, int col, int width) {
     return numval(s);
 }
 
-class WfRun : public ::testing::Test {
+class WfRun : public reptest::SampleTest {
 protected:
-    fixture::TempDir dir;
-    AppState st;
-    WorkAreas wa;
-    fs::path base;
-
     void SetUp() override {
-        base = dir / "tavo60";
-        fixture::install_sample(base);
-        st.base_path = base;
-        st.work_path = base / "work_data";
-        st.file_path = base / "reports";
-        st.input_set_name = (base / "input_data" / "sample").string() + "/";
-        st.budget_set_name = (base / "bud_data" / "sample").string() + "/";
-        st.input_sub_dir = "sample";
-        st.budget_sub_dir = "sample";
+        useSample(true);
         // The plan: budget 1 on 100 acres (as shipped), budget 3 on 2 units.
         bud("abud")->setStr(3, "acrebud", "2");
         // A usage figure that only a generator run clears.
         inp("products")->setNum(2, "usage", 999);
-    }
-    std::shared_ptr<Table> bud(const char* t) {
-        return Table::open(base / "bud_data" / "sample" / (std::string(t) + ".dbf"));
-    }
-    std::shared_ptr<Table> inp(const char* t) {
-        return Table::open(base / "input_data" / "sample" / (std::string(t) + ".dbf"));
     }
     std::shared_ptr<Table> work(const std::string& t) {
         return Table::open(base / "work_data" / (t + ".dbf"));

@@ -14,6 +14,7 @@
 #include "reports/picture.h"
 #include "reports/wf_run.h"
 #include "reports/wf_tables.h"
+#include "test_report_support.h"
 
 #include <gtest/gtest.h>
 
@@ -28,21 +29,8 @@ namespace fs = std::filesystem;
 
 // --- expected lines ------------------------------------------------------------
 
-// Pieces of a line at their columns; the gaps are blanks.
-std::string at(std::initializer_list<std::pair<int, std::string>> parts) {
-    std::string s;
-    for (const auto& [col, text] : parts) {
-        if (text.empty()) continue;
-        EXPECT_LE(static_cast<int>(s.size()), col) << "expected line overlaps at column " << col;
-        if (static_cast<int>(s.size()) < col) s.append(static_cast<std::size_t>(col) - s.size(), ' ');
-        s += text;
-    }
-    return s;
-}
-// A hand-written figure right-aligned in its picture's width.
-std::string r(int width, const std::string& text) {
-    return std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
-}
+using reptest::at;
+using reptest::r;
 std::string rule(int n) { return std::string(static_cast<std::size_t>(n), '_'); }
 
 std::string ruler(std::size_t width) {

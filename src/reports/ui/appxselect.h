@@ -12,57 +12,37 @@
 
 #include "app/common/commands.h"
 #include "reports/output.h"
-
-#include <QDialog>
+#include "reports/ui/selectdialog.h"
 
 #include <functional>
 #include <string>
 
-class QListWidget;
-class QPushButton;
-
 namespace tavo {
 
-class AppxSelectDialog : public QDialog {
+class AppxSelectDialog : public SelectDialog {
     Q_OBJECT
 public:
     // The tables of open_appx must be open (whichappx in area 16).
     explicit AppxSelectDialog(AppContext& ctx, QWidget* parent = nullptr);
 
     QListWidget* reportList() const { return list_; }
-    QPushButton* okButton() const { return ok_; }
-    QPushButton* exitButton() const { return exit_; }
 
-    // OK: the marks from the list's selection, then build and output.
-    void ok();
-    // Exit: every mark "N", all tables closed, the dialog closed.
-    void exitDialog();
-    bool ended() const { return ended_; }
-
-    // The output step of a built report (defaults to run_output_step with
-    // appxrepo_print); tests replace it.
-    std::function<OutputResult(AppContext&, const std::string& layout)> output;
+    // OK, Exit and the other ways out are SelectDialog's: OK writes the
+    // marks from the list's selection, then builds and runs the output step.
+    // `output` (SelectDialog) defaults to run_output_step with appxrepo_print.
 
     // What the last OK did: the layout built ("" when nothing was chosen or
     // the build failed) and the output step's result.
     const std::string& lastLayout() const { return lastLayout_; }
 
-protected:
-    void reject() override;            // Escape ends the dialog as Exit does
-    void closeEvent(QCloseEvent* e) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
-
 private:
-    void fillList();     // titles of whichappx, selection from the marks
-    bool writeMarks();   // yorn "Y" on the selected row, "N" on the others
-    void setBusy(bool busy);
+    void fillList();              // titles of whichappx, selection from the marks
+    bool writeMarks() override;   // yorn "Y" on the selected row, "N" on the others
+    bool startRun(const std::vector<int>& rows) override;
+    void build() override;
+    void refill(const std::vector<int>& rows) override;
+    void clearMarks() override;
 
-    AppContext& ctx_;
-    QListWidget* list_ = nullptr;
-    QPushButton* ok_ = nullptr;
-    QPushButton* exit_ = nullptr;
-    bool running_ = false;
-    bool ended_ = false;
     std::string lastLayout_;
 };
 

@@ -12,41 +12,32 @@
 
 #include "app/common/commands.h"
 #include "reports/output.h"
-
-#include <QDialog>
+#include "reports/ui/selectdialog.h"
 
 #include <functional>
 #include <string>
 
 class QLabel;
-class QListWidget;
-class QPushButton;
 
 namespace tavo {
 
 class QtOutputSinks;
 
-class FwfSelectDialog : public QDialog {
+class FwfSelectDialog : public SelectDialog {
     Q_OBJECT
 public:
     // The tables of open_all must be open (whichwftab in area 15).
     explicit FwfSelectDialog(AppContext& ctx, QWidget* parent = nullptr);
 
     QListWidget* reportList() const { return list_; }
-    QPushButton* okButton() const { return ok_; }
-    QPushButton* exitButton() const { return exit_; }
     QLabel* processingLabel() const { return processing_; }
 
-    // OK: the marks from the list's selection, then build and output.
-    void ok();
-    // Exit: every mark "N", all tables closed, the dialog closed.
-    void exitDialog();
-
-    // The output step of a built report. It defaults to the real output
-    // step with wfrepo_print, "Processing" dimmed while the output choice
-    // is shown and lit while the output is produced; tests replace it, or
-    // keep it and adjust its dialogs through prepareSinks.
-    std::function<OutputResult(AppContext&, const std::string& layout)> output;
+    // OK, Exit and the other ways out are SelectDialog's: OK writes the
+    // marks from the list's selection, then builds and runs the output step.
+    // `output` (SelectDialog) defaults to the real output step with
+    // wfrepo_print, "Processing" dimmed while the output choice is shown and
+    // lit while the output is produced; tests replace it, or keep it and
+    // adjust its dialogs through prepareSinks.
     std::function<void(QtOutputSinks&)> prepareSinks;
 
     // What the last OK built: its layout ("" when nothing was built) and
@@ -54,24 +45,17 @@ public:
     const std::string& lastLayout() const { return lastLayout_; }
     OutputResult lastResult() const { return lastResult_; }
 
-protected:
-    void reject() override;            // Escape ends the dialog as Exit does
-    void closeEvent(QCloseEvent* e) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
-
 private:
-    void fillList();     // titles of whichwftab, selection from the marks
-    bool writeMarks();   // yorn "Y" on the selected row, "N" on the others
-    void setBusy(bool busy);
+    void fillList();              // titles of whichwftab, selection from the marks
+    bool writeMarks() override;   // yorn "Y" on the selected row, "N" on the others
+    bool startRun(const std::vector<int>& rows) override;
+    void build() override;
+    void refill(const std::vector<int>& rows) override;
+    void clearMarks() override;
+    void setBusy(bool busy) override; // "Processing" lit during a run
     OutputResult defaultOutput(AppContext& c, const std::string& layout);
 
-    AppContext& ctx_;
-    QListWidget* list_ = nullptr;
-    QPushButton* ok_ = nullptr;
-    QPushButton* exit_ = nullptr;
     QLabel* processing_ = nullptr;
-    bool running_ = false;
-    bool ended_ = false;
     std::string lastLayout_;
     OutputResult lastResult_ = OutputResult::Cancelled;
 };

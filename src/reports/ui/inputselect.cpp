@@ -1,16 +1,12 @@
 #include "reports/ui/inputselect.h"
 
 #include "app/common/help.h"
-#include "app/common/msgbox.h"
 #include "datasets/workareas.h"
 #include "reports/inlist_printers.h"
 #include "reports/selection.h"
 #include "reports/ui/outputstep.h"
 
-#include <QCloseEvent>
-#include <QEvent>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -23,7 +19,7 @@ constexpr int help_topic = 340;
 }
 
 InputSelectDialog::InputSelectDialog(AppContext& ctx, QWidget* parent)
-    : QDialog(parent), ctx_(ctx) {
+    : SelectDialog(ctx, parent) {
     setObjectName("inputselect");
     setWindowTitle("Input Lists");
     setModal(true);
@@ -32,18 +28,10 @@ InputSelectDialog::InputSelectDialog(AppContext& ctx, QWidget* parent)
 
     auto* which = new QLabel("Which File ?", this);
     which->setObjectName("which_label");
-    list_ = new QListWidget(this);
-    list_->setObjectName("yorn");
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    which->setBuddy(list_);
+    makeList("yorn", QAbstractItemView::SingleSelection, which);
     auto* hint = new QLabel("Select the Input List that you want.", this);
     hint->setObjectName("hint_label");
-    ok_ = new QPushButton("OK", this);
-    ok_->setObjectName("ok");
-    ok_->setAutoDefault(false);
-    exit_ = new QPushButton("Exit", this);
-    exit_->setObjectName("exit");
-    exit_->setAutoDefault(false);
+    makeButtons();
 
     auto* lay = new QGridLayout(this);
     lay->addWidget(which, 0, 0);
@@ -54,10 +42,6 @@ InputSelectDialog::InputSelectDialog(AppContext& ctx, QWidget* parent)
     buttons->addWidget(exit_);
     buttons->addStretch();
     lay->addLayout(buttons, 2, 1);
-
-    list_->installEventFilter(this);
-    connect(ok_, &QPushButton::clicked, this, &InputSelectDialog::ok);
-    connect(exit_, &QPushButton::clicked, this, &InputSelectDialog::exitDialog);
 
     install_help_key(this, ctx_.state.work_path, help_topic);
 
@@ -75,120 +59,63 @@ void InputSelectDialog::fillList(int selectRow) {
     auto sel = ctx_.areas.at(area::whichinptab);
     if (!sel)
         return;
-    const int rows = std::min(sel->recCount(), InputListTabs::rows);
-    for (int n = 1; n <= rows; ++n)
-        list_->addItem(QString::fromStdString(sel->str(n, "title")));
-    if (selectRow >= 1 && selectRow <= rows) {
-        list_->setCurrentRow(selectRow - 1);
-        list_->item(selectRow - 1)->setSelected(true);
-    }
+    fill_titles(*list_, *sel, InputListTabs::rows);
+    select_row(*list_, selectRow - 1);
 }
 
-int InputSelectDialog::selectedRow() const {
-    for (int i = 0; i < list_->count(); ++i)
-        if (list_->item(i)->isSelected())
-            return i + 1;
-    return 0;
-}
-
-void InputSelectDialog::writeMarks() {
+bool InputSelectDialog::writeMarks() {
+    // The list is built from the marks the table holds, also when writing
+    // them failed (the error has been shown).
     auto sel = ctx_.areas.at(area::whichinptab);
     if (!sel)
-        return;
-    const int chosen = selectedRow();
+        return true;
+    // One list at a time: the first selected row is the one marked.
+    std::vector<int> rows = selectedRows();
+    if (rows.size() > 1)
+        rows.resize(1);
     try {
-        for (int n = 1; n <= sel->recCount(); ++n) {
-            const char* want = n == chosen ? "Y" : "N";
-            if (sel->str(n, "yorn") != want)
-                sel->setStr(n, "yorn", want);
-        }
+        write_yorn_marks(*sel, rows, sel->recCount());
     } catch (const DbfError& e) {
-        inform(this, e.what(), "ERROR", MsgIcon::Stop);
+        showError(e);
     }
+    return true;
 }
 
-bool InputSelectDialog::eventFilter(QObject* o, QEvent* e) {
-    // The marks follow the list whenever it loses the focus.
-    if (o == list_ && e->type() == QEvent::FocusOut && !ended_)
-        writeMarks();
-    return QDialog::eventFilter(o, e);
-}
-
-void InputSelectDialog::setBusy(bool busy) {
-    list_->setEnabled(!busy);
-    ok_->setEnabled(!busy);
-    exit_->setEnabled(!busy);
-}
-
-void InputSelectDialog::ok() {
-    if (running_ || ended_)
-        return;
-    running_ = true;
+bool InputSelectDialog::startRun(const std::vector<int>&) {
     lastLayout_.clear();
-    // The marks are taken from what the list shows when OK is pressed.
-    const int chosen = selectedRow();
-    writeMarks();
-    setBusy(true);
+    return true;
+}
+
+void InputSelectDialog::build() {
     try {
         lastLayout_ = build_input_lists(ctx_.state, ctx_.areas);
     } catch (const DbfError& e) {
         lastLayout_.clear();
-        inform(this, e.what(), "ERROR", MsgIcon::Stop);
+        showError(e);
     }
     if (!lastLayout_.empty() && output)
         output(ctx_, lastLayout_);
-    setBusy(false);
+}
+
+void InputSelectDialog::refill(const std::vector<int>& rows) {
     // Ready for another list, with the same list chosen.
-    fillList(chosen);
+    fillList(rows.empty() ? 0 : rows.front() + 1);
     writeMarks();
-    running_ = false;
 }
 
-void InputSelectDialog::exitDialog() {
-    if (running_ || ended_)
-        return;
-    ended_ = true;
-    if (auto sel = ctx_.areas.at(area::whichinptab)) {
-        try {
-            clear_marks(*sel);
-        } catch (const DbfError& e) {
-            inform(this, e.what(), "ERROR", MsgIcon::Stop);
-        }
-    }
-    ctx_.areas.closeAll();
-    QDialog::reject();
-}
-
-void InputSelectDialog::reject() {
-    if (!running_)
-        exitDialog();
-}
-
-void InputSelectDialog::closeEvent(QCloseEvent* e) {
-    if (running_) {
-        e->ignore();
-        return;
-    }
-    exitDialog();
-    e->accept();
+void InputSelectDialog::clearMarks() {
+    if (auto sel = ctx_.areas.at(area::whichinptab))
+        clear_marks(*sel);
 }
 
 void run_inputselect(AppContext& ctx, const std::function<int(QDialog&)>& exec) {
-    try {
-        open_inp(ctx.state, ctx.areas);
-        require_rows(*ctx.areas.at(area::whichinptab), InputListTabs::rows);
-    } catch (const DbfError& e) {
-        ctx.areas.closeAll();
-        inform(ctx.mainWindow, e.what(), "ERROR", MsgIcon::Stop);
-        return;
-    }
-    InputSelectDialog dlg(ctx, ctx.mainWindow);
-    if (exec)
-        exec(dlg);
-    else
-        dlg.exec();
-    if (!dlg.ended())
-        dlg.exitDialog();
+    run_select_dialog<InputSelectDialog>(
+        ctx,
+        [&] {
+            open_inp(ctx.state, ctx.areas);
+            require_rows(*ctx.areas.at(area::whichinptab), InputListTabs::rows);
+        },
+        exec);
 }
 
 } // namespace tavo

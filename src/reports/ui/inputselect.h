@@ -12,18 +12,14 @@
 
 #include "app/common/commands.h"
 #include "reports/output.h"
-
-#include <QDialog>
+#include "reports/ui/selectdialog.h"
 
 #include <functional>
 #include <string>
 
-class QListWidget;
-class QPushButton;
-
 namespace tavo {
 
-class InputSelectDialog : public QDialog {
+class InputSelectDialog : public SelectDialog {
     Q_OBJECT
 public:
     // The tables of open_inp must be open (whichinptab in area 16). The
@@ -31,40 +27,23 @@ public:
     explicit InputSelectDialog(AppContext& ctx, QWidget* parent = nullptr);
 
     QListWidget* fileList() const { return list_; }
-    QPushButton* okButton() const { return ok_; }
-    QPushButton* exitButton() const { return exit_; }
 
-    // OK: the marks from the list's selection, then build and output.
-    void ok();
-    // Exit: every mark "N", all tables closed, the dialog closed.
-    void exitDialog();
-    bool ended() const { return ended_; }
-
-    // The output step of a built list (defaults to run_output_step with
-    // inprepo_print); tests replace it.
-    std::function<OutputResult(AppContext&, const std::string& layout)> output;
+    // OK, Exit and the other ways out are SelectDialog's: OK writes the
+    // marks from the list's selection, then builds and runs the output step.
+    // `output` (SelectDialog) defaults to run_output_step with inprepo_print.
 
     // The layout the last OK built ("" when nothing was chosen or the build
     // failed).
     const std::string& lastLayout() const { return lastLayout_; }
 
-protected:
-    void reject() override; // Escape ends the dialog as Exit does
-    void closeEvent(QCloseEvent* e) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
-
 private:
     void fillList(int selectRow); // titles of whichinptab; selects row (1-based) when > 0
-    int selectedRow() const;      // 1-based, 0 when none
-    void writeMarks();            // yorn "Y" on the selected row, "N" on the others
-    void setBusy(bool busy);
+    bool writeMarks() override;   // yorn "Y" on the selected row, "N" on the others
+    bool startRun(const std::vector<int>& rows) override;
+    void build() override;
+    void refill(const std::vector<int>& rows) override;
+    void clearMarks() override;
 
-    AppContext& ctx_;
-    QListWidget* list_ = nullptr;
-    QPushButton* ok_ = nullptr;
-    QPushButton* exit_ = nullptr;
-    bool running_ = false;
-    bool ended_ = false;
     std::string lastLayout_;
 };
 

@@ -1,13 +1,10 @@
 #include "reports/ui/list_ops.h"
 
 #include "app/common/help.h"
-#include "app/common/msgbox.h"
 #include "datasets/workareas.h"
 #include "reports/budlist_printer.h"
 #include "reports/ui/outputstep.h"
 
-#include <QCloseEvent>
-#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -22,7 +19,7 @@ namespace {
 constexpr int help_topic = 70;
 }
 
-ListOpsDialog::ListOpsDialog(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
+ListOpsDialog::ListOpsDialog(AppContext& ctx, QWidget* parent) : SelectDialog(ctx, parent) {
     setObjectName("list_ops");
     setWindowTitle("Budget Data List");
     setModal(true);
@@ -32,10 +29,7 @@ ListOpsDialog::ListOpsDialog(AppContext& ctx, QWidget* parent) : QDialog(parent)
 
     auto* which = new QLabel("Which Budgets ?", this);
     which->setObjectName("which_label");
-    list_ = new QListWidget(this);
-    list_->setObjectName("budnum");
-    list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    which->setBuddy(list_);
+    makeList("budnum", QAbstractItemView::ExtendedSelection, which);
 
     auto* texts = new QVBoxLayout;
     int k = 0;
@@ -45,12 +39,7 @@ ListOpsDialog::ListOpsDialog(AppContext& ctx, QWidget* parent) : QDialog(parent)
         l->setObjectName(QStringLiteral("text%1").arg(++k));
         texts->addWidget(l);
     }
-    ok_ = new QPushButton("OK", this);
-    ok_->setObjectName("ok");
-    ok_->setAutoDefault(false);
-    exit_ = new QPushButton("Exit", this);
-    exit_->setObjectName("exit");
-    exit_->setAutoDefault(false);
+    makeButtons();
     texts->addSpacing(8);
     texts->addWidget(ok_);
     texts->addWidget(exit_);
@@ -60,10 +49,6 @@ ListOpsDialog::ListOpsDialog(AppContext& ctx, QWidget* parent) : QDialog(parent)
     lay->addWidget(which, 0, 0);
     lay->addWidget(list_, 1, 0);
     lay->addLayout(texts, 1, 1);
-
-    list_->installEventFilter(this);
-    connect(ok_, &QPushButton::clicked, this, &ListOpsDialog::ok);
-    connect(exit_, &QPushButton::clicked, this, &ListOpsDialog::exitDialog);
 
     install_help_key(this, ctx_.state.work_path, help_topic);
 
@@ -99,47 +84,33 @@ std::vector<int> ListOpsDialog::selectedRecords() const {
     return out;
 }
 
-void ListOpsDialog::writeMarks() {
+bool ListOpsDialog::writeMarks() {
+    // The budgets are listed from the marks abud holds, also when writing
+    // them failed (the error has been shown).
     auto abud = ctx_.areas.at(area::abud);
     if (!abud)
-        return;
+        return true;
     try {
         set_budget_marks(*abud, selectedRecords());
     } catch (const DbfError& e) {
-        inform(this, e.what(), "ERROR", MsgIcon::Stop);
+        showError(e);
     }
+    return true;
 }
 
-bool ListOpsDialog::eventFilter(QObject* o, QEvent* e) {
-    // The marks follow the list whenever it loses the focus; the selection
-    // stays as the user made it.
-    if (o == list_ && e->type() == QEvent::FocusOut && !ended_ && !running_)
-        writeMarks();
-    return QDialog::eventFilter(o, e);
-}
-
-void ListOpsDialog::setBusy(bool busy) {
-    list_->setEnabled(!busy);
-    ok_->setEnabled(!busy);
-    exit_->setEnabled(!busy);
-}
-
-void ListOpsDialog::ok() {
-    if (running_ || ended_)
-        return;
+bool ListOpsDialog::startRun(const std::vector<int>&) {
     lastListed_ = 0;
-    const std::vector<int> chosen = selectedRecords();
+    chosen_ = selectedRecords();
     // Nothing selected: nothing is built and no output dialog opens.
-    if (chosen.empty())
-        return;
-    running_ = true;
-    setBusy(true);
+    return !chosen_.empty();
+}
+
+void ListOpsDialog::build() {
     try {
-        writeMarks();
         lastListed_ = ptbudop(ctx_.state, ctx_.areas);
     } catch (const DbfError& e) {
         lastListed_ = 0;
-        inform(this, e.what(), "ERROR", MsgIcon::Stop);
+        showError(e);
     }
     if (lastListed_ > 0 && output)
         output(ctx_, budget_list_layout);
@@ -152,59 +123,22 @@ void ListOpsDialog::ok() {
         }
         clear_budget_marks(*abud);
     } catch (const DbfError& e) {
-        inform(this, e.what(), "ERROR", MsgIcon::Stop);
+        showError(e);
     }
-    setBusy(false);
-    fillList(chosen);
-    running_ = false;
 }
 
-void ListOpsDialog::exitDialog() {
-    if (running_ || ended_)
-        return;
-    ended_ = true;
-    try {
-        auto abud = ctx_.areas.at(area::abud);
-        if (!abud && !ctx_.state.budget_set_name.empty())
-            abud = ctx_.areas.open(area::abud, budget_table(ctx_.state, "abud"));
-        if (abud)
-            clear_budget_marks(*abud);
-    } catch (const DbfError& e) {
-        inform(this, e.what(), "ERROR", MsgIcon::Stop);
-    }
-    ctx_.areas.closeAll();
-    QDialog::reject();
-}
+void ListOpsDialog::refill(const std::vector<int>&) { fillList(chosen_); }
 
-void ListOpsDialog::reject() {
-    if (!running_)
-        exitDialog();
-}
-
-void ListOpsDialog::closeEvent(QCloseEvent* e) {
-    if (running_) {
-        e->ignore();
-        return;
-    }
-    exitDialog();
-    e->accept();
+void ListOpsDialog::clearMarks() {
+    auto abud = ctx_.areas.at(area::abud);
+    if (!abud && !ctx_.state.budget_set_name.empty())
+        abud = ctx_.areas.open(area::abud, budget_table(ctx_.state, "abud"));
+    if (abud)
+        clear_budget_marks(*abud);
 }
 
 void run_list_ops(AppContext& ctx, const std::function<int(QDialog&)>& exec) {
-    try {
-        open_all(ctx.state, ctx.areas);
-    } catch (const DbfError& e) {
-        ctx.areas.closeAll();
-        inform(ctx.mainWindow, e.what(), "ERROR", MsgIcon::Stop);
-        return;
-    }
-    ListOpsDialog dlg(ctx, ctx.mainWindow);
-    if (exec)
-        exec(dlg);
-    else
-        dlg.exec();
-    if (!dlg.ended())
-        dlg.exitDialog();
+    run_select_dialog<ListOpsDialog>(ctx, [&] { open_all(ctx.state, ctx.areas); }, exec);
 }
 
 } // namespace tavo

@@ -13,61 +13,42 @@
 
 #include "app/common/commands.h"
 #include "reports/output.h"
-
-#include <QDialog>
+#include "reports/ui/selectdialog.h"
 
 #include <functional>
 #include <string>
 #include <vector>
 
-class QListWidget;
-class QPushButton;
-
 namespace tavo {
 
-class ListOpsDialog : public QDialog {
+class ListOpsDialog : public SelectDialog {
     Q_OBJECT
 public:
     // The tables of open_all must be open (abud in area 1).
     explicit ListOpsDialog(AppContext& ctx, QWidget* parent = nullptr);
 
     QListWidget* budgetList() const { return list_; }
-    QPushButton* okButton() const { return ok_; }
-    QPushButton* exitButton() const { return exit_; }
 
-    // OK: the marks from the list's selection, then list and output.
-    void ok();
-    // Exit: every mark "N", all tables closed, the dialog closed.
-    void exitDialog();
-    bool ended() const { return ended_; }
-
-    // The output step of a built list (defaults to run_output_step with
-    // opsrepo_print); tests replace it.
-    std::function<OutputResult(AppContext&, const std::string& layout)> output;
+    // OK, Exit and the other ways out are SelectDialog's: OK writes the
+    // marks from the list's selection, then lists and runs the output step.
+    // `output` (SelectDialog) defaults to run_output_step with opsrepo_print.
 
     // Budgets listed by the last OK (0 when none was selected or it failed).
     int lastListed() const { return lastListed_; }
     // Record numbers of abud behind the list's rows, in list order.
     const std::vector<int>& rowRecords() const { return recs_; }
 
-protected:
-    void reject() override; // Escape ends the dialog as Exit does
-    void closeEvent(QCloseEvent* e) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
-
 private:
     void fillList(const std::vector<int>& select); // abud in key order; selects these records
     std::vector<int> selectedRecords() const;
-    void writeMarks(); // budnum "Y" on the selected budgets, "N" on the others
-    void setBusy(bool busy);
+    bool writeMarks() override; // budnum "Y" on the selected budgets, "N" on the others
+    bool startRun(const std::vector<int>& rows) override;
+    void build() override;
+    void refill(const std::vector<int>& rows) override;
+    void clearMarks() override;
 
-    AppContext& ctx_;
-    QListWidget* list_ = nullptr;
-    QPushButton* ok_ = nullptr;
-    QPushButton* exit_ = nullptr;
     std::vector<int> recs_;
-    bool running_ = false;
-    bool ended_ = false;
+    std::vector<int> chosen_; // records selected when OK was pressed
     int lastListed_ = 0;
 };
 

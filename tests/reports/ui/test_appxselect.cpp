@@ -1,6 +1,8 @@
 // The Input Reports dialog driven offscreen over the sample data set: its
 // face, the marks, OK with and without a choice, Exit and the other ways of
 // closing it, and the whole road to a text file through appxrepo_print.
+#include "test_select_fixture.h"
+
 #include "app/common/msgbox.h"
 #include "datasets/workareas.h"
 #include "fixture/sampleset.h"
@@ -27,34 +29,19 @@ namespace {
 using namespace tavo;
 namespace fs = std::filesystem;
 
-struct MsgHookGuard {
-    MsgHook hook;
-    MsgHookGuard() {
-        hook.answer = [](const MsgRequest&) { return MsgAnswer::Ok; };
-        setMsgHook(&hook);
-    }
-    ~MsgHookGuard() { setMsgHook(nullptr); }
-};
+using selecttest::MsgHookGuard;
+using selecttest::slurp;
 
 struct Sample {
     Sample() {
         fixture::install_sample(dir.path());
-        ctx.state.base_path = dir.path();
-        ctx.state.work_path = dir / "work_data";
-        ctx.state.file_path = dir / "reports";
-        ctx.state.input_set_name = (dir / "input_data" / "sample").string() + "/";
-        ctx.state.input_sub_dir = "sample";
+        selecttest::use_sample(ctx.state, dir.path(), false);
         open_appx(ctx.state, ctx.areas);
     }
     std::shared_ptr<Table> whichappx() {
         return Table::open(ctx.state.work_path / "whichappx.dbf");
     }
-    std::string marks() {
-        auto t = whichappx();
-        std::string s;
-        for (int r = 1; r <= t->recCount(); ++r) s += t->str(r, "yorn");
-        return s;
-    }
+    std::string marks() { return selecttest::marks_of(ctx.state.work_path / "whichappx.dbf"); }
     fixture::TempDir dir;
     AppContext ctx;
     MsgHookGuard msgs;
@@ -163,15 +150,7 @@ TEST(AppxSelect, EveryWayOutClearsTheMarksAndClosesTheTables) {
         dlg.reportList()->item(0)->setSelected(true);
         dlg.okButton()->click();
         ASSERT_EQ(s.marks(), "YNNNNNNNNNN") << way;
-        if (way == 0) {
-            dlg.exitButton()->click();
-        } else if (way == 1) {
-            QCloseEvent e;
-            QApplication::sendEvent(&dlg, &e);
-        } else {
-            dlg.show();
-            QTest::keyClick(&dlg, Qt::Key_Escape);
-        }
+        selecttest::leave(dlg, selecttest::ways_out[way]);
         EXPECT_EQ(s.marks(), "NNNNNNNNNNN") << way;
         EXPECT_EQ(dlg.result(), QDialog::Rejected) << way;
         for (int a : {area::whichappx, area::param, area::products, area::reportlines})
@@ -285,11 +264,6 @@ private:
     size_t next_ = 0;
     QTimer timer_;
 };
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The whole road: OK, then appxrepo_print with "File", then printtofile.
 TEST(AppxSelect, OkToATextFileThroughAppxrepoPrint) {

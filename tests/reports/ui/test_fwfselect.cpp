@@ -2,6 +2,8 @@
 // its face, the marks, OK with and without a usable choice, the dialog's
 // state during a run, every way out, the menu command, and the whole road to
 // a text file through wfrepo_print.
+#include "test_select_fixture.h"
+
 #include "app/common/msgbox.h"
 #include "datasets/workareas.h"
 #include "fixture/sampleset.h"
@@ -28,36 +30,19 @@ namespace {
 using namespace tavo;
 namespace fs = std::filesystem;
 
-struct MsgHookGuard {
-    MsgHook hook;
-    MsgHookGuard() {
-        hook.answer = [](const MsgRequest&) { return MsgAnswer::Ok; };
-        setMsgHook(&hook);
-    }
-    ~MsgHookGuard() { setMsgHook(nullptr); }
-};
+using selecttest::MsgHookGuard;
+using selecttest::slurp;
 
 struct Sample {
     Sample() {
         fixture::install_sample(dir.path());
-        ctx.state.base_path = dir.path();
-        ctx.state.work_path = dir / "work_data";
-        ctx.state.file_path = dir / "reports";
-        ctx.state.input_set_name = (dir / "input_data" / "sample").string() + "/";
-        ctx.state.budget_set_name = (dir / "bud_data" / "sample").string() + "/";
-        ctx.state.input_sub_dir = "sample";
-        ctx.state.budget_sub_dir = "sample";
+        selecttest::use_sample(ctx.state, dir.path(), true);
         // The plan: budget 1 on 100 acres (as shipped), budget 3 on 2 units.
         Table::open(dir / "bud_data" / "sample" / "abud.dbf")->setStr(3, "acrebud", "2");
         open_all(ctx.state, ctx.areas);
     }
     std::shared_ptr<Table> whichwftab() { return Table::open(ctx.state.work_path / "whichwftab.dbf"); }
-    std::string marks() {
-        auto t = whichwftab();
-        std::string s;
-        for (int r = 1; r <= t->recCount(); ++r) s += t->str(r, "yorn");
-        return s;
-    }
+    std::string marks() { return selecttest::marks_of(ctx.state.work_path / "whichwftab.dbf"); }
     fixture::TempDir dir;
     AppContext ctx;
     MsgHookGuard msgs;
@@ -104,7 +89,9 @@ TEST(FwfSelect, FaceOfTheDialog) {
     std::vector<std::string> texts;
     for (auto* l : dlg.findChildren<QLabel*>()) {
         texts.push_back(l->text().toStdString());
-        if (l->text() == "Which Report ?") EXPECT_EQ(l->buddy(), list);
+        if (l->text() == "Which Report ?") {
+            EXPECT_EQ(l->buddy(), list);
+        }
     }
     for (const char* t : {"Which Report ?",
                           " * First , list the number of budget units for each Enterprise Budget  ",
@@ -206,15 +193,7 @@ TEST(FwfSelect, EveryWayOutClearsTheMarksAndClosesTheTables) {
         select_only(dlg.reportList(), 0);
         dlg.okButton()->click();
         ASSERT_EQ(s.marks(), "YNNN") << way;
-        if (way == 0) {
-            dlg.exitButton()->click();
-        } else if (way == 1) {
-            QCloseEvent e;
-            QApplication::sendEvent(&dlg, &e);
-        } else {
-            dlg.show();
-            QTest::keyClick(&dlg, Qt::Key_Escape);
-        }
+        selecttest::leave(dlg, selecttest::ways_out[way]);
         EXPECT_EQ(s.marks(), "NNNN") << way;
         EXPECT_EQ(dlg.result(), QDialog::Rejected) << way;
         for (int a : {area::whichwftab, area::whichtab, area::abud, area::param, area::reportlines})
@@ -298,11 +277,6 @@ TEST(FwfSelect, MissingOrShortTablesAreShownAndNoDialogRuns) {
         EXPECT_EQ(s.msgs.hook.shown[0].title, "ERROR");
         EXPECT_NE(s.msgs.hook.shown[0].text.find(named), std::string::npos) << s.msgs.hook.shown[0].text;
     }
-}
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The whole road: OK, wfrepo_print with "File", then printtofile; the

@@ -2,6 +2,8 @@
 // face, OK at once building Parameters, a chosen list built again on a
 // second OK, nothing chosen building nothing, Exit and Escape clearing the
 // marks, and the menu commands.
+#include "test_select_fixture.h"
+
 #include "app/common/msgbox.h"
 #include "datasets/workareas.h"
 #include "fixture/sampleset.h"
@@ -23,14 +25,7 @@ namespace {
 using namespace tavo;
 namespace fs = std::filesystem;
 
-struct MsgHookGuard {
-    MsgHook hook;
-    MsgHookGuard() {
-        hook.answer = [](const MsgRequest&) { return MsgAnswer::Ok; };
-        setMsgHook(&hook);
-    }
-    ~MsgHookGuard() { setMsgHook(nullptr); }
-};
+using selecttest::MsgHookGuard;
 
 // What one output step saw.
 struct Seen {
@@ -51,11 +46,7 @@ protected:
     void SetUp() override {
         const fs::path base = dir / "tavo60";
         fixture::install_sample(base);
-        ctx.state.base_path = base;
-        ctx.state.work_path = base / "work_data";
-        ctx.state.file_path = base / "reports";
-        ctx.state.input_set_name = (base / "input_data" / "sample").string() + "/";
-        ctx.state.input_sub_dir = "sample";
+        selecttest::use_sample(ctx.state, base, false);
     }
 
     std::shared_ptr<Table> whichinptab() { return Table::open(ctx.state.work_path / "whichinptab.dbf"); }
@@ -63,8 +54,7 @@ protected:
     // Runs the command; `drive` works the dialog, then it is left by Exit
     // unless `drive` ended it.
     void run(const std::function<void(InputSelectDialog&)>& drive) {
-        run_inputselect(ctx, [&](QDialog& d) {
-            auto& dlg = dynamic_cast<InputSelectDialog&>(d);
+        auto prepare = [&](InputSelectDialog& dlg) {
             dlg.output = [&, p = &dlg](AppContext& c, const std::string& layout) {
                 Seen s;
                 s.layout = layout;
@@ -79,11 +69,8 @@ protected:
                 seen.push_back(s);
                 return OutputResult::Cancelled;
             };
-            drive(dlg);
-            if (!dlg.ended())
-                dlg.exitButton()->click();
-            return 0;
-        });
+        };
+        selecttest::drive_command<InputSelectDialog>(run_inputselect, ctx, prepare, drive);
     }
 };
 
@@ -221,14 +208,7 @@ TEST_F(InputSelect, DefaultOutputStepOpensInprepoPrint) {
     run_inputselect(ctx, [&](QDialog& d) {
         auto& dlg = dynamic_cast<InputSelectDialog&>(d);
         // Answer the output choice dialog with Cancel once it is up.
-        QTimer::singleShot(0, [&] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (!w)
-                return;
-            form = w->objectName().toStdString();
-            if (auto* b = w->findChild<QPushButton*>("cancel"))
-                b->click();
-        });
+        selecttest::cancel_next_modal(form);
         dlg.okButton()->click();
         EXPECT_EQ(dlg.lastLayout(), "paramtab");
         dlg.exitButton()->click();

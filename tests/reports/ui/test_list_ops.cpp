@@ -2,6 +2,8 @@
 // OK listing the selected budgets into Ops_table with the marks set while
 // it runs and cleared after, the selection kept for the next OK, nothing
 // selected building nothing, and Exit and the close box clearing the marks.
+#include "test_select_fixture.h"
+
 #include "app/common/msgbox.h"
 #include "datasets/workareas.h"
 #include "fixture/sampleset.h"
@@ -23,14 +25,7 @@ namespace {
 using namespace tavo;
 namespace fs = std::filesystem;
 
-struct MsgHookGuard {
-    MsgHook hook;
-    MsgHookGuard() {
-        hook.answer = [](const MsgRequest&) { return MsgAnswer::Ok; };
-        setMsgHook(&hook);
-    }
-    ~MsgHookGuard() { setMsgHook(nullptr); }
-};
+using selecttest::MsgHookGuard;
 
 struct Seen {
     std::string layout;
@@ -50,13 +45,7 @@ protected:
     void SetUp() override {
         base = dir / "tavo60";
         fixture::install_sample(base);
-        ctx.state.base_path = base;
-        ctx.state.work_path = base / "work_data";
-        ctx.state.file_path = base / "reports";
-        ctx.state.input_set_name = (base / "input_data" / "sample").string() + "/";
-        ctx.state.budget_set_name = (base / "bud_data" / "sample").string() + "/";
-        ctx.state.input_sub_dir = "sample";
-        ctx.state.budget_sub_dir = "sample";
+        selecttest::use_sample(ctx.state, base, true);
     }
     std::shared_ptr<Table> abud() { return Table::open(base / "bud_data" / "sample" / "abud.dbf"); }
     std::vector<std::string> marks() {
@@ -68,8 +57,7 @@ protected:
     }
 
     void run(const std::function<void(ListOpsDialog&)>& drive) {
-        run_list_ops(ctx, [&](QDialog& d) {
-            auto& dlg = dynamic_cast<ListOpsDialog&>(d);
+        auto prepare = [&](ListOpsDialog& dlg) {
             dlg.output = [&, p = &dlg](AppContext& c, const std::string& layout) {
                 Seen s;
                 s.layout = layout;
@@ -80,11 +68,8 @@ protected:
                 seen.push_back(s);
                 return OutputResult::Cancelled;
             };
-            drive(dlg);
-            if (!dlg.ended())
-                dlg.exitButton()->click();
-            return 0;
-        });
+        };
+        selecttest::drive_command<ListOpsDialog>(run_list_ops, ctx, prepare, drive);
     }
 };
 
@@ -206,14 +191,7 @@ TEST_F(ListOps, DefaultOutputStepOpensOpsrepoPrint) {
     std::string form;
     run_list_ops(ctx, [&](QDialog& d) {
         auto& dlg = dynamic_cast<ListOpsDialog&>(d);
-        QTimer::singleShot(0, [&] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (!w)
-                return;
-            form = w->objectName().toStdString();
-            if (auto* b = w->findChild<QPushButton*>("cancel"))
-                b->click();
-        });
+        selecttest::cancel_next_modal(form);
         dlg.budgetList()->item(0)->setSelected(true);
         dlg.okButton()->click();
         EXPECT_EQ(dlg.lastListed(), 1);

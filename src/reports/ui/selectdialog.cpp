@@ -1,0 +1,177 @@
+#include "reports/ui/selectdialog.h"
+
+#include "app/common/msgbox.h"
+#include "datasets/numtext.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace tavo {
+
+SelectDialog::SelectDialog(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {}
+
+QListWidget* SelectDialog::makeList(const char* name, QAbstractItemView::SelectionMode mode,
+                                    QLabel* buddy) {
+    list_ = new QListWidget(this);
+    list_->setObjectName(name);
+    list_->setSelectionMode(mode);
+    if (buddy) buddy->setBuddy(list_);
+    watchList(list_);
+    return list_;
+}
+
+void SelectDialog::watchList(QListWidget* list) {
+    list->installEventFilter(this);
+    watched_.push_back(list);
+}
+
+void SelectDialog::makeButtons(const char* runName, const char* runText) {
+    ok_ = new QPushButton(QString::fromUtf8(runText), this);
+    ok_->setObjectName(runName);
+    ok_->setAutoDefault(false);
+    exit_ = new QPushButton(QStringLiteral("Exit"), this);
+    exit_->setObjectName("exit");
+    exit_->setAutoDefault(false);
+    connect(ok_, &QPushButton::clicked, this, [this] { ok(); });
+    connect(exit_, &QPushButton::clicked, this, [this] { exitDialog(); });
+}
+
+std::vector<int> SelectDialog::selectedRows() const {
+    std::vector<int> rows;
+    for (int i = 0; list_ && i < list_->count(); ++i)
+        if (list_->item(i)->isSelected()) rows.push_back(i);
+    return rows;
+}
+
+void SelectDialog::showError(const DbfError& e) { inform(this, e.what(), "ERROR", MsgIcon::Stop); }
+
+bool SelectDialog::startRun(const std::vector<int>&) { return true; }
+
+void SelectDialog::setBusy(bool busy) {
+    if (list_) list_->setEnabled(!busy);
+    if (ok_) ok_->setEnabled(!busy);
+    if (exit_) exit_->setEnabled(!busy);
+}
+
+void SelectDialog::ok() {
+    if (running_ || ended_) return;
+    // The marks are taken from what the list shows when OK is pressed.
+    const std::vector<int> rows = selectedRows();
+    if (!startRun(rows)) return;
+    running_ = true;
+    setBusy(true);
+    if (writeMarks()) build();
+    setBusy(false);
+    // Ready for another run.
+    refill(rows);
+    running_ = false;
+}
+
+void SelectDialog::exitDialog() {
+    if (running_ || ended_) return;
+    ended_ = true;
+    try {
+        clearMarks();
+    } catch (const DbfError& e) {
+        showError(e);
+    }
+    ctx_.areas.closeAll();
+    QDialog::reject();
+}
+
+void SelectDialog::reject() {
+    if (!running_) exitDialog();
+}
+
+void SelectDialog::closeEvent(QCloseEvent* e) {
+    if (running_) {
+        e->ignore();
+        return;
+    }
+    exitDialog();
+    e->accept();
+}
+
+bool SelectDialog::eventFilter(QObject* o, QEvent* e) {
+    // Leaving a list writes its marks, as pressing OK does.
+    if (e->type() == QEvent::FocusOut && !running_ && !ended_ &&
+        std::find(watched_.begin(), watched_.end(), o) != watched_.end())
+        writeMarks();
+    return QDialog::eventFilter(o, e);
+}
+
+int ProcessingSinks::choose(OutputForm form) {
+    label_->setEnabled(false);
+    const int loc = inner_.choose(form);
+    label_->setEnabled(true);
+    label_->repaint();
+    return loc;
+}
+
+bool ProcessingSinks::print(const std::vector<ReportLine>& l, const ReportLayout& lay) {
+    return inner_.print(l, lay);
+}
+
+void ProcessingSinks::preview(const std::vector<ReportLine>& l, const ReportLayout& lay) {
+    inner_.preview(l, lay);
+}
+
+std::optional<std::string> ProcessingSinks::fileName() { return inner_.fileName(); }
+
+bool ProcessingSinks::writeFile(const std::filesystem::path& f, const std::string& text) {
+    return inner_.writeFile(f, text);
+}
+
+int fill_titles(QListWidget& list, const Table& sel, int rows) {
+    list.clear();
+    const int n = std::min(sel.recCount(), rows);
+    int chosen = -1;
+    for (int rec = 1; rec <= n; ++rec) {
+        list.addItem(QString::fromStdString(sel.str(rec, "title")));
+        if (chosen < 0 && upper(trim(sel.str(rec, "yorn"))) == "Y") chosen = rec - 1;
+    }
+    return chosen;
+}
+
+void select_row(QListWidget& list, int row) {
+    if (row < 0 || row >= list.count()) return;
+    list.setCurrentRow(row);
+    list.item(row)->setSelected(true);
+}
+
+void write_yorn_marks(Table& sel, const std::vector<int>& selected, int rows) {
+    const int n = std::min(sel.recCount(), rows);
+    for (int rec = 1; rec <= n; ++rec) {
+        const bool on = std::find(selected.begin(), selected.end(), rec - 1) != selected.end();
+        const char* yorn = on ? "Y" : "N";
+        if (sel.str(rec, "yorn") != yorn) sel.setStr(rec, "yorn", yorn);
+    }
+}
+
+bool open_select_tables(AppContext& ctx, const std::function<void()>& open) {
+    try {
+        open();
+        return true;
+    } catch (const DbfError& e) {
+        ctx.areas.closeAll();
+        inform(ctx.mainWindow, e.what(), "ERROR", MsgIcon::Stop);
+        return false;
+    }
+}
+
+void exec_select_dialog(SelectDialog& dlg, const std::function<int(QDialog&)>& exec) {
+    if (exec)
+        exec(dlg);
+    else
+        dlg.exec();
+    // However the dialog ended, its marks go back to "N" and the tables are
+    // closed (nothing happens when Exit has done so already).
+    dlg.exitDialog();
+}
+
+} // namespace tavo
