@@ -6,6 +6,7 @@
 #include "app/common/msgbox.h"
 #include "app/core/startup.h"
 #include "app/mainform.h"
+#include "app/titlefit.h"
 #include "datasets/dbf.h"
 
 #include <QApplication>
@@ -17,6 +18,9 @@ int main(int argc, char** argv) {
     // The application's outer title; the window managers show it beside
     // each window's own caption.
     QApplication::setApplicationDisplayName(QStringLiteral("Corvale Budget Generator v6.0"));
+    // Windows are widened to show their whole title bar text.
+    tavo::TitleFitter fitter;
+    app.installEventFilter(&fitter);
 
     tavo::AppContext ctx;
     try {

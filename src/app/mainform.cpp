@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -102,6 +103,9 @@ MainForm::MainForm(AppContext& ctx, const CommandRegistry& reg, QWidget* parent)
     // windows and whenever the menu bar is used.
     connect(qApp, &QApplication::focusChanged, this, [this] { updateEnables(); });
     menuBar()->installEventFilter(this);
+    // The menu bar serves every window of the program: the pads' hot keys
+    // pressed in an editor or the help window reach it too.
+    qApp->installEventFilter(this);
     refresh();
 }
 
@@ -109,6 +113,7 @@ MainForm::~MainForm() {
     // Children go after this body, and focus moves while they go: stop
     // listening first.
     disconnect(qApp, nullptr, this, nullptr);
+    qApp->removeEventFilter(this);
     menuBar()->removeEventFilter(this);
     ctx_.refresh = [] {};
     if (ctx_.mainWindow == this)
@@ -293,10 +298,45 @@ void MainForm::refresh() {
 }
 
 bool MainForm::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::KeyPress && padHotKey(o, static_cast<QKeyEvent*>(e)))
+        return true;
     if (o == menuBar() && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::KeyPress ||
                            e->type() == QEvent::Shortcut || e->type() == QEvent::Enter))
         updateEnables();
     return QMainWindow::eventFilter(o, e);
+}
+
+bool MainForm::padHotKey(QObject* o, QKeyEvent* k) {
+    // A key press reaches this filter only when no shortcut of the window it
+    // was pressed in took it, so a window's own hot keys keep priority.
+    if (k->modifiers() != Qt::AltModifier || k->key() < Qt::Key_A || k->key() > Qt::Key_Z)
+        return false;
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w || w->window() == this || !isVisible())
+        return false;
+    // While a modal dialog or a drop-down list is up, the menu stays out of reach.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return false;
+    const QChar letter = QLatin1Char(static_cast<char>('a' + (k->key() - Qt::Key_A)));
+    for (QAction* a : menuBar()->actions()) {
+        const QString text = a->text();
+        const int amp = text.indexOf(QLatin1Char('&'));
+        if (amp < 0 || amp + 1 >= text.size() || text.at(amp + 1).toLower() != letter)
+            continue;
+        updateEnables();
+        // A disabled pad does nothing; either way the letter is not typed
+        // into the field that has the focus.
+        if (!a->isEnabled())
+            return true;
+        // The menu opens over the main window without raising it, so the
+        // window in use stays in sight and gets the keys back afterwards.
+        if (a->menu())
+            menuBar()->setActiveAction(a);
+        else
+            a->trigger();
+        return true;
+    }
+    return false;
 }
 
 void MainForm::closeEvent(QCloseEvent* e) {

@@ -17,6 +17,7 @@
 #include <string>
 
 class QAction;
+class QKeyEvent;
 class QLineEdit;
 class QMenu;
 
@@ -79,6 +80,8 @@ private:
     void guarded(const std::function<void()>& f);
     void runRegistered(const std::string& command, const QString& caption, bool changesSets);
     void notAvailable(const QString& caption);
+    // A pad's hot key pressed in another of the program's windows.
+    bool padHotKey(QObject* o, QKeyEvent* k);
 
     void cmdNewSet(bool input);
     void cmdOpen();
