@@ -51,6 +51,7 @@ public:
         setButtonSymbols(QAbstractSpinBox::UpDownArrows);
         setFixedWidth(24);
         setToolTip("Previous / next budget");
+        setAccessibleName("Previous / next budget");
     }
     std::function<void(int)> stepped;
     void stepBy(int steps) override {
@@ -175,7 +176,7 @@ struct BudgetForm::ProductsPage : BudgetForm::Child {};
 struct BudgetForm::OperationsPage : BudgetForm::Child {
     Picker* cats[6] = {};
     QPushButton* ok = nullptr;
-    std::shared_ptr<Table> opinputs, implmnts, tractors;
+    std::shared_ptr<Table> opinputs, opincats, implmnts, tractors;
     std::shared_ptr<Order> opinOrder;
     QString opcat;
 };
@@ -422,6 +423,7 @@ QWidget* BudgetForm::buildOperations() {
     auto labor = need_table(wa, area::labor, "labor");
     C.opinputs = need_table(wa, area::opinputs, "opinputs");
     auto opincats = need_table(wa, area::opincats, "opincats");
+    C.opincats = opincats;
     auto nameKey = keys::upper({"name"});
     auto nameSize = keys::upper({"name", "size"});
     auto opnOrder = orderOf(wa, area::opnames, "opnames", nameKey);
@@ -497,7 +499,7 @@ QWidget* BudgetForm::buildOperations() {
         h->addStretch();
         auto* hl = text(page, "", "bdsplabiq_label");
         hl->setBuddy(hours);
-        hl->setAccessibleName("Special Labor hours");
+        hours->setAccessibleName("Special Labor hours");
         g->addWidget(hl, row, 0);
         g->addLayout(h, row++, 1, 1, 4);
     }
@@ -538,7 +540,10 @@ QWidget* BudgetForm::buildOperations() {
         Picker* in = picker(page, field);
         in->setRows(table_rows(C.opinOrder, {"name", "unit"}));
         C.b->bindPicker(in, field, refshow(bbud, field, C.opinputs));
-        C.b->onPick(field, [this](const PickRow&) { redisplay(*ops_); });
+        C.b->onPick(field, [this](const PickRow&) {
+            redisplay(*ops_);
+            opShowCategories();
+        });
         QLineEdit* rate = edit(page, (field + "q").c_str());
         C.b->bindLine(rate, field + "q");
         rate->setMinimumWidth(80);
@@ -547,6 +552,8 @@ QWidget* BudgetForm::buildOperations() {
         QPushButton* c = clearButton(page, field);
         connect(c, &QPushButton::clicked, this, [this, field] { guarded([&] { opClear(field); }); });
         auto* cap = caption(page, QString("%1 Operating Input ").arg(ordinal[i - 1]), in);
+        cat->setAccessibleName(QString("%1 Operating Input category").arg(ordinal[i - 1]));
+        rate->setAccessibleName(QString("%1 Operating Input rate").arg(ordinal[i - 1]));
         g->addWidget(cap, row, 0);
         g->addWidget(cat, row, 1);
         g->addWidget(in, row, 2);
@@ -1193,10 +1200,9 @@ void BudgetForm::pageShow(Child& c) {
     *c.counter = c.view.pos;
     if (&c == ops_.get()) {
         ops_->opcat.clear();
-        for (Picker* p : ops_->cats) {
-            p->setShown(QString());
+        for (Picker* p : ops_->cats)
             p->setEnabled(c.view.current() != 0);
-        }
+        opShowCategories();
         ops_->ok->setEnabled(!c.view.empty());
         opEnabling();
     } else if (&c == durs_.get()) {
@@ -1286,9 +1292,25 @@ void BudgetForm::opCategory(int line, int catRec, const QString& name) {
         setref(*ops_->table, r, "bdop" + std::to_string(line) + "oi", found);
         redisplay(*ops_);
     }
+    // Each input line shows its own category: the one just chosen here, the
+    // others keep theirs.
     ops_->opcat = name;
-    for (Picker* p : ops_->cats)
-        p->setShown(name);
+    ops_->cats[line - 1]->setShown(name);
+}
+
+void BudgetForm::opShowCategories() {
+    // Every line shows the category of the input it holds (blank without
+    // one), so one line's choice never shows beside another line's input.
+    int r = ops_->view.current();
+    for (int i = 1; i <= 6; ++i) {
+        QString name;
+        if (r) {
+            const std::string ref = ops_->table->raw(r, "bdop" + std::to_string(i) + "oi");
+            const std::string cat = refname(*ops_->opinputs, ref, "catnum");
+            name = QString::fromStdString(rtrim(refname(*ops_->opincats, cat)));
+        }
+        ops_->cats[i - 1]->setShown(name);
+    }
 }
 
 void BudgetForm::opClear(const std::string& field) {
@@ -1300,6 +1322,7 @@ void BudgetForm::opClear(const std::string& field) {
     op_clear(*ops_->table, r, field);
     opEnabling();
     ops_->b->load();
+    opShowCategories();
 }
 
 void BudgetForm::opApply() {

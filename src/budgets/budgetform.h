@@ -133,6 +133,7 @@ private:
     bool pageCommit(Child& c);
     void opEnabling();
     void opCategory(int line, int catRec, const QString& name);
+    void opShowCategories();
     void opClear(const std::string& field);
     void opApply();
     // "OK" of pages 3 to 5: Apply To More Budgets for the row on screen,

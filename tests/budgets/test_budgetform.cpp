@@ -332,14 +332,31 @@ TEST_F(BudgetEditor, CategoryJumpLandsInThePickedCategory) {
     EXPECT_EQ(bbud->str(1, "bdop2oiq"), "150");
     EXPECT_EQ(in<Picker>(f, "operations", "bdop2oi")->shown(), "BEAN SEED");
     EXPECT_EQ(label(f, "operations", "opi2_um"), "bag");
-    for (const char* c : {"opcat1", "opcat2", "opcat3", "opcat4", "opcat5", "opcat6"})
-        EXPECT_EQ(in<Picker>(f, "operations", c)->shown(), "SEED") << c;
+    // Each line shows its own category; the other lines hold no input.
+    EXPECT_EQ(in<Picker>(f, "operations", "opcat2")->shown(), "SEED");
+    for (const char* c : {"opcat1", "opcat3", "opcat4", "opcat5", "opcat6"})
+        EXPECT_EQ(in<Picker>(f, "operations", c)->shown(), "") << c;
     choose(f, "operations", "opcat1", "SEED TREATMENT");
     EXPECT_EQ(bbud->str(1, "bdop1oi"), "2");
+    EXPECT_EQ(in<Picker>(f, "operations", "opcat1")->shown(), "SEED TREATMENT");
+    EXPECT_EQ(in<Picker>(f, "operations", "opcat2")->shown(), "SEED");
     click(f, "operations", "bdop2oi_clear");
     EXPECT_EQ(bbud->str(1, "bdop2oi"), "");
     EXPECT_EQ(bbud->str(1, "bdop2oiq"), "");
     EXPECT_EQ(bbud->str(1, "bdop1oi"), "2");
+    EXPECT_EQ(in<Picker>(f, "operations", "opcat2")->shown(), "");
+    EXPECT_EQ(in<Picker>(f, "operations", "opcat1")->shown(), "SEED TREATMENT");
+}
+
+TEST_F(BudgetEditor, OperationFieldsCarryTheirCaptionsAsNames) {
+    budget(1, "A");
+    child("bbud", 1, "20240401", "1");
+    BudgetForm* f = open();
+    ASSERT_TRUE(f);
+    tab(f, 2);
+    EXPECT_EQ(in<QLineEdit>(f, "operations", "bdsplabiq")->accessibleName(), "Special Labor hours");
+    EXPECT_EQ(in<Picker>(f, "operations", "opcat3")->accessibleName(), "3rd Operating Input category");
+    EXPECT_EQ(in<QLineEdit>(f, "operations", "bdop6oiq")->accessibleName(), "6th Operating Input rate");
 }
 
 TEST_F(BudgetEditor, SpinnerMovesBetweenBudgetsOnEveryPage) {
