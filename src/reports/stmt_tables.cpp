@@ -7,6 +7,7 @@
 #include "reports/picture.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tavo {
 
@@ -480,9 +481,18 @@ std::string cd_field(const std::string& s) {
 }
 
 std::string cd_num(double v, int width, int decimals) {
-    std::string pic(static_cast<std::size_t>(width), '#');
-    if (decimals > 0) pic[static_cast<std::size_t>(width - decimals - 1)] = '.';
-    std::string s = picture(v, pic);
+    auto through = [&](int w) {
+        std::string pic(static_cast<std::size_t>(w), '#');
+        if (decimals > 0) pic[static_cast<std::size_t>(w - decimals - 1)] = '.';
+        return picture(v, pic);
+    };
+    std::string s = through(width);
+    // A delimited field has no width to keep: a number too wide for its
+    // picture is written in full with its decimals, never cut to a whole
+    // number or to asterisks, so the spreadsheet reads the right value.
+    const bool cut = s.find('*') != std::string::npos ||
+                     (decimals > 0 && s.find('.') == std::string::npos);
+    if (cut && std::isfinite(v)) s = through(std::max(width, 40));
     const auto p = s.find_first_not_of(' ');
     return p == std::string::npos ? std::string() : s.substr(p);
 }

@@ -108,7 +108,9 @@ std::string cd_letter(int tn);
 // doubled, when it holds ";" or a double quote; else unchanged.
 std::string cd_field(const std::string& s);
 // A number as text of `width` characters with `decimals` decimals, leading
-// blanks removed (picture rules otherwise).
+// blanks removed (picture rules otherwise). A number too wide for `width`
+// keeps all its digits and its decimals (cd_num(123456.5, 8, 2) is
+// "123456.50"), since a delimited field has no column to fit.
 std::string cd_num(double v, int width, int decimals);
 // One delimited item line (cdprtexp) at lp.x; lp.x + 1.
 void cdprtexp(DeviceFile& dev, LinePrinter& lp, const std::string& y1, const std::string& y2,

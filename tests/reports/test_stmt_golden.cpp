@@ -533,7 +533,9 @@ void check_fixed_properties(const std::vector<std::string>& lines, bool narrowRe
         const std::string& l = lines[i];
         SCOPED_TRACE("line " + std::to_string(i) + ": " + l);
         EXPECT_LE(l.size(), 71u);
-        if (!l.empty() && l.find_first_not_of('_') == std::string::npos) EXPECT_EQ(l.size(), 71u);
+        if (!l.empty() && l.find_first_not_of('_') == std::string::npos) {
+            EXPECT_EQ(l.size(), 71u);
+        }
         if (l == "INCOME" || l == "DIRECT EXPENSES" || l == "FIXED EXPENSES" ||
             l == "RESIDUAL ITEMS") {
             items = 0;
@@ -550,14 +552,19 @@ void check_fixed_properties(const std::vector<std::string>& lines, bool narrowRe
         }
         if (l.rfind("TOTAL ", 0) == 0) {
             const double v = num_at(l, 50, 10);
-            if (l.rfind("TOTAL SPECIFIED EXPENSES", 0) == 0) EXPECT_NEAR(v, directTotal + lastTotal, 0.005);
-            else if (afterSumRule) EXPECT_NEAR(v, items, 0.005);
+            if (l.rfind("TOTAL SPECIFIED EXPENSES", 0) == 0) {
+                EXPECT_NEAR(v, directTotal + lastTotal, 0.005);
+            } else if (afterSumRule) {
+                EXPECT_NEAR(v, items, 0.005);
+            }
             if (l.rfind("TOTAL DIRECT EXPENSES", 0) == 0) directTotal = v;
             lastTotal = v;
         }
         if (l.rfind("RETURNS ABOVE TOTAL", 0) == 0) {
             balance = narrowReturns ? num_at(l, 51, 9) : num_at(l, 50, 10);
-            if (narrowReturns) EXPECT_EQ(l.substr(50, 1), " ");
+            if (narrowReturns) {
+                EXPECT_EQ(l.substr(50, 1), " ");
+            }
         }
         if (l.rfind("RESIDUAL RETURNS", 0) == 0) {
             const double v = num_at(l, 50, 10);
@@ -682,6 +689,20 @@ TEST(StmtEdges, DelimitedNumbers) {
     EXPECT_EQ(cd_num(120, 10, 4), "120.0000");
     EXPECT_EQ(cd_num(-42.125, 9, 2), "-42.13");
     EXPECT_EQ(cd_num(0, 9, 2), "0.00");
+}
+
+// A delimited field has no width to keep, so a number too wide for the
+// fixed-column picture is written in full with its decimals rather than as
+// a whole number or asterisks, which a spreadsheet would read wrongly.
+TEST(StmtEdges, DelimitedNumbersTooWideKeepTheirDecimals) {
+    EXPECT_EQ(cd_num(123456.5, 8, 2), "123456.50");        // price: 8 wide
+    EXPECT_EQ(cd_num(12345678901.25, 10, 4), "12345678901.2500");
+    EXPECT_EQ(cd_num(-98765432.1, 9, 2), "-98765432.10");
+    Fixture f;
+    f.st.citem[1].citemprce = 250000;
+    f.st.citem[1].citemcst = 37500000;
+    const auto cd = print_delim(f, cdtehead, 14);
+    EXPECT_NE(std::find(cd.begin(), cd.end(), "Nitrogen;lb;250000.00;150.0000;37500000.00;"), cd.end());
 }
 
 TEST(StmtEdges, BudgetWithoutProductsAndFixedCosts) {
