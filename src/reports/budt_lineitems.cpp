@@ -35,9 +35,9 @@ void start(const RunContext& ctx, const RunState& st, DeviceFile& dev, LinePrint
     title(ctx, st, dev, lp);
 }
 
-// Lines 1..a that the run state holds.
+// Lines 1..a that the run state holds (none when the family is empty).
 int line_count(const RunState& st) {
-    return std::clamp(st.a, 0, static_cast<int>(st.line.size()) - 1);
+    return std::max(0, std::min(st.a, static_cast<int>(st.line.size()) - 1));
 }
 
 bool first_line(const BudgetLine& l) { return trim(l.aitemfrst) == "Y"; }

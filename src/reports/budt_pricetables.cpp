@@ -26,8 +26,10 @@ void start(const RunContext& ctx, const RunState& st, DeviceFile& dev, LinePrint
     title(ctx, st, dev, lp);
 }
 
+// Product lines 1..c that the run state holds (none when the family is
+// empty).
 int product_count(const RunState& st) {
-    return std::clamp(st.c, 0, static_cast<int>(st.prod.size()) - 1);
+    return std::max(0, std::min(st.c, static_cast<int>(st.prod.size()) - 1));
 }
 
 // --- table G ---

@@ -81,7 +81,8 @@ std::string sum_column_name(std::string_view name) {
 
 CostSummary build_cost_summary(const RunContext& ctx, const RunState& st) {
     CostSummary sum;
-    const int rows = std::clamp(st.num_bud, 0, static_cast<int>(st.sum.size()) - 1);
+    // Rows 1..num_bud that the run state holds; none when it holds no row.
+    const int rows = std::max(0, std::min(st.num_bud, static_cast<int>(st.sum.size()) - 1));
     std::vector<std::function<double(const SummaryRow&)>> get;
     std::set<std::string> used = {"NAME1", "NAME2"};
     std::vector<const Fixed*> fixed;

@@ -166,4 +166,21 @@ TEST(BudtSummary, OneBudgetGivesOneDataRow) {
                                               "Tot_direct", "Tot_fixed", "Tot_cost"}));
 }
 
+TEST(BudtSummary, NoBudgetCalculatedGivesTheTitleColumnsOnly) {
+    // A run with no budget marked leaves the summary family empty.
+    RunContext ctx = small_context();
+    RunState st = small_state(ctx);
+    fixture::TempDir dir;
+    const auto file = cdsumprt(ctx, st, dir.path(), [] { return std::optional<std::string>("none"); });
+    ASSERT_TRUE(file);
+    const XlsSheet s = parse_xls_workbook_stream(read_xls_workbook_stream(*file));
+    ASSERT_EQ(s.rows.size(), 1u);
+    ASSERT_EQ(s.rows[0].size(), 2u);
+    EXPECT_EQ(s.rows[0][0].text, "Name1");
+    EXPECT_EQ(s.rows[0][1].text, "Name2");
+    auto t = Table::open(dir / "tempfile.dbf");
+    EXPECT_EQ(t->recCount(), 0);
+    EXPECT_EQ(t->fieldCount(), 2);
+}
+
 } // namespace
