@@ -170,23 +170,23 @@ void opinapx(DeviceFile& dev, LinePrinter& lp, const AppxData& d) {
     const Table& t = inrep::need(d.opinputs, "opinputs");
     opinheadt(dev, lp);
     {
-        // No group is open at the start, so the first input always gets its
-        // group line, also when it has no category (reference 0).
-        bool open = false;
+        // The reference of the last group line, 0 at the start: inputs
+        // without a category that sort first (their category copy is blank)
+        // are listed under the heading without a group line, as in the
+        // input list.
         long remembered = 0;
         for (int rec : appx_listed(t, d.opinputsOrder.get(), "dispopin")) {
             // A group line and its input can both be printed in one turn, so
             // the limit is tested as "at or beyond".
             if (lp.x >= appx_page_limit_opin) opinheadt(dev, lp);
             const long ref = category_ref(t, rec);
-            if (!open || ref != remembered) {
+            if (ref != remembered) {
                 std::string group = "NON-SPECIFIED";
                 if (ref >= 1 && d.opincats && ref <= d.opincats->recCount())
                     group = stored(*d.opincats, static_cast<int>(ref), "name");
                 dev.say(lp.x, 0, group);
                 ++lp.x;
                 remembered = ref;
-                open = true;
             }
             dev.say(lp.x, 2, stored(t, rec, "name"));
             dev.say(lp.x, 23, stored(t, rec, "unit"));

@@ -122,9 +122,10 @@ TEST(InrepPlain, CategoriesWithExtension) {
     EXPECT_TRUE(same_lines(lines_of(print_row(8, d, 8)), want));
 }
 
-// Inputs grouped by category in category-copy and name order; a reference 0
-// or past the last category is "NON-SPECIFIED", a deleted category still
-// gives its name, an input flagged "N" is left out.
+// Inputs grouped by category in category-copy and name order; inputs
+// without a category before any group line get none, a reference 0 or past
+// the last category after a group is "NON-SPECIFIED", a deleted category
+// still gives its name, an input flagged "N" is left out.
 TEST(InrepPlain, OperatingInputsGroupedByCategory) {
     InrepSet s;
     add_param(s);
@@ -142,6 +143,7 @@ TEST(InrepPlain, OperatingInputsGroupedByCategory) {
     in("Potash", "lb", "0.40", "2", "Fertilizer", "N");
     in("Old stuff", "gal", "2.25", "3", "Old", "Y");
     in("Lime", "ton", "30", "9", "", "Y");
+    in("Zinc", "lb", "1.10", "0", "Seed", "Y"); // copy says Seed, reference 0
     const AppxData d = s.open();
     const Lines want = {
         "Table 9.  Operating inputs: estimated prices, Lake County",
@@ -149,7 +151,8 @@ TEST(InrepPlain, OperatingInputsGroupedByCategory) {
         "ITEM NAME              UNIT      PRICE",
         underscores(75),
         "                                dollars",
-        "NON-SPECIFIED",  // the first input has no category: it still gets its group
+        // The first input has no category (0, like the remembered
+        // reference at the start): no group line above it.
         cols({{2, "Adjuvant"}, {23, "ea"}, {29, "     1.00"}}),
         "Fertilizer",
         cols({{2, "Urea"}, {23, "lb"}, {29, "     0.50"}}),
@@ -159,6 +162,8 @@ TEST(InrepPlain, OperatingInputsGroupedByCategory) {
         cols({{2, "Old stuff"}, {23, "gal"}, {29, "     2.25"}}),
         "Seed",
         cols({{2, "Corn seed"}, {23, "bag"}, {29, "   250.00"}}),
+        "NON-SPECIFIED",  // reference 0 after a group
+        cols({{2, "Zinc"}, {23, "lb"}, {29, "     1.10"}}),
         underscores(75),
     };
     EXPECT_TRUE(same_lines(lines_of(print_row(9, d, 9)), want));
