@@ -3,6 +3,7 @@
 #include "app/core/setops.h"
 #include "datasets/dbf.h"
 #include "datasets/numtext.h"
+#include "datasets/workareas.h"
 
 #include <system_error>
 
@@ -49,10 +50,25 @@ fs::path combine_tree(const AppState& st) {
     return st.budgetTreeOn("c:\\");
 }
 
+fs::path combine_target(const fs::path& tree, const std::string& new_set) {
+    const fs::path exact = tree / new_set;
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(exact, ec)))
+        return exact;
+    // Set names ignore case: a set "Corn" is found under the name "CORN".
+    // Of several folders that differ only in case the first in name order
+    // is taken, so the choice does not depend on the file system's order.
+    const std::string want = upper(new_set);
+    for (const std::string& name : list_set_folders(tree))
+        if (upper(name) == want)
+            return tree / name;
+    return exact;
+}
+
 CombinePlan combine_plan(const fs::path& tree, const std::string& set1, const std::string& set2,
                          const std::string& new_set) {
     CombinePlan p;
-    p.target = tree / new_set;
+    p.target = combine_target(tree, new_set);
     const fs::path f1 = tree / set1, f2 = tree / set2;
     std::error_code ec;
     if (!fs::exists(p.target, ec)) {
@@ -155,6 +171,11 @@ int combine_sets(const CombinePlan& plan) {
             // Rows marked deleted come along with their mark, so that every
             // appended budget lands at the position its new number names.
             auto dst = Table::open(staged[i].temp);
+            // A base dbud of the layout before the application names would
+            // drop the added set's names; it gets the upgrade that the next
+            // Budgets command would give it anyway.
+            if (kBudgetTables[i] == "dbud" && src->hasField("appl1"))
+                upgrade_dbud_u1(*dst);
             dst->appendFrom(*src, true);
         }
     } catch (...) {

@@ -39,10 +39,15 @@ struct CombinePlan {
 // The tree Combine works in: bud_data of drive C.
 fs::path combine_tree(const AppState& st);
 
+// The folder of `tree` that a new name names: the folder of exactly that
+// name, else one whose name differs from it only in case (set names ignore
+// case, as on the system's own drives), else the folder to be made.
+fs::path combine_target(const fs::path& tree, const std::string& new_set);
+
 // The plan for two chosen sets and a new name (already checked as a set
-// name) in `tree`. "The same set" is decided by file identity, so on a
-// case-sensitive system a name that differs only in capitals is another
-// folder.
+// name) in `tree`. The target is combine_target's; "the same set" is then
+// decided by file identity, so a new name that differs from set 1's only in
+// capitals is set 1's name.
 CombinePlan combine_plan(const fs::path& tree, const std::string& set1, const std::string& set2,
                          const std::string& new_set);
 

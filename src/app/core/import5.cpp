@@ -119,6 +119,17 @@ void import_fillins(Table& t, const std::string& table) {
     }
 }
 
+void import_fill_categories(Table& opinputs, const Table& opincats) {
+    const int cats = opincats.recCount();
+    for (int r = 1; r <= opinputs.recCount(); ++r) {
+        if (!trim(opinputs.raw(r, "category")).empty())
+            continue;
+        const int c = refnum(opinputs.raw(r, "catnum"), cats);
+        if (c > 0)
+            opinputs.setStr(r, "category", opincats.str(c, "name"));
+    }
+}
+
 ImportResult import_set(const AppState& st, SetKind kind, const std::string& old_set,
                         const std::string& new_name, const ImportErrorFn& errtrap1) {
     const bool input = kind == SetKind::Input;
@@ -227,6 +238,30 @@ ImportResult import_set(const AppState& st, SetKind kind, const std::string& old
         }
         std::error_code ig;
         fs::remove(scratchFile, ig);
+    }
+
+    // The name copy `category` of the operating inputs: the old layout has
+    // none, and the upgrade that fills it runs only on the eight-field
+    // layout, so without this the imported inputs could never be found by
+    // their category. Filled from the new set's categories by `catnum`
+    // where the old rows bring no copy of their own.
+    if (input) {
+        const auto oi = std::find_if(res.added.begin(), res.added.end(), [&](const std::string& f) {
+            return import_table_for(kind, f) == "opinputs";
+        });
+        if (oi != res.added.end()) {
+            const auto at = [&](const char* t) {
+                return static_cast<size_t>(std::find(order.begin(), order.end(), t) - order.begin());
+            };
+            try {
+                auto cats = Table::open(staged[at("opincats")].temp);
+                auto inputs = Table::open(staged[at("opinputs")].temp);
+                import_fill_categories(*inputs, *cats);
+            } catch (const std::exception& e) {
+                if (errtrap1)
+                    errtrap1(upper(*oi), e.what());
+            }
+        }
     }
 
     try {

@@ -56,6 +56,11 @@ std::string import_rateperf(double perfrate);
 // bdopimpl1.
 void import_fillins(Table& t, const std::string& table);
 
+// The name copy `category` of every operating input whose copy is blank:
+// the name of the category that `catnum` names (1 to the record count of
+// `opincats`, rows marked deleted reached too), else left blank.
+void import_fill_categories(Table& opinputs, const Table& opincats);
+
 // errtrap1: the name of the old file in capitals, as listed, and what went
 // wrong.
 using ImportErrorFn = std::function<void(const std::string& file, const std::string& reason)>;

@@ -121,19 +121,22 @@ TEST_F(Combine, PlanFollowsTheNewName) {
         const char* base;
         const char* added;
         bool copy;
+        const char* target;
     } cases[] = {
-        {"new", CombineCase::NewFolder, "a", "b", true},
-        {"a", CombineCase::IntoSet1, "a", "b", false},
-        {"b", CombineCase::IntoSet2, "b", "a", false},
-        {"other", CombineCase::OtherSet, "a", "b", true},
-        {"ab", CombineCase::NewFolder, "a", "b", true}, // begins like set 1, is another set
-        {"A", CombineCase::NewFolder, "a", "b", true},  // names are case-sensitive here
+        {"new", CombineCase::NewFolder, "a", "b", true, "new"},
+        {"a", CombineCase::IntoSet1, "a", "b", false, "a"},
+        {"b", CombineCase::IntoSet2, "b", "a", false, "b"},
+        {"other", CombineCase::OtherSet, "a", "b", true, "other"},
+        {"ab", CombineCase::NewFolder, "a", "b", true, "ab"},   // begins like set 1, is another set
+        {"A", CombineCase::IntoSet1, "a", "b", false, "a"},     // set names ignore case
+        {"B", CombineCase::IntoSet2, "b", "a", false, "b"},
+        {"OTHER", CombineCase::OtherSet, "a", "b", true, "other"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CombinePlan p = combine_plan(tree(), "a", "b", c.name);
         EXPECT_EQ(p.kind, c.kind);
-        EXPECT_EQ(p.target, tree() / c.name);
+        EXPECT_EQ(p.target, tree() / c.target);
         EXPECT_EQ(p.base, tree() / c.base);
         EXPECT_EQ(p.added, tree() / c.added);
         EXPECT_EQ(p.copyBase, c.copy);
@@ -240,4 +243,39 @@ TEST_F(Combine, AFailureChangesNoSet) {
     // A set that is not chosen names no folder.
     EXPECT_THROW(combine_sets(combine_plan(tree(), "a", "", "new")), DbfError);
     EXPECT_FALSE(fs::exists(tree() / "new"));
+}
+
+TEST_F(Combine, ANameInOtherCapitalsGrowsThatSetAndOpensIt) {
+    const fs::path a = makeSet("a", {"A1", "A2"});
+    makeSet("b", {"B1"});
+    const CombinePlan plan = combine_plan(tree(), "a", "b", "A");
+    EXPECT_EQ(combine_sets(plan), 2);
+    combine_open_result(st, plan, "A");
+    EXPECT_EQ(column(a, "abud", "budid"), (Keys{"   1", "   2", "   3"}));
+    EXPECT_FALSE(fs::exists(tree() / "A"));
+    EXPECT_EQ(st.budget_set_name, a.string() + "/");
+}
+
+TEST_F(Combine, AnOlderBaseDbudKeepsTheAddedApplicationNames) {
+    // Set a's dbud has the layout before appl1..appl8 (22 fields).
+    const fs::path a = makeSet("a", {"A1"});
+    std::vector<FieldDef> older;
+    const auto current = Table::open(a / "dbud.dbf");
+    for (const FieldDef& f : current->fields())
+        if (f.name.rfind("appl", 0) != 0)
+            older.push_back(f);
+    ASSERT_EQ(older.size(), 22u);
+    fs::remove(a / "dbud.dbf");
+    Table::create(a / "dbud.dbf", older)->appendBlank();
+    Table::open(a / "dbud.dbf")->setStr(1, "budid", "   1");
+    const fs::path b = makeSet("b", {"B1"});
+    Table::open(b / "dbud.dbf")->setStr(1, "appl3", "7");
+
+    combine_sets(combine_plan(tree(), "a", "b", "ab"));
+    auto d = Table::open(tree() / "ab/dbud.dbf");
+    ASSERT_EQ(d->recCount(), 2);
+    EXPECT_EQ(d->fieldCount(), 30);
+    EXPECT_EQ(d->raw(2, "budid"), "   2");
+    EXPECT_EQ(d->str(2, "appl3"), "7");
+    EXPECT_EQ(d->str(1, "appl3"), "");
 }

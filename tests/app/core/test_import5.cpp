@@ -230,7 +230,7 @@ TEST_F(Import5, OlderInputSetWithADamagedFileInTheMiddle) {
 
     auto oi = Table::open(n / "opinputs.dbf");
     ASSERT_EQ(oi->recCount(), 1);
-    EXPECT_EQ(oi->str(1, "category"), ""); // left for nobody to fill
+    EXPECT_EQ(oi->str(1, "category"), ""); // its category file was damaged: no name to copy
     EXPECT_EQ(oi->str(1, "catnum"), "1");
 
     auto rs = Table::open(n / "residual.dbf");
@@ -405,4 +405,28 @@ TEST_F(Import5, ACurrentSetIsConvertedAsIfItWereOlder) {
     ASSERT_EQ(eb->recCount(), ebOld->recCount());
     for (int r = 1; r <= eb->recCount(); ++r)
         EXPECT_EQ(eb->raw(r, "bdodbudid"), ebOld->raw(r, "bdodbudid"));
+}
+
+TEST_F(Import5, OperatingInputsGetTheNameCopyOfTheirCategory) {
+    const fs::path f = inTree() / "cats5";
+    fs::create_directories(f);
+    make(f / "OPINCATS.DBF", {C("name", 20)}, {{{"name", "Fertilizer"}}, {{"name", "Seed"}}});
+    auto oi = make(f / "OPINPUTS.DBF", oldOpinputs,
+                   {{{"name", "Corn seed"}, {"catnum", "2"}},
+                    {{"name", "Nitrogen"}, {"catnum", "1"}},
+                    {{"name", "Lost"}, {"catnum", "9"}},
+                    {{"name", "None"}},
+                    {{"name", "Old potash"}, {"catnum", "1"}}});
+    oi->setDeleted(5, true);
+    import_set(st, SetKind::Input, "cats5", "cats6", errtrap1);
+    EXPECT_TRUE(errors.empty());
+    auto in = Table::open(inTree() / "cats6/opinputs.dbf");
+    ASSERT_EQ(in->recCount(), 5);
+    EXPECT_EQ(in->str(1, "category"), "Seed");
+    EXPECT_EQ(in->str(2, "category"), "Fertilizer");
+    EXPECT_EQ(in->str(3, "category"), ""); // past the last category
+    EXPECT_EQ(in->str(4, "category"), ""); // no category
+    EXPECT_EQ(in->str(5, "category"), "Fertilizer");
+    EXPECT_TRUE(in->deleted(5));
+    EXPECT_EQ(in->str(1, "catnum"), "2");
 }
