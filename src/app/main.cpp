@@ -15,9 +15,6 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavo"));
-    // The application's outer title; the window managers show it beside
-    // each window's own caption.
-    QApplication::setApplicationDisplayName(QStringLiteral("Corvale Budget Generator v6.0"));
     // Windows are widened to show their whole title bar text.
     tavo::TitleFitter fitter;
     app.installEventFilter(&fitter);
@@ -38,6 +35,11 @@ int main(int argc, char** argv) {
     tavo::register_dataset_commands(reg);
 
     tavo::MainForm form(ctx, reg);
+    // The program has one top-level window, so the application's outer
+    // title stands beside the main window's caption in its title bar. It is
+    // not set as the application's display name: that would be appended to
+    // every dialog's and message box's own title.
+    form.setWindowTitle(form.windowTitle() + QStringLiteral(" \u2014 Corvale Budget Generator v6.0"));
     // Centred on the screen, then maximised.
     if (QScreen* s = QGuiApplication::primaryScreen()) {
         QRect avail = s->availableGeometry();

@@ -77,7 +77,7 @@ TEST_F(InputLists, Parameters) {
          "Natural Gas (NG) Price . . . . . .($/Mcf):        0.90",
          "Short-term Interest Rate . . . . . . .(%):        8.00",
          "Intermediate-term Interest Rate. . . .(%):        8.00",
-         "Comment at End of Table Titles . . . . . : Sample County",
+         "Comment at End of Table Titles . . . . . : , Sample County",
          "Comment at End of Tables:", "  Sample budgets for testing only.", rule(78)},
         build_row(1));
 }

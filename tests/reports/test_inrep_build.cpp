@@ -187,7 +187,7 @@ struct SampleRun {
 TEST(InrepSample, ProductsToAFile) {
     SampleRun s;
     const Lines want = {
-        "Table 11.  Products: estimated pricesSample County",   // no blank before it
+        "Table 11.  Products: estimated prices, Sample County",   // no blank before it
         underscores(67),
         "ITEM NAME            UNIT        PRICE",
         underscores(67),
@@ -211,7 +211,7 @@ TEST(InrepSample, TractorsToAFile) {
     ASSERT_EQ(got.size(), 8u + 3u + 4u);
     EXPECT_EQ(got[0], "Table 3.  Tractors/Harvesters: estimated purchase price, annual use, "
                       "useful life, fuel use,");
-    EXPECT_EQ(got[1], "          and direct and fixed cost per hourSample County");
+    EXPECT_EQ(got[1], "          and direct and fixed cost per hour, Sample County");
     const Lines body = {
         cols({{0, "Combine"}, {23, "300"}, {33, "  250,000"}, {42, "    300"}, {49, "     10"},
               {56, "  12.00"}, {63, "  15.00"}, {70, " 36.00"}, {76, " 33.33"}, {82, "  84.33"},

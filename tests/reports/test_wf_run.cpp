@@ -113,10 +113,10 @@ TEST_F(WfRun, TableOneListsThePlanWithoutAGeneratorRun) {
         std::string(85, '_'),
         "",
         at({{1, "   1"}, {8, "acre"}, {16, "  100.0"}, {28, "Corn after soybeans"}}),
-        at({{28, "Irrigated, conventional tillageSample County"}}),
+        at({{28, "Irrigated, conventional tillage, Sample County"}}),
         "",
         at({{1, "   3"}, {8, "system"}, {16, "    2.0"}, {28, "Pivot establishment"}}),
-        at({{28, "130 acre center pivotSample County"}}),
+        at({{28, "130 acre center pivot, Sample County"}}),
         "",
         std::string(85, '_')};
     EXPECT_EQ(v, want);

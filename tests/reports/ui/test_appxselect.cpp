@@ -118,7 +118,7 @@ TEST(AppxSelect, OkBuildsTheChosenReportAndStaysOpen) {
     ASSERT_TRUE(rpt);
     const auto lines = read_report_lines(*rpt);
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0].text, "Table 11.  Products: estimated pricesSample County");
+    EXPECT_EQ(lines[0].text, "Table 11.  Products: estimated prices, Sample County");
     // The list is rebuilt with the choice still selected, ready for another.
     ASSERT_EQ(dlg.reportList()->selectedItems().size(), 1);
     EXPECT_EQ(dlg.reportList()->row(dlg.reportList()->selectedItems().front()), 10);

@@ -292,7 +292,7 @@ TEST(BudSelect, ContinueToATextFileThroughRepoPrint) {
     const std::string head =
         "Table 1.E  Estimated costs per acre\n"
         "           Corn after soybeans\n"
-        "           Irrigated, conventional tillageSample County\n" +
+        "           Irrigated, conventional tillage, Sample County\n" +
         rule + "\n" +
         "ITEM                     UNIT     PRICE   QUANTITY   AMOUNT   YOUR FARM\n" + rule + "\n" +
         "                                 dollars            dollars\n"

@@ -314,10 +314,10 @@ TEST(FwfSelect, OkToATextFileThroughWfrepoPrint) {
     const std::string want = "Table 1.  Budgets and units in farm plan\n" + rule + "\n" +
                              "BUDGET# UNIT    # UNITS      TITLE\n" + rule + "\n" + "\n" +
                              "    1" + "   " + "acre" + "    " + "  100.0" + "     " + "Corn after soybeans\n" +
-                             std::string(28, ' ') + "Irrigated, conventional tillageSample County\n" +
+                             std::string(28, ' ') + "Irrigated, conventional tillage, Sample County\n" +
                              "\n" +
                              "    3" + "   " + "system" + "  " + "    2.0" + "     " + "Pivot establishment\n" +
-                             std::string(28, ' ') + "130 acre center pivotSample County\n" + "\n" +
+                             std::string(28, ' ') + "130 acre center pivot, Sample County\n" + "\n" +
                              rule + "\n";
     EXPECT_EQ(slurp(s.ctx.state.file_path / "plan.txt"), want);
 }
