@@ -654,8 +654,10 @@ protected:
     void addDefaults(int r) override { table()->setStr(r, "dispdurb", "Y"); }
 
     void afterMove() override {
-        // The operation fields follow the record shown, after Add and Delete too.
-        applyEnableRule();
+        // The operation fields follow the record a move or Browse brings on
+        // screen; Add and Delete leave them enabled or disabled as they were.
+        if (lastAction() != EditorAction::Add && lastAction() != EditorAction::Delete)
+            applyEnableRule();
     }
 
     void activated() override { redisplay(); }
@@ -695,11 +697,17 @@ private:
 
     // Leaving one time field rewrites the other as its reciprocal; a time
     // of 0 leaves the durable without operation: no fuel, no labour.
+    // Leaving a time above 0 acts even when it was not retyped, so the old
+    // text left in one box brings the operation back after the other was
+    // set to 0. A 0 clears the operation only when it was typed: tabbing
+    // through a blank box must not wipe a timed durable's fuel and labour.
     void timeLeft(const char* field, const char* partner, bool changed) {
-        if (!changed)
-            return; // tabbing through a field changes nothing
         int r = cursor().recno();
+        if (r == 0)
+            return;
         double x = num(field);
+        if (x == 0 && !changed)
+            return;
         if (x > 0) {
             auto text = numtext(1.0 / x, 5, table()->field(partner).width);
             if (text)

@@ -457,7 +457,11 @@ TEST_F(MachineTest, DurableTimePairAndOperationFields) {
     EXPECT_EQ(t->str(1, "ftntrans"), "4");
     EXPECT_EQ(ctl<Picker>(w, "ltcode")->shown(), "");
 
-    // The units-per-hour box brings the operation back.
+    // Leaving the units-per-hour box with its old text brings the operation back.
+    tabThrough(w, "ftntrans");
+    EXPECT_EQ(t->str(1, "transftn"), "0.25000");
+    for (const char* f : {"ftcode", "fcrate", "ltcode", "labuse", "fullut"})
+        EXPECT_TRUE(w->findChild<QWidget*>(f)->isEnabled()) << f;
     type(w, "ftntrans", "5");
     EXPECT_EQ(t->str(1, "transftn"), "0.20000");
     EXPECT_TRUE(ctl(w, "fcrate")->isEnabled());
@@ -488,10 +492,12 @@ TEST_F(MachineTest, DurableFieldsFollowTheRecordShown) {
     click(w, "next");
     EXPECT_TRUE(ctl(w, "fcrate")->isEnabled());
     EXPECT_EQ(ctl<Picker>(w, "ltcode")->shown(), "Helper");
-    // A new durable has no time: its operation fields are disabled at once.
+    // Add keeps the operation fields as they were for the timed durable
+    // shown before, though the new one has no time yet.
     click(w, "add");
     EXPECT_EQ(table("durinv")->str(3, "dispdurb"), "Y");
-    EXPECT_FALSE(ctl(w, "fcrate")->isEnabled());
+    for (const char* f : {"ftcode", "fcrate", "ltcode", "labuse", "fullut"})
+        EXPECT_TRUE(w->findChild<QWidget*>(f)->isEnabled()) << f;
     EXPECT_EQ(ctl<Picker>(w, "ftcode")->shown(), "");
     EXPECT_EQ(QApplication::focusWidget(), ctl(w, "name"));
     type(w, "name", "C new");
@@ -501,6 +507,11 @@ TEST_F(MachineTest, DurableFieldsFollowTheRecordShown) {
     EXPECT_EQ(hook.shown.back().title, "DELETE DURABLE");
     EXPECT_EQ(w->cursor().recno(), 2);
     EXPECT_EQ(ctl<Picker>(w, "ftcode")->shown(), QString::fromUtf8(fuelarray[0]));
+    // Delete too leaves the fields as they were (disabled, from "A no time")
+    // until a move applies the timed durable's rule.
+    EXPECT_FALSE(ctl(w, "fcrate")->isEnabled());
+    click(w, "previous");
+    EXPECT_EQ(w->cursor().recno(), 2);
     EXPECT_TRUE(ctl(w, "fcrate")->isEnabled());
 }
 
