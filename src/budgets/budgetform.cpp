@@ -875,12 +875,16 @@ QWidget* BudgetForm::buildDurBudgets() {
     QLineEdit* date = buildDate(C, page, g, row, "bdopdate", "Budget Allocation Date", 2);
     // Leaving the date enables the method options and the durable budget
     // picker (after the date has been written and the page shown again).
+    // Only for the row that was left: a click that leaves the date can also
+    // show another row at once (the spinner steps on the press), and that
+    // row keeps the enabling it was shown with.
     new EventTap(date, QEvent::FocusOut, [this](QEvent* e) {
         if (static_cast<QFocusEvent*>(e)->reason() == Qt::PopupFocusReason)
             return;
         QPointer<BudgetForm> self = this;
-        QTimer::singleShot(0, this, [self] {
-            if (!self || !self->durb_->view.current())
+        const int left = durb_->view.current();
+        QTimer::singleShot(0, this, [self, left] {
+            if (!self || !left || self->durb_->view.current() != left)
                 return;
             self->durb_->b->setFieldEnabled("calcmethod", true);
             self->durb_->b->setFieldEnabled("bdodbudid", true);

@@ -330,6 +330,48 @@ TEST_F(DurablePages, ANewLinkGetsItsMethodControlsWhenTheDateIsLeft) {
     EXPECT_FALSE(in<QLineEdit>(f, pg, "bdodbudyr")->isEnabled());
 }
 
+TEST_F(DurablePages, LeavingTheDateByAClickThatShowsAnotherRowLeavesThatRowDisabled) {
+    // Budget 1: an undated link first, then a dated one; budget 2: an
+    // undated link only. The date of the dated link is left by a mouse
+    // click that shows an undated row: that row's controls stay off.
+    budget(1, "Corn", 1);
+    budget(2, "Beans", 1);
+    budget(3, "Shed", 2);
+    child("ebud", 1, "", "u");
+    child("ebud", 1, "20240301", "d");
+    child("ebud", 2, "", "v");
+    BudgetForm* f = open();
+    ASSERT_TRUE(f);
+    tab(f, 4);
+    const char* pg = "durbudgets";
+    auto offNow = [&](const char* where) {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        EXPECT_FALSE(in<QRadioButton>(f, pg, "calcmethod1")->isEnabled()) << where;
+        EXPECT_FALSE(in<QRadioButton>(f, pg, "calcmethod2")->isEnabled()) << where;
+        EXPECT_FALSE(in<Picker>(f, pg, "bdodbudid")->isEnabled()) << where;
+    };
+    auto* date = in<QLineEdit>(f, pg, "bdopdate");
+    click(f, pg, "bottom");
+    ASSERT_EQ(date->text(), "03/01/24");
+    EXPECT_TRUE(in<QRadioButton>(f, pg, "calcmethod1")->isEnabled());
+    date->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    QTest::mouseClick(in<QPushButton>(f, pg, "top"), Qt::LeftButton);
+    EXPECT_EQ(in<QLineEdit>(f, pg, "bdoptimes")->text(), "u");
+    offNow("top");
+    // The spinner steps on the press of its arrow, with the date just left.
+    click(f, pg, "bottom");
+    date->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    auto* spin = in<QAbstractSpinBox>(f, pg, "spinner");
+    spin->setFocus(Qt::MouseFocusReason);
+    spin->stepDown();
+    EXPECT_EQ(label(f, pg, "bud_budid"), "   2");
+    EXPECT_EQ(in<QLineEdit>(f, pg, "bdoptimes")->text(), "v");
+    offNow("spinner");
+}
+
 TEST_F(DurablePages, TheLinkedBudgetShowsByPositionAndBlankWhenGone) {
     budget(1, "Corn", 1);
     budget(2, "Shed", 2, "shed");
