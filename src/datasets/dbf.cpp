@@ -251,6 +251,12 @@ struct Fd {
 
 void writeAll(int fd, const char* data, size_t n, off_t at, const fs::path& file)
 {
+    if (auto& hook = Table::writeFaultHook()) {
+        if (int err = hook(file)) {
+            errno = err;
+            throw DbfError(file, "cannot write: " + sysError());
+        }
+    }
     while (n > 0) {
         ssize_t w = ::pwrite(fd, data, n, at);
         if (w < 0) {
@@ -370,6 +376,12 @@ std::string Date::mdy() const
 std::function<void(const fs::path& tmp)>& Table::beforeReplaceHook()
 {
     static std::function<void(const fs::path&)> hook;
+    return hook;
+}
+
+std::function<int(const fs::path& file)>& Table::writeFaultHook()
+{
+    static std::function<int(const fs::path&)> hook;
     return hook;
 }
 
@@ -739,10 +751,32 @@ void Table::storeRecord(int recno, std::string rec)
 {
     Fd f;
     f.fd = openForWrite();
-    writeAll(f.fd, rec.data(), rec.size(), static_cast<off_t>(headerLen_) + static_cast<off_t>(recno - 1) * recLen_,
-             file_);
+    try {
+        writeAll(f.fd, rec.data(), rec.size(),
+                 static_cast<off_t>(headerLen_) + static_cast<off_t>(recno - 1) * recLen_, file_);
+    } catch (...) {
+        restamp(f.fd); // the memory keeps the old record
+        throw;
+    }
     recs_[recno - 1] = std::move(rec);
-    writeHeaderCountsTo(f.fd);
+    try {
+        writeHeaderCountsTo(f.fd);
+    } catch (...) {
+        // The record itself is on disk, as in memory; the caller does not get
+        // to note the change, so note it here for the orders to rebuild.
+        restamp(f.fd);
+        noteStructural();
+        throw;
+    }
+}
+
+// After a failed write the file may have changed in part (its time, a record
+// written before the failure): take its stamp again, so the next change is not
+// refused as if another program had written the file.
+void Table::restamp(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) == 0) takeStamp(st);
 }
 
 // ---------------------------------------------------------------- change log
@@ -1039,17 +1073,47 @@ void Table::setNums(std::string_view field, const std::vector<std::pair<int, dou
         requireRec(recno);
         bytes.push_back(f.type == 'C' ? numericTextBytes(file_, f, value, -1) : numberBytes(file_, f, value));
     }
-    Fd fd;
-    fd.fd = openForWrite();
+    // Build every new record from copies (a record named twice takes both
+    // changes, the later value last), write them all, and only then keep them
+    // in memory: a write that fails part way leaves memory holding nothing the
+    // file lacks.
+    std::vector<int> order;      // distinct records in first-seen order
+    std::map<int, std::string> next;
     for (size_t k = 0; k < values.size(); ++k) {
         const int recno = values[k].first;
-        std::string& rec = recs_[recno - 1];
-        rec.replace(1 + offsets_[i], f.width, bytes[k]);
-        writeAll(fd.fd, rec.data(), rec.size(),
-                 static_cast<off_t>(headerLen_) + static_cast<off_t>(recno - 1) * recLen_, file_);
-        noteEdit(recno);
+        auto [it, fresh] = next.try_emplace(recno);
+        if (fresh) {
+            it->second = recs_[recno - 1];
+            order.push_back(recno);
+        }
+        it->second.replace(1 + offsets_[i], f.width, bytes[k]);
     }
-    writeHeaderCountsTo(fd.fd);
+    Fd fd;
+    fd.fd = openForWrite();
+    size_t written = 0;
+    try {
+        for (; written < order.size(); ++written) {
+            const int recno = order[written];
+            const std::string& rec = next[recno];
+            writeAll(fd.fd, rec.data(), rec.size(),
+                     static_cast<off_t>(headerLen_) + static_cast<off_t>(recno - 1) * recLen_, file_);
+        }
+    } catch (...) {
+        // The records written before the failure are on disk: keep those in
+        // memory too, so memory and file agree, and the rest as they were.
+        for (size_t k = 0; k < written; ++k) recs_[order[k] - 1] = std::move(next[order[k]]);
+        if (written > 0) noteStructural();
+        restamp(fd.fd);
+        throw;
+    }
+    for (int recno : order) recs_[recno - 1] = std::move(next[recno]);
+    for (int recno : order) noteEdit(recno);
+    try {
+        writeHeaderCountsTo(fd.fd);
+    } catch (...) {
+        restamp(fd.fd);
+        throw;
+    }
 }
 
 void Table::setDate(int recno, std::string_view field, const Date& d)
@@ -1106,13 +1170,19 @@ int Table::appendBlank()
     Fd f;
     f.fd = openForWrite();
     std::string buf = rec + '\x1A';
-    writeAll(f.fd, buf.data(), buf.size(),
-             static_cast<off_t>(headerLen_) + static_cast<off_t>(recs_.size()) * recLen_, file_);
+    try {
+        writeAll(f.fd, buf.data(), buf.size(),
+                 static_cast<off_t>(headerLen_) + static_cast<off_t>(recs_.size()) * recLen_, file_);
+    } catch (...) {
+        restamp(f.fd); // the header's count still leaves the new bytes out
+        throw;
+    }
     recs_.push_back(std::move(rec));
     try {
         writeHeaderCountsTo(f.fd);
     } catch (...) {
         recs_.pop_back();
+        restamp(f.fd);
         throw;
     }
     noteStructural();
@@ -1190,14 +1260,20 @@ int Table::appendFrom(const Table& src, bool includeDeleted)
     buf.reserve(added.size() * recLen_ + 1);
     for (const auto& r : added) buf += r;
     buf += '\x1A';
-    writeAll(f.fd, buf.data(), buf.size(),
-             static_cast<off_t>(headerLen_) + static_cast<off_t>(recs_.size()) * recLen_, file_);
+    try {
+        writeAll(f.fd, buf.data(), buf.size(),
+                 static_cast<off_t>(headerLen_) + static_cast<off_t>(recs_.size()) * recLen_, file_);
+    } catch (...) {
+        restamp(f.fd); // the header's count still leaves the new bytes out
+        throw;
+    }
     size_t before = recs_.size();
     for (auto& r : added) recs_.push_back(std::move(r));
     try {
         writeHeaderCountsTo(f.fd);
     } catch (...) {
         recs_.resize(before);
+        restamp(f.fd);
         throw;
     }
     noteStructural();
@@ -1285,6 +1361,65 @@ void Table::sort(const std::function<std::string(const Table&, int)>& key)
     recs.reserve(recs_.size());
     for (size_t k : idx) recs.push_back(recs_[k]);
     rewrite(fields_, recs);
+}
+
+// ---------------------------------------------------------------- file copy
+
+bool copy_file_whole(const fs::path& from, const fs::path& to, std::error_code& ec)
+{
+    ec.clear();
+    auto fail = [&](int err) {
+        ec = std::error_code(err, std::generic_category());
+        return false;
+    };
+    Fd in;
+    in.fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in.fd < 0) return fail(errno);
+    struct stat st {};
+    if (::fstat(in.fd, &st) != 0) return fail(errno);
+    if (!S_ISREG(st.st_mode)) return fail(EINVAL);
+    bool made = false;
+    {
+        Fd out;
+        out.fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, st.st_mode & 07777);
+        if (out.fd < 0) return fail(errno);
+        made = true;
+        std::array<char, 65536> buf{};
+        int err = 0;
+        for (;;) {
+            ssize_t n = ::read(in.fd, buf.data(), buf.size());
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                err = errno;
+                break;
+            }
+            if (n == 0) break;
+            const char* p = buf.data();
+            while (n > 0 && !err) {
+                if (auto& hook = Table::writeFaultHook()) err = hook(to);
+                if (err) break;
+                ssize_t w = ::write(out.fd, p, static_cast<size_t>(n));
+                if (w < 0) {
+                    if (errno == EINTR) continue;
+                    err = errno;
+                    break;
+                }
+                p += w;
+                n -= w;
+            }
+            if (err) break;
+        }
+        if (!err && ::fsync(out.fd) != 0) err = errno;
+        const int fd = out.fd;
+        out.fd = -1;
+        if (::close(fd) != 0 && !err) err = errno;
+        if (err) {
+            std::error_code ig;
+            if (made) fs::remove(to, ig);
+            return fail(err);
+        }
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------- Order

@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 struct stat;
@@ -155,6 +156,10 @@ public:
     // Test hook: called after a rewrite's temporary file is complete and
     // before it replaces the original. Throwing from it aborts the rewrite.
     static std::function<void(const fs::path& tmp)>& beforeReplaceHook();
+    // Test hook: called with the table's file before every write to it or to
+    // its rewrite's temporary file. A non-zero return is taken as the errno of
+    // a failed write (e.g. ENOSPC), so tests can simulate a full disk.
+    static std::function<int(const fs::path& file)>& writeFaultHook();
 
     // The records whose fields were edited after change number `since`
     // (oldest first, a record may repeat). Returns false when anything else
@@ -170,6 +175,7 @@ private:
     void writeHeaderCountsTo(int fd); // header date and record count
     int openForWrite() const;         // refuses a file changed behind the table
     void takeStamp(const struct stat& st);
+    void restamp(int fd); // takes the stamp of an open file after a failed write
     bool sameStamp(const struct stat& st) const;
     bool changedOnDisk() const;
     void rewrite(const std::vector<FieldDef>& fields, const std::vector<std::string>& records);
@@ -203,6 +209,12 @@ private:
     std::string registryKey_;
     int64_t stamp_[4] = {0, 0, 0, 0}; // device, inode, size, mtime of the file as last read or written
 };
+
+// Copies a file over `to` (replacing it) and reports any failure in `ec`,
+// a full disk included: std::filesystem::copy_file of some library versions
+// returns a short copy on a full disk without setting an error. Returns
+// false on failure; a partial copy is then removed.
+bool copy_file_whole(const fs::path& from, const fs::path& to, std::error_code& ec);
 
 // An in-memory order over a table: record numbers sorted by a key text.
 // Ties keep record order. Rows marked deleted are left out unless asked.

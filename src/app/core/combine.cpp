@@ -22,7 +22,7 @@ void copyFile(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     if (!fs::is_regular_file(from, ec))
         throw DbfError(from, "cannot be copied: the file is missing");
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+    copy_file_whole(from, to, ec);
     if (ec)
         throw DbfError(from, "cannot be copied to " + to.string() + ": " + ec.message());
 }

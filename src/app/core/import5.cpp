@@ -170,7 +170,7 @@ ImportResult import_set(const AppState& st, SetKind kind, const std::string& old
             std::error_code cec;
             if (!fs::is_regular_file(tpl, cec))
                 throw DbfError(tpl, "cannot be copied: the template is missing");
-            fs::copy_file(tpl, staged[i].temp, fs::copy_options::overwrite_existing, cec);
+            copy_file_whole(tpl, staged[i].temp, cec);
             if (cec)
                 throw DbfError(tpl, "cannot be copied to " + staged[i].temp.string() + ": " + cec.message());
         }

@@ -74,7 +74,7 @@ void copy_through_temporaries(const fs::path& folder, const std::vector<std::str
             throw DbfError(c.from, "cannot be copied: the file is missing");
         }
         temps.push_back(tmp);
-        fs::copy_file(c.from, tmp, fs::copy_options::overwrite_existing, cec);
+        copy_file_whole(c.from, tmp, cec);
         if (cec) {
             undo();
             throw DbfError(c.from, "cannot be copied to " + c.to.string() + ": " + cec.message());

@@ -5,7 +5,9 @@
 #include "datasets/numtext.h"
 #include "datasets/workareas.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fcntl.h>
 #include <set>
 #include <unistd.h>
@@ -32,6 +34,19 @@ void sync_path(const fs::path& p) {
         return;
     ::fsync(fd);
     ::close(fd);
+}
+
+// Flushes a file that is about to replace an original: a failure (the disk
+// filled while the system wrote it back) must stop the replacement.
+void sync_file(const fs::path& p) {
+    int fd = ::open(p.c_str(), O_RDONLY);
+    if (fd < 0)
+        throw DbfError(p, std::string("cannot be opened to flush it: ") + std::strerror(errno));
+    const bool ok = ::fsync(fd) == 0;
+    const int err = errno;
+    ::close(fd);
+    if (!ok)
+        throw DbfError(p, std::string("cannot be written to the disk: ") + std::strerror(err));
 }
 
 // "abud.dbf" -> "abud.new.dbf" (keeping the case of the stem and extension).
@@ -165,7 +180,7 @@ Table& SetRewrite::stage(const std::string& name) {
     it.tmp = sibling(it.orig, "new");
     it.old = sibling(it.orig, "old");
     std::error_code ec;
-    fs::copy_file(it.orig, it.tmp, fs::copy_options::overwrite_existing, ec);
+    copy_file_whole(it.orig, it.tmp, ec);
     if (ec)
         throw DbfError(it.tmp, "cannot write the temporary copy: " + ec.message());
     items_.push_back(it);
@@ -184,14 +199,14 @@ void SetRewrite::commit() {
     for (auto& it : items_)
         it.copy.reset();
     for (auto& it : items_)
-        sync_path(it.tmp);
+        sync_file(it.tmp);
     // Keep a copy of each original until all are replaced.
     for (auto& it : items_) {
         std::error_code ec;
-        fs::copy_file(it.orig, it.old, fs::copy_options::overwrite_existing, ec);
+        copy_file_whole(it.orig, it.old, ec);
         if (ec)
             throw DbfError(it.old, "cannot keep a copy of the table: " + ec.message());
-        sync_path(it.old);
+        sync_file(it.old);
     }
     sync_path(folder_);
     size_t replaced = 0;

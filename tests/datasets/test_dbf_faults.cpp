@@ -1,0 +1,318 @@
+// Table store: a write that fails (a full disk) is reported naming the file,
+// and memory never claims what the file lacks.
+#include "app/core/setops.h"
+#include "datasets/dbf.h"
+#include "fixture/tempdir.h"
+#include "test_dbf_bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <ostream>
+
+using namespace tavo;
+using namespace tavo::dbftest;
+using tavo::fixture::TempDir;
+
+namespace {
+
+// Fails the n-th write (counting from 1) and every later one with ENOSPC.
+struct FullDiskAt {
+    explicit FullDiskAt(int n)
+    {
+        Table::writeFaultHook() = [this, n](const fs::path& f) {
+            files.push_back(f);
+            return ++calls >= n ? ENOSPC : 0;
+        };
+    }
+    ~FullDiskAt() { Table::writeFaultHook() = nullptr; }
+    int calls = 0;
+    std::vector<fs::path> files;
+};
+
+std::shared_ptr<Table> fiveRows(const fs::path& file)
+{
+    auto t = Table::create(file, {{"name", 'C', 8, 0}, {"qty", 'N', 8, 2}, {"when", 'D', 8, 0}, {"ok", 'L', 1, 0}});
+    for (int r = 1; r <= 5; ++r) {
+        t->appendBlank();
+        t->setStr(r, "name", "row" + std::to_string(r));
+        t->setNum(r, "qty", r);
+    }
+    return t;
+}
+
+// Every record's bytes as the file holds them (header count respected).
+std::vector<std::string> recordsOnDisk(const fs::path& file)
+{
+    std::string b = readFile(file);
+    unsigned headerLen = get16(b, 8), recLen = get16(b, 10);
+    uint32_t count = get32(b, 4);
+    std::vector<std::string> out;
+    for (uint32_t i = 0; i < count; ++i) out.push_back(b.substr(headerLen + i * recLen, recLen));
+    return out;
+}
+
+std::vector<std::string> recordsInMemory(const Table& t)
+{
+    std::vector<std::string> out;
+    for (int r = 1; r <= t.recCount(); ++r) {
+        std::string rec(1, t.deleted(r) ? '*' : ' ');
+        for (const auto& f : t.fields()) rec += t.raw(r, f.name);
+        out.push_back(rec);
+    }
+    return out;
+}
+
+void expectDiskFull(const DbfError& e, const fs::path& file)
+{
+    EXPECT_EQ(e.file(), file);
+    EXPECT_NE(e.reason().find("cannot write"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+}
+
+} // namespace
+
+TEST(DbfFaults, setNumsFailingMidBatchKeepsMemoryAndFileInStep)
+{
+    TempDir dir;
+    fs::path file = dir / "usage.dbf";
+    auto t = fiveRows(file);
+    {
+        FullDiskAt full(3); // records 1 and 2 reach the file, the third write fails
+        try {
+            t->setNums("qty", {{1, 10.5}, {2, 20.25}, {3, 30}, {4, 40}, {5, 50}});
+            FAIL() << "the full disk went unreported";
+        } catch (const DbfError& e) {
+            expectDiskFull(e, file);
+        }
+        EXPECT_EQ(full.calls, 3);
+    }
+    EXPECT_DOUBLE_EQ(t->num(1, "qty"), 10.5);
+    EXPECT_DOUBLE_EQ(t->num(2, "qty"), 20.25);
+    EXPECT_DOUBLE_EQ(t->num(3, "qty"), 3); // not written, so not claimed
+    EXPECT_DOUBLE_EQ(t->num(5, "qty"), 5);
+    EXPECT_EQ(recordsInMemory(*t), recordsOnDisk(file));
+
+    // The table stays usable: the next write is not refused as a foreign change.
+    t->setNums("qty", {{3, 7}, {3, 8}});
+    EXPECT_DOUBLE_EQ(t->num(3, "qty"), 8); // a record named twice keeps the later value
+    EXPECT_EQ(recordsInMemory(*t), recordsOnDisk(file));
+}
+
+TEST(DbfFaults, setNumsRefusingAValueWritesNothing)
+{
+    TempDir dir;
+    fs::path file = dir / "usage.dbf";
+    auto t = fiveRows(file);
+    std::string before = readFile(file);
+    EXPECT_THROW(t->setNums("qty", {{1, 2}, {2, 123456789.0}}), DbfError);
+    EXPECT_EQ(readFile(file), before);
+    EXPECT_DOUBLE_EQ(t->num(1, "qty"), 1);
+}
+
+struct WriteCase {
+    const char* what;
+    std::function<void(Table&, const fs::path& dir)> change;
+};
+
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.what; }
+
+class FailedWrite : public ::testing::TestWithParam<WriteCase> {};
+
+// The first write fails: the file is byte for byte as before, memory too, no
+// temporary file is left, and the message names the table.
+TEST_P(FailedWrite, leavesTableAsItWas)
+{
+    TempDir dir;
+    fs::path file = dir / "t.dbf";
+    auto t = fiveRows(file);
+    t->setDeleted(4, true);
+    std::string before = readFile(file);
+    std::vector<std::string> memBefore = recordsInMemory(*t);
+    auto fieldsBefore = t->fields().size();
+    {
+        FullDiskAt full(1);
+        try {
+            GetParam().change(*t, dir.path());
+            FAIL() << GetParam().what << ": the full disk went unreported";
+        } catch (const DbfError& e) {
+            expectDiskFull(e, file);
+        }
+    }
+    EXPECT_EQ(readFile(file), before) << GetParam().what;
+    EXPECT_EQ(recordsInMemory(*t), memBefore) << GetParam().what;
+    EXPECT_EQ(t->fields().size(), fieldsBefore);
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(e.path().filename(), "t.dbf") << GetParam().what << " left " << e.path();
+    // Still writable afterwards.
+    t->setStr(1, "name", "again");
+    EXPECT_EQ(recordsInMemory(*t), recordsOnDisk(file));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dbf, FailedWrite,
+    ::testing::Values(
+        WriteCase{"setStr", [](Table& t, const fs::path&) { t.setStr(2, "name", "new"); }},
+        WriteCase{"setNum", [](Table& t, const fs::path&) { t.setNum(2, "qty", 9); }},
+        WriteCase{"setDate", [](Table& t, const fs::path&) { t.setDate(2, "when", Date{2024, 3, 1}); }},
+        WriteCase{"setLogical", [](Table& t, const fs::path&) { t.setLogical(2, "ok", true); }},
+        WriteCase{"setBlank", [](Table& t, const fs::path&) { t.setBlank(2, "name"); }},
+        WriteCase{"setDeleted", [](Table& t, const fs::path&) { t.setDeleted(2, true); }},
+        WriteCase{"setNums", [](Table& t, const fs::path&) { t.setNums("qty", {{1, 4}, {2, 5}}); }},
+        WriteCase{"appendBlank", [](Table& t, const fs::path&) { t.appendBlank(); }},
+        WriteCase{"appendFrom",
+                  [](Table& t, const fs::path&) {
+                      auto hook = Table::writeFaultHook();
+                      Table::writeFaultHook() = nullptr;
+                      TempDir other; // the source lives elsewhere, so only t.dbf is in dir
+                      auto src = Table::create(other / "src.dbf", {{"name", 'C', 8, 0}});
+                      src->appendBlank();
+                      src->setStr(1, "name", "copied");
+                      Table::writeFaultHook() = hook;
+                      t.appendFrom(*src);
+                  }},
+        WriteCase{"pack", [](Table& t, const fs::path&) { t.pack(); }},
+        WriteCase{"zap", [](Table& t, const fs::path&) { t.zap(); }},
+        WriteCase{"addFields", [](Table& t, const fs::path&) { t.addFields({{"extra", 'C', 4, 0}}); }},
+        WriteCase{"widenField", [](Table& t, const fs::path&) { t.widenField("name", 12); }},
+        WriteCase{"sort", [](Table& t, const fs::path&) {
+                      t.sort([](const Table& tb, int r) { return std::to_string(9 - r); });
+                  }}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// The record reaches the file but the header update fails: memory holds what
+// the file holds, and the table stays writable.
+TEST(DbfFaults, headerUpdateFailingAfterRecordWrite)
+{
+    TempDir dir;
+    fs::path file = dir / "t.dbf";
+    auto t = fiveRows(file);
+    Order byName(t, keys::upper({"name"}));
+    ASSERT_EQ(byName.seek("ROW3"), 3);
+    {
+        FullDiskAt full(2);
+        EXPECT_THROW(t->setStr(3, "name", "changed"), DbfError);
+    }
+    EXPECT_EQ(t->str(3, "name"), "changed");
+    EXPECT_EQ(byName.seek("ROW3"), 0); // the order sees the edit
+    EXPECT_EQ(byName.seek("CHANGED"), 3);
+    EXPECT_EQ(recordsInMemory(*t), recordsOnDisk(file));
+    {
+        FullDiskAt full(2); // the appended record is written, its count is not
+        EXPECT_THROW(t->appendBlank(), DbfError);
+    }
+    EXPECT_EQ(t->recCount(), 5);
+    EXPECT_EQ(recordsInMemory(*t), recordsOnDisk(file));
+    EXPECT_EQ(t->appendBlank(), 6);
+    t.reset();
+    auto again = Table::open(file);
+    EXPECT_EQ(again->recCount(), 6);
+    EXPECT_EQ(again->str(3, "name"), "changed");
+}
+
+// A real full disk, run by hand on a tiny file system:
+//   mkdir -p /tmp/fulldisk && mount -t tmpfs -o size=64k tmpfs /tmp/fulldisk
+//   TAVO_FULLDISK_DIR=/tmp/fulldisk test_datasets --gtest_also_run_disabled_tests
+//       --gtest_filter='*realFullDisk*'
+TEST(DbfFaults, DISABLED_realFullDisk)
+{
+    const char* where = std::getenv("TAVO_FULLDISK_DIR");
+    if (!where) GTEST_SKIP() << "TAVO_FULLDISK_DIR names no small file system";
+    fs::path file = fs::path(where) / "grow.dbf";
+    auto t = Table::create(file, {{"name", 'C', 200, 0}});
+    bool full = false;
+    for (int k = 0; k < 100000 && !full; ++k) {
+        try {
+            int r = t->appendBlank();
+            t->setStr(r, "name", std::string(150, 'x'));
+        } catch (const DbfError& e) {
+            full = true;
+            expectDiskFull(e, file);
+            EXPECT_NE(e.reason().find("No space left"), std::string::npos) << e.what();
+        }
+    }
+    ASSERT_TRUE(full) << "the file system never filled";
+    EXPECT_EQ(recordsInMemory(*t), recordsOnDisk(file));
+    // A rewrite that does not fit leaves the table whole and no temporary file.
+    std::string before = readFile(file);
+    EXPECT_THROW(t->addFields({{"more", 'C', 200, 0}}), DbfError);
+    EXPECT_EQ(readFile(file), before);
+    EXPECT_FALSE(fs::exists(fs::path(file) += ".tmp~"));
+    t.reset();
+    fs::remove(file);
+}
+
+TEST(CopyFileWhole, copiesEveryByteOverAnOlderFile)
+{
+    TempDir dir;
+    std::string content;
+    for (int k = 0; k < 200000; ++k) content += static_cast<char>(k * 7 % 251); // several chunks
+    writeFile(dir / "from.dbf", content);
+    writeFile(dir / "to.dbf", std::string(300000, 'z')); // longer than the copy: must not linger
+    std::error_code ec;
+    EXPECT_TRUE(copy_file_whole(dir / "from.dbf", dir / "to.dbf", ec));
+    EXPECT_FALSE(ec);
+    EXPECT_EQ(readFile(dir / "to.dbf"), content);
+}
+
+TEST(CopyFileWhole, aFullDiskIsAFailureAndLeavesNoPartialCopy)
+{
+    TempDir dir;
+    writeFile(dir / "from.dbf", std::string(200000, 'a'));
+    std::error_code ec;
+    {
+        FullDiskAt full(2); // the first 64 KiB are written, then the disk is full
+        EXPECT_FALSE(copy_file_whole(dir / "from.dbf", dir / "to.dbf", ec));
+        EXPECT_EQ(full.files.front(), dir / "to.dbf");
+    }
+    EXPECT_EQ(ec, std::errc::no_space_on_device);
+    EXPECT_FALSE(fs::exists(dir / "to.dbf"));
+    EXPECT_EQ(readFile(dir / "from.dbf"), std::string(200000, 'a'));
+    EXPECT_FALSE(copy_file_whole(dir / "missing.dbf", dir / "to.dbf", ec));
+    EXPECT_EQ(ec, std::errc::no_such_file_or_directory);
+}
+
+// Save As of a set on a full disk: the copy that does not fit is reported,
+// and the target keeps its old tables, whole, without temporary files.
+TEST(CopyFileWhole, setCopyOnAFullDiskLeavesTheTargetSetWhole)
+{
+    TempDir dir;
+    const fs::path one = dir / "one", two = dir / "two";
+    fs::create_directories(one);
+    fs::create_directories(two);
+    for (const std::string& t : saveas_order(SetKind::Budget)) {
+        for (const fs::path& set : {one, two}) {
+            auto tb = Table::create(set / (t + ".dbf"), {{"budid", 'C', 4, 0}});
+            tb->appendBlank();
+            tb->setStr(1, "budid", set == one ? "new" : "old");
+        }
+    }
+    auto snapshot = [](const fs::path& set) {
+        std::map<std::string, std::string> m;
+        for (const auto& e : fs::directory_iterator(set)) m[e.path().filename().string()] = readFile(e.path());
+        return m;
+    };
+    const auto oneBefore = snapshot(one), twoBefore = snapshot(two);
+    {
+        FullDiskAt full(3); // two tables are copied, the third does not fit
+        try {
+            copy_set_tables(one, two, SetKind::Budget);
+            FAIL() << "the full disk went unreported";
+        } catch (const DbfError& e) {
+            EXPECT_NE(e.reason().find("No space left on device"), std::string::npos) << e.what();
+            EXPECT_EQ(e.file().parent_path(), one) << e.what(); // names the table in hand
+        }
+    }
+    EXPECT_EQ(snapshot(two), twoBefore);
+    EXPECT_EQ(snapshot(one), oneBefore);
+
+    // Into a folder not there before: nothing of it is left.
+    {
+        FullDiskAt full(3);
+        EXPECT_THROW(copy_set_tables(one, dir / "three", SetKind::Budget), DbfError);
+    }
+    EXPECT_FALSE(fs::exists(dir / "three"));
+}
