@@ -154,6 +154,7 @@ QAction* MainForm::addCommandBar(QMenu* menu, const QString& text, const QString
                                  const std::string& command, bool changesSets) {
     QString caption = text;
     caption.remove(QLatin1Char('&'));
+    commands_.push_back(command);
     return addBar(menu, text, name, QString(),
                   [this, command, caption, changesSets] { runRegistered(command, caption, changesSets); });
 }
@@ -213,6 +214,8 @@ void MainForm::buildMenu() {
     for (const auto& [text, form] : inputBars)
         addCommandBar(inputs, QString::fromUtf8(text), QStringLiteral("bar_") + form, text);
 
+    commands_.push_back("Budgets");
+    commands_.push_back("Whole Farm");
     addDirect(QStringLiteral("&Budgets"), "pad_budgets", QStringLiteral("Develop budget  specifications"),
               [this] { runRegistered("Budgets", QStringLiteral("Budgets"), false); });
     addDirect(QStringLiteral("&Whole Farm"), "pad_wholefarm", QStringLiteral("Specify whole farm plan."),

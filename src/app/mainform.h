@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 class QAction;
 class QKeyEvent;
@@ -59,6 +60,8 @@ public:
 
     // The menu item of a given object name ("pad_files", "bar_open", ...).
     QAction* item(const QString& name) const;
+    // The command names the menu's bars and pads run through the registry.
+    const std::vector<std::string>& commandNames() const { return commands_; }
     Wallpaper* wallpaper() const { return wall_; }
     SetupForm* setupForm() const { return setup_; }
 
@@ -100,6 +103,7 @@ private:
     std::map<QString, QAction*> items_;
     std::function<void()> exitAction_;
     bool exiting_ = false;
+    std::vector<std::string> commands_;
 };
 
 } // namespace tavo
