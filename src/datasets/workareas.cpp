@@ -1,5 +1,8 @@
 // Work areas, the per-command openers and the in-place format upgrades.
 #include "datasets/workareas.h"
+#include "datasets/replaceset.h"
+
+#include <algorithm>
 
 #include "app/core/appstate.h"
 #include "datasets/numtext.h"
@@ -170,6 +173,17 @@ bool is_machine(const std::string& n) {
 // missing one stops the command before anything is opened or upgraded. A
 // missing work table is made again with its shipped rows.
 void run_opens(const AppState& st, WorkAreas& wa, const std::vector<Open>& list, int current) {
+    // A replacement of a set's tables that a crash interrupted is finished
+    // or undone before any of its tables is read.
+    std::vector<fs::path> folders;
+    for (const auto& o : list) {
+        if (o.kind == Kind::Work) continue;
+        fs::path folder = file_of(st, o).parent_path();
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+            folders.push_back(folder);
+            recover_replaced(folder);
+        }
+    }
     std::vector<fs::path> files;
     for (const auto& o : list) {
         fs::path f = file_of(st, o);

@@ -3,6 +3,7 @@
 
 #include "app/core/appstate.h"
 #include "datasets/numtext.h"
+#include "datasets/replaceset.h"
 #include "datasets/schema.h"
 #include "fixture/sampleset.h"
 #include "fixture/tempdir.h"
@@ -10,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace tavo {
 namespace {
@@ -53,6 +57,39 @@ TEST(WorkAreas, OpenReplacesAndSharesOneInstance) {
     EXPECT_EQ(s.wa.at(4), nullptr);
     EXPECT_THROW(s.wa.at(area::count), std::out_of_range);
     EXPECT_THROW(s.wa.at(-1), std::out_of_range);
+}
+
+TEST(Openers, ACrashedReplacementOfTheSetIsUndoneBeforeItsTablesAreRead) {
+    SampleState s;
+    const fs::path set = fs::path(s.st.input_set_name);
+    const int labor_rows = Table::open(set / "labor.dbf")->recCount();
+    ASSERT_GT(labor_rows, 0);
+    // Empty copies staged for two tables; the process dies at the second
+    // rename, leaving labor replaced and param not.
+    std::vector<std::pair<fs::path, fs::path>> pairs;
+    for (const char* name : {"labor", "param"}) {
+        fs::path staged = set / (std::string(name) + ".staged");
+        fs::copy_file(s.tavo60 / "base_files" / (std::string("blank_") + name + ".dbf"), staged);
+        pairs.emplace_back(staged, set / (std::string(name) + ".dbf"));
+    }
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        int n = 0;
+        replace_rename_hook() = [&n](const fs::path&, const fs::path&) {
+            if (++n == 2) ::_exit(7);
+            return 0;
+        };
+        replace_together(pairs);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 7);
+
+    open_for_command(s.st, s.wa, "Labor");
+    EXPECT_EQ(s.wa.at(area::labor)->recCount(), labor_rows);
 }
 
 TEST(Openers, OpenAllAreasOrdersAndCurrent) {

@@ -3,6 +3,7 @@
 #include "app/core/setops.h"
 #include "datasets/dbf.h"
 #include "datasets/numtext.h"
+#include "datasets/replaceset.h"
 #include "datasets/workareas.h"
 
 #include <system_error>
@@ -33,17 +34,15 @@ fs::path set_table_file(const fs::path& folder, const std::string& table) {
     return Table::resolve(folder / (table + ".dbf"));
 }
 
+// All-or-nothing: the targets are either all replaced or all as they were,
+// and a target that did not exist is removed again on a failure. Every
+// temporary is gone afterwards either way.
 void commit_staged(const std::vector<Staged>& files) {
-    for (size_t i = 0; i < files.size(); ++i) {
-        std::error_code ec;
-        fs::rename(files[i].temp, files[i].target, ec);
-        if (ec) {
-            std::error_code ig;
-            for (size_t j = i; j < files.size(); ++j)
-                fs::remove(files[j].temp, ig);
-            throw DbfError(files[i].target, "cannot be replaced: " + ec.message());
-        }
-    }
+    std::vector<std::pair<fs::path, fs::path>> pairs;
+    pairs.reserve(files.size());
+    for (const auto& f : files)
+        pairs.emplace_back(f.temp, f.target);
+    replace_together(pairs);
 }
 
 fs::path combine_tree(const AppState& st) {
@@ -119,6 +118,11 @@ int combine_sets(const CombinePlan& plan) {
         }
     }
 
+    // A replacement of the target or the sets read that a crash broke off
+    // is finished first, so nothing half replaced is read or combined.
+    recover_replaced(plan.target);
+    recover_replaced(plan.base);
+    recover_replaced(plan.added);
     std::error_code ec;
     const bool made = !fs::exists(plan.target, ec);
     if (made) {
@@ -183,7 +187,17 @@ int combine_sets(const CombinePlan& plan) {
         throw;
     }
     cleanup(false);
-    commit_staged(staged);
+    try {
+        commit_staged(staged);
+    } catch (...) {
+        // Nothing of the target was replaced; a folder made here is empty
+        // again and goes too.
+        if (made) {
+            std::error_code ig;
+            fs::remove(plan.target, ig);
+        }
+        throw;
+    }
     return offset;
 }
 

@@ -68,9 +68,9 @@ int combine_sets(const CombinePlan& plan);
 struct Staged {
     fs::path temp, target;
 };
-// Renames each temporary over its target, in order. Throws DbfError naming
-// the target that cannot be replaced; the temporaries not yet renamed are
-// removed then.
+// Puts every temporary in place of its target together: the targets are
+// either all replaced or all left as they were. Throws DbfError naming the
+// file that could not be replaced; the temporaries are removed then.
 void commit_staged(const std::vector<Staged>& files);
 // The table file of `table` in `folder`: an existing file of that name in
 // any case (older sets come from systems that ignore case), else the name

@@ -3,6 +3,7 @@
 #include "app/core/combine.h"
 #include "datasets/dbf.h"
 #include "datasets/numtext.h"
+#include "datasets/replaceset.h"
 
 #include <algorithm>
 #include <system_error>
@@ -141,6 +142,8 @@ ImportResult import_set(const AppState& st, SetKind kind, const std::string& old
     const fs::path oldFolder = trim(old_set).empty() ? fs::path() : import_tree(st, kind) / trim(old_set);
     const std::vector<std::string> files = import_files(oldFolder);
 
+    // A replacement of the target that a crash broke off is finished first.
+    recover_replaced(folder);
     std::error_code ec;
     const bool made = !fs::exists(folder, ec);
     if (made) {
@@ -267,7 +270,12 @@ ImportResult import_set(const AppState& st, SetKind kind, const std::string& old
     try {
         commit_staged(staged);
     } catch (...) {
+        // Nothing of the set was replaced; a folder made here is empty again.
         removeTemps();
+        if (made) {
+            std::error_code ig;
+            fs::remove(folder, ig);
+        }
         throw;
     }
     return res;

@@ -1,6 +1,7 @@
 #include "app/core/setops.h"
 
 #include "datasets/dbf.h"
+#include "datasets/replaceset.h"
 
 #include <algorithm>
 #include <cctype>
@@ -46,6 +47,10 @@ struct Copy {
 // a folder made here is removed, and DbfError names the file in hand.
 void copy_through_temporaries(const fs::path& folder, const std::vector<std::string>& tables,
                               const std::vector<Copy>& copies) {
+    // A replacement that a crash broke off is finished first.
+    recover_replaced(folder);
+    if (!copies.empty())
+        recover_replaced(copies.front().from.parent_path());
     std::error_code ec;
     const bool made = !fs::exists(folder, ec);
     if (made) {
@@ -80,17 +85,19 @@ void copy_through_temporaries(const fs::path& folder, const std::vector<std::str
             throw DbfError(c.from, "cannot be copied to " + c.to.string() + ": " + cec.message());
         }
     }
-    for (size_t i = 0; i < copies.size(); ++i) {
-        std::error_code rec;
-        fs::rename(temps[i], copies[i].to, rec);
-        if (rec) {
-            // Only renames within one folder remain; keep what is already in
-            // place and remove the rest of the temporaries.
+    // All-or-nothing: a failure puts every original back, removes every
+    // table that was new, and leaves no temporary behind.
+    std::vector<std::pair<fs::path, fs::path>> pairs;
+    for (size_t i = 0; i < copies.size(); ++i)
+        pairs.emplace_back(temps[i], copies[i].to);
+    try {
+        replace_together(pairs);
+    } catch (...) {
+        if (made) {
             std::error_code ig;
-            for (size_t j = i; j < temps.size(); ++j)
-                fs::remove(temps[j], ig);
-            throw DbfError(copies[i].to, "cannot be replaced: " + rec.message());
+            fs::remove(folder, ig);
         }
+        throw;
     }
 }
 

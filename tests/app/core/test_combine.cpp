@@ -6,10 +6,12 @@
 #include "datasets/dbf.h"
 #include "datasets/numtext.h"
 #include "datasets/install.h"
+#include "datasets/replaceset.h"
 #include "fixture/tempdir.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 
@@ -278,4 +280,28 @@ TEST_F(Combine, AnOlderBaseDbudKeepsTheAddedApplicationNames) {
     EXPECT_EQ(d->raw(2, "budid"), "   2");
     EXPECT_EQ(d->str(2, "appl3"), "7");
     EXPECT_EQ(d->str(1, "appl3"), "");
+}
+
+TEST_F(Combine, AFailedSecondRenameLeavesEverySetAsItWas) {
+    // The tables are put in place one rename each; when the second fails,
+    // the one already replaced goes back.
+    const fs::path a = makeSet("a", {"A1", "A2"});
+    const fs::path b = makeSet("b", {"B1"}, {{"   1", "   1"}});
+    const auto beforeA = snapshot(a), beforeB = snapshot(b);
+    int calls = 0;
+    replace_rename_hook() = [&calls](const fs::path&, const fs::path&) { return ++calls == 2 ? EIO : 0; };
+    EXPECT_THROW(combine_sets(combine_plan(tree(), "a", "b", "a")), DbfError);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(snapshot(a), beforeA);
+    EXPECT_EQ(snapshot(b), beforeB);
+    // A new set: nothing of it is left, the folder made for it included.
+    calls = 0;
+    EXPECT_THROW(combine_sets(combine_plan(tree(), "a", "b", "new")), DbfError);
+    EXPECT_EQ(calls, 2);
+    EXPECT_FALSE(fs::exists(tree() / "new"));
+    replace_rename_hook() = nullptr;
+    // The same command then goes through.
+    EXPECT_EQ(combine_sets(combine_plan(tree(), "a", "b", "a")), 2);
+    EXPECT_EQ(column(a, "abud", "budid"), (Keys{"   1", "   2", "   3"}));
+    EXPECT_EQ(listing(a), (std::vector<std::string>{"abud.dbf", "bbud.dbf", "cbud.dbf", "dbud.dbf", "ebud.dbf"}));
 }

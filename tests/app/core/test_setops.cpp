@@ -4,11 +4,16 @@
 
 #include "app/core/startup.h"
 #include "datasets/dbf.h"
+#include "datasets/replaceset.h"
 #include "fixture/tempdir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <iterator>
 #include <sys/stat.h>
 
@@ -300,4 +305,42 @@ TEST_F(SetOps, WallpaperFilesAreTheBitmapsOfTheWorkFolder) {
     EXPECT_EQ(bmps, (std::vector<std::string>{"a.bmp", "b.BMP"}));
     for (const auto& n : names)
         EXPECT_NE(n, "c.png");
+}
+
+TEST_F(SetOps, AFailedSecondRenameLeavesTheTargetAsItWas) {
+    create_set(st, SetKind::Input, "farm1");
+    create_set(st, SetKind::Input, "farm3");
+    {
+        auto t = Table::open(inputTree() / "farm3/tractors.dbf");
+        t->appendBlank();
+    }
+    std::map<std::string, std::string> before;
+    for (auto& e : fs::directory_iterator(inputTree() / "farm3"))
+        before[e.path().filename().string()] = bytes(e.path());
+    st.input_set_name = (inputTree() / "farm1").string() + "/";
+    int calls = 0;
+    replace_rename_hook() = [&calls](const fs::path&, const fs::path&) { return ++calls == 2 ? ENOSPC : 0; };
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"save as onto a set", [&] { save_set_as(st, SetKind::Input, "c:\\", "farm3"); }},
+        {"create new over a set", [&] { create_set(st, SetKind::Input, "farm3"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        calls = 0;
+        EXPECT_THROW(c.run(), DbfError);
+        EXPECT_EQ(calls, 2);
+        std::map<std::string, std::string> now;
+        for (auto& e : fs::directory_iterator(inputTree() / "farm3"))
+            now[e.path().filename().string()] = bytes(e.path());
+        EXPECT_EQ(now, before);
+    }
+    // A new set is not made at all.
+    calls = 0;
+    EXPECT_THROW(save_set_as(st, SetKind::Input, "c:\\", "farm4"), DbfError);
+    EXPECT_FALSE(fs::exists(inputTree() / "farm4"));
+    replace_rename_hook() = nullptr;
 }
