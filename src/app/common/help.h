@@ -10,7 +10,7 @@ class QTextBrowser;
 
 namespace tavo {
 
-// Writes the pages that come with the program (topic 990) into
+// Writes the pages that come with the program (help_pages.h) into
 // <work>/help when they are absent; a page already there is kept.
 // Returns false when the folder or a page cannot be written.
 bool install_help_pages(const std::filesystem::path& work);
