@@ -116,8 +116,8 @@ GenerateResult GENERATE(const WorkAreas& wa, int budget_run, BudgetPrinter& prin
 void calcbudget(const RunContext& ctx, RunState& st);
 
 // One budget of the run, abud record `abudrec` with `units` > 0: its
-// durable input budgets, the budget, its residual items (Algorithm of the
-// walk, steps 1 to 4; store and print are the caller's).
+// durable input budgets, then the budget, then its residual items; storing
+// the summary and printing are the caller's.
 void calc_one_budget(const RunContext& ctx, RunState& st, int abudrec, double units);
 
 // Cash-flow year of an abud row: begmth, endmth and mth.

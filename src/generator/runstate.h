@@ -14,7 +14,7 @@
 //
 // Index convention: the families indexed by a record number, a category
 // number, a compact input number, a line number or a month are vectors or
-// arrays with element 0 unused, so index k is the k of the system (labour
+// arrays with element 0 unused, so index k is the number the tables use (labour
 // record k, category k, line a, relative month m). A vector of n elements
 // therefore has size n + 1. Monthly arrays have 13 elements, months 1..12.
 // The durable-budget stores (bud_dur, DurStore of durable.h) are the one
@@ -33,7 +33,7 @@ namespace tavo {
 
 struct RunContext;
 
-// One printed line of a budget (family 1).
+// One printed line of a budget (zeroed per calculation).
 struct BudgetLine {
     std::string aitemname;   // line name
     std::string aitemsize;   // size or unit text
@@ -63,8 +63,7 @@ struct BudgetLine {
     double fopcst = 0;       // total operating cost (durable budget lines; the printers fill the rest)
 };
 
-// One distinct operating input of a calculation (family 2), by compact
-// number.
+// One distinct operating input of a calculation, by compact number.
 struct OpInputItem {
     int which_opinnum = 0;   // the opinputs record
     int cincat = 0;          // category number
@@ -74,7 +73,7 @@ struct OpInputItem {
     double citemcst = 0;     // money(citemquan x citemprce)
 };
 
-// One product line (family 3).
+// One product line of a calculation.
 struct ProductLine {
     int cprodnum = 0;        // products record
     std::string cprodname, cprodunit;
@@ -84,7 +83,7 @@ struct ProductLine {
     double gprodhpic = 0, gprodtpic = 0, gprodfpic = 0, gprodapic = 0, gprodlnrt = 0, gprodlpic = 0;
 };
 
-// Labour of one labour record (family 5): in all and by source.
+// Labour of one labour record in a calculation: in all and by source.
 struct LaborUse {
     double labor_hrs = 0, labor_cst = 0;
     double tractor_labor_amt = 0, tractor_labor_cst = 0;
@@ -94,7 +93,7 @@ struct LaborUse {
     double special_labor_amt = 0, special_labor_cst = 0;
 };
 
-// One single durable input of a calculation (family 6), by durinv record.
+// One single durable input of a calculation, by durinv record.
 struct DurableUse {
     std::string odurname, odurunit, odurunitfc;
     double odurfix = 0, odurfcpu = 0, odurfcq = 0;   // fixed cost, per unit, quantity
@@ -107,7 +106,7 @@ struct DurableUse {
     std::vector<double> odurolab, odurolc;
 };
 
-// One residual item slot (family 9).
+// One residual item slot of a budget.
 struct ResidualSlot {
     std::string rresdname;
     double rcalcnum = 0;     // 1 per unit, 2 % of income, 3 % of direct, 4 % of total expenses
@@ -115,7 +114,7 @@ struct ResidualSlot {
     double rperin = 0, rperdc = 0, rpertc = 0;
 };
 
-// One row of the per-budget summary (family 14).
+// One row of the per-budget summary (kept for the whole run).
 struct SummaryRow {
     std::string bud_title1, bud_title2;
     std::vector<double> sum_ditemamnt;        // by category number (size ff + 1)
@@ -301,16 +300,16 @@ struct RunState {
 // whole-farm and summary families; the usage accumulators from the tables.
 void size_run(RunState& st, const RunContext& ctx);
 
-// zero_each_bud: families 1 to 9 except copinnum, rperin, rperdc, rpertc,
+// zero_each_bud: every per-calculation value except copinnum, rperin, rperdc, rpertc,
 // perf_rate and t_mult; also a, c, r, gg and the month state. The line,
 // input and product families keep their sizes (calcbudget sizes them first).
 void zero_each_bud(RunState& st);
 // zero_within_bud: monthly flows, category costs by month, durable-budget
 // stores (emptied; the driver appends one per link).
 void zero_within_bud(RunState& st);
-// zero_whole_farm: family 13.
+// zero_whole_farm: the whole-farm totals (the wf_ arrays).
 void zero_whole_farm(RunState& st);
-// zero_summary: family 14 and num_bud.
+// zero_summary: the per-budget summary (the sum_ arrays) and num_bud.
 void zero_summary(RunState& st);
 
 // Fuel pair of a machine class (0 tractor, 1 harvester, 2 self-propelled)

@@ -85,8 +85,8 @@ inline void add_labor(InrepSet& s) {
     s.add("labor", {{"name", "Gone"}, {"unit", "hour"}, {"price", "9.00"}, {"displab", "Y"}}, true);
 }
 
-// A line of texts placed at columns (gaps filled with blanks), as the
-// report tables of the Parts place them.
+// A line of texts placed at columns (gaps filled with blanks), the way the
+// input report tables place their columns.
 inline std::string cols(std::initializer_list<std::pair<int, std::string>> parts) {
     std::string s;
     for (const auto& [col, t] : parts) {

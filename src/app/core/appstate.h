@@ -2,7 +2,7 @@
 // reads (open sets, folders, drive choice, budget-editor flag), plus the
 // shared start values that other parts of the program own.
 //
-// Paths: the system speaks of drive letters. Linux has none, so one drive map
+// Paths: the program speaks of drive letters. Linux has none, so one drive map
 // turns them into folders: "c:\" is the user's home folder and any other
 // letter X is /mnt/<x>. Every path value here is a real path; drive values
 // keep the drive wording ("c:\", "e:\") for what the user sees.

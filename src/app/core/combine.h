@@ -41,7 +41,7 @@ fs::path combine_tree(const AppState& st);
 
 // The folder of `tree` that a new name names: the folder of exactly that
 // name, else one whose name differs from it only in case (set names ignore
-// case, as on the system's own drives), else the folder to be made.
+// case, as on the drives the sets came from), else the folder to be made.
 fs::path combine_target(const fs::path& tree, const std::string& new_set);
 
 // The plan for two chosen sets and a new name (already checked as a set

@@ -18,11 +18,11 @@ void init_state(AppState& st, const DriveMap& drives);
 // having exactly one field, so it runs once. Returns true when it ran.
 bool upgrade_options_u0(Table& options);
 
-// Step 4: reads record 1 of options into pic_name, alt_data_drive and
+// Reads record 1 of options into pic_name, alt_data_drive and
 // drv_button. A table without a row gets one (drv_but 1) first.
 void read_options(AppState& st, Table& options);
 
-// Step 5: input_drv and bud_drv from drv_button; falls back to drive C (and
+// Sets input_drv and bud_drv from drv_button; falls back to drive C (and
 // drv_button 1 for this run) when the choice is not 2 or when the input
 // tree is missing on the alternate drive. Sets input_path and budget_path.
 void choose_data_drive(AppState& st);
