@@ -9,7 +9,7 @@
 // N grows.
 //
 //   bench_budsets [N ...]
-#include "app/core/appstate.h"
+#include "core/appstate.h"
 #include "budgets/core/budpack.h"
 #include "datasets/dbf.h"
 #include "datasets/numtext.h"

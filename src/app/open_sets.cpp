@@ -1,4 +1,5 @@
 #include "app/open_sets.h"
+#include "core/text.h"
 
 #include "app/common/help.h"
 #include "app/common/msgbox.h"
@@ -20,12 +21,6 @@
 namespace tavo {
 
 namespace {
-
-std::string lower(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 bool isDriveC(const std::string& drive) {
     return lower(drive).rfind("c:", 0) == 0;

@@ -2,6 +2,7 @@
 // change written straight through, structural rewrites through a temporary
 // file beside the original.
 #include "datasets/dbf.h"
+#include "core/text.h"
 
 #include "datasets/numtext.h"
 
@@ -126,14 +127,6 @@ bool nextUtf8(std::string_view s, size_t& i, char32_t& c)
     if (c < minFor[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
     i += n + 1;
     return true;
-}
-
-std::string lower(std::string_view s)
-{
-    std::string r(s);
-    for (char& ch : r)
-        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-    return r;
 }
 
 bool iequals(std::string_view a, std::string_view b)

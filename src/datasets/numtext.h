@@ -2,6 +2,8 @@
 // record-number references between tables, and the budget key.
 #pragma once
 
+#include "core/text.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,11 +44,5 @@ std::optional<std::string> budkey(int number);
 std::optional<std::string> budkey(std::string_view text);
 // The budget number a stored key holds (its numeric value), 0 when none.
 int budnumber(std::string_view key);
-
-// A set name counts as blank when it is empty after trimming.
-bool blankname(std::string_view name);
-std::string trim(std::string_view s);
-std::string rtrim(std::string_view s);
-std::string upper(std::string_view s);
 
 } // namespace tavo

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/core/appstate.h"
+#include "core/appstate.h"
 #include "datasets/numtext.h"
 #include "datasets/schema.h"
 #include "datasets/worktables.h"

@@ -1,7 +1,7 @@
 #include "inputs/picker.h"
 
 #include "app/common/msgbox.h"
-#include "app/core/appstate.h"
+#include "core/appstate.h"
 #include "datasets/numtext.h"
 #include "datasets/schema.h"
 #include "inputs/fieldbinder.h"

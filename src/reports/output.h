@@ -11,6 +11,8 @@
 // print-to-file dialog and the text of the output file.
 #pragma once
 
+#include "core/appstate.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -26,12 +28,6 @@ struct ReportLayout;
 enum class OutputForm { repo_print, wfrepo_print, inprepo_print, opsrepo_print, appxrepo_print };
 const char* output_form_name(OutputForm f); // "repo_print", ...
 
-// print_loc: 1 print, 2 preview, 3 file, 0 cancel. printfilename: the last
-// output file's name (with ".txt") in the reports folder.
-struct OutputState {
-    int print_loc = 0;
-    std::string printfilename;
-};
 
 // What the output step needs from the user interface. The Qt layer
 // implements it with the real dialogs; tests with recorders.

@@ -1,6 +1,7 @@
 #include "reports/reportlines.h"
+#include "core/text.h"
 
-#include "app/core/appstate.h"
+#include "core/appstate.h"
 #include "datasets/numtext.h"
 #include "datasets/workareas.h"
 #include "datasets/worktables.h"
@@ -15,13 +16,6 @@
 namespace tavo {
 
 namespace {
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (auto& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 // The number n of a name "<prefix><n>" with n in 1..max, else 0.
 int numbered(std::string_view name, std::string_view prefix, int max) {

@@ -1,6 +1,6 @@
 #include "reports/stmt_run.h"
 
-#include "app/core/appstate.h"
+#include "core/appstate.h"
 #include "datasets/workareas.h"
 #include "datasets/worktables.h"
 #include "generator/context.h"

@@ -1,6 +1,6 @@
 #include "reports/wf_run.h"
 
-#include "app/core/appstate.h"
+#include "core/appstate.h"
 #include "datasets/workareas.h"
 #include "generator/context.h"
 #include "reports/reportlines.h"

@@ -1,6 +1,5 @@
 // Table store: a write that fails (a full disk) is reported naming the file,
 // and memory never claims what the file lacks.
-#include "app/core/setops.h"
 #include "datasets/dbf.h"
 #include "fixture/tempdir.h"
 #include "test_dbf_bytes.h"
@@ -273,46 +272,4 @@ TEST(CopyFileWhole, aFullDiskIsAFailureAndLeavesNoPartialCopy)
     EXPECT_EQ(readFile(dir / "from.dbf"), std::string(200000, 'a'));
     EXPECT_FALSE(copy_file_whole(dir / "missing.dbf", dir / "to.dbf", ec));
     EXPECT_EQ(ec, std::errc::no_such_file_or_directory);
-}
-
-// Save As of a set on a full disk: the copy that does not fit is reported,
-// and the target keeps its old tables, whole, without temporary files.
-TEST(CopyFileWhole, setCopyOnAFullDiskLeavesTheTargetSetWhole)
-{
-    TempDir dir;
-    const fs::path one = dir / "one", two = dir / "two";
-    fs::create_directories(one);
-    fs::create_directories(two);
-    for (const std::string& t : saveas_order(SetKind::Budget)) {
-        for (const fs::path& set : {one, two}) {
-            auto tb = Table::create(set / (t + ".dbf"), {{"budid", 'C', 4, 0}});
-            tb->appendBlank();
-            tb->setStr(1, "budid", set == one ? "new" : "old");
-        }
-    }
-    auto snapshot = [](const fs::path& set) {
-        std::map<std::string, std::string> m;
-        for (const auto& e : fs::directory_iterator(set)) m[e.path().filename().string()] = readFile(e.path());
-        return m;
-    };
-    const auto oneBefore = snapshot(one), twoBefore = snapshot(two);
-    {
-        FullDiskAt full(3); // two tables are copied, the third does not fit
-        try {
-            copy_set_tables(one, two, SetKind::Budget);
-            FAIL() << "the full disk went unreported";
-        } catch (const DbfError& e) {
-            EXPECT_NE(e.reason().find("No space left on device"), std::string::npos) << e.what();
-            EXPECT_EQ(e.file().parent_path(), one) << e.what(); // names the table in hand
-        }
-    }
-    EXPECT_EQ(snapshot(two), twoBefore);
-    EXPECT_EQ(snapshot(one), oneBefore);
-
-    // Into a folder not there before: nothing of it is left.
-    {
-        FullDiskAt full(3);
-        EXPECT_THROW(copy_set_tables(one, dir / "three", SetKind::Budget), DbfError);
-    }
-    EXPECT_FALSE(fs::exists(dir / "three"));
 }

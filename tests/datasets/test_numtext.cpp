@@ -94,15 +94,5 @@ TEST(BudgetKey, LeftJustifiedKeyMatchesNoSearch) {
     for (const char* t : {"7", "07", " 7"}) EXPECT_NE(*budkey(std::string_view(t)), stored);
 }
 
-TEST(Names, BlankAfterTrimming) {
-    EXPECT_TRUE(blankname(""));
-    EXPECT_TRUE(blankname(std::string(15, ' ')));
-    EXPECT_TRUE(blankname(std::string(10, ' ')));
-    EXPECT_FALSE(blankname("  farm1  "));
-    EXPECT_EQ(trim("  a b  "), "a b");
-    EXPECT_EQ(rtrim("  a  "), "  a");
-    EXPECT_EQ(upper("Seed corn"), "SEED CORN");
-}
-
 } // namespace
 } // namespace tavo

@@ -2,7 +2,7 @@
 // detected by layout so that a second open changes nothing.
 #include "datasets/workareas.h"
 
-#include "app/core/appstate.h"
+#include "core/appstate.h"
 #include "datasets/schema.h"
 #include "fixture/sampleset.h"
 #include "fixture/tempdir.h"

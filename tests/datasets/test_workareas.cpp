@@ -1,7 +1,7 @@
 // Work areas, the per-command openers and their orders.
 #include "datasets/workareas.h"
 
-#include "app/core/appstate.h"
+#include "core/appstate.h"
 #include "datasets/numtext.h"
 #include "datasets/replaceset.h"
 #include "datasets/schema.h"

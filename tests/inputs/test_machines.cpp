@@ -2,7 +2,7 @@
 // the single durable inputs editor, driven through their real windows.
 #include "input_fixture.h"
 
-#include "app/core/appstate.h"
+#include "core/appstate.h"
 #include "inputs/machine_editors.h"
 #include "inputs/picker.h"
 

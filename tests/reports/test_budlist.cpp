@@ -2,7 +2,7 @@
 // out from the block layout, the budget numbering of Ops_table, and the rows
 // that print differently (operations without machines, second implements,
 // references past their tables, applications without names, unnamed links).
-#include "app/core/appstate.h"
+#include "core/appstate.h"
 #include "datasets/dbf.h"
 #include "datasets/workareas.h"
 #include "fixture/sampleset.h"

@@ -1,7 +1,7 @@
 // The input lists: every list of the sample input set against the lines
 // worked out from its column tables, the frame of an empty table, the group
 // lines of the operating inputs, and the build of one OK.
-#include "app/core/appstate.h"
+#include "core/appstate.h"
 #include "datasets/numtext.h"
 #include "datasets/schema.h"
 #include "datasets/workareas.h"

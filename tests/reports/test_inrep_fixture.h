@@ -3,7 +3,7 @@
 // (open_appx), plus the line helpers of the expected texts.
 #pragma once
 
-#include "app/core/appstate.h"
+#include "core/appstate.h"
 #include "datasets/dbf.h"
 #include "datasets/numtext.h"
 #include "datasets/schema.h"

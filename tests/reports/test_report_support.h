@@ -9,7 +9,7 @@
 //   const std::string want = reptest::at({{0, "Diesel Fuel"}, {30, "gal"}});
 #pragma once
 
-#include "app/core/appstate.h"
+#include "core/appstate.h"
 #include "datasets/dbf.h"
 #include "datasets/workareas.h"
 #include "fixture/sampleset.h"

@@ -2,7 +2,7 @@
 // pagination, layouts and the text of the output file.
 #include "reports/reportlines.h"
 
-#include "app/core/appstate.h"
+#include "core/appstate.h"
 #include "datasets/workareas.h"
 #include "fixture/tempdir.h"
 #include "reports/devicefile.h"

@@ -3,7 +3,7 @@
 // chosen table's report-line table, table group numbers, the Data Error
 // Report, and the properties of every statement table printed from a real
 // generator run.
-#include "app/core/appstate.h"
+#include "core/appstate.h"
 #include "datasets/dbf.h"
 #include "datasets/numtext.h"
 #include "datasets/workareas.h"

@@ -3,7 +3,7 @@
 // loaded, the Data Error Report in place of a generated table, and the
 // figures of the sample plan that can be worked out by hand (budget 1 on
 // 100 acres, budget 3 on 2 units).
-#include "app/core/appstate.h"
+#include "core/appstate.h"
 #include "datasets/dbf.h"
 #include "datasets/numtext.h"
 #include "datasets/workareas.h"

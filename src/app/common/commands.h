@@ -5,9 +5,8 @@
 // is not available yet.
 #pragma once
 
-#include "app/core/appstate.h"
+#include "core/appstate.h"
 #include "datasets/workareas.h"
-#include "reports/output.h"
 
 #include <functional>
 #include <map>

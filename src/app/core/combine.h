@@ -8,7 +8,7 @@
 // failure leaves every set as it was.
 #pragma once
 
-#include "app/core/appstate.h"
+#include "core/appstate.h"
 
 #include <string>
 #include <string_view>

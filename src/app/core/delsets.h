@@ -4,7 +4,7 @@
 // When the move fails, nothing of that set is removed.
 #pragma once
 
-#include "app/core/appstate.h"
+#include "core/appstate.h"
 #include "app/core/setops.h"
 
 #include <string>

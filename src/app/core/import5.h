@@ -13,7 +13,7 @@
 // other files gave it.
 #pragma once
 
-#include "app/core/appstate.h"
+#include "core/appstate.h"
 #include "app/core/setops.h"
 #include "datasets/dbf.h"
 

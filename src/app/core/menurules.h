@@ -3,7 +3,7 @@
 // have changed, so no command enables or disables menu items itself.
 #pragma once
 
-#include "app/core/appstate.h"
+#include "core/appstate.h"
 
 namespace tavo {
 

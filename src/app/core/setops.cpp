@@ -1,4 +1,5 @@
 #include "app/core/setops.h"
+#include "core/text.h"
 
 #include "datasets/dbf.h"
 #include "datasets/replaceset.h"
@@ -305,10 +306,7 @@ std::vector<std::string> wallpaper_files(const fs::path& work) {
         std::error_code fec;
         if (!it->is_regular_file(fec))
             continue;
-        std::string ext = it->path().extension().string();
-        for (char& c : ext)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (ext == ".bmp")
+        if (lower(it->path().extension().string()) == ".bmp")
             names.push_back(it->path().filename().string());
     }
     std::sort(names.begin(), names.end());

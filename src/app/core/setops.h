@@ -8,7 +8,7 @@
 // the target as it was and the application state unchanged.
 #pragma once
 
-#include "app/core/appstate.h"
+#include "core/appstate.h"
 
 #include <string>
 #include <string_view>

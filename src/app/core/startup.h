@@ -4,7 +4,7 @@
 // tavow_start() and then opens the main window.
 #pragma once
 
-#include "app/core/appstate.h"
+#include "core/appstate.h"
 #include "datasets/dbf.h"
 
 namespace tavo {

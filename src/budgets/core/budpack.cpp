@@ -1,6 +1,7 @@
 #include "budgets/core/budpack.h"
+#include "core/text.h"
 
-#include "app/core/appstate.h"
+#include "core/appstate.h"
 #include "budgets/core/budcore.h"
 #include "datasets/numtext.h"
 #include "datasets/workareas.h"
@@ -18,13 +19,6 @@ namespace tavo {
 namespace {
 
 const char* const budget_table_names[5] = {"abud", "bbud", "cbud", "dbud", "ebud"};
-
-std::string lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
 
 // Flushes a file or a folder to the disk; best effort (a folder that cannot
 // be opened for syncing is left to the system).

@@ -1,6 +1,6 @@
 #include "budgets/core/budutil.h"
 
-#include "app/core/appstate.h"
+#include "core/appstate.h"
 #include "budgets/core/budpack.h"
 #include "datasets/numtext.h"
 #include "datasets/workareas.h"

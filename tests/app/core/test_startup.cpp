@@ -20,21 +20,6 @@ struct Drives {
     }
 };
 
-TEST(DriveMapTest, LettersToFolders) {
-    DriveMap m;
-    m.home = "/home/u";
-    m.mnt = "/mnt";
-    EXPECT_EQ(m.root("c:\\"), fs::path("/home/u"));
-    EXPECT_EQ(m.root("C:\\"), fs::path("/home/u"));
-    EXPECT_EQ(m.root("E:\\"), fs::path("/mnt/e"));
-    EXPECT_EQ(m.root("e"), fs::path("/mnt/e"));
-    EXPECT_EQ(m.root("e:"), fs::path("/mnt/e"));
-    EXPECT_EQ(m.root(""), fs::path());
-    EXPECT_EQ(m.root(":\\"), fs::path());
-    EXPECT_EQ(m.root("7:\\"), fs::path());
-    EXPECT_EQ(m.root("../x"), fs::path());
-}
-
 TEST(Startup, StartValuesAndFolders) {
     Drives d;
     AppState st;

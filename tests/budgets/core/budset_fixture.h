@@ -2,7 +2,7 @@
 // their work areas as the Budgets command leaves them.
 #pragma once
 
-#include "app/core/appstate.h"
+#include "core/appstate.h"
 #include "datasets/dbf.h"
 #include "datasets/numtext.h"
 #include "datasets/schema.h"

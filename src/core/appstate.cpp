@@ -1,7 +1,7 @@
 // The application state's drive map and derived folders.
-#include "app/core/appstate.h"
+#include "core/appstate.h"
 
-#include "datasets/numtext.h"
+#include "core/text.h"
 
 #include <cstdlib>
 #include <pwd.h>
