@@ -143,329 +143,368 @@ const std::vector<int>& RunContext::cbudOf(std::string_view key) const { return 
 const std::vector<int>& RunContext::dbudOf(std::string_view key) const { return find_children(dbud_index, key); }
 const std::vector<int>& RunContext::ebudOf(std::string_view key) const { return find_children(ebud_index, key); }
 
+namespace {
+
+// One filler per table: each reads its fields once by name, then every row.
+
+// Record 1 of param; a table without a row gives the zero parameters.
+ParamRow read_param(const std::shared_ptr<Table>& param)
+{
+    ParamRow p;
+    if (!param || param->recCount() < 1) return p;
+    Reader rd(*param);
+    p.diefuel = rd.num(1, rd.f("diefuel"));
+    p.elec = rd.num(1, rd.f("elec"));
+    p.gas = rd.num(1, rd.f("gas"));
+    p.lpgas = rd.num(1, rd.f("lpgas"));
+    p.natgas = rd.num(1, rd.f("natgas"));
+    p.stint = rd.num(1, rd.f("stint"));
+    p.itint = rd.num(1, rd.f("itint"));
+    p.location = rd.str(1, rd.f("location"));
+    p.comment = rd.str(1, rd.f("comment"));
+    return p;
+}
+
+void fill_labor(const Reader& rd, std::vector<LaborRow>& v)
+{
+    F name = rd.f("name"), unit = rd.f("unit"), price = rd.f("price"), usage = rd.f("usage");
+    for (int r = 1; r < static_cast<int>(v.size()); ++r) {
+        LaborRow& x = v[r];
+        x.deleted = rd.deleted(r);
+        x.name = rd.str(r, name);
+        x.unit = rd.str(r, unit);
+        x.price = rd.num(r, price);
+        x.usage = rd.num(r, usage);
+    }
+}
+
+void fill_tractors(const Reader& rd, std::vector<TractorRow>& v)
+{
+    F name = rd.f("name"), size = rd.f("size"), torpu = rd.f("torpu"), purprice = rd.f("purprice"),
+      ftcode = rd.f("ftcode"), fcrate = rd.f("fcrate"), ltcode = rd.f("ltcode"), lmult = rd.f("lmult"),
+      svrate = rd.f("svrate"), rmrate = rd.f("rmrate"), uselife = rd.f("uselife"),
+      annuse = rd.f("annuse"), oorl = rd.f("oorl"), leaseamt = rd.f("leaseamt"),
+      lrmrate = rd.f("lrmrate"), leasetime = rd.f("leasetime"), usage = rd.f("usage");
+    for (int r = 1; r < static_cast<int>(v.size()); ++r) {
+        TractorRow& x = v[r];
+        x.deleted = rd.deleted(r);
+        x.name = rd.str(r, name);
+        x.size = rd.str(r, size);
+        x.torpu = rd.whole(r, torpu);
+        x.purprice = rd.num(r, purprice);
+        x.ftcode = rd.str(r, ftcode);
+        x.fcrate = rd.num(r, fcrate);
+        x.ltcode = rd.ref(r, ltcode);
+        x.lmult = rd.num(r, lmult);
+        x.svrate = rd.num(r, svrate);
+        x.rmrate = rd.num(r, rmrate);
+        x.uselife = rd.num(r, uselife);
+        x.annuse = rd.num(r, annuse);
+        x.oorl = rd.whole(r, oorl);
+        x.leaseamt = rd.num(r, leaseamt);
+        x.lrmrate = rd.num(r, lrmrate);
+        x.leasetime = rd.num(r, leasetime);
+        x.usage = rd.num(r, usage);
+    }
+}
+
+void fill_selfpros(const Reader& rd, std::vector<SelfproRow>& v)
+{
+    F name = rd.f("name"), size = rd.f("size"), purprice = rd.f("purprice"), perfrate = rd.f("perfrate"),
+      ftcode = rd.f("ftcode"), fcrate = rd.f("fcrate"), ltcode = rd.f("ltcode"), lmult = rd.f("lmult"),
+      addltcod = rd.f("addltcod"), addlab = rd.f("addlab"), svrate = rd.f("svrate"),
+      rmrate = rd.f("rmrate"), uselife = rd.f("uselife"), annuse = rd.f("annuse"), oorl = rd.f("oorl"),
+      leaseamt = rd.f("leaseamt"), lrmrate = rd.f("lrmrate"), leasetime = rd.f("leasetime"),
+      usage = rd.f("usage");
+    for (int r = 1; r < static_cast<int>(v.size()); ++r) {
+        SelfproRow& x = v[r];
+        x.deleted = rd.deleted(r);
+        x.name = rd.str(r, name);
+        x.size = rd.str(r, size);
+        x.purprice = rd.num(r, purprice);
+        x.perfrate = rd.num(r, perfrate);
+        x.ftcode = rd.str(r, ftcode);
+        x.fcrate = rd.num(r, fcrate);
+        x.ltcode = rd.ref(r, ltcode);
+        x.lmult = rd.num(r, lmult);
+        x.addltcod = rd.ref(r, addltcod);
+        x.addlab = rd.num(r, addlab);
+        x.svrate = rd.num(r, svrate);
+        x.rmrate = rd.num(r, rmrate);
+        x.uselife = rd.num(r, uselife);
+        x.annuse = rd.num(r, annuse);
+        x.oorl = rd.whole(r, oorl);
+        x.leaseamt = rd.num(r, leaseamt);
+        x.lrmrate = rd.num(r, lrmrate);
+        x.leasetime = rd.num(r, leasetime);
+        x.usage = rd.num(r, usage);
+    }
+}
+
+void fill_implmnts(const Reader& rd, std::vector<ImplmntRow>& v)
+{
+    F name = rd.f("name"), size = rd.f("size"), purprice = rd.f("purprice"), perfrate = rd.f("perfrate"),
+      tracnum = rd.f("tracnum"), tmult = rd.f("tmult"), fmult = rd.f("fmult"), ltcode = rd.f("ltcode"),
+      addlab = rd.f("addlab"), svrate = rd.f("svrate"), rmrate = rd.f("rmrate"),
+      uselife = rd.f("uselife"), annuse = rd.f("annuse"), usage = rd.f("usage");
+    for (int r = 1; r < static_cast<int>(v.size()); ++r) {
+        ImplmntRow& x = v[r];
+        x.deleted = rd.deleted(r);
+        x.name = rd.str(r, name);
+        x.size = rd.str(r, size);
+        x.purprice = rd.num(r, purprice);
+        x.perfrate = rd.num(r, perfrate);
+        x.tracnum = rd.ref(r, tracnum);
+        x.tmult = rd.num(r, tmult);
+        x.fmult = rd.num(r, fmult);
+        x.ltcode = rd.ref(r, ltcode);
+        x.addlab = rd.num(r, addlab);
+        x.svrate = rd.num(r, svrate);
+        x.rmrate = rd.num(r, rmrate);
+        x.uselife = rd.num(r, uselife);
+        x.annuse = rd.num(r, annuse);
+        x.usage = rd.num(r, usage);
+    }
+}
+
+void fill_durinv(const Reader& rd, std::vector<DurinvRow>& v)
+{
+    F name = rd.f("name"), unit = rd.f("unit"), transftn = rd.f("transftn"), fullut = rd.f("fullut"),
+      ftcode = rd.f("ftcode"), fcrate = rd.f("fcrate"), ltcode = rd.f("ltcode"), labuse = rd.f("labuse"),
+      purprice = rd.f("purprice"), svrate = rd.f("svrate"), rmrate = rd.f("rmrate"),
+      uselife = rd.f("uselife"), usage = rd.f("usage");
+    for (int r = 1; r < static_cast<int>(v.size()); ++r) {
+        DurinvRow& x = v[r];
+        x.deleted = rd.deleted(r);
+        x.name = rd.str(r, name);
+        x.unit = rd.str(r, unit);
+        x.transftn = rd.num(r, transftn);
+        x.fullut = rd.num(r, fullut);
+        x.ftcode = rd.str(r, ftcode);
+        x.fcrate = rd.num(r, fcrate);
+        x.ltcode = rd.ref(r, ltcode);
+        x.labuse = rd.num(r, labuse);
+        x.purprice = rd.num(r, purprice);
+        x.svrate = rd.num(r, svrate);
+        x.rmrate = rd.num(r, rmrate);
+        x.uselife = rd.num(r, uselife);
+        x.usage = rd.num(r, usage);
+    }
+}
+
+void fill_opinputs(const Reader& rd, std::vector<OpinputRow>& v)
+{
+    F name = rd.f("name"), unit = rd.f("unit"), price = rd.f("price"), catnum = rd.f("catnum"),
+      costyld = rd.f("costyld"), usage = rd.f("usage");
+    for (int r = 1; r < static_cast<int>(v.size()); ++r) {
+        OpinputRow& x = v[r];
+        x.deleted = rd.deleted(r);
+        x.name = rd.str(r, name);
+        x.unit = rd.str(r, unit);
+        x.price = rd.num(r, price);
+        x.catnum = rd.ref(r, catnum);
+        x.costyld = rd.str(r, costyld);
+        x.usage = rd.num(r, usage);
+    }
+}
+
+void fill_residual(const Reader& rd, std::vector<ResidualRow>& v)
+{
+    F name = rd.f("name"), calnum = rd.f("calnum"), costacre = rd.f("costacre"),
+      pincome = rd.f("pincome"), pdirexp = rd.f("pdirexp"), ptotexp = rd.f("ptotexp"),
+      usage = rd.f("usage");
+    for (int r = 1; r < static_cast<int>(v.size()); ++r) {
+        ResidualRow& x = v[r];
+        x.deleted = rd.deleted(r);
+        x.name = rd.str(r, name);
+        x.calnum = rd.num(r, calnum);
+        x.costacre = rd.num(r, costacre);
+        x.pincome = rd.num(r, pincome);
+        x.pdirexp = rd.num(r, pdirexp);
+        x.ptotexp = rd.num(r, ptotexp);
+        x.usage = rd.num(r, usage);
+    }
+}
+
+void fill_products(const Reader& rd, std::vector<ProductRow>& v)
+{
+    F name = rd.f("name"), unit = rd.f("unit"), budprice = rd.f("budprice"),
+      highprice = rd.f("highprice"), targprice = rd.f("targprice"), futrprice = rd.f("futrprice"),
+      averprice = rd.f("averprice"), loanprice = rd.f("loanprice"), lowprice = rd.f("lowprice"),
+      usage = rd.f("usage");
+    for (int r = 1; r < static_cast<int>(v.size()); ++r) {
+        ProductRow& x = v[r];
+        x.deleted = rd.deleted(r);
+        x.name = rd.str(r, name);
+        x.unit = rd.str(r, unit);
+        x.budprice = rd.num(r, budprice);
+        x.highprice = rd.num(r, highprice);
+        x.targprice = rd.num(r, targprice);
+        x.futrprice = rd.num(r, futrprice);
+        x.averprice = rd.num(r, averprice);
+        x.loanprice = rd.num(r, loanprice);
+        x.lowprice = rd.num(r, lowprice);
+        x.usage = rd.num(r, usage);
+    }
+}
+
+void fill_abud(const Reader& rd, std::vector<AbudRow>& v)
+{
+    F budid = rd.f("budid"), title1 = rd.f("title1"), title2 = rd.f("title2"), bcfm = rd.f("bcfm"),
+      eim = rd.f("eim"), ulm = rd.f("ulm"), budnum = rd.f("budnum"), acrebud = rd.f("acrebud"),
+      budunit = rd.f("budunit"), entordur = rd.f("entordur");
+    F rn[4] = {rd.f("r1num"), rd.f("r2num"), rd.f("r3num"), rd.f("r4num")};
+    for (int r = 1; r < static_cast<int>(v.size()); ++r) {
+        AbudRow& x = v[r];
+        x.recno = r;
+        x.deleted = rd.deleted(r);
+        x.budid = rd.str(r, budid);
+        x.title1 = rd.str(r, title1);
+        x.title2 = rd.str(r, title2);
+        x.bcfm = rd.num(r, bcfm);
+        x.eim = rd.num(r, eim);
+        x.ulm = rd.num(r, ulm);
+        x.budnum_text = rd.str(r, budnum);
+        x.budnum = rd.num(r, budnum);
+        x.acrebud = rd.num(r, acrebud);
+        x.budunit = rd.str(r, budunit);
+        for (int i = 0; i < 4; ++i) x.rnum[i] = rd.ref(r, rn[i]);
+        x.entordur = rd.whole(r, entordur);
+    }
+}
+
+void fill_bbud(const Reader& rd, std::vector<BbudRow>& v)
+{
+    F budid = rd.f("budid"), date = rd.f("bdopdate"), times = rd.f("bdoptimes"), name = rd.f("bdopname"),
+      impl1 = rd.f("bdopimpl1"), impl2 = rd.f("bdopimpl2"), trac = rd.f("bdoptrac"),
+      self = rd.f("bdopself"), splabor = rd.f("bdsplabor"), splabiq = rd.f("bdsplabiq");
+    F oi[6] = {rd.f("bdop1oi"), rd.f("bdop2oi"), rd.f("bdop3oi"), rd.f("bdop4oi"), rd.f("bdop5oi"), rd.f("bdop6oi")};
+    F oiq[6] = {rd.f("bdop1oiq"), rd.f("bdop2oiq"), rd.f("bdop3oiq"),
+                rd.f("bdop4oiq"), rd.f("bdop5oiq"), rd.f("bdop6oiq")};
+    for (int r = 1; r < static_cast<int>(v.size()); ++r) {
+        BbudRow& x = v[r];
+        x.recno = r;
+        x.budid = rd.str(r, budid);
+        x.bdopdate = rd.date(r, date);
+        x.bdoptimes = rd.num(r, times);
+        x.bdopname = rd.ref(r, name);
+        x.bdopimpl1_num = rd.num(r, impl1);
+        x.bdopimpl1 = refval(x.bdopimpl1_num);
+        x.bdopimpl2 = rd.ref(r, impl2);
+        x.bdoptrac_num = rd.num(r, trac);
+        x.bdoptrac = refval(x.bdoptrac_num);
+        x.bdopself = rd.ref(r, self);
+        x.bdsplabor = rd.ref(r, splabor);
+        x.bdsplabiq = rd.num(r, splabiq);
+        for (int i = 0; i < 6; ++i) {
+            x.bdopoi[i] = rd.ref(r, oi[i]);
+            x.bdopoiq[i] = rd.num(r, oiq[i]);
+        }
+    }
+}
+
+void fill_cbud(const Reader& rd, std::vector<CbudRow>& v)
+{
+    F budid = rd.f("budid"), date = rd.f("bdpddate"), num = rd.f("bdpdnum"), quan = rd.f("bdpdquan");
+    for (int r = 1; r < static_cast<int>(v.size()); ++r) {
+        CbudRow& x = v[r];
+        x.recno = r;
+        x.budid = rd.str(r, budid);
+        x.bdpddate = rd.date(r, date);
+        x.bdpdnum = rd.ref(r, num);
+        x.bdpdquan = rd.num(r, quan);
+    }
+}
+
+void fill_dbud(const Reader& rd, std::vector<DbudRow>& v)
+{
+    F budid = rd.f("budid"), date = rd.f("bdopdate"), odi = rd.f("bdopodi"), times = rd.f("bdoptimes"),
+      budus = rd.f("bdopbudus"), budvs = rd.f("bdopbudvs");
+    std::vector<F> dates, qs, appls;
+    static const char* dn[8] = {"bdopdate1", "bdopdate2", "bdopdate3", "bdopdate4",
+                                "bdopdate5", "bdopdate6", "bdopdate7", "bdopdate8"};
+    static const char* qn[8] = {"bdopodiq1", "bdopodiq2", "bdopodiq3", "bdopodiq4",
+                                "bdopodiq5", "bdopodiq6", "bdopodiq7", "bdopodiq8"};
+    static const char* an[8] = {"appl1", "appl2", "appl3", "appl4", "appl5", "appl6", "appl7", "appl8"};
+    for (int i = 0; i < 8; ++i) {
+        dates.push_back(rd.f(dn[i]));
+        qs.push_back(rd.f(qn[i]));
+        appls.push_back(rd.f(an[i]));
+    }
+    for (int r = 1; r < static_cast<int>(v.size()); ++r) {
+        DbudRow& x = v[r];
+        x.recno = r;
+        x.budid = rd.str(r, budid);
+        x.bdopdate = rd.date(r, date);
+        x.bdopodi = rd.ref(r, odi);
+        x.bdoptimes = rd.num(r, times);
+        x.bdopbudus = rd.num(r, budus);
+        x.bdopbudvs = rd.num(r, budvs);
+        for (int i = 0; i < 8; ++i) {
+            x.bdopdates[i] = rd.date(r, dates[i]);
+            x.bdopodiq[i] = rd.num(r, qs[i]);
+            x.appl[i] = rd.ref(r, appls[i]);
+        }
+    }
+}
+
+void fill_ebud(const Reader& rd, std::vector<EbudRow>& v)
+{
+    F budid = rd.f("budid"), date = rd.f("bdopdate"), times = rd.f("bdoptimes"), name = rd.f("bdopname"),
+      dbudid = rd.f("bdodbudid"), method = rd.f("calcmethod"), yr = rd.f("bdodbudyr"),
+      budus = rd.f("bdopbudus"), budvs = rd.f("bdopbudvs");
+    for (int r = 1; r < static_cast<int>(v.size()); ++r) {
+        EbudRow& x = v[r];
+        x.recno = r;
+        x.budid = rd.str(r, budid);
+        x.bdopdate = rd.date(r, date);
+        x.bdoptimes = rd.num(r, times);
+        x.bdopname = rd.ref(r, name);
+        x.bdodbudid_num = rd.num(r, dbudid);
+        x.bdodbudid.clear();
+        if (x.bdodbudid_num > 0 && x.bdodbudid_num < 10000)
+            if (auto k = budkey(static_cast<int>(x.bdodbudid_num))) x.bdodbudid = *k;
+        double m = rd.num(r, method);
+        x.calcmethod = (m == std::trunc(m) && std::fabs(m) < 1e6) ? static_cast<int>(m) : 0;
+        x.bdodbudyr = rd.num(r, yr);
+        x.bdopbudus = rd.num(r, budus);
+        x.bdopbudvs = rd.num(r, budvs);
+    }
+}
+
+// opnames and opincats: a name per row.
+void fill_names(const Reader& rd, std::vector<NameRow>& v)
+{
+    F name = rd.f("name");
+    for (int r = 1; r < static_cast<int>(v.size()); ++r) {
+        v[r].deleted = rd.deleted(r);
+        v[r].name = rd.str(r, name);
+    }
+}
+
+} // namespace
+
 RunContext RunContext::load(const RunTables& tables)
 {
     RunContext c;
     c.tables = tables;
 
-    if (tables.param && tables.param->recCount() >= 1) {
-        Reader rd(*tables.param);
-        ParamRow& p = c.param;
-        p.diefuel = rd.num(1, rd.f("diefuel"));
-        p.elec = rd.num(1, rd.f("elec"));
-        p.gas = rd.num(1, rd.f("gas"));
-        p.lpgas = rd.num(1, rd.f("lpgas"));
-        p.natgas = rd.num(1, rd.f("natgas"));
-        p.stint = rd.num(1, rd.f("stint"));
-        p.itint = rd.num(1, rd.f("itint"));
-        p.location = rd.str(1, rd.f("location"));
-        p.comment = rd.str(1, rd.f("comment"));
-    }
-
-    load_rows(tables.labor, c.labor_rows, [](const Reader& rd, std::vector<LaborRow>& v) {
-        F name = rd.f("name"), unit = rd.f("unit"), price = rd.f("price"), usage = rd.f("usage");
-        for (int r = 1; r < static_cast<int>(v.size()); ++r) {
-            LaborRow& x = v[r];
-            x.deleted = rd.deleted(r);
-            x.name = rd.str(r, name);
-            x.unit = rd.str(r, unit);
-            x.price = rd.num(r, price);
-            x.usage = rd.num(r, usage);
-        }
-    });
-
-    load_rows(tables.tractors, c.tractor_rows, [](const Reader& rd, std::vector<TractorRow>& v) {
-        F name = rd.f("name"), size = rd.f("size"), torpu = rd.f("torpu"), purprice = rd.f("purprice"),
-          ftcode = rd.f("ftcode"), fcrate = rd.f("fcrate"), ltcode = rd.f("ltcode"), lmult = rd.f("lmult"),
-          svrate = rd.f("svrate"), rmrate = rd.f("rmrate"), uselife = rd.f("uselife"),
-          annuse = rd.f("annuse"), oorl = rd.f("oorl"), leaseamt = rd.f("leaseamt"),
-          lrmrate = rd.f("lrmrate"), leasetime = rd.f("leasetime"), usage = rd.f("usage");
-        for (int r = 1; r < static_cast<int>(v.size()); ++r) {
-            TractorRow& x = v[r];
-            x.deleted = rd.deleted(r);
-            x.name = rd.str(r, name);
-            x.size = rd.str(r, size);
-            x.torpu = rd.whole(r, torpu);
-            x.purprice = rd.num(r, purprice);
-            x.ftcode = rd.str(r, ftcode);
-            x.fcrate = rd.num(r, fcrate);
-            x.ltcode = rd.ref(r, ltcode);
-            x.lmult = rd.num(r, lmult);
-            x.svrate = rd.num(r, svrate);
-            x.rmrate = rd.num(r, rmrate);
-            x.uselife = rd.num(r, uselife);
-            x.annuse = rd.num(r, annuse);
-            x.oorl = rd.whole(r, oorl);
-            x.leaseamt = rd.num(r, leaseamt);
-            x.lrmrate = rd.num(r, lrmrate);
-            x.leasetime = rd.num(r, leasetime);
-            x.usage = rd.num(r, usage);
-        }
-    });
-
-    load_rows(tables.selfpros, c.selfpro_rows, [](const Reader& rd, std::vector<SelfproRow>& v) {
-        F name = rd.f("name"), size = rd.f("size"), purprice = rd.f("purprice"), perfrate = rd.f("perfrate"),
-          ftcode = rd.f("ftcode"), fcrate = rd.f("fcrate"), ltcode = rd.f("ltcode"), lmult = rd.f("lmult"),
-          addltcod = rd.f("addltcod"), addlab = rd.f("addlab"), svrate = rd.f("svrate"),
-          rmrate = rd.f("rmrate"), uselife = rd.f("uselife"), annuse = rd.f("annuse"), oorl = rd.f("oorl"),
-          leaseamt = rd.f("leaseamt"), lrmrate = rd.f("lrmrate"), leasetime = rd.f("leasetime"),
-          usage = rd.f("usage");
-        for (int r = 1; r < static_cast<int>(v.size()); ++r) {
-            SelfproRow& x = v[r];
-            x.deleted = rd.deleted(r);
-            x.name = rd.str(r, name);
-            x.size = rd.str(r, size);
-            x.purprice = rd.num(r, purprice);
-            x.perfrate = rd.num(r, perfrate);
-            x.ftcode = rd.str(r, ftcode);
-            x.fcrate = rd.num(r, fcrate);
-            x.ltcode = rd.ref(r, ltcode);
-            x.lmult = rd.num(r, lmult);
-            x.addltcod = rd.ref(r, addltcod);
-            x.addlab = rd.num(r, addlab);
-            x.svrate = rd.num(r, svrate);
-            x.rmrate = rd.num(r, rmrate);
-            x.uselife = rd.num(r, uselife);
-            x.annuse = rd.num(r, annuse);
-            x.oorl = rd.whole(r, oorl);
-            x.leaseamt = rd.num(r, leaseamt);
-            x.lrmrate = rd.num(r, lrmrate);
-            x.leasetime = rd.num(r, leasetime);
-            x.usage = rd.num(r, usage);
-        }
-    });
-
-    load_rows(tables.implmnts, c.implmnt_rows, [](const Reader& rd, std::vector<ImplmntRow>& v) {
-        F name = rd.f("name"), size = rd.f("size"), purprice = rd.f("purprice"), perfrate = rd.f("perfrate"),
-          tracnum = rd.f("tracnum"), tmult = rd.f("tmult"), fmult = rd.f("fmult"), ltcode = rd.f("ltcode"),
-          addlab = rd.f("addlab"), svrate = rd.f("svrate"), rmrate = rd.f("rmrate"),
-          uselife = rd.f("uselife"), annuse = rd.f("annuse"), usage = rd.f("usage");
-        for (int r = 1; r < static_cast<int>(v.size()); ++r) {
-            ImplmntRow& x = v[r];
-            x.deleted = rd.deleted(r);
-            x.name = rd.str(r, name);
-            x.size = rd.str(r, size);
-            x.purprice = rd.num(r, purprice);
-            x.perfrate = rd.num(r, perfrate);
-            x.tracnum = rd.ref(r, tracnum);
-            x.tmult = rd.num(r, tmult);
-            x.fmult = rd.num(r, fmult);
-            x.ltcode = rd.ref(r, ltcode);
-            x.addlab = rd.num(r, addlab);
-            x.svrate = rd.num(r, svrate);
-            x.rmrate = rd.num(r, rmrate);
-            x.uselife = rd.num(r, uselife);
-            x.annuse = rd.num(r, annuse);
-            x.usage = rd.num(r, usage);
-        }
-    });
-
-    load_rows(tables.durinv, c.durinv_rows, [](const Reader& rd, std::vector<DurinvRow>& v) {
-        F name = rd.f("name"), unit = rd.f("unit"), transftn = rd.f("transftn"), fullut = rd.f("fullut"),
-          ftcode = rd.f("ftcode"), fcrate = rd.f("fcrate"), ltcode = rd.f("ltcode"), labuse = rd.f("labuse"),
-          purprice = rd.f("purprice"), svrate = rd.f("svrate"), rmrate = rd.f("rmrate"),
-          uselife = rd.f("uselife"), usage = rd.f("usage");
-        for (int r = 1; r < static_cast<int>(v.size()); ++r) {
-            DurinvRow& x = v[r];
-            x.deleted = rd.deleted(r);
-            x.name = rd.str(r, name);
-            x.unit = rd.str(r, unit);
-            x.transftn = rd.num(r, transftn);
-            x.fullut = rd.num(r, fullut);
-            x.ftcode = rd.str(r, ftcode);
-            x.fcrate = rd.num(r, fcrate);
-            x.ltcode = rd.ref(r, ltcode);
-            x.labuse = rd.num(r, labuse);
-            x.purprice = rd.num(r, purprice);
-            x.svrate = rd.num(r, svrate);
-            x.rmrate = rd.num(r, rmrate);
-            x.uselife = rd.num(r, uselife);
-            x.usage = rd.num(r, usage);
-        }
-    });
-
-    auto names = [](const Reader& rd, std::vector<NameRow>& v) {
-        F name = rd.f("name");
-        for (int r = 1; r < static_cast<int>(v.size()); ++r) {
-            v[r].deleted = rd.deleted(r);
-            v[r].name = rd.str(r, name);
-        }
-    };
-    load_rows(tables.opnames, c.opname_rows, names);
-    load_rows(tables.opincats, c.opincat_rows, names);
-
-    load_rows(tables.opinputs, c.opinput_rows, [](const Reader& rd, std::vector<OpinputRow>& v) {
-        F name = rd.f("name"), unit = rd.f("unit"), price = rd.f("price"), catnum = rd.f("catnum"),
-          costyld = rd.f("costyld"), usage = rd.f("usage");
-        for (int r = 1; r < static_cast<int>(v.size()); ++r) {
-            OpinputRow& x = v[r];
-            x.deleted = rd.deleted(r);
-            x.name = rd.str(r, name);
-            x.unit = rd.str(r, unit);
-            x.price = rd.num(r, price);
-            x.catnum = rd.ref(r, catnum);
-            x.costyld = rd.str(r, costyld);
-            x.usage = rd.num(r, usage);
-        }
-    });
-
-    load_rows(tables.residual, c.residual_rows, [](const Reader& rd, std::vector<ResidualRow>& v) {
-        F name = rd.f("name"), calnum = rd.f("calnum"), costacre = rd.f("costacre"),
-          pincome = rd.f("pincome"), pdirexp = rd.f("pdirexp"), ptotexp = rd.f("ptotexp"),
-          usage = rd.f("usage");
-        for (int r = 1; r < static_cast<int>(v.size()); ++r) {
-            ResidualRow& x = v[r];
-            x.deleted = rd.deleted(r);
-            x.name = rd.str(r, name);
-            x.calnum = rd.num(r, calnum);
-            x.costacre = rd.num(r, costacre);
-            x.pincome = rd.num(r, pincome);
-            x.pdirexp = rd.num(r, pdirexp);
-            x.ptotexp = rd.num(r, ptotexp);
-            x.usage = rd.num(r, usage);
-        }
-    });
-
-    load_rows(tables.products, c.product_rows, [](const Reader& rd, std::vector<ProductRow>& v) {
-        F name = rd.f("name"), unit = rd.f("unit"), budprice = rd.f("budprice"),
-          highprice = rd.f("highprice"), targprice = rd.f("targprice"), futrprice = rd.f("futrprice"),
-          averprice = rd.f("averprice"), loanprice = rd.f("loanprice"), lowprice = rd.f("lowprice"),
-          usage = rd.f("usage");
-        for (int r = 1; r < static_cast<int>(v.size()); ++r) {
-            ProductRow& x = v[r];
-            x.deleted = rd.deleted(r);
-            x.name = rd.str(r, name);
-            x.unit = rd.str(r, unit);
-            x.budprice = rd.num(r, budprice);
-            x.highprice = rd.num(r, highprice);
-            x.targprice = rd.num(r, targprice);
-            x.futrprice = rd.num(r, futrprice);
-            x.averprice = rd.num(r, averprice);
-            x.loanprice = rd.num(r, loanprice);
-            x.lowprice = rd.num(r, lowprice);
-            x.usage = rd.num(r, usage);
-        }
-    });
-
-    // --- budget tables ---
-    load_rows(tables.abud, c.abud_rows, [](const Reader& rd, std::vector<AbudRow>& v) {
-        F budid = rd.f("budid"), title1 = rd.f("title1"), title2 = rd.f("title2"), bcfm = rd.f("bcfm"),
-          eim = rd.f("eim"), ulm = rd.f("ulm"), budnum = rd.f("budnum"), acrebud = rd.f("acrebud"),
-          budunit = rd.f("budunit"), entordur = rd.f("entordur");
-        F rn[4] = {rd.f("r1num"), rd.f("r2num"), rd.f("r3num"), rd.f("r4num")};
-        for (int r = 1; r < static_cast<int>(v.size()); ++r) {
-            AbudRow& x = v[r];
-            x.recno = r;
-            x.deleted = rd.deleted(r);
-            x.budid = rd.str(r, budid);
-            x.title1 = rd.str(r, title1);
-            x.title2 = rd.str(r, title2);
-            x.bcfm = rd.num(r, bcfm);
-            x.eim = rd.num(r, eim);
-            x.ulm = rd.num(r, ulm);
-            x.budnum_text = rd.str(r, budnum);
-            x.budnum = rd.num(r, budnum);
-            x.acrebud = rd.num(r, acrebud);
-            x.budunit = rd.str(r, budunit);
-            for (int i = 0; i < 4; ++i) x.rnum[i] = rd.ref(r, rn[i]);
-            x.entordur = rd.whole(r, entordur);
-        }
-    });
-
-    load_rows(tables.bbud, c.bbud_rows, [](const Reader& rd, std::vector<BbudRow>& v) {
-        F budid = rd.f("budid"), date = rd.f("bdopdate"), times = rd.f("bdoptimes"), name = rd.f("bdopname"),
-          impl1 = rd.f("bdopimpl1"), impl2 = rd.f("bdopimpl2"), trac = rd.f("bdoptrac"),
-          self = rd.f("bdopself"), splabor = rd.f("bdsplabor"), splabiq = rd.f("bdsplabiq");
-        F oi[6] = {rd.f("bdop1oi"), rd.f("bdop2oi"), rd.f("bdop3oi"), rd.f("bdop4oi"), rd.f("bdop5oi"), rd.f("bdop6oi")};
-        F oiq[6] = {rd.f("bdop1oiq"), rd.f("bdop2oiq"), rd.f("bdop3oiq"),
-                    rd.f("bdop4oiq"), rd.f("bdop5oiq"), rd.f("bdop6oiq")};
-        for (int r = 1; r < static_cast<int>(v.size()); ++r) {
-            BbudRow& x = v[r];
-            x.recno = r;
-            x.budid = rd.str(r, budid);
-            x.bdopdate = rd.date(r, date);
-            x.bdoptimes = rd.num(r, times);
-            x.bdopname = rd.ref(r, name);
-            x.bdopimpl1_num = rd.num(r, impl1);
-            x.bdopimpl1 = refval(x.bdopimpl1_num);
-            x.bdopimpl2 = rd.ref(r, impl2);
-            x.bdoptrac_num = rd.num(r, trac);
-            x.bdoptrac = refval(x.bdoptrac_num);
-            x.bdopself = rd.ref(r, self);
-            x.bdsplabor = rd.ref(r, splabor);
-            x.bdsplabiq = rd.num(r, splabiq);
-            for (int i = 0; i < 6; ++i) {
-                x.bdopoi[i] = rd.ref(r, oi[i]);
-                x.bdopoiq[i] = rd.num(r, oiq[i]);
-            }
-        }
-    });
-
-    load_rows(tables.cbud, c.cbud_rows, [](const Reader& rd, std::vector<CbudRow>& v) {
-        F budid = rd.f("budid"), date = rd.f("bdpddate"), num = rd.f("bdpdnum"), quan = rd.f("bdpdquan");
-        for (int r = 1; r < static_cast<int>(v.size()); ++r) {
-            CbudRow& x = v[r];
-            x.recno = r;
-            x.budid = rd.str(r, budid);
-            x.bdpddate = rd.date(r, date);
-            x.bdpdnum = rd.ref(r, num);
-            x.bdpdquan = rd.num(r, quan);
-        }
-    });
-
-    load_rows(tables.dbud, c.dbud_rows, [](const Reader& rd, std::vector<DbudRow>& v) {
-        F budid = rd.f("budid"), date = rd.f("bdopdate"), odi = rd.f("bdopodi"), times = rd.f("bdoptimes"),
-          budus = rd.f("bdopbudus"), budvs = rd.f("bdopbudvs");
-        std::vector<F> dates, qs, appls;
-        static const char* dn[8] = {"bdopdate1", "bdopdate2", "bdopdate3", "bdopdate4",
-                                    "bdopdate5", "bdopdate6", "bdopdate7", "bdopdate8"};
-        static const char* qn[8] = {"bdopodiq1", "bdopodiq2", "bdopodiq3", "bdopodiq4",
-                                    "bdopodiq5", "bdopodiq6", "bdopodiq7", "bdopodiq8"};
-        static const char* an[8] = {"appl1", "appl2", "appl3", "appl4", "appl5", "appl6", "appl7", "appl8"};
-        for (int i = 0; i < 8; ++i) {
-            dates.push_back(rd.f(dn[i]));
-            qs.push_back(rd.f(qn[i]));
-            appls.push_back(rd.f(an[i]));
-        }
-        for (int r = 1; r < static_cast<int>(v.size()); ++r) {
-            DbudRow& x = v[r];
-            x.recno = r;
-            x.budid = rd.str(r, budid);
-            x.bdopdate = rd.date(r, date);
-            x.bdopodi = rd.ref(r, odi);
-            x.bdoptimes = rd.num(r, times);
-            x.bdopbudus = rd.num(r, budus);
-            x.bdopbudvs = rd.num(r, budvs);
-            for (int i = 0; i < 8; ++i) {
-                x.bdopdates[i] = rd.date(r, dates[i]);
-                x.bdopodiq[i] = rd.num(r, qs[i]);
-                x.appl[i] = rd.ref(r, appls[i]);
-            }
-        }
-    });
-
-    load_rows(tables.ebud, c.ebud_rows, [](const Reader& rd, std::vector<EbudRow>& v) {
-        F budid = rd.f("budid"), date = rd.f("bdopdate"), times = rd.f("bdoptimes"), name = rd.f("bdopname"),
-          dbudid = rd.f("bdodbudid"), method = rd.f("calcmethod"), yr = rd.f("bdodbudyr"),
-          budus = rd.f("bdopbudus"), budvs = rd.f("bdopbudvs");
-        for (int r = 1; r < static_cast<int>(v.size()); ++r) {
-            EbudRow& x = v[r];
-            x.recno = r;
-            x.budid = rd.str(r, budid);
-            x.bdopdate = rd.date(r, date);
-            x.bdoptimes = rd.num(r, times);
-            x.bdopname = rd.ref(r, name);
-            x.bdodbudid_num = rd.num(r, dbudid);
-            x.bdodbudid.clear();
-            if (x.bdodbudid_num > 0 && x.bdodbudid_num < 10000)
-                if (auto k = budkey(static_cast<int>(x.bdodbudid_num))) x.bdodbudid = *k;
-            double m = rd.num(r, method);
-            x.calcmethod = (m == std::trunc(m) && std::fabs(m) < 1e6) ? static_cast<int>(m) : 0;
-            x.bdodbudyr = rd.num(r, yr);
-            x.bdopbudus = rd.num(r, budus);
-            x.bdopbudvs = rd.num(r, budvs);
-        }
-    });
+    c.param = read_param(tables.param);
+    load_rows(tables.labor, c.labor_rows, fill_labor);
+    load_rows(tables.tractors, c.tractor_rows, fill_tractors);
+    load_rows(tables.selfpros, c.selfpro_rows, fill_selfpros);
+    load_rows(tables.implmnts, c.implmnt_rows, fill_implmnts);
+    load_rows(tables.durinv, c.durinv_rows, fill_durinv);
+    load_rows(tables.opnames, c.opname_rows, fill_names);
+    load_rows(tables.opincats, c.opincat_rows, fill_names);
+    load_rows(tables.opinputs, c.opinput_rows, fill_opinputs);
+    load_rows(tables.residual, c.residual_rows, fill_residual);
+    load_rows(tables.products, c.product_rows, fill_products);
+    load_rows(tables.abud, c.abud_rows, fill_abud);
+    load_rows(tables.bbud, c.bbud_rows, fill_bbud);
+    load_rows(tables.cbud, c.cbud_rows, fill_cbud);
+    load_rows(tables.dbud, c.dbud_rows, fill_dbud);
+    load_rows(tables.ebud, c.ebud_rows, fill_ebud);
 
     // Indexes of the budget rows.
     c.abud_order.clear();
