@@ -89,25 +89,9 @@ std::shared_ptr<Order> order_or_make(const WorkAreas& wa, int n, bool dated, con
     return std::make_shared<Order>(wa.at(n), dated ? keys::budidDate(dateField) : keys::budid());
 }
 
-void block(DeviceFile& dev, const Tables& tb, int b) {
+// The residual items charged to budget b, when it has any.
+int residual_section(DeviceFile& dev, const Tables& tb, int b, int x) {
     const Table& a = tb.abud;
-    dev.say(0, 0, "Budget #:" + a.raw(b, "budid").substr(0, 4));
-    dev.say(1, 0, "Title Line 1: " + stored(a, b, "title1"));
-    dev.say(2, 0, "Title Line 2: " + stored(a, b, "title2"));
-    dev.say(3, 0, "Budget unit :" + stored(a, b, "budunit"));
-    dev.say(4, 0, "Beginning Cash Flow Month: " + stored(a, b, "bcfm"));
-    dev.say(5, 0, "Ending Interest Month: " + stored(a, b, "eim"));
-    dev.say(6, 0, "Unallocated Labor Multiplier: " + stored(a, b, "ulm"));
-    const std::string rule(rule_width, '_');
-    dev.say(7, 0, rule);
-    dev.say(8, 0, "OP# REC#  ITEM NAME            SIZE/UNIT    RATE    TIMES OVER      DATE  ");
-    dev.say(9, 0, rule);
-    int x = 10; // the row the next line goes to
-
-    const auto key = budkey(a.raw(b, "budid"));
-    const std::string k = key ? *key : std::string();
-
-    // Residual items.
     static const char* rnum[4] = {"r1num", "r2num", "r3num", "r4num"};
     bool anyResidual = false;
     for (const char* f : rnum)
@@ -124,12 +108,11 @@ void block(DeviceFile& dev, const Tables& tb, int b) {
             ++x;
         }
     }
-    if (!key) {
-        dev.say(x, 0, rule);
-        return;
-    }
+    return x;
+}
 
-    // Products, in date order.
+// The products of the budget with key k, in date order.
+int product_section(DeviceFile& dev, const Tables& tb, const std::string& k, int x) {
     if (auto rows = rows_of_budget(*tb.cOrder, k); !rows.empty()) {
         ++x;
         dev.say(x++, 0, "----------------------------------Products----------------------------------");
@@ -150,8 +133,11 @@ void block(DeviceFile& dev, const Tables& tb, int b) {
             ++x;
         }
     }
+    return x;
+}
 
-    // Operations, in date order.
+// The operations of the budget with key k, in date order: one line per item.
+int operation_section(DeviceFile& dev, const Tables& tb, const std::string& k, int x) {
     if (auto rows = rows_of_budget(*tb.bOrder, k); !rows.empty()) {
         ++x;
         dev.say(x++, 0, "-----------------------------------Operations--------------------------------");
@@ -208,8 +194,13 @@ void block(DeviceFile& dev, const Tables& tb, int b) {
             dev.say(x++, 0, "-------");
         }
     }
+    return x;
+}
 
-    // Single durable inputs, in stored order.
+// The single durable inputs of the budget with key k, in stored order, each
+// with its applications.
+int durable_section(DeviceFile& dev, const Tables& tb, const std::string& k, const std::string& rule,
+                    int x) {
     if (auto rows = rows_of_budget(*tb.dOrder, k); !rows.empty()) {
         dev.say(x++, 0, rule);
         dev.say(x++, 0, "REC# APP# ITEM NAME            SIZE/UNIT    RATE    TIMES OVER      DATE  ");
@@ -249,8 +240,12 @@ void block(DeviceFile& dev, const Tables& tb, int b) {
             }
         }
     }
+    return x;
+}
 
-    // Durable budget links, in stored order.
+// The durable budget links of the budget with key k, in stored order.
+int link_section(DeviceFile& dev, const Tables& tb, const std::string& k, const std::string& rule,
+                 int x) {
     if (auto rows = rows_of_budget(*tb.eOrder, k); !rows.empty()) {
         dev.say(x++, 0, rule);
         dev.say(x++, 0, "REC#      ITEM NAME             BUD ID  CALC   REC  UNITS      PCT    DATE  ");
@@ -276,7 +271,37 @@ void block(DeviceFile& dev, const Tables& tb, int b) {
             ++x;
         }
     }
+    return x;
+}
 
+// One budget of the list: its title block, then each section it has.
+void block(DeviceFile& dev, const Tables& tb, int b) {
+    const Table& a = tb.abud;
+    dev.say(0, 0, "Budget #:" + a.raw(b, "budid").substr(0, 4));
+    dev.say(1, 0, "Title Line 1: " + stored(a, b, "title1"));
+    dev.say(2, 0, "Title Line 2: " + stored(a, b, "title2"));
+    dev.say(3, 0, "Budget unit :" + stored(a, b, "budunit"));
+    dev.say(4, 0, "Beginning Cash Flow Month: " + stored(a, b, "bcfm"));
+    dev.say(5, 0, "Ending Interest Month: " + stored(a, b, "eim"));
+    dev.say(6, 0, "Unallocated Labor Multiplier: " + stored(a, b, "ulm"));
+    const std::string rule(rule_width, '_');
+    dev.say(7, 0, rule);
+    dev.say(8, 0, "OP# REC#  ITEM NAME            SIZE/UNIT    RATE    TIMES OVER      DATE  ");
+    dev.say(9, 0, rule);
+    int x = 10; // the row the next line goes to
+
+    const auto key = budkey(a.raw(b, "budid"));
+    const std::string k = key ? *key : std::string();
+
+    x = residual_section(dev, tb, b, x);
+    if (!key) {
+        dev.say(x, 0, rule);
+        return;
+    }
+    x = product_section(dev, tb, k, x);
+    x = operation_section(dev, tb, k, x);
+    x = durable_section(dev, tb, k, rule, x);
+    x = link_section(dev, tb, k, rule, x);
     dev.say(x, 0, rule);
 }
 
