@@ -45,14 +45,4 @@ std::vector<std::uint8_t> xls_workbook_stream(const XlsSheet& sheet);
 // Writes the sheet as an .xls file. Throws DbfError naming the file.
 void write_xls(const std::filesystem::path& file, const XlsSheet& sheet);
 
-// Reads back the "Workbook" stream of an OLE2 file written by write_xls or
-// another program (empty when the file has none). Throws DbfError naming the
-// file when it cannot be opened as a compound document.
-std::vector<std::uint8_t> read_xls_workbook_stream(const std::filesystem::path& file);
-
-// The cells of the first worksheet of a BIFF8 workbook stream, parsed from
-// its LABEL, LABELSST (with SST), NUMBER and RK records: rows of cells,
-// holes filled with empty texts. For tests and checks.
-XlsSheet parse_xls_workbook_stream(const std::vector<std::uint8_t>& stream);
-
 } // namespace tavo

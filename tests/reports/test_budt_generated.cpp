@@ -8,7 +8,7 @@
 #include "generator/generate.h"
 #include "reports/budt_summary.h"
 #include "reports/budt_tables.h"
-#include "reports/xls_writer.h"
+#include "support/xls_reader.h"
 #include "test_budt_support.h"
 
 #include <map>

@@ -3,7 +3,7 @@
 #include "datasets/dbf.h"
 #include "fixture/tempdir.h"
 #include "reports/budt_summary.h"
-#include "reports/xls_writer.h"
+#include "support/xls_reader.h"
 #include "test_budt_support.h"
 
 #include <fstream>

@@ -3,7 +3,7 @@
 // system has it, through an independent reader of the format (python3-xlrd).
 #include "datasets/dbf.h"
 #include "fixture/tempdir.h"
-#include "reports/xls_writer.h"
+#include "support/xls_reader.h"
 
 #include <gtest/gtest.h>
 
