@@ -860,16 +860,30 @@ namespace {
 
 bool writableType(char t) { return t == 'C' || t == 'N' || t == 'F' || t == 'D' || t == 'L'; }
 
-// The bytes of an N or F field for a value: right-aligned with the field's
-// decimals. An integer part that does not fit is refused.
+// The text of an N or F field for a value, right-aligned in the field: with
+// the field's decimals when they fit, else with as many as fit (a whole
+// number when none do), each count rounded as fixedtext rounds. nullopt when
+// even the integer part does not fit, or the value is not finite.
+std::optional<std::string> numberText(const FieldDef& f, double value)
+{
+    for (int d = f.decimals < 0 ? 0 : f.decimals; d >= 0; --d) {
+        auto t = fixedtext(value, d);
+        if (!t) return std::nullopt;
+        if (static_cast<int>(t->size()) <= f.width) return std::string(static_cast<size_t>(f.width) - t->size(), ' ') + *t;
+    }
+    return std::nullopt;
+}
+
+// The bytes of an N or F field for a value (numberText); a value whose
+// integer part does not fit is refused, naming the field and the value.
 std::string numberBytes(const fs::path& file, const FieldDef& f, double value)
 {
-    auto t = fixedtext(value, f.decimals);
-    if (!t) throw DbfError(file, "field " + f.name + ": the value is not a finite number");
-    if (static_cast<int>(t->size()) > f.width)
-        throw DbfError(file, "field " + f.name + ": " + *t + " does not fit in " + std::to_string(f.width) +
-                                 " characters with " + std::to_string(f.decimals) + " decimals");
-    return std::string(static_cast<size_t>(f.width) - t->size(), ' ') + *t;
+    if (!std::isfinite(value)) throw DbfError(file, "field " + f.name + ": the value is not a finite number");
+    auto t = numberText(f, value);
+    if (!t)
+        throw DbfError(file, "field " + f.name + ": " + fixedtext(value, 0).value_or("") + " does not fit in " +
+                                 std::to_string(f.width) + " characters, even without decimals");
+    return *t;
 }
 
 // Numeric text for a character field, as numtext writes it: fixed decimals,

@@ -110,9 +110,10 @@ public:
     // (or blank), into an L field T/F/Y/N/? (or blank); anything else is
     // refused. Binary and other foreign field types are not written.
     void setStr(int recno, std::string_view field, std::string_view text);
-    // Writes a number into an N or F field with the field's decimals. An
-    // integer part that does not fit is refused with DbfError (never cut or
-    // starred). Into a C field the number is written as numeric text with
+    // Writes a number into an N or F field with the field's decimals, or
+    // with as many of them as fit (rounded; a whole number when none fit).
+    // An integer part that does not fit is refused with DbfError (never cut
+    // or starred). Into a C field the number is written as numeric text with
     // `decimals` decimals (no leading blanks; -1: as few as the value needs,
     // up to ten), cut only in the decimals, refused when it cannot fit.
     void setNum(int recno, std::string_view field, double value, int decimals = -1);

@@ -450,8 +450,11 @@ TEST(CostTables, FigureTooLargeLeavesTheTableAsItWas) {
     WorkAreas wa = s.areas();
     const fs::path file = s.dir / "traccost.dbf";
     tractorcost(wa, 1, file);
-    // Annual use of 0.000001 hours: repair 540 / 0.000005 = 108,000,000 an
-    // hour, too large for the table's columns.
+    // Purchase price 99,999,999,999 and annual use of 0.000001 hours:
+    // repair 59,999,999,999.4 / 0.000005 = 11,999,999,999,880,000 an hour,
+    // 17 digits, too large for the table's 16-character columns even without
+    // decimals.
+    s.tractors->setStr(1, "purprice", "99999999999");
     s.tractors->setStr(1, "annuse", "0.000001");
     EXPECT_THROW(tractorcost(wa, 1, file), DbfError);
     auto t = Table::open(file);
