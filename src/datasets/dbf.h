@@ -118,10 +118,20 @@ public:
     // up to ten), cut only in the decimals, refused when it cannot fit.
     void setNum(int recno, std::string_view field, double value, int decimals = -1);
     // Writes numbers into one field of many records with one open of the
-    // file and one header update (the generator's usage accumulators). Every
-    // value is checked before anything is written, so a value that does not
-    // fit leaves the table as it was.
+    // file and one header update (the generator's usage accumulators): each
+    // changed record once, in one write per run of adjacent records; a
+    // record whose stored bytes would not change is not written. Every value
+    // is checked before anything is written, so a value that does not fit
+    // leaves the table as it was.
     void setNums(std::string_view field, const std::vector<std::pair<int, double>>& values);
+    // Checks a setNums batch without writing: throws the DbfError that
+    // setNums would throw before it writes anything.
+    void checkNums(std::string_view field, const std::vector<std::pair<int, double>>& values) const;
+    // One field of a record exactly as stored (no code-page conversion), and
+    // the batch that puts such bytes back (each exactly the field's width),
+    // written as setNums writes. Lets a caller undo a batch byte for byte.
+    std::string fieldRaw(int recno, std::string_view field) const;
+    void restoreFieldRaw(std::string_view field, const std::vector<std::pair<int, std::string>>& bytes);
     void setDate(int recno, std::string_view field, const Date& d);
     void setLogical(int recno, std::string_view field, bool v);
     void setBlank(int recno, std::string_view field);
@@ -187,6 +197,8 @@ private:
     int requireField(std::string_view name) const;
     void requireRec(int recno) const;
     void storeRecord(int recno, std::string rec); // writes, then keeps it
+    std::vector<std::pair<int, std::string>> numsBytes(int field, const std::vector<std::pair<int, double>>& values) const;
+    void writeFieldBatch(int field, const std::vector<std::pair<int, std::string>>& bytes);
     void noteEdit(int recno);
     void noteStructural();
     std::string headerBytes(const std::vector<FieldDef>& fields, const std::vector<std::string>& descs,
