@@ -1410,6 +1410,34 @@ void Table::widenField(std::string_view field, int newWidth)
     rewrite(all, recs);
 }
 
+void Table::widenNumber(std::string_view field, int newWidth, int newDecimals)
+{
+    const int i = requireField(field);
+    const FieldDef old = fields_[i];
+    if (old.type != 'N' && old.type != 'F')
+        throw DbfError(file_, "field " + old.name + " is not a numeric field");
+    if (newWidth < old.width)
+        throw DbfError(file_, "field " + old.name + " cannot be narrowed to " + std::to_string(newWidth));
+    FieldDef f = old;
+    f.width = newWidth;
+    f.decimals = newDecimals;
+    checkNewField(file_, f);
+    if (recLen_ + (newWidth - old.width) > 65535) throw DbfError(file_, "records too long");
+    std::vector<FieldDef> all = fields_;
+    all[i] = f;
+    std::vector<std::string> recs = recs_;
+    const size_t at = 1 + offsets_[i];
+    for (auto& r : recs) {
+        std::string_view b = std::string_view(r).substr(at, old.width);
+        // Each value is written again with the new decimals; a blank stays
+        // blank, and text that is not a number keeps the value it reads as.
+        std::string bytes = allBlank(b) ? std::string(static_cast<size_t>(newWidth), ' ')
+                                        : numberBytes(file_, f, leadingNumber(b, true));
+        r.replace(at, old.width, bytes);
+    }
+    rewrite(all, recs);
+}
+
 void Table::sort(const std::function<std::string(const Table&, int)>& key)
 {
     std::vector<std::string> keys;

@@ -154,6 +154,9 @@ public:
     void addFields(const std::vector<FieldDef>& fields,
                    const std::function<std::vector<std::string>(int recno)>& fill);
     void widenField(std::string_view field, int newWidth); // C fields; values kept
+    // Widens an N or F field and sets its decimals; every value is written
+    // again in the new layout (blank stays blank).
+    void widenNumber(std::string_view field, int newWidth, int newDecimals);
     // Physically reorders the records by a key (stable: ties keep record order).
     void sort(const std::function<std::string(const Table&, int)>& key);
 
