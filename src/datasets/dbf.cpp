@@ -853,16 +853,30 @@ namespace {
 
 bool writableType(char t) { return t == 'C' || t == 'N' || t == 'F' || t == 'D' || t == 'L'; }
 
-// The bytes of an N or F field for a value: right-aligned with the field's
-// decimals. An integer part that does not fit is refused.
+// The text of an N or F field for a value, right-aligned in the field: with
+// the field's decimals when they fit, else with as many as fit (a whole
+// number when none do), each count rounded as fixedtext rounds. nullopt when
+// even the integer part does not fit, or the value is not finite.
+std::optional<std::string> numberText(const FieldDef& f, double value)
+{
+    for (int d = f.decimals < 0 ? 0 : f.decimals; d >= 0; --d) {
+        auto t = fixedtext(value, d);
+        if (!t) return std::nullopt;
+        if (static_cast<int>(t->size()) <= f.width) return std::string(static_cast<size_t>(f.width) - t->size(), ' ') + *t;
+    }
+    return std::nullopt;
+}
+
+// The bytes of an N or F field for a value (numberText); a value whose
+// integer part does not fit is refused, naming the field and the value.
 std::string numberBytes(const fs::path& file, const FieldDef& f, double value)
 {
-    auto t = fixedtext(value, f.decimals);
-    if (!t) throw DbfError(file, "field " + f.name + ": the value is not a finite number");
-    if (static_cast<int>(t->size()) > f.width)
-        throw DbfError(file, "field " + f.name + ": " + *t + " does not fit in " + std::to_string(f.width) +
-                                 " characters with " + std::to_string(f.decimals) + " decimals");
-    return std::string(static_cast<size_t>(f.width) - t->size(), ' ') + *t;
+    if (!std::isfinite(value)) throw DbfError(file, "field " + f.name + ": the value is not a finite number");
+    auto t = numberText(f, value);
+    if (!t)
+        throw DbfError(file, "field " + f.name + ": " + fixedtext(value, 0).value_or("") + " does not fit in " +
+                                 std::to_string(f.width) + " characters, even without decimals");
+    return *t;
 }
 
 // Numeric text for a character field, as numtext writes it: fixed decimals,
@@ -1053,54 +1067,101 @@ void Table::setNum(int recno, std::string_view field, double value, int decimals
     noteEdit(recno);
 }
 
-void Table::setNums(std::string_view field, const std::vector<std::pair<int, double>>& values)
+std::vector<std::pair<int, std::string>> Table::numsBytes(int i, const std::vector<std::pair<int, double>>& values) const
 {
-    if (values.empty()) return;
-    int i = requireField(field);
     const FieldDef& f = fields_[i];
     if (f.type != 'N' && f.type != 'F' && f.type != 'C')
         throw DbfError(file_, "field " + f.name + " of type '" + std::string(1, f.type) + "' cannot hold a number");
-    std::vector<std::string> bytes;
+    std::vector<std::pair<int, std::string>> bytes;
     bytes.reserve(values.size());
     for (const auto& [recno, value] : values) {
         requireRec(recno);
-        bytes.push_back(f.type == 'C' ? numericTextBytes(file_, f, value, -1) : numberBytes(file_, f, value));
+        bytes.emplace_back(recno, f.type == 'C' ? numericTextBytes(file_, f, value, -1) : numberBytes(file_, f, value));
     }
+    return bytes;
+}
+
+void Table::checkNums(std::string_view field, const std::vector<std::pair<int, double>>& values) const
+{
+    numsBytes(requireField(field), values);
+}
+
+void Table::setNums(std::string_view field, const std::vector<std::pair<int, double>>& values)
+{
+    if (values.empty()) return;
+    const int i = requireField(field);
+    writeFieldBatch(i, numsBytes(i, values));
+}
+
+std::string Table::fieldRaw(int recno, std::string_view field) const
+{
+    requireRec(recno);
+    const int i = requireField(field);
+    return recs_[recno - 1].substr(1 + offsets_[i], fields_[i].width);
+}
+
+void Table::restoreFieldRaw(std::string_view field, const std::vector<std::pair<int, std::string>>& bytes)
+{
+    if (bytes.empty()) return;
+    const int i = requireField(field);
+    for (const auto& [recno, b] : bytes) {
+        requireRec(recno);
+        if (static_cast<int>(b.size()) != fields_[i].width)
+            throw DbfError(file_, "field " + fields_[i].name + ": " + std::to_string(b.size()) +
+                                      " bytes do not match its width " + std::to_string(fields_[i].width));
+    }
+    writeFieldBatch(i, bytes);
+}
+
+// Writes new bytes of field `i` into many records: each changed record once,
+// one write for each run of adjacent changed records, one header update, and
+// nothing at all for records whose bytes stay the same.
+void Table::writeFieldBatch(int i, const std::vector<std::pair<int, std::string>>& bytes)
+{
+    const FieldDef& f = fields_[i];
     // Build every new record from copies (a record named twice takes both
     // changes, the later value last), write them all, and only then keep them
     // in memory: a write that fails part way leaves memory holding nothing the
     // file lacks.
-    std::vector<int> order;      // distinct records in first-seen order
-    std::map<int, std::string> next;
-    for (size_t k = 0; k < values.size(); ++k) {
-        const int recno = values[k].first;
+    std::map<int, std::string> next; // record number -> new record, in file order
+    for (const auto& [recno, b] : bytes) {
         auto [it, fresh] = next.try_emplace(recno);
-        if (fresh) {
-            it->second = recs_[recno - 1];
-            order.push_back(recno);
-        }
-        it->second.replace(1 + offsets_[i], f.width, bytes[k]);
+        if (fresh) it->second = recs_[recno - 1];
+        it->second.replace(1 + offsets_[i], f.width, b);
+    }
+    for (auto it = next.begin(); it != next.end();)
+        it = it->second == recs_[it->first - 1] ? next.erase(it) : std::next(it);
+    if (next.empty()) return;
+
+    // Runs of adjacent records: (first record, one past the last).
+    std::vector<std::pair<int, int>> runs;
+    for (const auto& [recno, rec] : next) {
+        if (!runs.empty() && runs.back().second == recno) ++runs.back().second;
+        else runs.emplace_back(recno, recno + 1);
     }
     Fd fd;
     fd.fd = openForWrite();
-    size_t written = 0;
+    size_t written = 0; // runs on disk
     try {
-        for (; written < order.size(); ++written) {
-            const int recno = order[written];
-            const std::string& rec = next[recno];
-            writeAll(fd.fd, rec.data(), rec.size(),
-                     static_cast<off_t>(headerLen_) + static_cast<off_t>(recno - 1) * recLen_, file_);
+        std::string buf;
+        for (; written < runs.size(); ++written) {
+            const auto [from, to] = runs[written];
+            buf.clear();
+            for (int r = from; r < to; ++r) buf += next[r];
+            writeAll(fd.fd, buf.data(), buf.size(),
+                     static_cast<off_t>(headerLen_) + static_cast<off_t>(from - 1) * recLen_, file_);
         }
     } catch (...) {
-        // The records written before the failure are on disk: keep those in
+        // The runs written before the failure are on disk: keep those in
         // memory too, so memory and file agree, and the rest as they were.
-        for (size_t k = 0; k < written; ++k) recs_[order[k] - 1] = std::move(next[order[k]]);
+        for (size_t k = 0; k < written; ++k)
+            for (int r = runs[k].first; r < runs[k].second; ++r) recs_[r - 1] = std::move(next[r]);
         if (written > 0) noteStructural();
         restamp(fd.fd);
         throw;
     }
-    for (int recno : order) recs_[recno - 1] = std::move(next[recno]);
-    for (int recno : order) noteEdit(recno);
+    for (auto& [recno, rec] : next) recs_[recno - 1] = std::move(rec);
+    for (const auto& [recno, rec] : next) noteEdit(recno);
     try {
         writeHeaderCountsTo(fd.fd);
     } catch (...) {
@@ -1339,6 +1400,34 @@ void Table::widenField(std::string_view field, int newWidth)
     std::vector<std::string> recs = recs_;
     size_t at = 1 + offsets_[i] + f.width;
     for (auto& r : recs) r.insert(at, static_cast<size_t>(extra), ' ');
+    rewrite(all, recs);
+}
+
+void Table::widenNumber(std::string_view field, int newWidth, int newDecimals)
+{
+    const int i = requireField(field);
+    const FieldDef old = fields_[i];
+    if (old.type != 'N' && old.type != 'F')
+        throw DbfError(file_, "field " + old.name + " is not a numeric field");
+    if (newWidth < old.width)
+        throw DbfError(file_, "field " + old.name + " cannot be narrowed to " + std::to_string(newWidth));
+    FieldDef f = old;
+    f.width = newWidth;
+    f.decimals = newDecimals;
+    checkNewField(file_, f);
+    if (recLen_ + (newWidth - old.width) > 65535) throw DbfError(file_, "records too long");
+    std::vector<FieldDef> all = fields_;
+    all[i] = f;
+    std::vector<std::string> recs = recs_;
+    const size_t at = 1 + offsets_[i];
+    for (auto& r : recs) {
+        std::string_view b = std::string_view(r).substr(at, old.width);
+        // Each value is written again with the new decimals; a blank stays
+        // blank, and text that is not a number keeps the value it reads as.
+        std::string bytes = allBlank(b) ? std::string(static_cast<size_t>(newWidth), ' ')
+                                        : numberBytes(file_, f, leadingNumber(b, true));
+        r.replace(at, old.width, bytes);
+    }
     rewrite(all, recs);
 }
 

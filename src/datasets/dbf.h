@@ -110,17 +110,28 @@ public:
     // (or blank), into an L field T/F/Y/N/? (or blank); anything else is
     // refused. Binary and other foreign field types are not written.
     void setStr(int recno, std::string_view field, std::string_view text);
-    // Writes a number into an N or F field with the field's decimals. An
-    // integer part that does not fit is refused with DbfError (never cut or
-    // starred). Into a C field the number is written as numeric text with
+    // Writes a number into an N or F field with the field's decimals, or
+    // with as many of them as fit (rounded; a whole number when none fit).
+    // An integer part that does not fit is refused with DbfError (never cut
+    // or starred). Into a C field the number is written as numeric text with
     // `decimals` decimals (no leading blanks; -1: as few as the value needs,
     // up to ten), cut only in the decimals, refused when it cannot fit.
     void setNum(int recno, std::string_view field, double value, int decimals = -1);
     // Writes numbers into one field of many records with one open of the
-    // file and one header update (the generator's usage accumulators). Every
-    // value is checked before anything is written, so a value that does not
-    // fit leaves the table as it was.
+    // file and one header update (the generator's usage accumulators): each
+    // changed record once, in one write per run of adjacent records; a
+    // record whose stored bytes would not change is not written. Every value
+    // is checked before anything is written, so a value that does not fit
+    // leaves the table as it was.
     void setNums(std::string_view field, const std::vector<std::pair<int, double>>& values);
+    // Checks a setNums batch without writing: throws the DbfError that
+    // setNums would throw before it writes anything.
+    void checkNums(std::string_view field, const std::vector<std::pair<int, double>>& values) const;
+    // One field of a record exactly as stored (no code-page conversion), and
+    // the batch that puts such bytes back (each exactly the field's width),
+    // written as setNums writes. Lets a caller undo a batch byte for byte.
+    std::string fieldRaw(int recno, std::string_view field) const;
+    void restoreFieldRaw(std::string_view field, const std::vector<std::pair<int, std::string>>& bytes);
     void setDate(int recno, std::string_view field, const Date& d);
     void setLogical(int recno, std::string_view field, bool v);
     void setBlank(int recno, std::string_view field);
@@ -143,6 +154,9 @@ public:
     void addFields(const std::vector<FieldDef>& fields,
                    const std::function<std::vector<std::string>(int recno)>& fill);
     void widenField(std::string_view field, int newWidth); // C fields; values kept
+    // Widens an N or F field and sets its decimals; every value is written
+    // again in the new layout (blank stays blank).
+    void widenNumber(std::string_view field, int newWidth, int newDecimals);
     // Physically reorders the records by a key (stable: ties keep record order).
     void sort(const std::function<std::string(const Table&, int)>& key);
 
@@ -186,6 +200,8 @@ private:
     int requireField(std::string_view name) const;
     void requireRec(int recno) const;
     void storeRecord(int recno, std::string rec); // writes, then keeps it
+    std::vector<std::pair<int, std::string>> numsBytes(int field, const std::vector<std::pair<int, double>>& values) const;
+    void writeFieldBatch(int field, const std::vector<std::pair<int, std::string>>& bytes);
     void noteEdit(int recno);
     void noteStructural();
     std::string headerBytes(const std::vector<FieldDef>& fields, const std::vector<std::string>& descs,

@@ -122,6 +122,21 @@ bool upgrade_size_u5(Table& machines) {
     return true;
 }
 
+bool upgrade_usage_width(Table& t, bool dollars) {
+    if (!t.hasField("usage")) return false;
+    const FieldDef& f = t.field("usage");
+    if (f.type != 'N' && f.type != 'F') return false;
+    // Room for a year of any farm: eleven integer digits of a quantity
+    // (99,999,999,999), ten of the residual's whole dollars, as the shipped
+    // layouts give them. A narrower field is widened once, to N(16,4) for a
+    // quantity and N(12,0) for dollars, keeping every value.
+    const int integerDigits = f.width - (f.decimals > 0 ? f.decimals + 1 : 0);
+    if (integerDigits >= (dollars ? usage_dollar_digits : usage_quantity_digits)) return false;
+    const int width = dollars ? 12 : 16, decimals = dollars ? 0 : 4;
+    t.widenNumber("usage", std::max(f.width, width), decimals);
+    return true;
+}
+
 // --- openers ----------------------------------------------------------
 
 namespace {
@@ -142,6 +157,7 @@ struct Open {
     enum OrderKind { Physical, Name, NameSize, NameUnit, Category, Key } order = Physical;
     bool browse = false; // deleted rows shown
     bool dated = false;  // also build order 2, the date-ordered index
+    bool usage = false;  // widen a usage field too narrow for a run
 };
 
 fs::path file_of(const AppState& st, const Open& o) {
@@ -199,6 +215,7 @@ void run_opens(const AppState& st, WorkAreas& wa, const std::vector<Open>& list,
         auto t = wa.open(o.area, files[i]);
         if (is_machine(o.name)) upgrade_size_u5(*t);
         if (o.name == "dbud") upgrade_dbud_u1(*t);
+        if (o.usage) upgrade_usage_width(*t, o.name == "residual");
         if (o.name == "opinputs" && t->fieldCount() == 8 && !t->hasField("category")) {
             // The categories are opened first by every command that opens
             // opinputs; fall back to the file when the area holds another.
@@ -261,6 +278,11 @@ void open_all(const AppState& st, WorkAreas& wa) {
     v.push_back({area::dbud, Kind::Budget, "dbud", Open::Key, false, true});
     v.push_back({area::ebud, Kind::Budget, "ebud", Open::Key, false, true});
     add_inputs(v, true);
+    // open_all opens the tables of every generator run: the usage fields
+    // are made wide enough before the run writes them, never during it.
+    for (Open& o : v)
+        if (o.kind == Kind::Input && o.name != "param" && o.name != "opnames" && o.name != "opincats")
+            o.usage = true;
     v.push_back({area::whichwftab, Kind::Work, "whichwftab"});
     v.push_back({area::whichtab, Kind::Work, "whichtab"});
     run_opens(st, wa, v, area::whichtab);

@@ -62,6 +62,12 @@ void open_for_command(const AppState& st, WorkAreas& wa, const std::string& comm
 bool upgrade_dbud_u1(Table& dbud);                                     // add appl1..appl8
 bool upgrade_opinputs_u4(Table& opinputs, const Table& opincats, bool showDeleted); // add category
 bool upgrade_size_u5(Table& machines);                                 // widen size to 10
+// The `usage` field of an input table when it holds fewer integer digits
+// than a run may need (usage_quantity_digits, or usage_dollar_digits for
+// residual dollars): widened to N(16,4), or N(12,0) for dollars, values kept.
+// open_all runs it, so no run meets a field too narrow for its usage.
+inline constexpr int usage_quantity_digits = 11, usage_dollar_digits = 10;
+bool upgrade_usage_width(Table& t, bool dollars);
 
 // Path of a data-set table in an open set (the folder path + name + ".dbf").
 fs::path input_table(const AppState& st, const std::string& name);

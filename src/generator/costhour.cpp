@@ -7,9 +7,14 @@
 #include "generator/context.h"
 #include "generator/formulas.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace tavo {
 
@@ -111,51 +116,60 @@ CostLayout layout_of(const char* table) {
 
 const char* row_text(int rec) { return costhour_row_texts[static_cast<size_t>(rec - 1)]; }
 
-// Opens the table at `file`, recreating it when missing, adding absent
-// columns and appending rows until it holds seven; every row keeps its text.
-std::shared_ptr<Table> ready_table(const fs::path& file, const CostLayout& l) {
-    std::shared_ptr<Table> t;
-    if (!Table::exists(file)) {
-        t = Table::create(file, l.fields);
-    } else {
-        t = Table::open(file);
-        std::vector<FieldDef> missing;
-        for (const auto& f : l.fields)
-            if (!t->hasField(f.name)) missing.push_back(f);
-        if (!missing.empty()) t->addFields(missing);
-    }
-    const std::string& label = l.fields.front().name;
-    while (t->recCount() < cost_row_count) {
-        const int rec = t->appendBlank();
-        t->setStr(rec, label, row_text(rec));
-    }
-    for (int rec = 1; rec <= cost_row_count; ++rec)
-        if (t->str(rec, label).empty()) t->setStr(rec, label, row_text(rec));
-    // The grid shows seven rows: any further record is hidden.
-    for (int rec = cost_row_count + 1; rec <= t->recCount(); ++rec)
-        if (!t->deleted(rec)) t->setDeleted(rec, true);
-    return t;
-}
-
+// Rewrites the table at `file` whole: the new table is built beside it (the
+// old table's layout and rows, with any missing column added and seven rows
+// that keep their texts), filled with every value, synced, and only then
+// renamed over the old file. A value that does not fit its column, or a
+// failed write, leaves the old file as it was, byte for byte.
 void write_columns(const fs::path& file, const CostLayout& l,
                    const std::vector<const CostRows*>& cols) {
-    auto t = ready_table(file, l);
-    // Every value is checked against its column first, so a figure too large
-    // for the table leaves it as it was rather than half rewritten.
-    for (size_t c = 0; c < cols.size(); ++c) {
-        const FieldDef& f = t->field(l.fields[c + 1].name);
-        for (double v : *cols[c]) {
-            if (f.type != 'N' && f.type != 'F') break;
-            if (!numtext(finite(v), f.decimals, f.width))
-                throw DbfError(t->file(), "the cost " + std::to_string(v) +
-                                              " does not fit the column " + f.name);
+    const fs::path real = Table::resolve(file);
+    std::shared_ptr<Table> old;
+    std::vector<FieldDef> fields = l.fields;
+    if (Table::exists(real)) {
+        old = Table::open(real);
+        fields = old->fields();
+        for (const auto& f : l.fields)
+            if (!old->hasField(f.name)) fields.push_back(f);
+    }
+    fs::path part = real;
+    part += ".new~";
+    auto drop_part = [&] {
+        std::error_code ec;
+        fs::remove(part, ec);
+    };
+    try {
+        auto t = Table::create(part, fields);
+        if (old) t->appendFrom(*old, true);
+        const std::string& label = l.fields.front().name;
+        while (t->recCount() < cost_row_count) t->appendBlank();
+        for (int rec = 1; rec <= cost_row_count; ++rec) {
+            if (t->deleted(rec)) t->setDeleted(rec, false);
+            if (t->str(rec, label).empty()) t->setStr(rec, label, row_text(rec));
+            for (size_t c = 0; c < cols.size(); ++c)
+                t->setNum(rec, l.fields[c + 1].name, finite((*cols[c])[static_cast<size_t>(rec - 1)]));
         }
+        // The grid shows seven rows: any further record is hidden.
+        for (int rec = cost_row_count + 1; rec <= t->recCount(); ++rec)
+            if (!t->deleted(rec)) t->setDeleted(rec, true);
+        t.reset();
+        const int fd = ::open(part.c_str(), O_RDONLY | O_CLOEXEC);
+        const bool synced = fd >= 0 && ::fsync(fd) == 0;
+        if (fd >= 0) ::close(fd);
+        if (!synced) throw DbfError(part, std::string("cannot write the new table: ") + std::strerror(errno));
+        std::error_code ec;
+        fs::rename(part, real, ec);
+        if (ec) throw DbfError(part, "cannot replace the table file: " + ec.message());
+    } catch (const DbfError& e) {
+        drop_part();
+        // The message names the table the user knows, not the one being built.
+        throw DbfError(real, e.reason());
+    } catch (...) {
+        drop_part();
+        throw;
     }
-    for (int rec = 1; rec <= cost_row_count; ++rec) {
-        if (t->deleted(rec)) t->setDeleted(rec, false);
-        for (size_t c = 0; c < cols.size(); ++c)
-            t->setNum(rec, l.fields[c + 1].name, finite((*cols[c])[static_cast<size_t>(rec - 1)]));
-    }
+    // Every holder of the table (the editor's grid, area 25) reads the new file.
+    Table::open(real);
 }
 
 } // namespace

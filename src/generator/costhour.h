@@ -7,7 +7,7 @@
 // The cost routines are pure: they take the machine, its tractor and the
 // prices and return the rows unrounded. The table routines read the input
 // tables, cost the record and rewrite the work table (traccost, selfcost,
-// implcost), recreating it with seven rows when it is missing or short.
+// implcost) whole, with seven rows, through a file beside it.
 #pragma once
 
 #include "datasets/dbf.h"
@@ -83,10 +83,13 @@ TracCost tractor_cost_of(const RunContext& ctx, int recno);
 SelfCost selfp_cost_of(const RunContext& ctx, int recno);
 ImplCost impl_cost_of(const RunContext& ctx, int recno);
 
-// Writers of the work tables: the rows into records 1..7 in place; a missing
-// file, or one with fewer than seven records or without the columns, is
-// recreated in the work-table layout first. Each value is stored with the
-// precision of its column. Throws DbfError naming the file.
+// Writers of the work tables: the rows into records 1..7. The table is
+// written whole or not at all: a new one (the old layout, any missing column
+// added, seven rows keeping their texts) is built beside the file and renamed
+// over it, so a value too large for its column or a failed write leaves the
+// old file byte for byte. Each value is stored with the precision of its
+// column (fewer decimals when the column cannot hold them all). Throws
+// DbfError naming the file.
 void write_traccost(const fs::path& file, const TracCost& c);
 void write_selfcost(const fs::path& file, const SelfCost& c);
 void write_implcost(const fs::path& file, const ImplCost& c);

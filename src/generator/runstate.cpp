@@ -4,6 +4,8 @@
 #include "generator/context.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 namespace tavo {
 
@@ -107,23 +109,55 @@ void UsageStore::flush(const RunContext& ctx)
     const std::shared_ptr<Table>* tabs[usage_table_count] = {
         &ctx.tables.products, &ctx.tables.tractors, &ctx.tables.selfpros, &ctx.tables.implmnts,
         &ctx.tables.durinv,   &ctx.tables.opinputs, &ctx.tables.labor,    &ctx.tables.residual};
+    // The usage of one flush reaches every table or none. First every
+    // table's changed rows are collected and checked against the field, so a
+    // value that does not fit refuses the flush before anything is written.
+    std::array<std::vector<std::pair<int, double>>, usage_table_count> batches;
     for (int t = 0; t < usage_table_count; ++t) {
         Acc& a = acc_[t];
         const std::shared_ptr<Table>& tp = *tabs[t];
-        const bool can = tp && tp->hasField("usage");
-        // Changed rows are written in one batch: one open of the file per
-        // table, and nothing written when a value does not fit.
-        std::vector<std::pair<int, double>> batch;
+        if (!tp || !tp->hasField("usage")) continue;
+        auto& batch = batches[static_cast<size_t>(t)];
         auto write = [&](int k) {
-            if (a.mem[k] == a.disk[k]) return;
-            if (can && k <= tp->recCount()) batch.emplace_back(k, a.mem[k]);
+            if (a.mem[k] != a.disk[k] && k <= tp->recCount()) batch.emplace_back(k, a.mem[k]);
         };
         if (a.all_dirty) {
             for (int k = 1; k < static_cast<int>(a.mem.size()); ++k) write(k);
         } else {
             for (int k : a.dirty) write(k);
         }
-        if (!batch.empty()) tp->setNums("usage", batch);
+        if (!batch.empty()) tp->checkNums("usage", batch);
+    }
+    // Then each table's batch is written (one open per table, one write per
+    // run of adjacent rows), keeping the bytes it replaces. A write that
+    // fails puts those bytes back in every table already written, and in
+    // the part of the failing one that reached its file.
+    std::array<std::vector<std::pair<int, std::string>>, usage_table_count> old;
+    int t = 0;
+    try {
+        for (; t < usage_table_count; ++t) {
+            const auto& batch = batches[static_cast<size_t>(t)];
+            if (batch.empty()) continue;
+            Table& tab = **tabs[t];
+            auto& keep = old[static_cast<size_t>(t)];
+            keep.reserve(batch.size());
+            for (const auto& [k, v] : batch) keep.emplace_back(k, tab.fieldRaw(k, "usage"));
+            tab.setNums("usage", batch);
+        }
+    } catch (const DbfError& e) {
+        std::string undo;
+        for (int u = t; u >= 0; --u) {
+            if (old[static_cast<size_t>(u)].empty()) continue;
+            try {
+                (*tabs[u])->restoreFieldRaw("usage", old[static_cast<size_t>(u)]);
+            } catch (const DbfError& e2) {
+                undo += "; the usage already written could not be put back: " + std::string(e2.what());
+            }
+        }
+        throw DbfError(e.file(), e.reason() + undo);
+    }
+    for (int u = 0; u < usage_table_count; ++u) {
+        Acc& a = acc_[u];
         if (a.all_dirty) {
             for (int k = 1; k < static_cast<int>(a.mem.size()); ++k) a.disk[k] = a.mem[k];
             a.all_dirty = false;

@@ -146,8 +146,10 @@ public:
     // usezero over all eight tables (zerousage): every row, deleted rows
     // included, is set to 0.
     void zero_all();
-    // Writes every changed value to its table's `usage` field. Throws
-    // DbfError from the store.
+    // Writes every changed value to its table's `usage` field, to all eight
+    // tables or to none: a value that does not fit, or a write that fails,
+    // leaves every table's usage as it was and throws DbfError naming the
+    // table and the field. Nothing is marked written unless all of it was.
     void flush(const RunContext& ctx);
 
 private:

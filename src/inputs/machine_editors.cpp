@@ -18,6 +18,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <map>
+#include <string>
+
 namespace tavo {
 
 double calc_rate(double width, double speed, double eff) {
@@ -241,18 +244,32 @@ public:
         int r = cursor().recno();
         if (r == 0 || !table()->valid(r))
             return;
+        // The machine's figures, kept until the table holds them: a table
+        // that refuses them must not leave the previous machine's on show.
+        unstored_.clear();
         try {
             switch (kind_) {
-            case Kind::Tractor:
-                write_traccost(costFile_, tractor_cost_of(*param_, *labor_, *table(), r));
-                break;
-            case Kind::Self:
-                write_selfcost(costFile_, selfp_cost_of(*param_, *labor_, *table(), r));
-                break;
-            case Kind::Impl:
-                write_implcost(costFile_, impl_cost_of(*param_, *labor_, *tractors_, *table(), r));
+            case Kind::Tractor: {
+                const TracCost c = tractor_cost_of(*param_, *labor_, *table(), r);
+                unstored_ = {{"tracchr", c.tracchr}};
+                write_traccost(costFile_, c);
                 break;
             }
+            case Kind::Self: {
+                const SelfCost c = selfp_cost_of(*param_, *labor_, *table(), r);
+                unstored_ = {{"selfpchr", c.selfpchr}, {"selfpcac", c.selfpcac}};
+                write_selfcost(costFile_, c);
+                break;
+            }
+            case Kind::Impl: {
+                const ImplCost c = impl_cost_of(*param_, *labor_, *tractors_, *table(), r);
+                unstored_ = {{"tracchr", c.tracchr}, {"traccac", c.traccac}, {"implchr", c.implchr},
+                             {"implcac", c.implcac}, {"totchr", c.totchr},   {"totcac", c.totcac}};
+                write_implcost(costFile_, c);
+                break;
+            }
+            }
+            unstored_.clear();
             // Area 25 holds the cost table of the editor that priced last.
             auto held = wa_.at(area::costhour);
             if (!held || Table::resolve(held->file()) != Table::resolve(costFile_))
@@ -542,8 +559,13 @@ private:
                 QString v;
                 if (t.valid(r) && c < static_cast<int>(fields.size())) {
                     const FieldDef& f = fields[static_cast<size_t>(c)];
-                    v = QString::fromStdString(f.type == 'N' || f.type == 'F' ? trim(t.raw(r, f.name))
-                                                                              : t.str(r, f.name));
+                    auto fig = unstored_.find(f.name);
+                    if (fig != unstored_.end())
+                        v = QString::fromStdString(
+                            fixedtext(fig->second[static_cast<size_t>(r - 1)], f.decimals).value_or(""));
+                    else
+                        v = QString::fromStdString(f.type == 'N' || f.type == 'F' ? trim(t.raw(r, f.name))
+                                                                                  : t.str(r, f.name));
                 }
                 auto* item = grid_->item(r - 1, c);
                 item->setText(v);
@@ -594,6 +616,9 @@ private:
     QWidget* fieldHelpWidget_ = nullptr;
     int fieldHelpTopic_ = 0;
     bool costFailed_ = false;
+    // Figures of the machine on screen that its cost table refused, by
+    // column; the grid shows them in place of the table's (older) values.
+    std::map<std::string, CostRows> unstored_;
 };
 
 // ------------------------------------------------------------------ durables

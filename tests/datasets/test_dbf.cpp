@@ -57,13 +57,33 @@ TEST_P(NumberWriter, writesRightAlignedWithFieldDecimalsOrRefuses)
 INSTANTIATE_TEST_SUITE_P(Cases, NumberWriter,
                          ::testing::Values(NumCase{8, 2, 12.5, "   12.50"}, NumCase{8, 2, 2.675, "    2.68"},
                                            NumCase{8, 2, -2.675, "   -2.68"}, NumCase{8, 2, -0.004, "    0.00"},
-                                           NumCase{8, 2, 99999.99, "99999.99"}, NumCase{8, 2, 99999.995, nullptr},
-                                           NumCase{8, 2, 100000, nullptr}, NumCase{5, 0, 12345, "12345"},
+                                           NumCase{8, 2, 99999.99, "99999.99"}, NumCase{8, 2, 99999.995, "100000.0"},
+                                           NumCase{8, 2, 100000, "100000.0"}, NumCase{5, 0, 12345, "12345"},
                                            NumCase{5, 0, 123456, nullptr}, NumCase{5, 0, -1234, "-1234"},
                                            NumCase{5, 0, -12345, nullptr}, NumCase{3, 0, 0.5, "  1"},
                                            NumCase{3, 0, -0.5, " -1"}, NumCase{10, 0, 1e9, "1000000000"},
                                            NumCase{14, 2, 1234567.891, "    1234567.89"},
                                            NumCase{6, 2, std::nan(""), nullptr}));
+
+// A value too wide for the field's decimals keeps the decimals that fit,
+// rounded at the last one kept; only an integer part that does not fit is
+// refused.
+INSTANTIATE_TEST_SUITE_P(DecimalsDropped, NumberWriter,
+                         ::testing::Values(NumCase{12, 4, 36072105.0, "36072105.000"},
+                                           NumCase{12, 4, 36072105.123456, "36072105.123"},
+                                           NumCase{12, 4, 123456789.98765, "123456789.99"},
+                                           NumCase{12, 4, 12345678901.5, " 12345678902"},
+                                           NumCase{12, 4, 123456789012.0, "123456789012"},
+                                           NumCase{12, 4, 1234567890123.0, nullptr},
+                                           NumCase{8, 2, 1234567.4, " 1234567"},
+                                           NumCase{8, 2, 9999999.96, "10000000"},
+                                           NumCase{8, 2, 99999999.5, nullptr},
+                                           NumCase{8, 2, -1234567.5, "-1234568"},
+                                           NumCase{8, 2, -12345678, nullptr},
+                                           NumCase{6, 2, -99999.4, "-99999"},
+                                           NumCase{5, 3, 12.3456, "12.35"},
+                                           NumCase{5, 3, -12.3456, "-12.3"},
+                                           NumCase{16, 7, 5000000000.25, "5000000000.25000"}));
 
 struct ReadCase {
     std::string_view bytes; // a N(8,2) field as stored
@@ -427,8 +447,8 @@ TEST(Append, fromAnotherTableByNameWithConversion)
     EXPECT_EQ(get32(b, 4), 5u);
     EXPECT_EQ(b.size(), get16(b, 8) + 5u * get16(b, 10) + 1);
 
-    // A value that does not fit refuses the whole append.
-    src->setStr(1, "price", "123456");
+    // A value that does not fit, even without decimals, refuses the whole append.
+    src->setStr(1, "price", "12345678");
     EXPECT_THROW(dst->appendFrom(*src), DbfError);
     EXPECT_EQ(dst->recCount(), 5);
     dst->reload();

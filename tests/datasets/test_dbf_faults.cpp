@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -80,25 +81,67 @@ TEST(DbfFaults, setNumsFailingMidBatchKeepsMemoryAndFileInStep)
     fs::path file = dir / "usage.dbf";
     auto t = fiveRows(file);
     {
-        FullDiskAt full(3); // records 1 and 2 reach the file, the third write fails
+        // The first batch writes two runs (1-2 and 4; 3 and 5 are unchanged)
+        // and the header; the second batch's runs 1, 3 and 5 are apart, and
+        // its third write fails.
+        FullDiskAt full(6);
         try {
-            t->setNums("qty", {{1, 10.5}, {2, 20.25}, {3, 30}, {4, 40}, {5, 50}});
+            t->setNums("qty", {{1, 10.5}, {2, 20.25}, {4, 40}, {5, 5}, {3, 3}, {2, 21}});
+            t->setNums("qty", {{1, 11}, {3, 30}, {5, 50}});
             FAIL() << "the full disk went unreported";
         } catch (const DbfError& e) {
             expectDiskFull(e, file);
         }
-        EXPECT_EQ(full.calls, 3);
+        EXPECT_EQ(full.calls, 6);
     }
-    EXPECT_DOUBLE_EQ(t->num(1, "qty"), 10.5);
-    EXPECT_DOUBLE_EQ(t->num(2, "qty"), 20.25);
-    EXPECT_DOUBLE_EQ(t->num(3, "qty"), 3); // not written, so not claimed
-    EXPECT_DOUBLE_EQ(t->num(5, "qty"), 5);
+    EXPECT_DOUBLE_EQ(t->num(1, "qty"), 11);
+    EXPECT_DOUBLE_EQ(t->num(2, "qty"), 21);
+    EXPECT_DOUBLE_EQ(t->num(3, "qty"), 30);
+    EXPECT_DOUBLE_EQ(t->num(4, "qty"), 40);
+    EXPECT_DOUBLE_EQ(t->num(5, "qty"), 5); // not written, so not claimed
     EXPECT_EQ(recordsInMemory(*t), recordsOnDisk(file));
 
     // The table stays usable: the next write is not refused as a foreign change.
     t->setNums("qty", {{3, 7}, {3, 8}});
     EXPECT_DOUBLE_EQ(t->num(3, "qty"), 8); // a record named twice keeps the later value
     EXPECT_EQ(recordsInMemory(*t), recordsOnDisk(file));
+}
+
+// A batch writes each changed record once, one write per run of adjacent
+// changed records, and never writes a record whose bytes stay the same.
+TEST(DbfFaults, setNumsWritesOnlyChangedRecordsOneWritePerRun)
+{
+    TempDir dir;
+    fs::path file = dir / "usage.dbf";
+    auto t = fiveRows(file); // qty of record r is r
+    for (int r = 6; r <= 9; ++r) t->setNum(t->appendBlank(), "qty", r);
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, double>> batch;
+        int writes; // record runs plus one header update; 0 when nothing changes
+    };
+    const std::vector<Case> cases = {
+        {"nothing changes", {{1, 1}, {5, 5}, {9, 9.001}}, 0},
+        {"one record", {{4, 44}, {5, 5}}, 2},
+        {"adjacent records in any order", {{3, 33}, {1, 11}, {2, 22}}, 2},
+        {"a gap of an unchanged record splits the run", {{6, 66}, {7, 7}, {8, 88}}, 3},
+        {"record named twice, back to its value", {{9, 1}, {9, 9}}, 0},
+        {"every record", {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {8, 0}, {9, 0}}, 2},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> before = recordsOnDisk(file);
+        std::vector<std::string> want = before;
+        for (const auto& [r, v] : c.batch) {
+            char b[16];
+            std::snprintf(b, sizeof b, "%8.2f", v); // flag and name are 9 bytes, qty 8
+            want[r - 1] = before[r - 1].substr(0, 9) + b + before[r - 1].substr(17);
+        }
+        FullDiskAt counting(1000);
+        t->setNums("qty", c.batch);
+        EXPECT_EQ(counting.calls, c.writes) << c.what;
+        EXPECT_EQ(recordsOnDisk(file), want) << c.what;
+        EXPECT_EQ(recordsInMemory(*t), want) << c.what;
+    }
 }
 
 TEST(DbfFaults, setNumsRefusingAValueWritesNothing)

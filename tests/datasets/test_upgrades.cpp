@@ -1,5 +1,5 @@
-// Format upgrades U1 (dbud), U4 (opinputs) and U5 (machine size), each
-// detected by layout so that a second open changes nothing.
+// Format upgrades U1 (dbud), U4 (opinputs), U5 (machine size) and the usage
+// width, each detected by layout so that a second open changes nothing.
 #include "datasets/workareas.h"
 
 #include "core/appstate.h"
@@ -9,6 +9,9 @@
 #include "test_dbf_bytes.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <ostream>
 
 namespace tavo {
 namespace {
@@ -235,6 +238,104 @@ TEST(UpgradeU5, TenWideTableLeftAlone) {
     const auto before = t->changeCount();
     EXPECT_FALSE(upgrade_size_u5(*t));
     EXPECT_EQ(t->changeCount(), before);
+}
+
+// --- usage width --------------------------------------------------------
+
+struct UsageCase {
+    char type;
+    int width, decimals;
+    bool dollars;
+    int wantWidth, wantDecimals; // as before when not widened
+    const char* value;           // stored before
+    const char* wantValue;       // as stored after
+};
+
+void PrintTo(const UsageCase& c, std::ostream* os) {
+    *os << c.type << "(" << c.width << "," << c.decimals << ")" << (c.dollars ? " dollars" : "");
+}
+
+class UsageWidth : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageWidth, NarrowFieldsAreWidenedOnceKeepingTheirValues) {
+    const UsageCase& c = GetParam();
+    fixture::TempDir dir;
+    auto t = Table::create(dir / "t.dbf", {{"name", 'C', 20, 0}, {"usage", c.type, c.width, c.decimals},
+                                           {"comment", 'C', 10, 0}});
+    t->setStr(t->appendBlank(), "usage", c.value);
+    t->setStr(1, "name", "first");
+    t->setStr(1, "comment", "kept");
+    t->appendBlank(); // a blank usage stays blank
+    const bool widen = c.wantWidth != c.width || c.wantDecimals != c.decimals;
+    EXPECT_EQ(upgrade_usage_width(*t, c.dollars), widen);
+    EXPECT_FALSE(upgrade_usage_width(*t, c.dollars)); // once
+    t = nullptr;
+    auto again = Table::open(dir / "t.dbf");
+    const FieldDef& f = again->field("usage");
+    EXPECT_EQ(f.type, c.type);
+    EXPECT_EQ(f.width, c.wantWidth);
+    EXPECT_EQ(f.decimals, c.wantDecimals);
+    EXPECT_EQ(again->str(1, "usage"), c.wantValue);
+    EXPECT_EQ(again->raw(2, "usage"), std::string(static_cast<size_t>(c.wantWidth), ' '));
+    EXPECT_EQ(again->str(1, "name"), "first");
+    EXPECT_EQ(again->str(1, "comment"), "kept");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UsageWidth,
+    ::testing::Values(UsageCase{'N', 12, 4, false, 16, 4, "1234.5678", "1234.5678"},
+                      UsageCase{'N', 10, 2, false, 16, 4, "1234567.89", "1234567.8900"},
+                      UsageCase{'N', 14, 2, false, 14, 2, "36072105.25", "36072105.25"},
+                      UsageCase{'N', 11, 0, false, 11, 0, "12345678901", "12345678901"},
+                      UsageCase{'N', 18, 10, false, 18, 4, "1234567.0123456789", "1234567.0123"},
+                      UsageCase{'F', 12, 4, false, 16, 4, "-3.5", "-3.5000"},
+                      UsageCase{'C', 10, 0, false, 10, 0, "12.5", "12.5"},
+                      UsageCase{'N', 10, 0, true, 10, 0, "1234567890", "1234567890"},
+                      UsageCase{'N', 8, 0, true, 12, 0, "12345678", "12345678"},
+                      UsageCase{'N', 12, 4, true, 12, 0, "1234.5678", "1235"}));
+
+// open_all, which opens the tables of every run, widens the usage of every
+// input table that has one; the editors' openers leave the layout alone.
+TEST(UsageWidthOnOpen, OpenAllWidensEveryNarrowUsageField) {
+    Sets s;
+    fixture::set_usage_layout(s.in, 12, 4);
+    Table::open(s.in / "products.dbf")->setNum(2, "usage", 9999999.5);
+    open_for_command(s.st, s.wa, "Products");
+    EXPECT_EQ(s.wa.at(area::products)->field("usage").width, 12);
+    s.wa.closeAll();
+    open_all(s.st, s.wa);
+    for (const char* n : {"products", "tractors", "selfpros", "implmnts", "durinv", "opinputs", "labor",
+                          "residual"}) {
+        const FieldDef& f = Table::open(s.in / (std::string(n) + ".dbf"))->field("usage");
+        const bool dollars = std::string(n) == "residual";
+        EXPECT_EQ(f.width, dollars ? 12 : 16) << n;
+        EXPECT_EQ(f.decimals, dollars ? 0 : 4) << n;
+    }
+    EXPECT_EQ(s.wa.at(area::products)->str(2, "usage"), "9999999.5000");
+    EXPECT_EQ(s.wa.at(area::products)->field("usage").width, 16);
+}
+
+// A table that cannot be rewritten (a read-only file, seen here as a write
+// that fails) stops the open with a message naming it; every usage field
+// keeps its value and the table its bytes.
+TEST(UsageWidthOnOpen, ATableThatCannotBeWidenedStopsTheOpenAndKeepsItsBytes) {
+    Sets s;
+    fixture::set_usage_layout(s.in, 12, 4);
+    Table::open(s.in / "tractors.dbf")->setNum(1, "usage", 321.25);
+    const std::string before = dbftest::readFile(s.in / "tractors.dbf");
+    Table::writeFaultHook() = [](const fs::path& f) { return f.filename() == "tractors.dbf" ? EROFS : 0; };
+    try {
+        open_all(s.st, s.wa);
+        ADD_FAILURE() << "the failed widening went unreported";
+    } catch (const DbfError& e) {
+        EXPECT_NE(std::string(e.what()).find("tractors.dbf"), std::string::npos) << e.what();
+    }
+    Table::writeFaultHook() = nullptr;
+    EXPECT_EQ(dbftest::readFile(s.in / "tractors.dbf"), before);
+    EXPECT_FALSE(fs::exists(s.in / "tractors.dbf.tmp~"));
+    auto t = Table::open(s.in / "tractors.dbf");
+    EXPECT_EQ(t->field("usage").width, 12);
+    EXPECT_EQ(t->str(1, "usage"), "321.2500");
 }
 
 } // namespace

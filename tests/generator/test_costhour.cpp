@@ -9,13 +9,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 using namespace tavo;
 
 namespace {
 
 constexpr double eps = 1e-6;
+
+std::string bytes_of(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 // P 900, S 10, R 60, L 5, U 200 at 8 %: F = 0.2504565, annual capital
 // recovery (900 - 90) x F + 900 x 0.1 x 0.08 = 210.0697, per hour 1.0503486.
@@ -450,11 +458,63 @@ TEST(CostTables, FigureTooLargeLeavesTheTableAsItWas) {
     WorkAreas wa = s.areas();
     const fs::path file = s.dir / "traccost.dbf";
     tractorcost(wa, 1, file);
-    // Annual use of 0.000001 hours: repair 540 / 0.000005 = 108,000,000 an
-    // hour, too large for the table's columns.
+    // Purchase price 99,999,999,999 and annual use of 0.000001 hours:
+    // repair 59,999,999,999.4 / 0.000005 = 11,999,999,999,880,000 an hour,
+    // 17 digits, too large for the table's 16-character columns even without
+    // decimals.
+    s.tractors->setStr(1, "purprice", "99999999999");
     s.tractors->setStr(1, "annuse", "0.000001");
-    EXPECT_THROW(tractorcost(wa, 1, file), DbfError);
+    const std::string before = bytes_of(file);
+    try {
+        tractorcost(wa, 1, file);
+        ADD_FAILURE() << "the figure too large went unreported";
+    } catch (const DbfError& e) {
+        EXPECT_EQ(e.file(), file);
+        EXPECT_NE(e.reason().find("tracchr"), std::string::npos) << e.what();
+    }
+    // Not one row was rewritten: the file is byte for byte the previous
+    // machine's, and nothing is left beside it.
+    EXPECT_EQ(bytes_of(file), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(s.dir.path()), fs::directory_iterator()),
+              6); // the five input tables and traccost
     auto t = Table::open(file);
     EXPECT_NEAR(t->num(1, "tracchr"), 11, eps);
     EXPECT_NEAR(t->num(3, "tracchr"), 0.54, eps);
+}
+
+// A write that fails while the new table is built (a full disk) leaves the
+// old table byte for byte, whichever write it is.
+TEST(CostTables, FailedWriteLeavesTheOldTable) {
+    InputSet s;
+    WorkAreas wa = s.areas();
+    const fs::path file = s.dir / "implcost.dbf";
+    eqcost(wa, 1, file);
+    const std::string before = bytes_of(file);
+    s.implmnts->setStr(1, "purprice", "1800");
+    for (int n : {1, 2, 10, 40}) {
+        int calls = 0;
+        Table::writeFaultHook() = [&](const fs::path&) { return ++calls == n ? ENOSPC : 0; };
+        EXPECT_THROW(eqcost(wa, 1, file), DbfError) << n;
+        Table::writeFaultHook() = nullptr;
+        EXPECT_EQ(bytes_of(file), before) << n;
+        EXPECT_NEAR(Table::open(file)->num(3, "implchr"), 0.54, eps) << n;
+    }
+    const ImplCost c = eqcost(wa, 1, file); // the fault gone, the new figures go in
+    EXPECT_NEAR(c.implchr[2], 1.08, eps);
+    EXPECT_NEAR(Table::open(file)->num(3, "implchr"), 1.08, eps);
+}
+
+// Figures wider than a column's seven decimals allow keep the decimals that
+// fit: an annual use of 0.000001 hours gives repair of 108,000,000 an hour.
+TEST(CostTables, LargeFigureKeepsTheDecimalsThatFit) {
+    InputSet s;
+    WorkAreas wa = s.areas();
+    const fs::path file = s.dir / "traccost.dbf";
+    s.tractors->setStr(1, "annuse", "0.000001");
+    const TracCost c = tractorcost(wa, 1, file);
+    EXPECT_NEAR(c.tracchr[2], 108000000, 1e-3);
+    auto t = Table::open(file);
+    EXPECT_EQ(t->raw(3, "tracchr"), "108000000.000000");
+    EXPECT_EQ(t->str(7, "item"), "Total Cost");
+    EXPECT_NEAR(t->num(7, "tracchr"), c.tracchr[6], 1e-6);
 }

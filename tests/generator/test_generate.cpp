@@ -9,6 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <map>
+
 namespace tavo {
 namespace {
 
@@ -97,6 +103,78 @@ TEST(UsageProtocol, WholeFarmRunSumsTheFarmWithUnits)
     EXPECT_EQ(pr.wfends, 1);
     EXPECT_EQ(disk_usage(g.t.products), (std::vector<double>{0, 25 + 300, 0}));
     EXPECT_EQ(disk_usage(g.t.labor), (std::vector<double>{0, 2.5 + 30, 0}));
+}
+
+// The usage of one flush goes to all eight tables or to none. Budgets 1 to
+// 3 on 1000 units each: 60,000 bushels of product 1 fit products' usage,
+// 6,000 hours of labour 1 do not fit a labour usage field of three digits.
+struct UsageAllOrNone : ::testing::Test {
+    GenSet g;
+    std::map<std::string, std::string> before; // file bytes of the usage tables
+    void SetUp() override {
+        std::vector<FieldDef> f = g.t.labor->fields();
+        for (FieldDef& d : f)
+            if (d.name == "usage") d = {"usage", 'N', 3, 0};
+        g.t.labor = Table::create(g.t.labor->file(), f);
+        three_budgets(g, "0", "0", "0");
+        for (int r = 1; r <= 3; ++r) g.t.abud->setStr(r, "acrebud", "1000");
+    }
+    void keep() {
+        for (const char* n : {"products", "labor", "tractors", "residual"})
+            before[n] = readFile(g.table(n)->file());
+    }
+    void expect_unchanged() {
+        for (const auto& [n, bytes] : before) EXPECT_EQ(readFile(g.table(n)->file()), bytes) << n;
+        EXPECT_EQ(disk_usage(g.t.products), (std::vector<double>{0, 4, 99}));
+        EXPECT_EQ(disk_usage(g.t.labor), (std::vector<double>{0, 5, 7}));
+    }
+    std::string run() {
+        const RunContext ctx = g.ctx();
+        RunState st;
+        RecPrinter pr(g.t);
+        RecSink dev;
+        try {
+            GENERATE(ctx, st, 2, pr, dev);
+        } catch (const DbfError& e) {
+            return e.what();
+        }
+        return {};
+    }
+    static std::string readFile(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+TEST_F(UsageAllOrNone, AValueThatDoesNotFitWritesNoTable) {
+    keep();
+    const std::string err = run();
+    // Products come first in the flush and would have fitted.
+    EXPECT_NE(err.find("labor.dbf"), std::string::npos) << err;
+    EXPECT_NE(err.find("field usage: 6000"), std::string::npos) << err;
+    expect_unchanged();
+}
+
+TEST_F(UsageAllOrNone, AFailedWritePutsBackTheTablesAlreadyWritten) {
+    // 600 hours fit: the check passes, and the write to labor fails.
+    for (int r = 1; r <= 3; ++r) g.t.abud->setStr(r, "acrebud", "100");
+    keep();
+    std::vector<std::string> written;
+    Table::writeFaultHook() = [&](const fs::path& f) {
+        written.push_back(f.filename().string());
+        return f.filename() == "labor.dbf" ? EROFS : 0;
+    };
+    const std::string err = run();
+    Table::writeFaultHook() = nullptr;
+    EXPECT_NE(err.find("labor.dbf"), std::string::npos) << err;
+    EXPECT_NE(err.find("cannot write"), std::string::npos) << err;
+    // products was written (its run and header), then put back.
+    EXPECT_GE(std::count(written.begin(), written.end(), "products.dbf"), 3) << written.size();
+    expect_unchanged();
+    // The next run, with the fault gone, writes every table.
+    EXPECT_EQ(run(), "");
+    EXPECT_EQ(disk_usage(g.t.products), (std::vector<double>{0, 6000, 0}));
+    EXPECT_EQ(disk_usage(g.t.labor), (std::vector<double>{0, 600, 0}));
 }
 
 TEST(UsageProtocol, OnlyChangedRowsAreWrittenBetweenBudgets)

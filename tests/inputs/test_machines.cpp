@@ -16,6 +16,10 @@
 #include "inputs/browsegrid.h"
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include "generator/costhour.h"
 
 namespace tavo::test {
 
@@ -188,6 +192,41 @@ TEST_F(MachineTest, DeleteShowsTheNextTractorButKeepsTheDeletedOnesCosts) {
     EXPECT_NEAR(gridColumn(w, 1)[0], 11, 1e-9);
     click(w, "first");
     EXPECT_NEAR(gridColumn(w, 1)[0], 8, 1e-9);
+}
+
+// A machine whose figures its cost table cannot hold (repair of about
+// 1.2e16 an hour, wider than the 16-character columns even without
+// decimals): the table stays the previous machine's, byte for byte, the user
+// is told, and the grid shows the figures of the machine on screen.
+TEST_F(MachineTest, RefusedCostsAreShownForTheMachineOnScreenNotThePreviousOne) {
+    exampleTractor("A tractor");
+    exampleTractor("B tractor");
+    table("tractors")->setStr(2, "purprice", "99999999999");
+    table("tractors")->setStr(2, "annuse", "0.000001");
+    EditorWindow* w = open("tractors");
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->cursor().recno(), 1);
+    expectRows(gridColumn(w, 1), {11, 15, 0.54, 0, 26.54, tractor_cr, 27.5903486});
+    const fs::path file = ctx.state.work_path / "traccost.dbf";
+    auto bytes = [&] {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = bytes();
+    hook.shown.clear();
+    click(w, "next");
+    ASSERT_EQ(w->cursor().recno(), 2);
+    ASSERT_EQ(hook.shown.size(), 1u);
+    EXPECT_NE(hook.shown[0].text.find("traccost.dbf"), std::string::npos) << hook.shown[0].text;
+    EXPECT_EQ(bytes(), before);
+    const TracCost want = tractor_cost_of(*table("param"), *table("labor"), *table("tractors"), 2);
+    ASSERT_GT(want.tracchr[2], 1e16);
+    const std::vector<double> shown = gridColumn(w, 1);
+    ASSERT_EQ(shown.size(), 7u);
+    for (int r = 0; r < 7; ++r) EXPECT_DOUBLE_EQ(shown[static_cast<size_t>(r)], want.tracchr[static_cast<size_t>(r)]) << r;
+    // Back on the first tractor the table takes its figures again.
+    click(w, "first");
+    expectRows(gridColumn(w, 1), {11, 15, 0.54, 0, 26.54, tractor_cr, 27.5903486});
 }
 
 // ------------------------------------------------------------------ self-propelled

@@ -17,6 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <map>
 
 namespace {
 
@@ -275,6 +279,59 @@ TEST_F(WfRun, SeveralMarksBuildTheLastOfThem) {
     EXPECT_EQ(work("wftable2")->recCount(), 0);
     const auto v = lines("wftable3");
     EXPECT_EQ(std::count_if(v.begin(), v.end(), [](const std::string& l) { return l.rfind("Table ", 0) == 0; }), 1);
+}
+
+// A set whose usage fields are N(12,4), as another program may write them,
+// and a plan large enough that a usage exceeds 9,999,999: 180 bushels of
+// corn and of hauling an acre on 100,000 acres. Every whole-farm table runs;
+// open_all widens the fields first, so the usage keeps its four decimals.
+TEST_F(WfRun, LargePlanInNarrowUsageFieldsRunsEveryTable) {
+    fixture::set_usage_layout(base / "input_data" / "sample", 12, 4);
+    bud("abud")->setStr(1, "acrebud", "100000");
+    for (int row : {2, 3, 4}) {
+        choose(row);
+        try {
+            const WfBuild b = build();
+            EXPECT_EQ(b.layout, "wftable" + std::to_string(row));
+            EXPECT_EQ(b.errorcheck, 0);
+            EXPECT_FALSE(lines(b.layout).empty()) << row;
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "table " << row << ": " << e.what();
+        }
+        auto products = inp("products");
+        EXPECT_EQ(products->field("usage").width, 16);
+        EXPECT_EQ(products->str(1, "usage"), "18000000.0000") << row;
+        EXPECT_EQ(soybean_usage(), 0);
+        EXPECT_EQ(inp("opinputs")->str(5, "usage"), "18000000.0000") << row; // hauling, bu
+        EXPECT_EQ(inp("residual")->field("usage").width, 12);
+    }
+}
+
+// A table whose usage cannot be written (a read-only file, seen here as a
+// write that fails) stops the run: every usage field of every table is as
+// it was, byte for byte, and the message names the file.
+TEST_F(WfRun, ATableThatCannotBeWrittenLeavesEveryUsageAsItWas) {
+    const char* names[] = {"products", "tractors", "selfpros", "implmnts", "durinv", "opinputs", "labor",
+                           "residual"};
+    choose(4);
+    open_all(st, wa); // the layouts are current: nothing to widen
+    std::map<std::string, std::string> before;
+    auto bytes = [&](const char* n) {
+        std::ifstream in(base / "input_data" / "sample" / (std::string(n) + ".dbf"), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    for (const char* n : names) before[n] = bytes(n);
+    Table::writeFaultHook() = [](const fs::path& f) { return f.filename() == "labor.dbf" ? EROFS : 0; };
+    std::string err;
+    try {
+        build();
+    } catch (const DbfError& e) {
+        err = e.what();
+    }
+    Table::writeFaultHook() = nullptr;
+    EXPECT_NE(err.find("labor.dbf"), std::string::npos) << err;
+    for (const char* n : names) EXPECT_EQ(bytes(n), before[n]) << n;
+    EXPECT_EQ(soybean_usage(), 999);
 }
 
 TEST(WfChosenRow, LastRowAboveZero) {
