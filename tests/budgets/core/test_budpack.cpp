@@ -2,6 +2,7 @@
 
 #include "budgets/core/budcore.h"
 #include "budgets/core/budset_fixture.h"
+#include "datasets/replaceset.h"
 
 #include <gtest/gtest.h>
 
@@ -252,10 +253,10 @@ TEST(RecoverBudgetSet, LeftoverNewFilesMeanTheOriginalsGoBack) {
     {
         std::ofstream(s.folder / "abud.dbf", std::ios::binary | std::ios::trunc) << "half";
     }
-    EXPECT_TRUE(recover_budget_set(s.folder));
+    EXPECT_TRUE(recover_replaced(s.folder));
     EXPECT_EQ(s.bytes(), before);
     EXPECT_EQ(s.strayFiles(), 0);
-    EXPECT_FALSE(recover_budget_set(s.folder));
+    EXPECT_FALSE(recover_replaced(s.folder));
 }
 
 TEST(RecoverBudgetSet, OnlyKeptCopiesLeftMeanTheRewriteCompleted) {
@@ -265,7 +266,7 @@ TEST(RecoverBudgetSet, OnlyKeptCopiesLeftMeanTheRewriteCompleted) {
     {
         std::ofstream(s.folder / "cbud.old.dbf", std::ios::binary) << "old";
     }
-    EXPECT_TRUE(recover_budget_set(s.folder));
+    EXPECT_TRUE(recover_replaced(s.folder));
     EXPECT_EQ(s.bytes(), before);
     EXPECT_EQ(s.strayFiles(), 0);
 }
