@@ -1,0 +1,306 @@
+// A process killed at each step of a rewrite of all five budget tables (the
+// pack on closing the editor), then the set opened by each kind of opener:
+// every table opens and the set holds either all its old rows or all its new
+// ones, never a mix.
+#include "budgets/core/budpack.h"
+
+#include "app/core/appstate.h"
+#include "app/core/setops.h"
+#include "budgets/core/budcore.h"
+#include "datasets/replaceset.h"
+#include "datasets/workareas.h"
+#include "fixture/sampleset.h"
+#include "fixture/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace tavo;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kTables[5] = {"abud", "bbud", "cbud", "dbud", "ebud"};
+
+// Every record of a table with its deletion mark, as the table reads it.
+std::vector<std::string> rows_of(const fs::path& file) {
+    auto t = Table::open(file);
+    std::vector<std::string> out;
+    for (int r = 1; r <= t->recCount(); ++r) {
+        std::string rec = t->deleted(r) ? "*" : " ";
+        for (const auto& f : t->fields())
+            rec += t->raw(r, f.name) + "|";
+        out.push_back(rec);
+    }
+    return out;
+}
+
+using Contents = std::map<std::string, std::vector<std::string>>;
+
+Contents contents(const fs::path& folder) {
+    Contents c;
+    for (const char* t : kTables)
+        c[t] = rows_of(folder / (std::string(t) + ".dbf"));
+    return c;
+}
+
+std::vector<std::string> listing(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (auto& e : fs::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void copy_folder(const fs::path& from, const fs::path& to) {
+    fs::remove_all(to);
+    fs::create_directories(to);
+    for (auto& e : fs::directory_iterator(from))
+        fs::copy_file(e.path(), to / e.path().filename());
+}
+
+// The sample installation with a budget set whose bbud has grown to
+// `bbudRows` rows, budget 2 deleted and the last row of every child table
+// marked deleted: closing the editor then packs all five tables and
+// renumbers budget 3 as 2.
+struct CrashSet {
+    fixture::TempDir tmp;
+    fs::path tavo60 = tmp / "tavo60";
+    fs::path folder = tavo60 / "bud_data" / "sample";
+    fs::path pristine = tmp / "pristine";
+    AppState st;
+    Contents oldRows, newRows;
+    std::vector<std::string> names;
+
+    explicit CrashSet(int bbudRows) {
+        fixture::install_sample(tavo60);
+        st.base_path = tavo60;
+        st.work_path = tavo60 / "work_data";
+        st.input_set_name = (tavo60 / "input_data" / "sample").string() + "/";
+        st.budget_set_name = folder.string() + "/";
+        st.input_sub_dir = "sample";
+        st.budget_sub_dir = "sample";
+        st.budget_path = tavo60 / "bud_data";
+        {
+            const fs::path seed = tmp / "seed.dbf";
+            auto bbud = Table::open(folder / "bbud.dbf");
+            while (bbud->recCount() < bbudRows) {
+                fs::copy_file(folder / "bbud.dbf", seed, fs::copy_options::overwrite_existing);
+                auto s = Table::open(seed);
+                bbud->appendFrom(*s, true);
+            }
+            fs::remove(seed);
+        }
+        {
+            WorkAreas wa;
+            open_for_command(st, wa, "Budgets");
+            BudgetTables t = BudgetTables::from(wa);
+            delete_budget(t, 2);
+            for (auto* tb : {t.bbud.get(), t.cbud.get(), t.dbud.get(), t.ebud.get()})
+                tb->setDeleted(tb->recCount(), true);
+        }
+        copy_folder(folder, pristine);
+        names = listing(folder);
+        oldRows = contents(folder);
+        // The rewrite once without a crash gives the new rows.
+        {
+            WorkAreas wa;
+            open_for_command(st, wa, "Budgets");
+            CloseOutcome out = close_budget_set(st, wa, true);
+            EXPECT_EQ(out.status, CloseStatus::Renumbered) << out.error;
+        }
+        newRows = contents(folder);
+        for (const char* t : kTables)
+            EXPECT_NE(oldRows[t], newRows[t]) << t << " must change in the rewrite";
+        EXPECT_EQ(listing(folder), names);
+        reset();
+    }
+
+    void reset() { copy_folder(pristine, folder); }
+
+    // "old" or "new" when every table holds its old rows, or every table
+    // its new ones; otherwise what was found.
+    std::string side() {
+        const Contents now = contents(folder);
+        if (now == oldRows)
+            return "old";
+        if (now == newRows)
+            return "new";
+        std::string s = "mixed:";
+        for (const char* t : kTables)
+            s += std::string(" ") + t + "=" +
+                 (now.at(t) == oldRows[t] ? "old" : now.at(t) == newRows[t] ? "new" : "neither");
+        return s;
+    }
+};
+
+// Runs the close of the editor in a child process that dies at event number
+// `killAt` (counted over the kept-copy writes and the steps and renames of
+// the replacement). Returns false when the close finished before it.
+bool killed_close(CrashSet& s, int killAt, bool byCopy) {
+    pid_t pid = ::fork();
+    if (pid < 0)
+        return false;
+    if (pid == 0) {
+        int events = 0;
+        auto tick = [&] {
+            if (++events == killAt)
+                ::_exit(9);
+        };
+        replace_keep_by_copy() = byCopy;
+        Table::writeFaultHook() = [&](const fs::path& f) {
+            const std::string n = f.filename().string();
+            if (n.size() > 9 && n.compare(n.size() - 9, 9, ".old.part") == 0)
+                tick();
+            return 0;
+        };
+        replace_rename_hook() = [&](const fs::path&, const fs::path&) {
+            tick();
+            return 0;
+        };
+        replace_step_hook() = [&](ReplaceStep, const fs::path&) { tick(); };
+        WorkAreas wa;
+        try {
+            open_for_command(s.st, wa, "Budgets");
+            CloseOutcome out = close_budget_set(s.st, wa, true);
+            ::_exit(out.status == CloseStatus::Renumbered ? 0 : 3);
+        } catch (...) {
+            ::_exit(4);
+        }
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    const int code = WEXITSTATUS(status);
+    EXPECT_TRUE(code == 0 || code == 9) << "child ended with " << code;
+    return code == 9;
+}
+
+struct Opener {
+    const char* name;
+    std::function<void(AppState&, WorkAreas&)> open;
+};
+
+const std::vector<Opener>& openers() {
+    static const std::vector<Opener> list = {
+        {"budget editor", [](AppState& st, WorkAreas& wa) { open_for_command(st, wa, "Budgets"); }},
+        {"Budget Reports",
+         [](AppState& st, WorkAreas& wa) {
+             open_for_command(st, wa, "Budget Reports");
+             open_all(st, wa);
+         }},
+        {"Whole Farm Reports", [](AppState& st, WorkAreas& wa) { open_for_command(st, wa, "Whole Farm Reports"); }},
+        {"Open", [](AppState& st, WorkAreas&) { open_picked(st, SetKind::Budget, st.budget_path, "sample"); }},
+    };
+    return list;
+}
+
+void sweep_kills(bool byCopy) {
+    CrashSet s(1200);
+    const fs::path killed = s.tmp / "killed";
+    int kills = 0;
+    std::map<std::string, int> sides;
+    for (int n = 1; n < 200; ++n) {
+        s.reset();
+        if (!killed_close(s, n, byCopy))
+            break;
+        ++kills;
+        // The folder as the kill left it is opened once by each opener.
+        copy_folder(s.folder, killed);
+        for (const Opener& o : openers()) {
+            SCOPED_TRACE(std::string(o.name) + ", killed at event " + std::to_string(n));
+            copy_folder(killed, s.folder);
+            WorkAreas wa;
+            ASSERT_NO_THROW(o.open(s.st, wa));
+            wa.closeAll();
+            std::string side;
+            ASSERT_NO_THROW(side = s.side());
+            EXPECT_TRUE(side == "old" || side == "new") << side;
+            ++sides[side];
+            // Nothing of the killed rewrite is left in the folder.
+            EXPECT_EQ(listing(s.folder), s.names);
+        }
+    }
+    // Every kept copy (each write of it when copied), the journal, each
+    // rename and the commit were hit; both outcomes occur.
+    EXPECT_GE(kills, byCopy ? 20 : 15);
+    EXPECT_GT(sides["old"], 0);
+    EXPECT_GT(sides["new"], 0);
+}
+
+} // namespace
+
+TEST(BudgetSetCrash, KilledAtEachStepWithLinkedKeptCopiesEveryOpenerSeesOldOrNew) {
+    sweep_kills(false);
+}
+
+TEST(BudgetSetCrash, KilledAtEachStepWithCopiedKeptCopiesEveryOpenerSeesOldOrNew) {
+    sweep_kills(true);
+}
+
+// The fault of the former rewrite: the copy of bbud's original stops after
+// its first 64 KiB. A full disk there fails the close and changes nothing; a
+// kill there leaves bbud whole after the next open.
+TEST(BudgetSetCrash, KeptCopyOfBbudBrokenOffAfter64KiBLeavesBbudIntact) {
+    CrashSet s(3000);
+    const fs::path bbud = s.folder / "bbud.dbf";
+    std::ifstream in(bbud, std::ios::binary | std::ios::ate);
+    const auto size = static_cast<std::streamoff>(in.tellg());
+    ASSERT_GT(size, 3 * 65536);
+    auto bbudCopyFault = [](int onFault) {
+        return [onFault, calls = 0](const fs::path& f) mutable {
+            if (f.filename().string().rfind(".bbud.dbf.old.part", 0) != 0)
+                return 0;
+            if (++calls < 2)
+                return 0; // the first 64 KiB go through
+            if (onFault < 0)
+                ::_exit(9);
+            return onFault;
+        };
+    };
+
+    {
+        replace_keep_by_copy() = true;
+        Table::writeFaultHook() = bbudCopyFault(ENOSPC);
+        WorkAreas wa;
+        open_for_command(s.st, wa, "Budgets");
+        CloseOutcome out = close_budget_set(s.st, wa, true);
+        Table::writeFaultHook() = nullptr;
+        replace_keep_by_copy() = false;
+        EXPECT_EQ(out.status, CloseStatus::Failed);
+        EXPECT_NE(out.error.find("bbud"), std::string::npos) << out.error;
+        wa.closeAll();
+        EXPECT_EQ(static_cast<std::streamoff>(fs::file_size(bbud)), size);
+        EXPECT_EQ(s.side(), "old");
+        EXPECT_EQ(listing(s.folder), s.names);
+    }
+
+    s.reset();
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        replace_keep_by_copy() = true;
+        Table::writeFaultHook() = bbudCopyFault(-1);
+        WorkAreas wa;
+        open_for_command(s.st, wa, "Budgets");
+        close_budget_set(s.st, wa, true);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 9);
+    WorkAreas wa;
+    open_for_command(s.st, wa, "Budgets");
+    EXPECT_EQ(wa.at(area::bbud)->recCount(), static_cast<int>(s.oldRows["bbud"].size()));
+    wa.closeAll();
+    EXPECT_EQ(static_cast<std::streamoff>(fs::file_size(bbud)), size);
+    EXPECT_EQ(s.side(), "old");
+    EXPECT_EQ(listing(s.folder), s.names);
+}
