@@ -359,6 +359,17 @@ bool recover_old_budget_rewrite(const fs::path& folder, const std::vector<fs::pa
     return true;
 }
 
+// The added set's tables that Combine holds in its target folder while it
+// works, "new_abud.dbf" to "new_ebud.dbf": left behind only by a Combine
+// that did not end (it removes them before it replaces anything).
+bool combine_work_copy(const std::string& name) {
+    const std::string low = lower(name);
+    for (const char* t : kBudgetTables)
+        if (low == "new_" + std::string(t) + ".dbf")
+            return true;
+    return false;
+}
+
 // A table's kept copy of this protocol: ".<name>.dbf.old" or its ".part".
 bool kept_copy_name(const std::string& name) {
     if (name.size() < 2 || name[0] != '.')
@@ -409,10 +420,11 @@ bool recover(const fs::path& folder, const std::vector<fs::path>& keep) {
         return true;
     }
     // No journal: nothing of a replacement was renamed, so its kept copies
-    // are not needed; staged files of processes that ended are litter.
+    // are not needed; staged files of processes that ended are litter, and
+    // so are the work copies of a Combine that did not end.
     for (const auto& p : names) {
         const std::string n = p.filename().string();
-        if (kept_copy_name(n) || stale_staged(n)) {
+        if (kept_copy_name(n) || stale_staged(n) || combine_work_copy(n)) {
             if (std::find(keep.begin(), keep.end(), p) != keep.end())
                 continue;
             std::error_code ig;
@@ -433,12 +445,7 @@ bool old_temporary(const std::string& name) {
     const std::string low = lower(name);
     if (low == ".import.add.part" || ends_with(low, ".dbf.tmp~") || ends_with(low, ".part.tmp~"))
         return true;
-    if (low.size() > 1 && low[0] == '.' && ends_with(low, ".dbf.part"))
-        return true;
-    for (const char* t : kBudgetTables)
-        if (low == "new_" + std::string(t) + ".dbf")
-            return true;
-    return false;
+    return low.size() > 1 && low[0] == '.' && ends_with(low, ".dbf.part");
 }
 
 } // namespace

@@ -56,7 +56,9 @@ namespace tavo {
 void replace_together(const std::vector<std::pair<fs::path, fs::path>>& stagedToFinal);
 
 // Completes or undoes a replacement that a crash interrupted in `folder`,
-// and removes the temporaries that killed processes left there. Returns true
+// and removes the temporaries that killed processes left there (staged files
+// of ended processes, kept copies without a journal, Combine's work copies
+// "new_abud.dbf" to "new_ebud.dbf"). Returns true
 // when it changed anything. Safe to call on any folder; cheap when there is
 // nothing to do (one look at the folder's names). Throws DbfError when a kept
 // original cannot be put back.
@@ -94,9 +96,8 @@ private:
 // Puts right what killed commands left in a tree of sets (input_data or
 // bud_data): hidden folders of unfinished new sets are removed, and every
 // set folder gets recover_replaced() and loses the temporaries of the
-// program's earlier versions (".<table>.dbf.part", ".import.add.part",
-// "new_<table>.dbf" of an unfinished Combine, "<table>.dbf.tmp~" of an
-// unfinished table rewrite). Meant for start-up, when no command runs;
+// program's earlier versions (".<table>.dbf.part", ".import.add.part") and
+// of an unfinished table rewrite ("<table>.dbf.tmp~"). Meant for start-up, when no command runs;
 // failures are left for the set's next open to report.
 void sweep_set_tree(const fs::path& tree);
 

@@ -286,13 +286,14 @@ TEST_F(ReplaceSet, WithoutAJournalKeptCopiesAndTheTemporariesOfEndedProcessesGo)
     write(dir / ".b.dbf.old.part", "ol");
     write(dir / (".c.dbf." + dead + ".part"), "half new c");
     write(dir / (".c.dbf." + dead + ".part.tmp~"), "half packed c");
+    write(dir / "NEW_cbud.dbf", "a killed Combine's work copy");
     // This process's own temporaries and files that are no temporaries stay.
     write(dir / (".a.dbf." + mine + ".part"), "being built");
     write(dir / ".a.dbf.part", "untagged");
     write(dir / "a.dbf.12.part", "visible");
     auto want = snapshot(dir);
     for (const std::string& n : std::vector<std::string>{".a.dbf.old", ".b.dbf.old.part", ".c.dbf." + dead + ".part",
-                                ".c.dbf." + dead + ".part.tmp~"})
+                                ".c.dbf." + dead + ".part.tmp~", "NEW_cbud.dbf"})
         want.erase(n);
     EXPECT_TRUE(recover_replaced(dir));
     EXPECT_EQ(snapshot(dir), want);

@@ -135,11 +135,11 @@ int combine_sets(const CombinePlan& plan) {
     const fs::path into = fresh ? fresh->path() : plan.target;
 
     std::vector<Staged> staged;
-    std::vector<fs::path> work; // the added set's tables, re-keyed before they are appended
+    std::vector<fs::path> work; // new_abud.dbf ... new_ebud.dbf
     for (const auto& t : kBudgetTables) {
         const fs::path target = set_table_file(into, t);
         staged.push_back({staging_name(target), target});
-        work.push_back(staging_name(into / ("new_" + t + ".dbf")));
+        work.push_back(into / ("new_" + t + ".dbf"));
     }
     auto cleanup = [&](bool all) {
         std::error_code ig;

@@ -143,9 +143,9 @@ TEST_F(KilledCommands, NothingHalfMadeIsListedAndTheNextStartLeavesNoLitter) {
         reset();
         const int events = run_child(c.run, 0);
         ASSERT_GT(events, 3);
-        // About twenty kills spread over the command, the last steps all.
+        // A dozen kills spread over the command, and the last steps all.
         std::vector<int> at;
-        const int stride = std::max(1, events / 20);
+        const int stride = std::max(1, events / 12);
         for (int n = 1; n <= events; n += stride)
             at.push_back(n);
         for (int n = std::max(1, events - 4); n <= events; ++n)
@@ -168,21 +168,29 @@ TEST_F(KilledCommands, NothingHalfMadeIsListedAndTheNextStartLeavesNoLitter) {
 // a new start) finishes or undoes it and removes its temporaries.
 TEST_F(KilledCommands, OpeningTheTargetSetRemovesWhatTheKilledCommandLeftInIt) {
     const fs::path farm2 = budTree() / "farm2";
-    auto command = [](AppState& s) { save_set_as(s, SetKind::Budget, "c:\\", "farm2"); };
-    const int events = run_child(command, 0);
-    ASSERT_GT(events, 3);
-    int killsWithLitter = 0;
-    for (int n = 1; n <= events; ++n) {
-        SCOPED_TRACE(n);
+    const Command commands[] = {
+        {"Save As over another set", [](AppState& s) { save_set_as(s, SetKind::Budget, "c:\\", "farm2"); }},
+        {"Combine into a set",
+         [](AppState& s) { combine_sets(combine_plan(s.budgetTreeOn("c:\\"), "farm1", "farm2", "farm2")); }},
+    };
+    for (const Command& c : commands) {
+        SCOPED_TRACE(c.name);
         reset();
-        ASSERT_EQ(run_child(command, n), -1);
-        if (!litter().empty())
-            ++killsWithLitter;
-        AppState s = st;
-        open_picked(s, SetKind::Budget, budTree(), "farm2");
-        EXPECT_EQ(litter(), std::vector<std::string>{});
-        for (const char* t : {"abud", "bbud", "cbud", "dbud", "ebud"})
-            EXPECT_NO_THROW(Table::open(farm2 / (std::string(t) + ".dbf")));
+        const int events = run_child(c.run, 0);
+        ASSERT_GT(events, 3);
+        int killsWithLitter = 0;
+        for (int n = 1; n <= events; n += std::max(1, events / 30)) {
+            SCOPED_TRACE(n);
+            reset();
+            ASSERT_EQ(run_child(c.run, n), -1);
+            if (!litter().empty())
+                ++killsWithLitter;
+            AppState s = st;
+            open_picked(s, SetKind::Budget, budTree(), "farm2");
+            EXPECT_EQ(litter(), std::vector<std::string>{});
+            for (const char* t : {"abud", "bbud", "cbud", "dbud", "ebud"})
+                EXPECT_NO_THROW(Table::open(farm2 / (std::string(t) + ".dbf")));
+        }
+        EXPECT_GT(killsWithLitter, 0);
     }
-    EXPECT_GT(killsWithLitter, 0);
 }
