@@ -608,6 +608,25 @@ void StagedFolder::commit() {
     sync_folder(target_.parent_path());
 }
 
+void sweep_folder(const fs::path& folder) {
+    std::error_code ec;
+    if (folder.empty() || !fs::is_directory(folder, ec))
+        return;
+    try {
+        recover_replaced(folder);
+    } catch (const DbfError&) {
+        // Reported by the next open of a table of the folder.
+    }
+    std::vector<fs::path> litter;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (old_temporary(it->path().filename().string()))
+            litter.push_back(it->path());
+    for (const auto& f : litter) {
+        std::error_code ig;
+        fs::remove(f, ig);
+    }
+}
+
 void sweep_set_tree(const fs::path& tree) {
     std::error_code ec;
     if (tree.empty() || !fs::is_directory(tree, ec))
@@ -625,21 +644,8 @@ void sweep_set_tree(const fs::path& tree) {
                 fs::remove_all(p, dec);
             continue;
         }
-        if (name.empty() || name[0] == '.')
-            continue;
-        try {
-            recover_replaced(p);
-        } catch (const DbfError&) {
-            // Reported by the set's next open.
-        }
-        std::vector<fs::path> litter;
-        for (fs::directory_iterator it(p, dec), end; !dec && it != end; it.increment(dec))
-            if (old_temporary(it->path().filename().string()))
-                litter.push_back(it->path());
-        for (const auto& f : litter) {
-            std::error_code ig;
-            fs::remove(f, ig);
-        }
+        if (!name.empty() && name[0] != '.')
+            sweep_folder(p);
     }
 }
 

@@ -93,12 +93,15 @@ private:
     bool committed_ = false;
 };
 
-// Puts right what killed commands left in a tree of sets (input_data or
-// bud_data): hidden folders of unfinished new sets are removed, and every
-// set folder gets recover_replaced() and loses the temporaries of the
-// program's earlier versions (".<table>.dbf.part", ".import.add.part") and
-// of an unfinished table rewrite ("<table>.dbf.tmp~"). Meant for start-up, when no command runs;
-// failures are left for the set's next open to report.
+// Puts right what killed commands left in one folder: recover_replaced(),
+// and the temporaries of the program's earlier versions (".<table>.dbf.part",
+// ".import.add.part") and of an unfinished table rewrite ("<table>.dbf.tmp~")
+// are removed. Meant for start-up, when no command runs; a failure is left
+// for the next open of the folder's tables to report.
+void sweep_folder(const fs::path& folder);
+
+// sweep_folder() for every set of a tree of sets (input_data or bud_data),
+// and the hidden folders of unfinished new sets of ended processes removed.
 void sweep_set_tree(const fs::path& tree);
 
 // Test hook: called before each rename of a staged file over its final. A

@@ -78,6 +78,7 @@ void tavow_start(AppState& st, const DriveMap& drives) {
         if (std::find(trees.begin(), trees.begin() + static_cast<std::ptrdiff_t>(i), trees[i]) ==
             trees.begin() + static_cast<std::ptrdiff_t>(i))
             sweep_set_tree(trees[i]);
+    sweep_folder(st.work_path);
     {
         const fs::path pf = st.work_path / "print_files.dbf";
         auto t = Table::open(pf);
