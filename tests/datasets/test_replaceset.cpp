@@ -2,6 +2,7 @@
 // behind, and a crash in the middle put right at the next use.
 #include "datasets/replaceset.h"
 
+#include "fixture/killpoints.h"
 #include "fixture/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -210,21 +211,8 @@ TEST_F(ReplaceSet, AKillAtAnyStepLeavesAllOldOrAllNewAfterRecovery) {
                 mine.emplace_back(staging_name(f), f);
                 write(mine.back().first, f.stem() == "b" ? bigNew : "new " + f.stem().string());
             }
-            int events = 0;
-            auto tick = [&] {
-                if (++events == n)
-                    ::_exit(9);
-            };
             replace_keep_by_copy() = true;
-            Table::writeFaultHook() = [&](const fs::path&) {
-                tick();
-                return 0;
-            };
-            replace_rename_hook() = [&](const fs::path&, const fs::path&) {
-                tick();
-                return 0;
-            };
-            replace_step_hook() = [&](ReplaceStep, const fs::path&) { tick(); };
+            fixture::die_at_event(n);
             replace_together(mine);
             ::_exit(0);
         }

@@ -7,6 +7,7 @@
 #include "app/core/startup.h"
 #include "datasets/dbf.h"
 #include "datasets/replaceset.h"
+#include "fixture/killpoints.h"
 #include "fixture/sampleset.h"
 #include "fixture/tempdir.h"
 
@@ -54,27 +55,14 @@ protected:
         const fs::path count = tmp / "events";
         pid_t pid = ::fork();
         if (pid == 0) {
-            int events = 0;
-            auto tick = [&] {
-                if (++events == killAt)
-                    ::_exit(9);
-            };
-            Table::writeFaultHook() = [&](const fs::path&) {
-                tick();
-                return 0;
-            };
-            replace_rename_hook() = [&](const fs::path&, const fs::path&) {
-                tick();
-                return 0;
-            };
-            replace_step_hook() = [&](ReplaceStep, const fs::path&) { tick(); };
+            fixture::die_at_event(killAt);
             AppState child = st;
             try {
                 command(child);
             } catch (...) {
                 ::_exit(4);
             }
-            std::ofstream(count) << events;
+            std::ofstream(count) << fixture::events_counted();
             ::_exit(0);
         }
         int status = 0;

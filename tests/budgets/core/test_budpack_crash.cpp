@@ -9,6 +9,7 @@
 #include "budgets/core/budcore.h"
 #include "datasets/replaceset.h"
 #include "datasets/workareas.h"
+#include "fixture/killpoints.h"
 #include "fixture/sampleset.h"
 #include "fixture/tempdir.h"
 
@@ -148,23 +149,12 @@ bool killed_close(CrashSet& s, int killAt, bool byCopy) {
     if (pid < 0)
         return false;
     if (pid == 0) {
-        int events = 0;
-        auto tick = [&] {
-            if (++events == killAt)
-                ::_exit(9);
-        };
         replace_keep_by_copy() = byCopy;
-        Table::writeFaultHook() = [&](const fs::path& f) {
+        // Of the writes, those of the kept copies count.
+        fixture::die_at_event(killAt, [](const fs::path& f) {
             const std::string n = f.filename().string();
-            if (n.size() > 9 && n.compare(n.size() - 9, 9, ".old.part") == 0)
-                tick();
-            return 0;
-        };
-        replace_rename_hook() = [&](const fs::path&, const fs::path&) {
-            tick();
-            return 0;
-        };
-        replace_step_hook() = [&](ReplaceStep, const fs::path&) { tick(); };
+            return n.size() > 9 && n.compare(n.size() - 9, 9, ".old.part") == 0;
+        });
         WorkAreas wa;
         try {
             open_for_command(s.st, wa, "Budgets");
