@@ -169,7 +169,8 @@ std::vector<Entry> read_journal(const fs::path& folder, const fs::path& file) {
         if (cols[1].empty() || cols[2].empty())
             continue;
         if (lengths && e.existed) {
-            if (cols.size() < 4 || cols[3].empty() || cols[3].find_first_not_of("0123456789") != std::string::npos)
+            if (cols.size() < 4 || cols[3].empty() || cols[3].size() > 18 ||
+                cols[3].find_first_not_of("0123456789") != std::string::npos)
                 continue;
             e.size = std::stoll(cols[3]);
         }
