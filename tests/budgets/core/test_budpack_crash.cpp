@@ -7,6 +7,7 @@
 #include "app/core/appstate.h"
 #include "app/core/setops.h"
 #include "budgets/core/budcore.h"
+#include "budgets/core/budutil.h"
 #include "datasets/replaceset.h"
 #include "datasets/workareas.h"
 #include "fixture/killpoints.h"
@@ -66,10 +67,34 @@ void copy_folder(const fs::path& from, const fs::path& to) {
         fs::copy_file(e.path(), to / e.path().filename());
 }
 
+// A command that rewrites all five budget tables: how the set is made
+// ready for it (with the Budgets command's tables open) and the command.
+struct Rewrite {
+    const char* name;
+    std::function<void(BudgetTables&)> prepare;
+    std::function<bool(const AppState&, WorkAreas&)> run; // true when it rewrote the set
+};
+
+// Closing the editor after budget 2 was deleted and the last row of every
+// child table marked deleted: all five tables packed, budget 3 renumbered 2.
+const Rewrite kClose = {
+    "close of the editor",
+    [](BudgetTables& t) {
+        delete_budget(t, 2);
+        for (auto* tb : {t.bbud.get(), t.cbud.get(), t.dbud.get(), t.ebud.get()})
+            tb->setDeleted(tb->recCount(), true);
+    },
+    [](const AppState& st, WorkAreas& wa) {
+        return close_budget_set(st, wa, true).status == CloseStatus::Renumbered;
+    }};
+
+// Copy Budgets of budget 1, which has rows in every child table.
+const Rewrite kCopy = {
+    "Copy Budgets", [](BudgetTables& t) { t.abud->setStr(1, "budnum", "Y"); },
+    [](const AppState& st, WorkAreas& wa) { return copy_bud(st, wa).status == CopyStatus::Copied; }};
+
 // The sample installation with a budget set whose bbud has grown to
-// `bbudRows` rows, budget 2 deleted and the last row of every child table
-// marked deleted: closing the editor then packs all five tables and
-// renumbers budget 3 as 2.
+// `bbudRows` rows, made ready for `rw`.
 struct CrashSet {
     fixture::TempDir tmp;
     fs::path tavo60 = tmp / "tavo60";
@@ -79,7 +104,9 @@ struct CrashSet {
     Contents oldRows, newRows;
     std::vector<std::string> names;
 
-    explicit CrashSet(int bbudRows) {
+    const Rewrite& rw;
+
+    CrashSet(int bbudRows, const Rewrite& rewrite) : rw(rewrite) {
         fixture::install_sample(tavo60);
         st.base_path = tavo60;
         st.work_path = tavo60 / "work_data";
@@ -102,9 +129,7 @@ struct CrashSet {
             WorkAreas wa;
             open_for_command(st, wa, "Budgets");
             BudgetTables t = BudgetTables::from(wa);
-            delete_budget(t, 2);
-            for (auto* tb : {t.bbud.get(), t.cbud.get(), t.dbud.get(), t.ebud.get()})
-                tb->setDeleted(tb->recCount(), true);
+            rw.prepare(t);
         }
         copy_folder(folder, pristine);
         names = listing(folder);
@@ -113,8 +138,7 @@ struct CrashSet {
         {
             WorkAreas wa;
             open_for_command(st, wa, "Budgets");
-            CloseOutcome out = close_budget_set(st, wa, true);
-            EXPECT_EQ(out.status, CloseStatus::Renumbered) << out.error;
+            EXPECT_TRUE(rw.run(st, wa)) << rw.name;
         }
         newRows = contents(folder);
         for (const char* t : kTables)
@@ -141,10 +165,10 @@ struct CrashSet {
     }
 };
 
-// Runs the close of the editor in a child process that dies at event number
+// Runs the rewrite in a child process that dies at event number
 // `killAt` (counted over the kept-copy writes and the steps and renames of
-// the replacement). Returns false when the close finished before it.
-bool killed_close(CrashSet& s, int killAt, bool byCopy) {
+// the replacement). Returns false when the rewrite finished before it.
+bool killed_rewrite(CrashSet& s, int killAt, bool byCopy) {
     pid_t pid = ::fork();
     if (pid < 0)
         return false;
@@ -158,8 +182,7 @@ bool killed_close(CrashSet& s, int killAt, bool byCopy) {
         WorkAreas wa;
         try {
             open_for_command(s.st, wa, "Budgets");
-            CloseOutcome out = close_budget_set(s.st, wa, true);
-            ::_exit(out.status == CloseStatus::Renumbered ? 0 : 3);
+            ::_exit(s.rw.run(s.st, wa) ? 0 : 3);
         } catch (...) {
             ::_exit(4);
         }
@@ -191,14 +214,14 @@ const std::vector<Opener>& openers() {
     return list;
 }
 
-void sweep_kills(bool byCopy) {
-    CrashSet s(1200);
+void sweep_kills(const Rewrite& rw, bool byCopy) {
+    CrashSet s(1200, rw);
     const fs::path killed = s.tmp / "killed";
     int kills = 0;
     std::map<std::string, int> sides;
     for (int n = 1; n < 200; ++n) {
         s.reset();
-        if (!killed_close(s, n, byCopy))
+        if (!killed_rewrite(s, n, byCopy))
             break;
         ++kills;
         // The folder as the kill left it is opened once by each opener.
@@ -227,18 +250,22 @@ void sweep_kills(bool byCopy) {
 } // namespace
 
 TEST(BudgetSetCrash, KilledAtEachStepWithLinkedKeptCopiesEveryOpenerSeesOldOrNew) {
-    sweep_kills(false);
+    sweep_kills(kClose, false);
 }
 
 TEST(BudgetSetCrash, KilledAtEachStepWithCopiedKeptCopiesEveryOpenerSeesOldOrNew) {
-    sweep_kills(true);
+    sweep_kills(kClose, true);
+}
+
+TEST(BudgetSetCrash, CopyBudgetsKilledAtEachStepEveryOpenerSeesOldOrNew) {
+    sweep_kills(kCopy, true);
 }
 
 // The fault of the former rewrite: the copy of bbud's original stops after
 // its first 64 KiB. A full disk there fails the close and changes nothing; a
 // kill there leaves bbud whole after the next open.
 TEST(BudgetSetCrash, KeptCopyOfBbudBrokenOffAfter64KiBLeavesBbudIntact) {
-    CrashSet s(3000);
+    CrashSet s(3000, kClose);
     const fs::path bbud = s.folder / "bbud.dbf";
     std::ifstream in(bbud, std::ios::binary | std::ios::ate);
     const auto size = static_cast<std::streamoff>(in.tellg());
