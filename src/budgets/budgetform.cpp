@@ -1500,7 +1500,6 @@ BudgetForm* open_budget_editor(AppContext& ctx) {
         }
     BudgetForm* f = nullptr;
     try {
-        recover_budget_set(fs::path(ctx.state.budget_set_name));
         open_for_command(ctx.state, ctx.areas, "Budgets");
         f = new BudgetForm(ctx, ctx.mainWindow);
         f->start();

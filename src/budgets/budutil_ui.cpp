@@ -503,7 +503,6 @@ namespace {
 // Opens the command's tables; false (with a message) when they cannot be.
 bool open_tables(AppContext& ctx, const std::string& command) {
     try {
-        recover_budget_set(fs::path(ctx.state.budget_set_name));
         open_for_command(ctx.state, ctx.areas, command);
         need_budget_table(ctx.areas, area::abud, "abud");
     } catch (const std::exception& e) {

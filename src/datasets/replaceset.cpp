@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
-#include <sstream>
+#include <optional>
+#include <set>
 #include <string>
 #include <system_error>
 #include <unistd.h>
@@ -17,11 +20,30 @@ namespace {
 const char* const kJournal = ".replace.journal";
 const char* const kJournalPart = ".replace.journal.part";
 const char* const kDone = ".replace.done";
+// First line of a journal that records the kept originals' lengths. A
+// journal without it comes from an earlier version, which wrote the journal
+// before keeping the originals; its kept copies are whole whenever present
+// (they appeared by a rename once complete).
+const char* const kJournalHead = "tavo replace journal 2";
+
+const char* const kBudgetTables[5] = {"abud", "bbud", "cbud", "dbud", "ebud"};
 
 struct Entry {
     bool existed = false;
     fs::path staged, final, old;
+    int64_t size = -1; // length of the kept original; -1 when the journal does not say
 };
+
+std::string lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+bool ends_with(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
 
 fs::path kept_name(const fs::path& final) {
     return final.parent_path() / ("." + final.filename().string() + ".old");
@@ -31,10 +53,61 @@ fs::path copy_part_name(const fs::path& old) {
     return old.parent_path() / (old.filename().string() + ".part");
 }
 
+std::string pid_text() {
+    return std::to_string(static_cast<long>(::getpid()));
+}
+
+// The process id in a hidden name ".<anything>.<pid><tail>"; none when the
+// name is not of that form.
+std::optional<long> tagged_pid(const std::string& name, const std::string& tail) {
+    if (name.size() < 2 || name[0] != '.' || !ends_with(name, tail))
+        return std::nullopt;
+    const std::string head = name.substr(0, name.size() - tail.size());
+    const size_t dot = head.rfind('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 >= head.size())
+        return std::nullopt;
+    const std::string digits = head.substr(dot + 1);
+    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    return std::stol(digits);
+}
+
+// True while the process that tagged a temporary may still be using it.
+bool process_running(long pid) {
+    if (pid <= 0)
+        return false;
+    if (pid == static_cast<long>(::getpid()))
+        return true;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+int64_t size_of(const fs::path& p) {
+    std::error_code ec;
+    const auto n = fs::file_size(p, ec);
+    return ec ? -1 : static_cast<int64_t>(n);
+}
+
+// A table file that holds every record its header counts: the header is
+// there and the file is at least as long as the header and the records say.
+// A copy broken off part way fails this.
+bool table_whole(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    unsigned char h[32];
+    if (!in.read(reinterpret_cast<char*>(h), sizeof h))
+        return false;
+    const uint64_t count = uint64_t(h[4]) | uint64_t(h[5]) << 8 | uint64_t(h[6]) << 16 | uint64_t(h[7]) << 24;
+    const uint64_t headerLen = uint64_t(h[8]) | uint64_t(h[9]) << 8;
+    const uint64_t recLen = uint64_t(h[10]) | uint64_t(h[11]) << 8;
+    if (headerLen < 33 || recLen < 1)
+        return false;
+    const int64_t size = size_of(p);
+    return size >= 0 && static_cast<uint64_t>(size) >= headerLen + count * recLen;
+}
+
 // Flushes a folder to the disk; best effort (a folder that cannot be opened
 // for syncing is left to the system).
 void sync_folder(const fs::path& p) {
-    int fd = ::open(p.c_str(), O_RDONLY);
+    int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return;
     ::fsync(fd);
@@ -44,7 +117,7 @@ void sync_folder(const fs::path& p) {
 // Flushes a file that is about to replace an original: a failure (the disk
 // filled while the system wrote it back) must stop the replacement.
 void sync_file(const fs::path& p) {
-    int fd = ::open(p.c_str(), O_RDONLY);
+    int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throw DbfError(p, std::string("cannot be opened to flush it: ") + std::strerror(errno));
     const bool ok = ::fsync(fd) == 0;
@@ -55,31 +128,52 @@ void sync_file(const fs::path& p) {
 }
 
 std::string journal_text(const std::vector<Entry>& es) {
-    std::string s;
+    std::string s = std::string(kJournalHead) + "\n";
     for (const auto& e : es)
         s += std::string(e.existed ? "E" : "N") + "\t" + e.staged.filename().string() + "\t" +
-             e.final.filename().string() + "\n";
+             e.final.filename().string() + "\t" + (e.existed ? std::to_string(e.size) : std::string("-")) + "\n";
     return s;
 }
 
-// Reads a journal written by write_journal(); lines that do not parse are
-// skipped (the journal is written whole through a rename, so there are none
-// unless someone edited it).
+// Reads a journal written by write_journal() (or by an earlier version,
+// without lengths); lines that do not parse are skipped (the journal is
+// written whole through a rename, so there are none unless someone edited
+// it).
 std::vector<Entry> read_journal(const fs::path& folder, const fs::path& file) {
     std::vector<Entry> es;
     std::ifstream in(file);
     std::string line;
+    bool lengths = false;
+    bool first = true;
     while (std::getline(in, line)) {
-        const size_t a = line.find('\t');
-        const size_t b = a == std::string::npos ? a : line.find('\t', a + 1);
-        if (b == std::string::npos || a != 1 || (line[0] != 'E' && line[0] != 'N'))
+        if (first && line == kJournalHead) {
+            lengths = true;
+            first = false;
+            continue;
+        }
+        first = false;
+        std::vector<std::string> cols;
+        for (size_t at = 0;;) {
+            const size_t tab = line.find('\t', at);
+            cols.push_back(line.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
+            if (tab == std::string::npos)
+                break;
+            at = tab + 1;
+        }
+        if (cols.size() < 3 || (cols[0] != "E" && cols[0] != "N"))
             continue;
         Entry e;
-        e.existed = line[0] == 'E';
-        e.staged = folder / line.substr(a + 1, b - a - 1);
-        e.final = folder / line.substr(b + 1);
-        if (e.staged.filename().empty() || e.final.filename().empty())
+        e.existed = cols[0] == "E";
+        e.staged = folder / cols[1];
+        e.final = folder / cols[2];
+        if (cols[1].empty() || cols[2].empty())
             continue;
+        if (lengths && e.existed) {
+            if (cols.size() < 4 || cols[3].empty() || cols[3].size() > 18 ||
+                cols[3].find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            e.size = std::stoll(cols[3]);
+        }
         e.old = kept_name(e.final);
         es.push_back(e);
     }
@@ -89,7 +183,7 @@ std::vector<Entry> read_journal(const fs::path& folder, const fs::path& file) {
 void write_journal(const fs::path& folder, const std::vector<Entry>& es) {
     const fs::path part = folder / kJournalPart;
     const std::string text = journal_text(es);
-    int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         throw DbfError(part, std::string("cannot be written: ") + std::strerror(errno));
     const char* p = text.data();
@@ -127,30 +221,38 @@ void write_journal(const fs::path& folder, const std::vector<Entry>& es) {
 }
 
 // Keeps the original of `e` as its ".old" name: a hard link where the file
-// system allows it (no data is copied), a copy otherwise.
-void keep_original(const Entry& e) {
+// system allows it (no data is copied), a copy otherwise. Returns the kept
+// length, which is the original's.
+int64_t keep_original(const Entry& e) {
+    const int64_t want = size_of(e.final);
+    if (want < 0)
+        throw DbfError(e.final, "cannot keep a copy of the table: its length cannot be read");
     std::error_code ec;
     fs::remove(e.old, ec);
     ec.clear();
-    fs::create_hard_link(e.final, e.old, ec);
-    if (!ec)
-        return;
+    if (!replace_keep_by_copy()) {
+        fs::create_hard_link(e.final, e.old, ec);
+        if (!ec)
+            return want;
+    }
     // The copy is made under a name of its own first: a crash while copying
     // must not leave a short copy under the name that recovery puts back.
     ec.clear();
     const fs::path part = copy_part_name(e.old);
-    if (!copy_file_whole(e.final, part, ec) || ec) {
+    auto fail = [&](const std::string& why) {
         std::error_code ig;
         fs::remove(part, ig);
-        throw DbfError(e.old, "cannot keep a copy of the table: " + ec.message());
-    }
+        throw DbfError(e.old, "cannot keep a copy of the table: " + why);
+    };
+    if (!copy_file_whole(e.final, part, ec) || ec)
+        fail(ec.message());
     sync_file(part);
+    if (size_of(part) != want)
+        fail("the copy is not as long as the table");
     fs::rename(part, e.old, ec);
-    if (ec) {
-        std::error_code ig;
-        fs::remove(part, ig);
-        throw DbfError(e.old, "cannot keep a copy of the table: " + ec.message());
-    }
+    if (ec)
+        fail(ec.message());
+    return want;
 }
 
 // Removes the staged files, the kept originals and the journal of a
@@ -175,49 +277,176 @@ std::function<int(const fs::path&, const fs::path&)>& replace_rename_hook_store(
     return hook;
 }
 
+void step(ReplaceStep s, const fs::path& file) {
+    if (auto& hook = replace_step_hook())
+        hook(s, file);
+}
+
+// Undoes an interrupted replacement by its journal.
+void undo_by_journal(const std::vector<Entry>& es) {
+    for (const auto& e : es) {
+        std::error_code ec;
+        if (!e.existed) {
+            fs::remove(e.final, ec);
+            if (ec)
+                throw DbfError(e.final, "cannot be removed: " + ec.message());
+            continue;
+        }
+        if (!fs::exists(e.old, ec))
+            continue; // never replaced, or already put back
+        if (e.size >= 0 && size_of(e.old) != e.size)
+            // Cannot happen by the steps above (the journal is written only
+            // once every kept copy is whole), only by outside damage: the
+            // table is left as it is and the set is refused until it is
+            // looked at.
+            throw DbfError(e.final, "cannot be put back: its kept copy " + e.old.filename().string() +
+                                        " is not whole");
+        fs::rename(e.old, e.final, ec);
+        if (ec)
+            throw DbfError(e.final, "cannot be put back from " + e.old.filename().string() + ": " + ec.message());
+    }
+}
+
+// Leftovers of the earlier rewrite of the budget tables, which copied each
+// original straight to "<table>.old.dbf" (its copy was not always whole) and
+// built the new tables as "<table>.new.dbf". That rewrite made every copy
+// first, then renamed the new tables in place one by one, then removed the
+// copies. So:
+//  - a table whose ".new.dbf" is still there was never replaced: the table
+//    in place is its original and its ".old.dbf" (whole or not) is not
+//    needed;
+//  - a table with an ".old.dbf" but without a ".new.dbf", while another
+//    table's ".new.dbf" is still there, was replaced by a rewrite that did
+//    not complete: its whole ".old.dbf" goes back (a copy that is not whole
+//    belongs to a rewrite that failed before any rename, whose table in
+//    place is the original);
+//  - no ".new.dbf" at all: the rewrite completed (or was undone) and only
+//    the copies are left;
+// and in every case a table that is damaged or missing gets its ".old.dbf"
+// back when that is whole. Every ".new.dbf" is removed.
+bool recover_old_budget_rewrite(const fs::path& folder, const std::vector<fs::path>& names) {
+    std::set<std::string> news;
+    std::vector<std::pair<std::string, fs::path>> olds, newFiles;
+    for (const auto& p : names) {
+        const std::string low = lower(p.filename().string());
+        for (const char* t : kBudgetTables) {
+            if (low == std::string(t) + ".new.dbf") {
+                news.insert(t);
+                newFiles.emplace_back(t, p);
+            } else if (low == std::string(t) + ".old.dbf") {
+                olds.emplace_back(t, p);
+            }
+        }
+    }
+    if (news.empty() && olds.empty())
+        return false;
+    for (const auto& [t, old] : olds) {
+        const fs::path table = Table::resolve(folder / (t + ".dbf"));
+        const bool replaced = !news.empty() && !news.count(t);
+        std::error_code ec;
+        const bool tableOk = fs::is_regular_file(table, ec) && table_whole(table);
+        if (table_whole(old) && (replaced || !tableOk)) {
+            fs::rename(old, table, ec);
+            if (ec)
+                throw DbfError(table, "cannot be put back from " + old.filename().string() + ": " + ec.message());
+        } else {
+            fs::remove(old, ec);
+        }
+    }
+    std::error_code ig;
+    for (const auto& nf : newFiles)
+        fs::remove(nf.second, ig);
+    sync_folder(folder);
+    return true;
+}
+
+// The added set's tables that Combine holds in its target folder while it
+// works, "new_abud.dbf" to "new_ebud.dbf": left behind only by a Combine
+// that did not end (it removes them before it replaces anything).
+bool combine_work_copy(const std::string& name) {
+    const std::string low = lower(name);
+    for (const char* t : kBudgetTables)
+        if (low == "new_" + std::string(t) + ".dbf")
+            return true;
+    return false;
+}
+
+// A table's kept copy of this protocol: ".<name>.dbf.old" or its ".part".
+bool kept_copy_name(const std::string& name) {
+    if (name.size() < 2 || name[0] != '.')
+        return false;
+    const std::string low = lower(name);
+    return ends_with(low, ".dbf.old") || ends_with(low, ".dbf.old.part");
+}
+
+// A temporary of staging_name() (or a table rewrite's temporary beside one)
+// whose process has ended.
+bool stale_staged(const std::string& name) {
+    for (const char* tail : {".part", ".part.tmp~"})
+        if (auto pid = tagged_pid(name, tail))
+            return !process_running(*pid);
+    return false;
+}
+
 // The recovery; the files in `keep` are staged files of a replacement about
 // to start and are left alone even when the interrupted one used their names.
 bool recover(const fs::path& folder, const std::vector<fs::path>& keep) {
     std::error_code ec;
     if (folder.empty() || !fs::is_directory(folder, ec))
         return false;
+    std::vector<fs::path> names;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        names.push_back(it->path());
+    auto present = [&](const char* n) {
+        return std::any_of(names.begin(), names.end(), [&](const fs::path& p) { return p.filename() == n; });
+    };
     const fs::path journal = folder / kJournal;
     const fs::path done = folder / kDone;
     bool changed = false;
-    if (fs::exists(folder / kJournalPart, ec)) {
+    if (present(kJournalPart)) {
         // A journal that was never completed: nothing was renamed yet.
         fs::remove(folder / kJournalPart, ec);
         changed = true;
     }
-    if (fs::exists(journal, ec)) {
+    if (present(kJournal)) {
         // The renames did not all complete: every kept original goes back
         // and every file placed where none was is removed.
         const std::vector<Entry> es = read_journal(folder, journal);
-        for (const auto& e : es) {
-            std::error_code rec;
-            if (e.existed) {
-                if (fs::exists(e.old, rec)) {
-                    fs::rename(e.old, e.final, rec);
-                    if (rec)
-                        throw DbfError(e.final, "cannot be put back from " + e.old.filename().string() + ": " +
-                                                    rec.message());
-                }
-            } else {
-                fs::remove(e.final, rec);
-                if (rec)
-                    throw DbfError(e.final, "cannot be removed: " + rec.message());
-            }
-        }
+        undo_by_journal(es);
         remove_leftovers(folder, es, keep);
         return true;
     }
-    if (fs::exists(done, ec)) {
+    if (present(kDone)) {
         remove_leftovers(folder, read_journal(folder, done), keep);
         return true;
     }
+    // No journal: nothing of a replacement was renamed, so its kept copies
+    // are not needed; staged files of processes that ended are litter, and
+    // so are the work copies of a Combine that did not end.
+    for (const auto& p : names) {
+        const std::string n = p.filename().string();
+        if (kept_copy_name(n) || stale_staged(n) || combine_work_copy(n)) {
+            if (std::find(keep.begin(), keep.end(), p) != keep.end())
+                continue;
+            std::error_code ig;
+            fs::remove(p, ig);
+            changed = true;
+        }
+    }
+    if (recover_old_budget_rewrite(folder, names))
+        changed = true;
     if (changed)
         sync_folder(folder);
     return changed;
+}
+
+// Names of the temporaries of the program's earlier versions, which carried
+// no process id: removed only by the start-up sweep.
+bool old_temporary(const std::string& name) {
+    const std::string low = lower(name);
+    if (low == ".import.add.part" || ends_with(low, ".dbf.tmp~") || ends_with(low, ".part.tmp~"))
+        return true;
+    return low.size() > 1 && low[0] == '.' && ends_with(low, ".dbf.part");
 }
 
 } // namespace
@@ -226,8 +455,22 @@ bool recover_replaced(const fs::path& folder) {
     return recover(folder, {});
 }
 
+fs::path staging_name(const fs::path& final) {
+    return final.parent_path() / ("." + final.filename().string() + "." + pid_text() + ".part");
+}
+
 std::function<int(const fs::path&, const fs::path&)>& replace_rename_hook() {
     return replace_rename_hook_store();
+}
+
+std::function<void(ReplaceStep, const fs::path&)>& replace_step_hook() {
+    static std::function<void(ReplaceStep, const fs::path&)> hook;
+    return hook;
+}
+
+bool& replace_keep_by_copy() {
+    static bool byCopy = false;
+    return byCopy;
 }
 
 void replace_together(const std::vector<std::pair<fs::path, fs::path>>& stagedToFinal) {
@@ -266,17 +509,22 @@ void replace_together(const std::vector<std::pair<fs::path, fs::path>>& stagedTo
         }
         for (const auto& e : es)
             sync_file(e.staged);
-        write_journal(folder, es);
     } catch (...) {
         dropStaged();
         throw;
     }
 
+    // The kept originals are whole and on the disk, and then the journal
+    // that names them, before anything is renamed.
     try {
-        for (const auto& e : es)
-            if (e.existed)
-                keep_original(e);
+        for (auto& e : es)
+            if (e.existed) {
+                e.size = keep_original(e);
+                step(ReplaceStep::Kept, e.final);
+            }
         sync_folder(folder);
+        write_journal(folder, es);
+        step(ReplaceStep::Journaled, folder / kJournal);
     } catch (...) {
         remove_leftovers(folder, es);
         throw;
@@ -295,6 +543,7 @@ void replace_together(const std::vector<std::pair<fs::path, fs::path>>& stagedTo
             if (ec)
                 throw DbfError(e.final, "cannot be replaced: " + ec.message());
             ++placed;
+            step(ReplaceStep::Renamed, e.final);
         }
     } catch (...) {
         // Put back what was replaced and take away what was new. Should a
@@ -320,7 +569,85 @@ void replace_together(const std::vector<std::pair<fs::path, fs::path>>& stagedTo
     std::error_code ec;
     fs::rename(folder / kJournal, folder / kDone, ec);
     sync_folder(folder);
+    step(ReplaceStep::Committed, folder / kDone);
     remove_leftovers(folder, es);
+}
+
+// ---- new sets made out of sight ---------------------------------------------------
+
+StagedFolder::StagedFolder(fs::path target) : target_(std::move(target)) {
+    path_ = target_.parent_path() / ("." + target_.filename().string() + "." + pid_text() + ".new");
+    std::error_code ec;
+    fs::remove_all(path_, ec); // an earlier attempt of this process that failed
+    ec.clear();
+    fs::create_directories(path_, ec);
+    if (ec)
+        throw DbfError(target_, "the folder cannot be made: " + ec.message());
+}
+
+StagedFolder::~StagedFolder() {
+    if (committed_)
+        return;
+    std::error_code ig;
+    fs::remove_all(path_, ig);
+}
+
+void StagedFolder::commit() {
+    std::error_code ec;
+    for (fs::directory_iterator it(path_, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code fec;
+        if (it->is_regular_file(fec))
+            sync_file(it->path());
+    }
+    sync_folder(path_);
+    if (fs::exists(fs::symlink_status(target_, ec)))
+        throw DbfError(target_, "cannot be made: a folder of that name appeared meanwhile");
+    fs::rename(path_, target_, ec);
+    if (ec)
+        throw DbfError(target_, "the folder cannot be made: " + ec.message());
+    committed_ = true;
+    sync_folder(target_.parent_path());
+}
+
+void sweep_folder(const fs::path& folder) {
+    std::error_code ec;
+    if (folder.empty() || !fs::is_directory(folder, ec))
+        return;
+    try {
+        recover_replaced(folder);
+    } catch (const DbfError&) {
+        // Reported by the next open of a table of the folder.
+    }
+    std::vector<fs::path> litter;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (old_temporary(it->path().filename().string()))
+            litter.push_back(it->path());
+    for (const auto& f : litter) {
+        std::error_code ig;
+        fs::remove(f, ig);
+    }
+}
+
+void sweep_set_tree(const fs::path& tree) {
+    std::error_code ec;
+    if (tree.empty() || !fs::is_directory(tree, ec))
+        return;
+    std::vector<fs::path> entries;
+    for (fs::directory_iterator it(tree, ec), end; !ec && it != end; it.increment(ec))
+        entries.push_back(it->path());
+    for (const auto& p : entries) {
+        std::error_code dec;
+        if (!fs::is_directory(fs::symlink_status(p, dec)))
+            continue;
+        const std::string name = p.filename().string();
+        if (auto pid = tagged_pid(name, ".new")) {
+            if (!process_running(*pid))
+                fs::remove_all(p, dec);
+            continue;
+        }
+        if (!name.empty() && name[0] != '.')
+            sweep_folder(p);
+    }
 }
 
 } // namespace tavo

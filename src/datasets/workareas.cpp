@@ -24,6 +24,9 @@ void check_area(int n) {
 
 std::shared_ptr<Table> WorkAreas::open(int n, const fs::path& file) {
     check_area(n);
+    // Every opener comes through here: a replacement of the folder's tables
+    // that a crash interrupted is finished or undone before one is read.
+    recover_replaced(file.parent_path());
     if (!Table::exists(file)) throw DbfError(file, "table file is missing");
     auto t = Table::open(file);
     tables_[static_cast<size_t>(n)] = t;

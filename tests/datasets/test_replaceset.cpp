@@ -2,10 +2,12 @@
 // behind, and a crash in the middle put right at the next use.
 #include "datasets/replaceset.h"
 
+#include "fixture/killpoints.h"
 #include "fixture/tempdir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <iterator>
@@ -159,4 +161,181 @@ TEST_F(ReplaceSet, AnInterruptedReplacementIsUndoneBeforeTheNextOneWithoutTaking
     const std::map<std::string, std::string> want = {
         {"a.dbf", "new a"}, {"b.dbf", "new b"}, {"c.dbf", "new c"}, {"d.dbf", "new d"}, {"notes.txt", "keep"}};
     EXPECT_EQ(snapshot(dir), want);
+}
+
+namespace {
+
+// The id of a process that has ended.
+pid_t ended_pid() {
+    pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return pid;
+}
+
+} // namespace
+
+// A child dies at each step of a replacement whose kept copies are written
+// (as where hard links are not possible) and whose second table spans
+// several writes; the next use of the folder leaves either every old file or
+// every new one, and nothing else.
+TEST_F(ReplaceSet, AKillAtAnyStepLeavesAllOldOrAllNewAfterRecovery) {
+    for (const auto& [s, f] : pairs)
+        fs::remove(s);
+    const std::string bigOld(200000, 'o'), bigNew(150000, 'n');
+    write(dir / "b.dbf", bigOld);
+    // Names and lengths only: the big file would flood a failure message.
+    auto shape = [&] {
+        std::map<std::string, std::string> m;
+        for (const auto& [name, text] : snapshot(dir))
+            m[name] = text.size() > 20 ? text.substr(0, 1) + " x" + std::to_string(text.size()) : text;
+        return m;
+    };
+    const auto old = shape();
+    const std::map<std::string, std::string> after = {{"a.dbf", "new a"},
+                                                      {"b.dbf", "n x150000"},
+                                                      {"c.dbf", "new c"},
+                                                      {"d.dbf", "new d"},
+                                                      {"notes.txt", "keep"}};
+    int kills = 0, olds = 0, news = 0;
+    for (int n = 1; n < 100; ++n) {
+        SCOPED_TRACE(n);
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            // The process that dies is the one that staged the files.
+            std::vector<std::pair<fs::path, fs::path>> mine;
+            for (const auto& [s, f] : pairs) {
+                mine.emplace_back(staging_name(f), f);
+                write(mine.back().first, f.stem() == "b" ? bigNew : "new " + f.stem().string());
+            }
+            replace_keep_by_copy() = true;
+            fixture::die_at_event(n);
+            replace_together(mine);
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 0)
+            break;
+        ASSERT_EQ(WEXITSTATUS(status), 9);
+        ++kills;
+        recover_replaced(dir);
+        const auto now = shape();
+        if (now == old) {
+            ++olds;
+        } else {
+            EXPECT_EQ(now, after);
+            ++news;
+            // Back to the old files for the next round.
+            for (const auto& [name, text] : before)
+                write(dir / name, text);
+            write(dir / "b.dbf", bigOld);
+            fs::remove(dir / "d.dbf");
+        }
+    }
+    // Three kept copies (b in four writes), the journal, four renames and
+    // the commit.
+    EXPECT_GE(kills, 16);
+    EXPECT_GT(olds, 0);
+    EXPECT_GT(news, 0);
+}
+
+TEST_F(ReplaceSet, AKeptCopyShorterThanTheJournalSaysIsNeverPutBack) {
+    write(dir / ".b.dbf.old", "old");
+    write(dir / "b.dbf", "new b");
+    write(dir / ".replace.journal", "tavo replace journal 2\nE\t.b.dbf.part\tb.dbf\t5\n");
+    try {
+        recover_replaced(dir);
+        FAIL() << "expected DbfError";
+    } catch (const DbfError& e) {
+        EXPECT_EQ(e.file(), dir / "b.dbf");
+        EXPECT_NE(e.reason().find("not whole"), std::string::npos) << e.reason();
+    }
+    EXPECT_EQ(bytes(dir / "b.dbf"), "new b");
+    EXPECT_EQ(bytes(dir / ".b.dbf.old"), "old");
+    // A kept copy of the recorded length goes back.
+    write(dir / ".b.dbf.old", "old b");
+    EXPECT_TRUE(recover_replaced(dir));
+    EXPECT_EQ(bytes(dir / "b.dbf"), "old b");
+    EXPECT_FALSE(fs::exists(dir / ".replace.journal"));
+}
+
+TEST_F(ReplaceSet, WithoutAJournalKeptCopiesAndTheTemporariesOfEndedProcessesGo) {
+    for (const auto& [s, f] : pairs)
+        fs::remove(s);
+    const std::string dead = std::to_string(ended_pid());
+    const std::string mine = std::to_string(::getpid());
+    // Killed before its journal was written: nothing was renamed.
+    write(dir / ".a.dbf.old", "old a");
+    write(dir / ".b.dbf.old.part", "ol");
+    write(dir / (".c.dbf." + dead + ".part"), "half new c");
+    write(dir / (".c.dbf." + dead + ".part.tmp~"), "half packed c");
+    write(dir / "NEW_cbud.dbf", "a killed Combine's work copy");
+    // This process's own temporaries and files that are no temporaries stay.
+    write(dir / (".a.dbf." + mine + ".part"), "being built");
+    write(dir / ".a.dbf.part", "untagged");
+    write(dir / "a.dbf.12.part", "visible");
+    auto want = snapshot(dir);
+    for (const std::string& n : std::vector<std::string>{".a.dbf.old", ".b.dbf.old.part", ".c.dbf." + dead + ".part",
+                                ".c.dbf." + dead + ".part.tmp~", "NEW_cbud.dbf"})
+        want.erase(n);
+    EXPECT_TRUE(recover_replaced(dir));
+    EXPECT_EQ(snapshot(dir), want);
+    EXPECT_FALSE(recover_replaced(dir));
+}
+
+TEST(StagedFolder, AppearsWholeOnCommitAndLeavesNothingWhenDropped) {
+    fixture::TempDir tmp;
+    const fs::path target = tmp / "farm";
+    {
+        StagedFolder f(target);
+        EXPECT_EQ(f.path().parent_path(), tmp.path());
+        EXPECT_EQ(f.path().filename().string().front(), '.');
+        write(f.path() / "abud.dbf", "a");
+        EXPECT_FALSE(fs::exists(target));
+    }
+    EXPECT_TRUE(fs::is_empty(tmp.path()));
+    {
+        StagedFolder f(target);
+        write(f.path() / "abud.dbf", "a");
+        f.commit();
+    }
+    EXPECT_EQ(bytes(target / "abud.dbf"), "a");
+    EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 1);
+    // A folder of the name that appeared meanwhile is left alone.
+    {
+        StagedFolder f(target);
+        write(f.path() / "abud.dbf", "b");
+        EXPECT_THROW(f.commit(), DbfError);
+    }
+    EXPECT_EQ(bytes(target / "abud.dbf"), "a");
+    EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 1);
+}
+
+TEST(SweepSetTree, RemovesUnfinishedSetsAndTheTemporariesKilledCommandsLeft) {
+    fixture::TempDir tmp;
+    const fs::path tree = tmp.path();
+    const std::string dead = std::to_string(ended_pid());
+    const std::string mine = std::to_string(::getpid());
+    fs::create_directories(tree / (".farm2." + dead + ".new"));
+    write(tree / (".farm2." + dead + ".new") / "abud.dbf", "half a set");
+    fs::create_directories(tree / (".farm3." + mine + ".new")); // being made by this process
+    fs::create_directories(tree / "farm1");
+    for (const char* n : {".abud.dbf.part", ".import.add.part", "new_abud.dbf", "NEW_EBUD.DBF", "bbud.dbf.tmp~"})
+        write(tree / "farm1" / n, "litter");
+    write(tree / "farm1" / ("." + std::string("cbud.dbf.") + dead + ".part"), "litter");
+    for (const char* n : {"abud.dbf", "new_crop.dbf", "notes.txt"})
+        write(tree / "farm1" / n, "keep");
+    sweep_set_tree(tree);
+    EXPECT_FALSE(fs::exists(tree / (".farm2." + dead + ".new")));
+    EXPECT_TRUE(fs::exists(tree / (".farm3." + mine + ".new")));
+    std::vector<std::string> left;
+    for (auto& e : fs::directory_iterator(tree / "farm1"))
+        left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"abud.dbf", "new_crop.dbf", "notes.txt"}));
 }

@@ -6,6 +6,7 @@
 #include "datasets/replaceset.h"
 #include "datasets/workareas.h"
 
+#include <optional>
 #include <system_error>
 
 namespace tavo {
@@ -123,32 +124,30 @@ int combine_sets(const CombinePlan& plan) {
     recover_replaced(plan.target);
     recover_replaced(plan.base);
     recover_replaced(plan.added);
+    // A new folder is built hidden and appears whole under its name at the
+    // end; nothing of it remains when the combining fails or is killed.
     std::error_code ec;
-    const bool made = !fs::exists(plan.target, ec);
-    if (made) {
-        fs::create_directories(plan.target, ec);
-        if (ec)
-            throw DbfError(plan.target, "the folder cannot be made: " + ec.message());
-    } else if (!isDir(plan.target)) {
+    std::optional<StagedFolder> fresh;
+    if (!fs::exists(plan.target, ec))
+        fresh.emplace(plan.target);
+    else if (!isDir(plan.target))
         throw DbfError(plan.target, "is not a folder");
-    }
+    const fs::path into = fresh ? fresh->path() : plan.target;
 
     std::vector<Staged> staged;
     std::vector<fs::path> work; // new_abud.dbf ... new_ebud.dbf
     for (const auto& t : kBudgetTables) {
-        staged.push_back({plan.target / ("." + t + ".dbf.part"), set_table_file(plan.target, t)});
-        work.push_back(plan.target / ("new_" + t + ".dbf"));
+        const fs::path target = set_table_file(into, t);
+        staged.push_back({staging_name(target), target});
+        work.push_back(into / ("new_" + t + ".dbf"));
     }
     auto cleanup = [&](bool all) {
         std::error_code ig;
         for (const auto& w : work)
             fs::remove(w, ig);
-        if (all) {
+        if (all)
             for (const auto& s : staged)
                 fs::remove(s.temp, ig);
-            if (made)
-                fs::remove_all(plan.target, ig);
-        }
     };
 
     int offset = 0;
@@ -187,17 +186,9 @@ int combine_sets(const CombinePlan& plan) {
         throw;
     }
     cleanup(false);
-    try {
-        commit_staged(staged);
-    } catch (...) {
-        // Nothing of the target was replaced; a folder made here is empty
-        // again and goes too.
-        if (made) {
-            std::error_code ig;
-            fs::remove(plan.target, ig);
-        }
-        throw;
-    }
+    commit_staged(staged);
+    if (fresh)
+        fresh->commit();
     return offset;
 }
 

@@ -6,6 +6,7 @@
 #include "datasets/replaceset.h"
 
 #include <algorithm>
+#include <optional>
 #include <system_error>
 
 namespace tavo {
@@ -144,21 +145,23 @@ ImportResult import_set(const AppState& st, SetKind kind, const std::string& old
 
     // A replacement of the target that a crash broke off is finished first.
     recover_replaced(folder);
+    // A new folder is built hidden and appears whole under its name at the
+    // end; nothing of it remains when the import fails or is killed.
     std::error_code ec;
-    const bool made = !fs::exists(folder, ec);
-    if (made) {
-        fs::create_directories(folder, ec);
-        if (ec)
-            throw DbfError(folder, "the folder cannot be made: " + ec.message());
-    } else if (!fs::is_directory(folder, ec)) {
+    std::optional<StagedFolder> fresh;
+    if (!fs::exists(folder, ec))
+        fresh.emplace(folder);
+    else if (!fs::is_directory(folder, ec))
         throw DbfError(folder, "is not a folder");
-    }
+    const fs::path into = fresh ? fresh->path() : folder;
 
     const auto& order = import_template_order(kind);
     std::vector<Staged> staged;
-    for (const auto& t : order)
-        staged.push_back({folder / ("." + t + ".dbf.part"), set_table_file(folder, t)});
-    const fs::path scratchFile = folder / ".import.add.part";
+    for (const auto& t : order) {
+        const fs::path target = set_table_file(into, t);
+        staged.push_back({staging_name(target), target});
+    }
+    const fs::path scratchFile = staging_name(into / "import.add.dbf");
     auto removeTemps = [&] {
         std::error_code ig;
         for (const auto& s : staged)
@@ -179,8 +182,6 @@ ImportResult import_set(const AppState& st, SetKind kind, const std::string& old
         }
     } catch (...) {
         removeTemps();
-        if (made)
-            fs::remove_all(folder, ec);
         throw;
     }
 
@@ -270,14 +271,12 @@ ImportResult import_set(const AppState& st, SetKind kind, const std::string& old
     try {
         commit_staged(staged);
     } catch (...) {
-        // Nothing of the set was replaced; a folder made here is empty again.
+        // Nothing of the set was replaced.
         removeTemps();
-        if (made) {
-            std::error_code ig;
-            fs::remove(folder, ig);
-        }
         throw;
     }
+    if (fresh)
+        fresh->commit();
     return res;
 }
 

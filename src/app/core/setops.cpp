@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <system_error>
 
 namespace tavo {
@@ -35,45 +36,40 @@ fs::path table_file(const fs::path& folder, const std::string& table) {
     return Table::resolve(folder / (table + ".dbf"));
 }
 
-fs::path temp_name(const fs::path& folder, const std::string& table) {
-    return folder / ("." + table + ".dbf.part");
-}
-
 struct Copy {
     fs::path from, to;
 };
 
-// Copies each source to a temporary name beside its target, then renames the
-// temporaries over the targets. On any failure the temporaries are removed,
-// a folder made here is removed, and DbfError names the file in hand.
-void copy_through_temporaries(const fs::path& folder, const std::vector<std::string>& tables,
-                              const std::vector<Copy>& copies) {
+// Copies each source to a temporary name beside its target, then puts the
+// temporaries in place of the targets all together. A folder that does not
+// exist yet is built hidden and appears whole under its name at the end. On
+// any failure the temporaries are removed, nothing of a folder made here
+// remains, and DbfError names the file in hand.
+void copy_through_temporaries(const fs::path& folder, const std::vector<Copy>& copies) {
     // A replacement that a crash broke off is finished first.
     recover_replaced(folder);
     if (!copies.empty())
         recover_replaced(copies.front().from.parent_path());
     std::error_code ec;
-    const bool made = !fs::exists(folder, ec);
-    if (made) {
-        fs::create_directories(folder, ec);
-        if (ec)
-            throw DbfError(folder, "the folder cannot be made: " + ec.message());
+    std::optional<StagedFolder> fresh;
+    if (!fs::exists(folder, ec)) {
+        fresh.emplace(folder);
     } else if (!fs::is_directory(folder, ec)) {
         throw DbfError(folder, "is not a folder");
     }
+    const fs::path into = fresh ? fresh->path() : folder;
 
     std::vector<fs::path> temps;
     auto undo = [&] {
         std::error_code ig;
         for (const auto& t : temps)
             fs::remove(t, ig);
-        if (made)
-            fs::remove(folder, ig);
     };
 
-    for (size_t i = 0; i < copies.size(); ++i) {
-        const Copy& c = copies[i];
-        fs::path tmp = temp_name(folder, tables[i]);
+    std::vector<std::pair<fs::path, fs::path>> pairs;
+    for (const Copy& c : copies) {
+        const fs::path to = into / c.to.filename();
+        const fs::path tmp = staging_name(to);
         std::error_code cec;
         if (!fs::is_regular_file(c.from, cec)) {
             undo();
@@ -85,21 +81,13 @@ void copy_through_temporaries(const fs::path& folder, const std::vector<std::str
             undo();
             throw DbfError(c.from, "cannot be copied to " + c.to.string() + ": " + cec.message());
         }
+        pairs.emplace_back(tmp, to);
     }
     // All-or-nothing: a failure puts every original back, removes every
     // table that was new, and leaves no temporary behind.
-    std::vector<std::pair<fs::path, fs::path>> pairs;
-    for (size_t i = 0; i < copies.size(); ++i)
-        pairs.emplace_back(temps[i], copies[i].to);
-    try {
-        replace_together(pairs);
-    } catch (...) {
-        if (made) {
-            std::error_code ig;
-            fs::remove(folder, ig);
-        }
-        throw;
-    }
+    replace_together(pairs);
+    if (fresh)
+        fresh->commit();
 }
 
 bool is_letter(char c) {
@@ -186,8 +174,9 @@ std::vector<std::string> list_set_folders(const fs::path& tree) {
         return names;
     for (fs::directory_iterator it(tree, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code dec;
-        if (it->is_directory(dec))
-            names.push_back(it->path().filename().string());
+        const std::string name = it->path().filename().string();
+        if (it->is_directory(dec) && !name.empty() && name[0] != '.')
+            names.push_back(name);
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -198,7 +187,7 @@ void copy_templates(const fs::path& templates, const fs::path& folder, SetKind k
     std::vector<Copy> copies;
     for (const auto& t : tables)
         copies.push_back({Table::resolve(templates / ("blank_" + t + ".dbf")), table_file(folder, t)});
-    copy_through_temporaries(folder, tables, copies);
+    copy_through_temporaries(folder, copies);
 }
 
 bool copy_set_tables(const fs::path& from, const fs::path& to, SetKind kind) {
@@ -208,7 +197,7 @@ bool copy_set_tables(const fs::path& from, const fs::path& to, SetKind kind) {
     std::vector<Copy> copies;
     for (const auto& t : tables)
         copies.push_back({table_file(from, t), table_file(to, t)});
-    copy_through_temporaries(to, tables, copies);
+    copy_through_temporaries(to, copies);
     return true;
 }
 
@@ -252,6 +241,12 @@ void open_picked(AppState& st, SetKind kind, const fs::path& tree, const std::st
     std::string name = trimmed(pick);
     if (name.empty() || tree.empty())
         return;
+    // What a killed command left in the set is put right as it is opened;
+    // a failure here is reported by the first command that reads the set.
+    try {
+        recover_replaced(tree / name);
+    } catch (const DbfError&) {
+    }
     std::string path = folder_text(tree / name);
     if (kind == SetKind::Input) {
         st.input_sub_dir = name;

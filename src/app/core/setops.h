@@ -58,7 +58,8 @@ fs::path open_folder(const AppState& st, SetKind kind);
 // True when both folders exist and are the same folder on disk.
 bool same_folder(const fs::path& a, const fs::path& b);
 // Names of the folders directly inside a tree, sorted; empty when the tree
-// is missing.
+// is missing. Hidden folders (a name beginning with a dot) are left out:
+// they are sets still being made (see StagedFolder) or not sets at all.
 std::vector<std::string> list_set_folders(const fs::path& tree);
 
 // --- Create New and Save As ---------------------------------------------

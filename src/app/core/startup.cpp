@@ -3,7 +3,10 @@
 
 #include "datasets/install.h"
 #include "datasets/numtext.h"
+#include "datasets/replaceset.h"
 #include "datasets/worktables.h"
+
+#include <algorithm>
 
 namespace tavo {
 
@@ -67,6 +70,15 @@ void tavow_start(AppState& st, const DriveMap& drives) {
         read_options(st, *options);
     }
     choose_data_drive(st);
+    // What a command killed in an earlier run left in the sets is finished
+    // or removed before any set is listed or opened.
+    std::vector<fs::path> trees = {st.inputTreeOn("c:\\"), st.budgetTreeOn("c:\\"), st.input_path,
+                                   st.budget_path};
+    for (size_t i = 0; i < trees.size(); ++i)
+        if (std::find(trees.begin(), trees.begin() + static_cast<std::ptrdiff_t>(i), trees[i]) ==
+            trees.begin() + static_cast<std::ptrdiff_t>(i))
+            sweep_set_tree(trees[i]);
+    sweep_folder(st.work_path);
     {
         const fs::path pf = st.work_path / "print_files.dbf";
         auto t = Table::open(pf);

@@ -29,7 +29,8 @@ void choose_data_drive(AppState& st);
 
 // The whole headless start: init_state, the installation laid out where
 // anything is missing, options opened with U0 and read, the data drive
-// chosen, help_file set, print_files emptied, every table closed. Throws
+// chosen, what killed commands left in the sets put right, help_file set,
+// print_files emptied, every table closed. Throws
 // DbfError naming a file that cannot be made or read.
 void tavow_start(AppState& st, const DriveMap& drives);
 

@@ -4,49 +4,16 @@
 #include "core/appstate.h"
 #include "budgets/core/budcore.h"
 #include "datasets/numtext.h"
+#include "datasets/replaceset.h"
 #include "datasets/workareas.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <fcntl.h>
 #include <set>
-#include <unistd.h>
 #include <unordered_map>
 
 namespace tavo {
 
 namespace {
-
-const char* const budget_table_names[5] = {"abud", "bbud", "cbud", "dbud", "ebud"};
-
-// Flushes a file or a folder to the disk; best effort (a folder that cannot
-// be opened for syncing is left to the system).
-void sync_path(const fs::path& p) {
-    int fd = ::open(p.c_str(), O_RDONLY);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-// Flushes a file that is about to replace an original: a failure (the disk
-// filled while the system wrote it back) must stop the replacement.
-void sync_file(const fs::path& p) {
-    int fd = ::open(p.c_str(), O_RDONLY);
-    if (fd < 0)
-        throw DbfError(p, std::string("cannot be opened to flush it: ") + std::strerror(errno));
-    const bool ok = ::fsync(fd) == 0;
-    const int err = errno;
-    ::close(fd);
-    if (!ok)
-        throw DbfError(p, std::string("cannot be written to the disk: ") + std::strerror(err));
-}
-
-// "abud.dbf" -> "abud.new.dbf" (keeping the case of the stem and extension).
-fs::path sibling(const fs::path& orig, const char* tag) {
-    return orig.parent_path() / (orig.stem().string() + "." + tag + orig.extension().string());
-}
 
 fs::path budget_folder(const AppState& st) {
     return fs::path(st.budget_set_name);
@@ -154,7 +121,7 @@ void reopen_after(const AppState& st, WorkAreas& wa) {
 // ---- SetRewrite -------------------------------------------------------------
 
 SetRewrite::SetRewrite(fs::path folder) : folder_(std::move(folder)) {
-    recover_budget_set(folder_);
+    recover_replaced(folder_);
 }
 
 SetRewrite::~SetRewrite() {
@@ -171,8 +138,7 @@ Table& SetRewrite::stage(const std::string& name) {
     it.orig = Table::resolve(folder_ / (name + ".dbf"));
     if (!fs::exists(it.orig))
         throw DbfError(it.orig, "the table file is missing");
-    it.tmp = sibling(it.orig, "new");
-    it.old = sibling(it.orig, "old");
+    it.tmp = staging_name(it.orig);
     std::error_code ec;
     copy_file_whole(it.orig, it.tmp, ec);
     if (ec)
@@ -192,45 +158,31 @@ bool SetRewrite::staged(const std::string& name) const {
 void SetRewrite::commit() {
     for (auto& it : items_)
         it.copy.reset();
+    std::vector<std::pair<fs::path, fs::path>> pairs;
     for (auto& it : items_)
-        sync_file(it.tmp);
-    // Keep a copy of each original until all are replaced.
-    for (auto& it : items_) {
-        std::error_code ec;
-        copy_file_whole(it.orig, it.old, ec);
-        if (ec)
-            throw DbfError(it.old, "cannot keep a copy of the table: " + ec.message());
-        sync_file(it.old);
-    }
-    sync_path(folder_);
-    size_t replaced = 0;
+        pairs.emplace_back(it.tmp, it.orig);
+    // The test hook of the budget tables hears of each table replaced, by
+    // its name, through the replacement's own step hook.
+    auto outer = replace_step_hook();
+    if (budset_replace_hook())
+        replace_step_hook() = [this, outer](ReplaceStep s, const fs::path& file) {
+            if (outer)
+                outer(s, file);
+            if (s != ReplaceStep::Renamed)
+                return;
+            for (auto& it : items_)
+                if (it.orig == file && budset_replace_hook())
+                    budset_replace_hook()(it.name);
+        };
     try {
-        for (auto& it : items_) {
-            std::error_code ec;
-            fs::rename(it.tmp, it.orig, ec);
-            if (ec)
-                throw DbfError(it.orig, "cannot replace the table: " + ec.message());
-            ++replaced;
-            if (budset_replace_hook())
-                budset_replace_hook()(it.name);
-        }
+        replace_together(pairs);
     } catch (...) {
-        // Put back the originals already replaced, then drop the rest.
-        for (size_t i = 0; i < replaced; ++i) {
-            std::error_code ec;
-            fs::rename(items_[i].old, items_[i].orig, ec);
-        }
-        discard();
-        sync_path(folder_);
+        replace_step_hook() = outer;
         done_ = true;
         reloadLive();
         throw;
     }
-    sync_path(folder_);
-    for (auto& it : items_) {
-        std::error_code ec;
-        fs::remove(it.old, ec);
-    }
+    replace_step_hook() = outer;
     done_ = true;
     reloadLive();
 }
@@ -240,7 +192,6 @@ void SetRewrite::discard() {
         it.copy.reset();
         std::error_code ec;
         fs::remove(it.tmp, ec);
-        fs::remove(it.old, ec);
     }
 }
 
@@ -252,41 +203,6 @@ void SetRewrite::reloadLive() {
 std::function<void(const std::string&)>& budset_replace_hook() {
     static std::function<void(const std::string&)> hook;
     return hook;
-}
-
-bool recover_budget_set(const fs::path& folder) {
-    std::error_code ec;
-    if (!fs::is_directory(folder, ec))
-        return false;
-    std::vector<fs::path> news, olds;
-    for (auto& e : fs::directory_iterator(folder, ec)) {
-        const std::string name = e.path().filename().string();
-        const std::string low = lower(name);
-        for (const char* t : budget_table_names) {
-            const std::string base = t;
-            if (low == base + ".new.dbf")
-                news.push_back(e.path());
-            else if (low == base + ".old.dbf")
-                olds.push_back(e.path());
-        }
-    }
-    if (news.empty() && olds.empty())
-        return false;
-    if (!news.empty()) {
-        // The rewrite did not complete: every kept original goes back.
-        for (auto& o : olds) {
-            const std::string name = o.filename().string();
-            const fs::path orig = folder / (name.substr(0, 4) + name.substr(8));
-            fs::rename(o, orig, ec);
-        }
-        for (auto& n : news)
-            fs::remove(n, ec);
-    } else {
-        for (auto& o : olds)
-            fs::remove(o, ec);
-    }
-    sync_path(folder);
-    return true;
 }
 
 RenumStatus renum(const AppState& st, WorkAreas& wa) {

@@ -1,14 +1,11 @@
 // Packing and renumbering of a budget set.
 //
 // Both rewrite several of the five budget tables. They never change a table
-// in place: each table is copied to "<table>.dbf.new" in the set's folder, the
-// copies are packed and re-keyed, and only when every copy is complete are
-// the originals replaced, one rename each, with a copy of each original kept
-// as "<table>.dbf.old" until all are replaced. A failure anywhere before the
-// last rename puts the originals back, so the set is either wholly as it was
-// or wholly rewritten. recover_budget_set() finishes the same decision after
-// a crash: leftover ".new" files mean the rewrite did not complete, and the
-// ".old" copies are put back.
+// in place: each table is copied to a hidden temporary in the set's folder,
+// the copies are packed and re-keyed, and only when every copy is complete
+// are the originals replaced, all together through replace_together()
+// (datasets/replaceset.h): the set is either wholly as it was or wholly
+// rewritten, also after a crash, which the next open of the set puts right.
 #pragma once
 
 #include "datasets/dbf.h"
@@ -24,12 +21,13 @@ struct AppState;
 class WorkAreas;
 
 // One rewrite of some of the five budget tables of a set's folder, committed
-// together: stage() copies a table to "<table>.new.dbf" and returns the copy
+// together: stage() copies a table to its staging_name() and returns the copy
 // to change; commit() replaces every original by its copy or, on a failure,
 // none of them (the originals are put back and DbfError is thrown). A rewrite
 // that is dropped without commit() leaves the set as it was. After commit()
 // the open instances of the tables are read anew, so the work areas see the
-// result.
+// result. Making one first finishes a replacement of the folder that a
+// crash interrupted.
 class SetRewrite {
 public:
     explicit SetRewrite(fs::path folder);
@@ -44,7 +42,7 @@ public:
 private:
     struct Item {
         std::string name;
-        fs::path orig, tmp, old;
+        fs::path orig, tmp;
         std::shared_ptr<Table> copy;
     };
     void discard();
@@ -94,11 +92,6 @@ struct CloseOutcome {
 // `abud`, number the budgets by their row position and renumber (skipped when
 // no budget is left). Catches file failures and reports them as Failed.
 CloseOutcome close_budget_set(const AppState& st, WorkAreas& wa, bool packbuds);
-
-// Puts back the originals of a rewrite that a crash interrupted, or removes
-// the kept copies of one that completed. Returns true when it changed
-// anything. Safe to call on any folder.
-bool recover_budget_set(const fs::path& folder);
 
 // Test hook: called after each table of a rewrite has replaced its original
 // (with that table's name). Throwing from it aborts the rewrite, which then

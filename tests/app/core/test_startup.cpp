@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace tavo {
 namespace {
 
@@ -193,6 +195,45 @@ TEST(AppStateTest, DriveHelpers) {
     EXPECT_TRUE(st.budgetEditorOpen());
     st.budform = "closed";
     EXPECT_FALSE(st.budgetEditorOpen());
+}
+
+} // namespace
+} // namespace tavo
+
+namespace tavo {
+namespace {
+
+// What killed runs left: a half rewritten table in the work folder, a
+// replacement in a set stopped after its journal, and a new set still
+// hidden. Start-up puts each right before anything is listed or opened.
+TEST(Startup, FinishesOrRemovesWhatKilledRunsLeft) {
+    Drives d;
+    AppState st;
+    tavow_start(st, d.map());
+    const fs::path work = st.work_path;
+    const fs::path set = st.budget_path / "farm";
+    fs::create_directories(set);
+    auto write = [](const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; };
+    write(work / "traccost.dbf.tmp~", "half rewritten");
+    write(set / "abud.dbf", "new abud");
+    write(set / ".abud.dbf.old", "old abud");
+    write(set / ".replace.journal", "tavo replace journal 2\nE\t.abud.dbf.1.part\tabud.dbf\t8\n");
+    const fs::path hidden = st.budget_path / ".farm2.999999999.new";
+    fs::create_directories(hidden);
+    write(hidden / "abud.dbf", "half a set");
+
+    AppState next;
+    tavow_start(next, d.map());
+    EXPECT_FALSE(fs::exists(work / "traccost.dbf.tmp~"));
+    std::ifstream in(set / "abud.dbf");
+    std::string abud;
+    std::getline(in, abud);
+    EXPECT_EQ(abud, "old abud");
+    std::vector<std::string> left;
+    for (auto& e : fs::directory_iterator(set))
+        left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"abud.dbf"});
+    EXPECT_FALSE(fs::exists(hidden));
 }
 
 } // namespace

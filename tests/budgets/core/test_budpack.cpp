@@ -2,8 +2,11 @@
 
 #include "budgets/core/budcore.h"
 #include "budgets/core/budset_fixture.h"
+#include "datasets/replaceset.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace tavo;
 using tavo::fixture::BudSet;
@@ -252,10 +255,10 @@ TEST(RecoverBudgetSet, LeftoverNewFilesMeanTheOriginalsGoBack) {
     {
         std::ofstream(s.folder / "abud.dbf", std::ios::binary | std::ios::trunc) << "half";
     }
-    EXPECT_TRUE(recover_budget_set(s.folder));
+    EXPECT_TRUE(recover_replaced(s.folder));
     EXPECT_EQ(s.bytes(), before);
     EXPECT_EQ(s.strayFiles(), 0);
-    EXPECT_FALSE(recover_budget_set(s.folder));
+    EXPECT_FALSE(recover_replaced(s.folder));
 }
 
 TEST(RecoverBudgetSet, OnlyKeptCopiesLeftMeanTheRewriteCompleted) {
@@ -265,7 +268,78 @@ TEST(RecoverBudgetSet, OnlyKeptCopiesLeftMeanTheRewriteCompleted) {
     {
         std::ofstream(s.folder / "cbud.old.dbf", std::ios::binary) << "old";
     }
-    EXPECT_TRUE(recover_budget_set(s.folder));
+    EXPECT_TRUE(recover_replaced(s.folder));
     EXPECT_EQ(s.bytes(), before);
     EXPECT_EQ(s.strayFiles(), 0);
+}
+
+// Leftovers of the former rewrite, which copied each original straight to
+// "<table>.old.dbf" (not always whole) and built "<table>.new.dbf": a copy
+// is put back only when it is a whole table and its table was replaced by
+// the unfinished rewrite or is damaged; the table in place stays otherwise.
+TEST(RecoverBudgetSet, FormerLeftoversPutBackOnlyWholeCopiesOfReplacedOrDamagedTables) {
+    enum Old { None, Whole, Half };
+    struct Table_ {
+        const char* name;
+        Old old;
+        bool newLeft;   // its <table>.new.dbf is still there
+        bool replaced;  // the table in place holds the unfinished rewrite's rows
+        bool damaged;   // the table in place is cut short
+    };
+    struct Case {
+        const char* what;
+        std::vector<Table_> tables;
+        std::vector<const char*> expectChanged; // tables whose bytes end up other than before
+    };
+    const Case cases[] = {
+        {"the copy of bbud broken off, nothing renamed yet",
+         {{"abud", Whole, true, false, false}, {"bbud", Half, true, false, false}},
+         {}},
+        {"abud and bbud replaced, cbud waiting",
+         {{"abud", Whole, false, true, false}, {"bbud", Whole, false, true, false}, {"cbud", Whole, true, false, false}},
+         {}},
+        {"every table replaced, the copies not yet removed",
+         {{"abud", Whole, false, true, false}, {"ebud", Whole, false, true, false}},
+         {"abud", "ebud"}},
+        {"the rewrite done, dbud damaged since, its copy whole",
+         {{"dbud", Whole, false, false, true}},
+         {}},
+        {"the copy of dbud broken off and dbud damaged",
+         {{"dbud", Half, true, false, true}},
+         {"dbud"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BudSet s;
+        five_budgets(s);
+        const auto before = s.bytes();
+        for (const Table_& t : c.tables) {
+            const fs::path table = s.folder / (std::string(t.name) + ".dbf");
+            const fs::path old = s.folder / (std::string(t.name) + ".old.dbf");
+            const std::string bytes = BudSet::bytes_of(table);
+            if (t.old == Whole)
+                fs::copy_file(table, old);
+            else if (t.old == Half)
+                std::ofstream(old, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+            if (t.newLeft)
+                fs::copy_file(table, s.folder / (std::string(t.name) + ".new.dbf"));
+            if (t.replaced) {
+                Table& live = t.name == std::string("abud") ? s.abud() : s.child(t.name);
+                live.setDeleted(1, !live.deleted(1));
+            }
+            if (t.damaged)
+                std::ofstream(table, std::ios::binary | std::ios::trunc) << bytes.substr(0, 40);
+        }
+        s.wa.closeAll();
+        EXPECT_TRUE(recover_replaced(s.folder));
+        const auto after = s.bytes();
+        for (const char* t : {"abud", "bbud", "cbud", "dbud", "ebud"}) {
+            const bool changed =
+                std::find_if(c.expectChanged.begin(), c.expectChanged.end(),
+                             [&](const char* x) { return std::string(x) == t; }) != c.expectChanged.end();
+            EXPECT_EQ(after.at(t) != before.at(t), changed) << t;
+        }
+        EXPECT_EQ(s.strayFiles(), 0);
+        EXPECT_FALSE(recover_replaced(s.folder));
+    }
 }
