@@ -63,13 +63,39 @@ void DeviceFile::say(int row, int col, std::string_view text) {
     }
 }
 
+bool DeviceFile::leftTaken(int row, int col) const {
+    row = std::max(row, 0);
+    if (col <= 0 || pending_ || row_ < 0 || row < row_)
+        return false; // the write starts a row of a new page
+    const std::size_t i = static_cast<std::size_t>(base_ + row);
+    if (i >= lines_.size())
+        return false;
+    const std::u32string& line = lines_[i];
+    const std::size_t c = static_cast<std::size_t>(col - 1);
+    return c < line.size() && line[c] != U' ';
+}
+
+std::string DeviceFile::figure(int row, int col, double v, std::string_view pic) const {
+    std::string s = picture(v, pic);
+    // A picture that fills its first position would touch a figure or text
+    // ending just left of it (columns of some tables are exactly as wide as
+    // their pictures). The figure then gives up that position: it is printed
+    // through the picture without its first place, after a blank, and so
+    // drops its separators, then its decimals, before it shows asterisks.
+    // A one-place picture has nothing to give up and prints as it is.
+    if (!s.empty() && s.front() != ' ' && pic.size() > 1 && (pic.front() == '#' || pic.front() == ',') &&
+        leftTaken(row, std::max(col, 0)))
+        s = " " + picture(v, pic.substr(1));
+    return s;
+}
+
 void DeviceFile::sayNum(int row, int col, double v, std::string_view pic) {
-    say(row, col, picture(v, pic));
+    say(row, col, figure(row, col, v, pic));
 }
 
 void DeviceFile::sayNumNz(int row, int col, double v, std::string_view pic) {
     if (nonzero_printed(v, pic))
-        say(row, col, picture(v, pic));
+        say(row, col, figure(row, col, v, pic));
 }
 
 void DeviceFile::newPage() { pending_ = true; }

@@ -24,6 +24,8 @@
 //     written at their own columns (only the overlapping leading blanks are
 //     dropped); otherwise the write, without its leading blanks, is appended
 //     one blank after the existing text.
+//   - a number written through a picture keeps a blank between itself and
+//     whatever ends just left of its column (sayNum);
 //   - a negative row or column is taken as 0; a control character in a
 //     text (a tab, a line end) prints as one blank, so one row stays one
 //     line.
@@ -49,7 +51,12 @@ class DeviceFile {
 public:
     // Writes `text` unchanged at (row, col) of the current page.
     void say(int row, int col, std::string_view text);
-    // Writes `v` through a picture (picture.h) at (row, col).
+    // Writes `v` through a picture (picture.h) at (row, col). A figure never
+    // touches what ends just left of its column: when its picture's first
+    // position would print right after a non-blank character, the figure is
+    // printed through the picture less that position, after a blank (so a
+    // figure too wide for the rest drops its separators, then its decimals,
+    // then shows asterisks), and the columns stay where they are.
     void sayNum(int row, int col, double v, std::string_view pic);
     // Like sayNum, but writes nothing when `v` is zero as printed.
     void sayNumNz(int row, int col, double v, std::string_view pic);
@@ -84,6 +91,11 @@ public:
 
 private:
     std::u32string& lineAt(int absRow);
+    // True when the character just left of (row, col), as the next write
+    // there would find it, is not a blank.
+    bool leftTaken(int row, int col) const;
+    // The text of `v` through `pic` as written at (row, col).
+    std::string figure(int row, int col, double v, std::string_view pic) const;
 
     std::vector<std::u32string> lines_;
     std::vector<int> pageStarts_;
