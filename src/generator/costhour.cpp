@@ -147,7 +147,7 @@ void write_columns(const fs::path& file, const CostLayout& l,
         for (double v : *cols[c]) {
             if (f.type != 'N' && f.type != 'F') break;
             if (!numtext(finite(v), f.decimals, f.width))
-                throw DbfError(t->file(), "the cost " + std::to_string(v) +
+                throw DbfError(t->file(), "the cost " + fixedtext(finite(v), f.decimals).value_or("") +
                                               " does not fit the column " + f.name);
         }
     }
