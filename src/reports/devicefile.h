@@ -52,11 +52,11 @@ public:
     // Writes `text` unchanged at (row, col) of the current page.
     void say(int row, int col, std::string_view text);
     // Writes `v` through a picture (picture.h) at (row, col). A figure never
-    // touches what ends just left of its column: when its picture's first
-    // position would print right after a non-blank character, the figure is
-    // printed through the picture less that position, after a blank (so a
-    // figure too wide for the rest drops its separators, then its decimals,
-    // then shows asterisks), and the columns stay where they are.
+    // touches what ends left of it: when it would print right after a
+    // non-blank character, it gives up the leading places of its picture up
+    // to a blank after that character and prints through the rest, still
+    // right-aligned in its column (so a figure too wide for the rest drops
+    // its separators, then its decimals, then shows asterisks).
     void sayNum(int row, int col, double v, std::string_view pic);
     // Like sayNum, but writes nothing when `v` is zero as printed.
     void sayNumNz(int row, int col, double v, std::string_view pic);
@@ -91,9 +91,10 @@ public:
 
 private:
     std::u32string& lineAt(int absRow);
-    // True when the character just left of (row, col), as the next write
-    // there would find it, is not a blank.
-    bool leftTaken(int row, int col) const;
+    // The first column of `row` that the next write there may fill and
+    // still leave a blank after the text already on the row (0 for an
+    // empty row or a row of a new page).
+    int firstFree(int row) const;
     // The text of `v` through `pic` as written at (row, col).
     std::string figure(int row, int col, double v, std::string_view pic) const;
 

@@ -54,10 +54,19 @@ TEST(DeviceFile, AdjacentFiguresTooWideKeepABlankBetweenThem) {
     d.sayNum(1, 20, 12345678, "########");
     d.sayNum(1, 28, 1234567, "########");
     EXPECT_EQ(d.lines(), (Lines{"      12345678", "INTEREST ON OP. CAP. ******* 1234567"}));
+    // A text that runs into a figure's columns: the figure keeps a blank
+    // after it and stays right-aligned in its own columns.
+    d.say(2, 0, "A long item name");
+    d.sayNum(2, 12, 1234.5, "#######.##");
+    d.sayNum(2, 22, 7.25, "#####.##");
+    EXPECT_EQ(d.line(2), "A long item name  1235    7.25");
+    d.say(3, 0, "A long item");
+    d.sayNum(3, 12, 1234.5, "#######.##");
+    EXPECT_EQ(d.line(3), "A long item    1234.50");
     // A new page starts with an empty row: nothing to keep apart.
     d.say(0, 0, "12345");
     d.sayNum(0, 5, 123, "###");
-    EXPECT_EQ(d.line(2), "12345 **");
+    EXPECT_EQ(d.line(4), "12345 **");
 }
 
 TEST(DeviceFile, GapsAreFilledAndLinesEndAtTheLastCharacter) {
