@@ -2,10 +2,7 @@
 
 #include "datasets/rounding.h"
 
-#include <charconv>
 #include <cmath>
-#include <cstdlib>
-#include <system_error>
 
 namespace tavo {
 
