@@ -1,6 +1,8 @@
 // Numeric text, record-number references and the budget key.
 #include "datasets/numtext.h"
 
+#include "datasets/rounding.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -30,37 +32,7 @@ double numval(std::string_view text) {
 
 std::optional<std::string> fixedtext(double value, int decimals) {
     if (!std::isfinite(value)) return std::nullopt;
-    if (decimals < 0) decimals = 0;
-    // The shortest text that reads back as the value, in fixed notation; the
-    // longest such text of a double is about 330 characters.
-    char buf[1100];
-    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed);
-    if (res.ec != std::errc()) return std::nullopt;
-    const std::string s(buf, res.ptr);
-    std::string ip = s, fp;
-    if (const auto dot = s.find('.'); dot != std::string::npos) {
-        ip = s.substr(0, dot);
-        fp = s.substr(dot + 1);
-    }
-    const bool roundUp = static_cast<int>(fp.size()) > decimals && fp[static_cast<size_t>(decimals)] >= '5';
-    fp.resize(static_cast<size_t>(decimals), '0');
-    std::string digits = ip + fp;
-    if (roundUp) {
-        int k = static_cast<int>(digits.size()) - 1;
-        while (k >= 0 && digits[static_cast<size_t>(k)] == '9') digits[static_cast<size_t>(k--)] = '0';
-        if (k >= 0) ++digits[static_cast<size_t>(k)];
-        else digits.insert(digits.begin(), '1');
-    }
-    std::string intPart = digits.substr(0, digits.size() - static_cast<size_t>(decimals));
-    const std::string decPart = digits.substr(digits.size() - static_cast<size_t>(decimals));
-    const size_t nz = intPart.find_first_not_of('0');
-    intPart = nz == std::string::npos ? "0" : intPart.substr(nz);
-    std::string out = intPart;
-    if (decimals > 0) out += "." + decPart;
-    // A value that rounds to zero is written without its sign.
-    const bool zero = digits.find_first_not_of('0') == std::string::npos;
-    if (value < 0 && !zero) out.insert(out.begin(), '-');
-    return out;
+    return round_digits(value, decimals).text();
 }
 
 std::optional<std::string> numtext(double value, int decimals, int width) {

@@ -16,8 +16,9 @@ namespace tavo {
 double numval(std::string_view text);
 
 // A number with exactly `decimals` decimals, no leading blanks, rounded half
-// away from zero on its shortest decimal form (2.675 and 0.125 round up, as
-// they read). nullopt for a value that is not finite.
+// away from zero on its decimal value (rounding.h: 2.675 and 0.125 round up,
+// as they read, and so does a computed half such as 0.75 x 0.74). nullopt
+// for a value that is not finite.
 std::optional<std::string> fixedtext(double value, int decimals);
 
 // Numeric text as the program writes a computed value: fixed decimals

@@ -63,13 +63,46 @@ void DeviceFile::say(int row, int col, std::string_view text) {
     }
 }
 
+int DeviceFile::firstFree(int row) const {
+    row = std::max(row, 0);
+    if (pending_ || row_ < 0 || row < row_)
+        return 0; // the write starts a row of a new page
+    const std::size_t i = static_cast<std::size_t>(base_ + row);
+    if (i >= lines_.size())
+        return 0;
+    const std::u32string& line = lines_[i];
+    const std::size_t last = line.find_last_not_of(U' ');
+    return last == std::u32string::npos ? 0 : static_cast<int>(last) + 2;
+}
+
+std::string DeviceFile::figure(int row, int col, double v, std::string_view pic) const {
+    std::string s = picture(v, pic);
+    col = std::max(col, 0);
+    // Columns of some tables are exactly as wide as their pictures, and a
+    // long text can run into the next column: a figure that would print
+    // right after a non-blank character gives up the places it cannot have
+    // and prints, still right-aligned in its column, through the rest of
+    // its picture, so it drops its separators, then its decimals, before it
+    // shows asterisks. A figure left no place at all is written as it is
+    // (say() then puts it one blank after the text).
+    const int free = firstFree(row);
+    const int width = static_cast<int>(pic.size());
+    const std::size_t first = s.find_first_not_of(' ');
+    if (free <= col || first == std::string::npos || col + static_cast<int>(first) >= free)
+        return s;
+    const int drop = free - col;
+    if (drop >= width)
+        return s;
+    return std::string(static_cast<std::size_t>(drop), ' ') + picture(v, pic.substr(static_cast<std::size_t>(drop)));
+}
+
 void DeviceFile::sayNum(int row, int col, double v, std::string_view pic) {
-    say(row, col, picture(v, pic));
+    say(row, col, figure(row, col, v, pic));
 }
 
 void DeviceFile::sayNumNz(int row, int col, double v, std::string_view pic) {
     if (nonzero_printed(v, pic))
-        say(row, col, picture(v, pic));
+        say(row, col, figure(row, col, v, pic));
 }
 
 void DeviceFile::newPage() { pending_ = true; }

@@ -24,6 +24,8 @@
 //     written at their own columns (only the overlapping leading blanks are
 //     dropped); otherwise the write, without its leading blanks, is appended
 //     one blank after the existing text.
+//   - a number written through a picture keeps a blank between itself and
+//     whatever ends just left of its column (sayNum);
 //   - a negative row or column is taken as 0; a control character in a
 //     text (a tab, a line end) prints as one blank, so one row stays one
 //     line.
@@ -49,7 +51,12 @@ class DeviceFile {
 public:
     // Writes `text` unchanged at (row, col) of the current page.
     void say(int row, int col, std::string_view text);
-    // Writes `v` through a picture (picture.h) at (row, col).
+    // Writes `v` through a picture (picture.h) at (row, col). A figure never
+    // touches what ends left of it: when it would print right after a
+    // non-blank character, it gives up the leading places of its picture up
+    // to a blank after that character and prints through the rest, still
+    // right-aligned in its column (so a figure too wide for the rest drops
+    // its separators, then its decimals, then shows asterisks).
     void sayNum(int row, int col, double v, std::string_view pic);
     // Like sayNum, but writes nothing when `v` is zero as printed.
     void sayNumNz(int row, int col, double v, std::string_view pic);
@@ -84,6 +91,12 @@ public:
 
 private:
     std::u32string& lineAt(int absRow);
+    // The first column of `row` that the next write there may fill and
+    // still leave a blank after the text already on the row (0 for an
+    // empty row or a row of a new page).
+    int firstFree(int row) const;
+    // The text of `v` through `pic` as written at (row, col).
+    std::string figure(int row, int col, double v, std::string_view pic) const;
 
     std::vector<std::u32string> lines_;
     std::vector<int> pageStarts_;

@@ -5,22 +5,25 @@
 // "###,###,###", "###.#". picture() prints a number through it:
 //
 //   - rounded to as many decimals as there are "#" after the "." (none when
-//     there is no "."), half away from zero, on the shortest decimal text
-//     that reads back as the same double (so 2.675 prints 2.68, not 2.67);
+//     there is no "."), half away from zero on the decimal value
+//     (rounding.h: 2.675 prints 2.68, not 2.67, and a computed half such as
+//     0.75 x 0.74 prints 0.56);
 //   - right-aligned in exactly as many characters as the picture has;
 //   - a negative number shows "-" just before its first digit; a value that
 //     rounds to zero never shows a sign ("-0.00" is never printed);
 //   - a "," prints only between two printed digits, else a blank;
 //   - zero prints as a zero with the picture's decimals ("    0.00");
-//   - a value too wide for its picture first drops its decimals (rounded to
-//     a whole number, printed without point or separators across the whole
-//     width); when even that does not fit, the width is filled with "*", so
-//     no wrong digits are ever printed. NaN and infinities print as "*".
+//   - a value too wide for its picture first drops its separators (printed
+//     with its decimals across the whole width), then its decimals as well
+//     (rounded to a whole number); when even that does not fit, the width is
+//     filled with "*", so no wrong digits are ever printed. NaN and
+//     infinities print as "*".
 //
 // Formatting never depends on the user's locale.
 //
 //   picture(1234.5, "#####.##")     == " 1234.50"
 //   picture(5280, "###,###,###")    == "      5,280"
+//   picture(1234567.5, "###,###.##") == "1234567.50"
 //   picture(123456, "####.##")      == " 123456"
 //   picture(12345678, "####.##")    == "*******"
 #pragma once
@@ -41,9 +44,9 @@ bool nonzero_printed(double v, std::string_view pic);
 // picture is wide.
 std::string picture_nz(double v, std::string_view pic);
 
-// Half-away-from-zero rounding to `decimals` places on the shortest
-// round-trip decimal text of `v` (round_half(2.675, 2) == 2.68). The same
-// rule the pictures use; printers and line routines may use it for cents.
+// Half-away-from-zero rounding to `decimals` places on the decimal value
+// (round_half(2.675, 2) == 2.68): round_half_away of rounding.h, the rule
+// the pictures use; printers and line routines use it for cents.
 double round_half(double v, int decimals);
 
 } // namespace tavo

@@ -32,7 +32,38 @@ INSTANTIATE_TEST_SUITE_P(Cases, MoneyRounding,
                                            MoneyCase{0.3 * 0.75, 0.23}, MoneyCase{-(0.3 * 0.75), -0.23},
                                            MoneyCase{300 * 10 * 0.01 / 100 * 0.75, 0.23},
                                            // Close to a half but not one.
-                                           MoneyCase{0.2249999999, 0.22}, MoneyCase{0.2250000001, 0.23}));
+                                           MoneyCase{0.2249999999, 0.22}, MoneyCase{0.2250000001, 0.23},
+                                           // Large amounts: the tolerance stays a sliver of a cent.
+                                           MoneyCase{12345678901.4449, 12345678901.44},
+                                           MoneyCase{-12345678901.4449, -12345678901.44}));
+
+// 2,159,868.15 added up ten times, as a plan of ten budgets sums it: held
+// as 21598681.499999996 though it stands for 21,598,681.50.
+static double summed_ten(double v) {
+    double s = 0;
+    for (int i = 0; i < 10; ++i) s += v;
+    return s;
+}
+
+// The places the generator rounds besides cents: whole dollars (residual
+// usage), and the four decimals of quantities, on the products and sums that
+// lines compute.
+TEST(Roundto, ComputedHalvesAtNoneAndFourDecimals)
+{
+    struct Case { double in; int decimals; double out; };
+    const Case cases[] = {
+        {-6.5, 0, -7}, {-0.65 * 10, 0, -7}, {6.5, 0, 7}, {2.4999999, 0, 2},
+        {summed_ten(2159868.15), 0, 21598682},
+        {-195.6049999, 0, -196}, {0.5, 0, 1}, {-0.4, 0, 0},
+        {0.0701 * 7.5, 4, 0.5258}, {-(0.0701 * 7.5), 4, -0.5258}, {0.52575, 4, 0.5258},
+        {0.5257499, 4, 0.5257}, {36072105.00005, 4, 36072105.0001},
+    };
+    ASSERT_LT(summed_ten(2159868.15), 21598681.5); // the sum really lies below the half
+    for (const Case& c : cases) {
+        EXPECT_EQ(roundto(c.in, c.decimals), c.out) << c.in << " to " << c.decimals;
+        EXPECT_FALSE(std::signbit(roundto(c.in, c.decimals)) && c.out == 0) << c.in;
+    }
+}
 
 TEST(Money, WholeDollarsAndNonFiniteValues)
 {

@@ -305,6 +305,35 @@ TEST(BudtTableI, GridByHand) {
     widths_ok(got, 120);
 }
 
+// Corn at 0.74 for 100 bu, direct expenses 30 and no yield costs: the 75 %
+// price is 0.75 x 0.74 = 0.555 (held as 0.5549999999999999), and the cells
+// at 60 % yield and 125 % price and at 100 % yield and 75 % price are
+// 55.50 - 30 = 25.50 (held as 25.499999999999993): halves that print away
+// from zero.
+TEST(BudtTableI, ComputedHalvesRoundAwayFromZero) {
+    RunContext ctx = small_context();
+    RunState st = py_state(ctx);
+    st.prod[1].cprodprc = 0.74;
+    st.totincome = 0.74 * 100;
+    st.totdircst = 30;
+    st.tottotcst = 30;
+    st.idircy = 0;
+    DeviceFile dev;
+    LinePrinter lp = printer_for(10);
+    tihead(ctx, st, dev, lp, budt_titleprt);
+    const auto got = dev.lines();
+    ASSERT_EQ(got.size(), 38u);
+    ASSERT_EQ(got[7].substr(0, 4), "Corn");
+    EXPECT_EQ(got[7].substr(21, 9), r(9, "0.56"));
+    EXPECT_EQ(got[7].substr(66, 9), r(9, "0.74"));
+    ASSERT_EQ(got[13].substr(2, 3), " 60");
+    EXPECT_EQ(got[13].substr(21 + 9 * 10, 9), r(9, "26"));
+    EXPECT_EQ(got[14].substr(21 + 9 * 10, 9), r(9, "26"));
+    ASSERT_EQ(got[21].substr(2, 3), "100");
+    EXPECT_EQ(got[21].substr(21, 9), r(9, "26"));
+    EXPECT_EQ(got[21].substr(66, 9), r(9, "44"));
+}
+
 TEST(BudtTableK, BreakevensByHandAndZeroOnTheDiagonal) {
     RunContext ctx = small_context();
     RunState st = py_state(ctx);

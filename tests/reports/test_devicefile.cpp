@@ -15,6 +15,60 @@ namespace {
 using tavo::DeviceFile;
 using Lines = std::vector<std::string>;
 
+// Figures in columns exactly as wide as their pictures: a figure that fills
+// its picture must not run into the figure before it.
+TEST(DeviceFile, AdjacentFiguresTooWideKeepABlankBetweenThem) {
+    struct Fig { int col; double v; const char* pic; };
+    struct Case { const char* what; std::vector<Fig> figs; const char* want; };
+    const Case cases[] = {
+        {"eight-digit months: the second gives up its first place",
+         {{0, 12345678, "########"}, {8, 23456789, "########"}, {16, 1234567, "########"}},
+         "12345678 ******* 1234567"},
+        {"a quantity that fills its picture after a price drops its decimals",
+         {{0, 0.45, "###.##"}, {6, 100000, "######.####"}, {17, 45000, "#######.##"}},
+         "  0.45     100000  45000.00"},
+        {"separators go before decimals",
+         {{0, 1.5, "##.##"}, {5, 123456.78, "###,###.##"}},
+         " 1.50 123456.78"},
+        {"a negative figure filling its picture",
+         {{0, 7, "###"}, {3, -1234567, "########"}},
+         "  7 *******"},
+        {"figures that leave their first place blank are untouched",
+         {{0, 1234567, "########"}, {8, 7654321, "########"}},
+         " 1234567 7654321"},
+        {"a printed zero is a figure too",
+         {{0, 0, "####"}, {4, 12345678, "########"}},
+         "   0 *******"},
+    };
+    for (const Case& c : cases) {
+        DeviceFile d;
+        for (const Fig& f : c.figs) d.sayNum(0, f.col, f.v, f.pic);
+        EXPECT_EQ(d.line(0), c.want) << c.what;
+    }
+    // Zero as printed leaves its columns blank, so the next figure keeps all
+    // its places; a text ending just left of a figure counts like a figure.
+    DeviceFile d;
+    d.sayNumNz(0, 0, 0.001, "###.##");
+    d.sayNum(0, 6, 12345678, "########");
+    d.say(1, 0, "INTEREST ON OP. CAP.");
+    d.sayNum(1, 20, 12345678, "########");
+    d.sayNum(1, 28, 1234567, "########");
+    EXPECT_EQ(d.lines(), (Lines{"      12345678", "INTEREST ON OP. CAP. ******* 1234567"}));
+    // A text that runs into a figure's columns: the figure keeps a blank
+    // after it and stays right-aligned in its own columns.
+    d.say(2, 0, "A long item name");
+    d.sayNum(2, 12, 1234.5, "#######.##");
+    d.sayNum(2, 22, 7.25, "#####.##");
+    EXPECT_EQ(d.line(2), "A long item name  1235    7.25");
+    d.say(3, 0, "A long item");
+    d.sayNum(3, 12, 1234.5, "#######.##");
+    EXPECT_EQ(d.line(3), "A long item    1234.50");
+    // A new page starts with an empty row: nothing to keep apart.
+    d.say(0, 0, "12345");
+    d.sayNum(0, 5, 123, "###");
+    EXPECT_EQ(d.line(4), "12345 **");
+}
+
 TEST(DeviceFile, GapsAreFilledAndLinesEndAtTheLastCharacter) {
     DeviceFile d;
     d.say(0, 0, "AB");

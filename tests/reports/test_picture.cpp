@@ -48,6 +48,45 @@ INSTANTIATE_TEST_SUITE_P(
         PicCase{1e20, "#####", "*****"},
         PicCase{7, "#", "7"}));
 
+// 2,159,868.15 added up ten times, as a plan of ten budgets sums it: held
+// as 21598681.499999996 though it stands for 21,598,681.50.
+double summed_ten(double v) {
+    double s = 0;
+    for (int i = 0; i < 10; ++i) s += v;
+    return s;
+}
+
+// Halves of the last printed place, as the report tables compute them,
+// through pictures of 0, 2 and 4 decimals; worked out from the decimal
+// value each figure stands for.
+INSTANTIATE_TEST_SUITE_P(
+    ComputedHalves, PictureTable,
+    ::testing::Values(
+        // no decimals
+        PicCase{-6.5, "#######", "     -7"},
+        PicCase{-0.65 * 10, "#######", "     -7"},
+        PicCase{6.5, "#######", "      7"},
+        PicCase{summed_ten(2159868.15), "###,###,###", " 21,598,682"},
+        PicCase{-(summed_ten(2159868.15)), "###,###,###", "-21,598,682"},
+        PicCase{21598681.4999, "###,###,###", " 21,598,681"}, // off the half
+        PicCase{2.4999999, "#######", "      2"},
+        // two decimals
+        PicCase{0.435 + 0.03, "####.##", "   0.47"},   // a sum of hours, 0.46499999999999997
+        PicCase{0.75 * 0.74, "####.##", "   0.56"},   // price x yield
+        PicCase{-(0.75 * 0.74), "####.##", "  -0.56"},
+        PicCase{108.755 - 304.36, "######.##", "  -195.61"},
+        PicCase{-195.605, "######.##", "  -195.61"},
+        PicCase{0.5549999, "####.##", "   0.55"},    // just off the half: not pushed up
+        PicCase{-0.5549999, "####.##", "  -0.55"},
+        // four decimals
+        PicCase{0.0701 * 7.5, "#####.####", "    0.5258"}, // 0.5257499999999999
+        PicCase{-(0.0701 * 7.5), "#####.####", "   -0.5258"},
+        PicCase{0.52575, "#####.####", "    0.5258"},
+        PicCase{0.5257499, "#####.####", "    0.5257"},
+        // too wide: separators go before decimals
+        PicCase{1234567.5, "###,###.##", "1234567.50"},
+        PicCase{-123456.785, "###,###.##", "-123456.79"}));
+
 TEST(Picture, NotFiniteFillsWithStars) {
     EXPECT_EQ(tavo::picture(std::numeric_limits<double>::quiet_NaN(), "##.#"), "****");
     EXPECT_EQ(tavo::picture(std::numeric_limits<double>::infinity(), "###"), "***");
@@ -70,6 +109,9 @@ TEST(Picture, RoundHalf) {
     EXPECT_DOUBLE_EQ(tavo::round_half(1.005, 2), 1.01);
     EXPECT_DOUBLE_EQ(tavo::round_half(-0.004, 2), 0.0);
     EXPECT_FALSE(std::signbit(tavo::round_half(-0.004, 2)));
+    EXPECT_DOUBLE_EQ(tavo::round_half(0.75 * 0.74, 2), 0.56);
+    EXPECT_DOUBLE_EQ(tavo::round_half(0.0701 * 7.5, 4), 0.5258);
+    EXPECT_DOUBLE_EQ(tavo::round_half(0.5549999, 2), 0.55);
 }
 
 TEST(Picture, IgnoresTheUsersLocale) {

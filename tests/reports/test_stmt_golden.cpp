@@ -705,6 +705,41 @@ TEST(StmtEdges, DelimitedNumbersTooWideKeepTheirDecimals) {
     EXPECT_NE(std::find(cd.begin(), cd.end(), "Nitrogen;lb;250000.00;150.0000;37500000.00;"), cd.end());
 }
 
+// Item lines of tables C and E and their delimited twins: computed halves
+// (a price times a yield, a labour quantity, a residual return) round away
+// from zero, and a quantity filling its picture right after the price keeps
+// a blank before it (it drops its decimals instead).
+TEST(StmtEdges, ItemLinesRoundComputedHalvesAndKeepFiguresApart) {
+    struct Case {
+        const char* item;
+        double price, quantity, amount;
+        const char* fixed;  // price, quantity and amount at columns 31, 39, 50
+        const char* delim;
+    };
+    const Case cases[] = {
+        {"Seed", 0.75 * 0.74, 0.0701 * 7.5, 108.755 - 304.36,
+         "    0.56     0.5258   -195.61", "Seed;lb;0.56;0.5258;-195.61;"},
+        {"Seed", -(0.75 * 0.74), -(0.0701 * 7.5), 195.605,
+         "   -0.56    -0.5258    195.61", "Seed;lb;-0.56;-0.5258;195.61;"},
+        {"Seed", 0.5549999, 0.5257499, -195.6049999,
+         "    0.55     0.5257   -195.60", "Seed;lb;0.55;0.5257;-195.60;"},
+        {"Nitrogen", 0.45, 100000, 45000,
+         "    0.45     100000  45000.00", "Nitrogen;lb;0.45;100000.0000;45000.00;"},
+    };
+    for (const Case& c : cases) {
+        DeviceFile dev, cd;
+        LinePrinter lp, lpd;
+        lp.y = 4;
+        prtexp(dev, lp, c.item, "lb", c.price, c.quantity, c.amount);
+        std::string want = std::string(4, ' ') + c.item;
+        want.resize(25, ' ');
+        want += "lb    " + std::string(c.fixed) + "  _________";
+        EXPECT_EQ(dev.line(0), want) << c.item;
+        cdprtexp(cd, lpd, c.item, "lb", c.price, c.quantity, c.amount);
+        EXPECT_EQ(cd.line(0), c.delim) << c.item;
+    }
+}
+
 TEST(StmtEdges, BudgetWithoutProductsAndFixedCosts) {
     Fixture f;
     f.st.c = 0;

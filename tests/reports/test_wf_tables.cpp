@@ -501,6 +501,25 @@ TEST(WfTable3, EveryMonthTotalIsTheSumOfItsColumn) {
     for (const auto& l : lines) EXPECT_LE(l.size(), 118u);
 }
 
+// A large farm's months fill the eight places of their columns: each figure
+// after a full one gives up its first place, so a blank always separates
+// two figures (a figure that no longer fits shows asterisks).
+TEST(WfTable3, FullMonthColumnsNeverTouch) {
+    Golden g;
+    g.st.wf_income[1] = 12345678;
+    g.st.wf_income[2] = 23456789;
+    g.st.wf_income[3] = 3456789;
+    g.st.wf_income[4] = -1234567;
+    g.st.wf_income[5] = 98765432;
+    g.st.wf_income[6] = 1234567;
+    DeviceFile dev;
+    LinePrinter lp = g.lp(3);
+    wftbhead(dev, lp, g.ctx, g.st);
+    EXPECT_EQ(dev.line(6), months(0, "TOTAL INCOME", {"12345678", "*******", "3456789", "*******", "*******",
+                                                      "1234567", "0", "0", "0", "0", "0", "0"}));
+    for (int d = 2; d <= 12; ++d) EXPECT_EQ(dev.line(6)[static_cast<std::size_t>(22 + 8 * (d - 1))], ' ') << d;
+}
+
 TEST(WfTable3, EmptyPlanKeepsTheFiveExpenseLines) {
     Golden g;
     DeviceFile dev;
@@ -563,6 +582,35 @@ TEST(WfTable4, ResourcesUsedInNameOrder) {
          use_line("Potash", "", "lb", "3.00", "1.00", "3"),
          rule(78)},
         dev);
+}
+
+// Ten budgets of 479,970.7 bu of corn at 4.50, 2,159,868.15 each: the plan
+// sells 4,799,707 bu for 21,598,681.50. Table 2 prints the summed amount
+// (held as 21598681.499999996), table 4 the summed quantity times the price
+// (held as 21598681.500000004); both must read 21,598,682.
+TEST(WfTables, TheSameAmountPrintsTheSameInTablesTwoAndFour) {
+    Golden g;
+    double quantity = 0, amount = 0;
+    for (int b = 0; b < 10; ++b) {
+        quantity += 479970.7;
+        amount += 2159868.15;
+    }
+    ASSERT_LT(amount, 21598681.5);
+    ASSERT_GT(quantity * 4.5, 21598681.5);
+    g.st.wf_cprodnum[1] = 1;
+    g.st.wf_cprodquan[1] = quantity;
+    g.st.wf_cprodamnt[1] = amount;
+    g.st.wf_totincome = amount;
+    g.st.usage.set(UsageTable::products, 1, quantity);
+
+    DeviceFile two, four;
+    LinePrinter lp2 = g.lp(2), lp4 = g.lp(4);
+    wftahead(two, lp2, g.ctx, g.st);
+    wftdhead(four, lp4, g.ctx, g.st);
+    EXPECT_EQ(two.line(6), exp1_line("Corn", "bu", "4.50", "4,799,707.0", "21,598,682"));
+    EXPECT_EQ(two.line(7), dash);
+    EXPECT_EQ(two.line(8), total("TOTAL INCOME", "21,598,682"));
+    EXPECT_EQ(four.line(6), use_line("Corn", "", "bu", "4799707.00", "4.50", "21,598,682"));
 }
 
 TEST(WfTable4, EmptyPlanShowsTheSevenSectionTitles) {

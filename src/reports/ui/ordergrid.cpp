@@ -2,6 +2,7 @@
 
 #include "app/common/msgbox.h"
 #include "datasets/numtext.h"
+#include "datasets/rounding.h"
 #include "datasets/workareas.h"
 
 #include <QBrush>
@@ -89,7 +90,7 @@ QVariant OrderModel::data(const QModelIndex& index, int role) const {
     }
     if (role == Qt::DisplayRole || role == Qt::EditRole) {
         const double v = table_->num(rec, "taborder");
-        return static_cast<int>(std::lround(v));
+        return static_cast<int>(std::lround(round_half_away(v, 0)));
     }
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignRight | Qt::AlignVCenter);

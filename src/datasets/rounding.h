@@ -1,0 +1,51 @@
+// The one rounding rule of the program: to a number of decimals, halves
+// away from zero, judged on the decimal value that the figure stands for.
+//
+// A double holds most decimal figures a little off their value: 2.675 is
+// held as 2.67499999999999982236431605997495353221893310546875, and a
+// computed figure carries the error of its product or sum (0.75 x 0.74 is
+// held as 0.5549999999999999, 0.30 x 0.75 as 0.22499999999999998). Rounding
+// the held binary value would take such halves toward zero. So a value that
+// lies within a relative 1e-12 of a half of its last kept place counts as
+// that half and goes away from zero: 2.675 -> 2.68, 0.555 -> 0.56,
+// -6.5 -> -7 (no decimals), 21598681.499999996 -> 21598682. A value really
+// off the half (0.5549999 -> 0.55) is rounded to the nearer neighbour. The
+// tolerance is capped at a thousandth of the last kept place, so that on
+// large figures it never reaches digits that a user could have typed.
+// Figures too large to scale (above about 10^12 units of the last kept
+// place) are rounded on their shortest decimal text instead, which is the
+// value they were typed as.
+//
+// The money rounding of the generator (money.h), the pictures of every
+// report (picture.h) and the numeric writers of the table store (numtext.h)
+// all round through this rule, so one amount reads the same everywhere.
+//
+//   round_half_away(0.465, 2)   == 0.47
+//   round_half_away(-195.605, 2) == -195.61
+//   round_digits(0.52575, 4).text() == "0.5258"
+#pragma once
+
+#include <string>
+
+namespace tavo {
+
+// A value rounded by the rule, as decimal digits.
+struct DecimalDigits {
+    bool negative = false; // true only when the rounded value is not zero
+    std::string whole;     // integer digits without leading zeros; "" for 0
+    std::string frac;      // exactly as many digits as decimals asked for
+    bool zero() const;
+    // "-12.35", "0.50", "7": the digits with a leading "0" for an empty
+    // integer part, the sign when negative, the point only with decimals.
+    std::string text() const;
+};
+
+// `v` rounded to `decimals` places (0 or more) by the rule. `v` must be
+// finite; a NaN or an infinity gives zero digits.
+DecimalDigits round_digits(double v, int decimals);
+
+// The double nearest to the rounded value. A value that rounds to zero
+// gives +0.0 (never -0.0). NaN and infinities come back unchanged.
+double round_half_away(double v, int decimals);
+
+} // namespace tavo

@@ -1,0 +1,128 @@
+// The rounding rule: halves away from zero on the decimal value, computed
+// halves (held a little off their value) included, values really off a half
+// left alone; and the store's fixed text follows the same rule.
+#include "datasets/rounding.h"
+
+#include "datasets/numtext.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace tavo {
+namespace {
+
+struct Case {
+    const char* what;
+    double v;
+    int decimals;
+    const char* want;
+};
+
+// Worked out by hand from the decimal value each figure stands for.
+const Case cases[] = {
+    // no decimals
+    {"-6.5 as typed", -6.5, 0, "-7"},
+    {"-0.65 x 10", -0.65 * 10, 0, "-7"},
+    {"6.5", 6.5, 0, "7"},
+    {"0.5", 0.5, 0, "1"},
+    {"-0.5", -0.5, 0, "-1"},
+    {"11.25 x 2.8 = 31.5, held 31.499999999999996", 11.25 * 2.8, 0, "32"},
+    {"21,598,681.50 exact", 21598681.5, 0, "21598682"},
+    {"21,598,681.50 summed a binary unit low", std::nextafter(21598681.5, 0.0), 0, "21598682"},
+    {"-21,598,681.50 summed a binary unit low", -std::nextafter(21598681.5, 0.0), 0, "-21598682"},
+    {"2.4999999 is below the half", 2.4999999, 0, "2"},
+    {"-2.4999999 is below the half", -2.4999999, 0, "-2"},
+    {"21598681.4999 is below the half", 21598681.4999, 0, "21598681"},
+    {"-0.4 rounds to zero without a sign", -0.4, 0, "0"},
+    // two decimals
+    {"hours 0.435 + 0.03 = 0.465", 0.435 + 0.03, 2, "0.47"},
+    {"hours 3 x 0.155 = 0.465", 3 * 0.155, 2, "0.47"},
+    {"0.465 as typed", 0.465, 2, "0.47"},
+    {"price x yield 0.75 x 0.74 = 0.555", 0.75 * 0.74, 2, "0.56"},
+    {"-0.75 x 0.74", -0.75 * 0.74, 2, "-0.56"},
+    {"-195.605 as typed", -195.605, 2, "-195.61"},
+    {"-195.605 computed nearer zero", std::nextafter(-195.605, 0.0), 2, "-195.61"},
+    {"108.755 - 304.36 = -195.605", 108.755 - 304.36, 2, "-195.61"},
+    {"0.30 x 0.75 = 0.225", 0.30 * 0.75, 2, "0.23"},
+    {"2.675", 2.675, 2, "2.68"},
+    {"1.005", 1.005, 2, "1.01"},
+    {"0.5549999 is below the half", 0.5549999, 2, "0.55"},
+    {"-0.5549999 is below the half", -0.5549999, 2, "-0.55"},
+    {"0.5550001 is above the half", 0.5550001, 2, "0.56"},
+    {"0.554 rounds down", 0.554, 2, "0.55"},
+    {"-0.004 rounds to zero without a sign", -0.004, 2, "0.00"},
+    {"999.995 carries", 999.995, 2, "1000.00"},
+    {"21,598,681.505 (9 digits of cents)", 21598681.505, 2, "21598681.51"},
+    // four decimals
+    {"labour quantity 0.52575", 0.52575, 4, "0.5258"},
+    {"0.0701 x 7.5 = 0.52575", 0.0701 * 7.5, 4, "0.5258"},
+    {"-0.0701 x 7.5", -0.0701 * 7.5, 4, "-0.5258"},
+    {"0.15 x 3.505 = 0.52575", 0.15 * 3.505, 4, "0.5258"},
+    {"0.5257499 is below the half", 0.5257499, 4, "0.5257"},
+    {"-0.5257499 is below the half", -0.5257499, 4, "-0.5257"},
+    {"36072105 usage", 36072105.0, 4, "36072105.0000"},
+    {"1.4019 x 0.375 = 0.5257125", 1.4019 * 0.375, 4, "0.5257"},
+    // beyond the scaled range: rounded on the decimal text
+    {"1e15 dollars and a half cent", 1e15 + 0.5, 0, "1000000000000001"},
+    {"1e20", 1e20, 2, "100000000000000000000.00"},
+    // the tolerance: a relative 1e-12, never more than a thousandth of the
+    // last kept place
+    {"0.55499999999 lies beyond the tolerance", 0.55499999999, 2, "0.55"},
+    {"0.5549999999999 lies within it", 0.5549999999999, 2, "0.56"},
+    {"123456789012.45 is no half", 123456789012.45, 0, "123456789012"},
+    {"1234567890.1249 is no half", 1234567890.1249, 2, "1234567890.12"},
+};
+
+class RoundingTable : public ::testing::TestWithParam<Case> {};
+
+TEST_P(RoundingTable, RoundsHalvesAwayFromZeroOnTheDecimalValue) {
+    const Case& c = GetParam();
+    const DecimalDigits d = round_digits(c.v, c.decimals);
+    EXPECT_EQ(d.text(), c.want) << c.what;
+    EXPECT_EQ(fixedtext(c.v, c.decimals).value_or("?"), c.want) << c.what;
+    // The value agrees with the text: the double nearest to it.
+    const std::string want = c.want;
+    double parsed = 0;
+    std::from_chars(want.data(), want.data() + want.size(), parsed);
+    const double r = round_half_away(c.v, c.decimals);
+    EXPECT_EQ(r, parsed) << c.what;
+    EXPECT_FALSE(r == 0 && std::signbit(r)) << c.what << ": no negative zero";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RoundingTable, ::testing::ValuesIn(cases));
+
+TEST(Rounding, NegativesAreSymmetric) {
+    // Halves computed in many ways at every number of decimals: the
+    // negative rounds to exactly the negative of the positive.
+    for (int d : {0, 1, 2, 3, 4, 6, 8})
+        for (int k = 0; k < 2000; ++k) {
+            const double v = (k + 0.5) / std::pow(10.0, d) * 1.0000000000001;
+            EXPECT_EQ(round_digits(-v, d).text(), "-" + round_digits(v, d).text()) << v << " at " << d;
+            EXPECT_EQ(round_half_away(-v, d), -round_half_away(v, d)) << v << " at " << d;
+        }
+}
+
+TEST(Rounding, EveryComputedHalfOfCentsGoesUp) {
+    // n + 0.5 cents reached as a product of a price and a quantity whose
+    // decimal product is exactly that half: 0.01 x (2n + 1) x 0.5.
+    int wrong = 0;
+    for (int n = 0; n < 100000; ++n) {
+        const double v = (0.01 * (2 * n + 1)) * 0.5; // (n + 0.5) cents
+        if (round_half_away(v, 2) * 100 < n + 0.9) ++wrong;
+        if (round_digits(v, 2).text() != fixedtext((n + 1) / 100.0, 2)) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(Rounding, NotFinite) {
+    EXPECT_TRUE(std::isnan(round_half_away(std::numeric_limits<double>::quiet_NaN(), 2)));
+    EXPECT_TRUE(std::isinf(round_half_away(-std::numeric_limits<double>::infinity(), 2)));
+    EXPECT_FALSE(fixedtext(std::numeric_limits<double>::infinity(), 2).has_value());
+}
+
+} // namespace
+} // namespace tavo
