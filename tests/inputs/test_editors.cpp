@@ -578,23 +578,38 @@ TEST_F(EditorTest, BrowseWithoutATitleIsCalledAfterTheWindow) {
 
 // ------------------------------------------------------------------ windows
 
-TEST_F(EditorTest, TwoWindowsKeepTheirOwnCurrentRecord) {
+TEST_F(EditorTest, BarOfAnOpenEditorBringsThatOneToTheFront) {
     add("products", {{"name", "Barley"}});
     add("products", {{"name", "Corn"}});
-    add("products", {{"name", "Wheat"}});
+    add("opnames", {{"name", "Plow"}});
     EditorWindow* a = open("products");
-    EditorWindow* b = open("products");
     ASSERT_NE(a, nullptr);
-    ASSERT_NE(b, nullptr);
-    ASSERT_NE(a, b);
     click(a, "last");
-    EXPECT_EQ(ctl(a, "name")->text(), "Wheat");
+    EditorWindow* other = open("opnames");
+    ASSERT_NE(other, nullptr);
+    a->showMinimized();
+    QApplication::processEvents();
+    auto editorsNamed = [](const QString& name) {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<EditorWindow*>(w) && w->objectName() == name && w->isVisible())
+                ++n;
+        return n;
+    };
+    ASSERT_TRUE(reg.run(input_command_of("products"), ctx));
+    QApplication::processEvents();
+    // No second copy: the open one is shown again where it was, on its record.
+    EXPECT_EQ(editorsNamed("products"), 1);
+    EXPECT_FALSE(a->isMinimized());
+    EXPECT_EQ(a->cursor().recno(), 2);
+    EXPECT_EQ(ctl(a, "name")->text(), "Corn");
+    // Once it is closed, the bar opens a fresh editor.
+    a->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EditorWindow* b = open("products");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(editorsNamed("products"), 1);
     EXPECT_EQ(b->cursor().recno(), 1);
-    click(b, "next");
-    EXPECT_EQ(ctl(b, "name")->text(), "Corn");
-    EXPECT_EQ(a->cursor().recno(), 3);
-    // Both work on the one open table.
-    EXPECT_EQ(a->table().get(), b->table().get());
 }
 
 TEST_F(EditorTest, ShellClosesEditorsAndWritesTheFieldBeingTyped) {
