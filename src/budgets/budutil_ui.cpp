@@ -1,6 +1,7 @@
 #include "budgets/budutil_ui.h"
 
 #include "app/common/commands.h"
+#include "app/common/enterkeys.h"
 #include "app/common/help.h"
 #include "app/common/msgbox.h"
 #include "budgets/core/budpack.h"
@@ -38,7 +39,6 @@ QLabel* text(QWidget* parent, const QString& t) { return new QLabel(t, parent); 
 QPushButton* button(QWidget* parent, const char* name, const QString& label) {
     auto* b = new QPushButton(label, parent);
     b->setObjectName(name);
-    b->setAutoDefault(false);
     return b;
 }
 
@@ -164,6 +164,8 @@ QTableView* make_grid(QWidget* parent, BudGridModel* model) {
                        QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     v->verticalHeader()->hide();
     v->horizontalHeader()->setStretchLastSection(true);
+    // Return on a cell edits it; it does not press OK.
+    grid_return_edits(v);
     return v;
 }
 
@@ -207,6 +209,8 @@ void add_buttons(QDialog* d, QVBoxLayout* lay, const char* secondName, const QSt
     QPushButton* secondb = button(d, secondName, secondLabel);
     QObject::connect(okb, &QPushButton::clicked, d, std::move(ok));
     QObject::connect(secondb, &QPushButton::clicked, d, std::move(second));
+    // Enter presses the focused button, and OK where no button has the focus.
+    enter_presses_buttons(d, okb);
     bar->addWidget(okb);
     bar->addWidget(secondb);
     lay->addLayout(bar);
@@ -484,6 +488,7 @@ WfPlanDialog::WfPlanDialog(AppContext& ctx, QWidget* parent) : QDialog(parent), 
     lay->addWidget(grid_);
     QPushButton* okb = button(this, "ok", "OK");
     connect(okb, &QPushButton::clicked, this, [this] { ok(); });
+    enter_presses_buttons(this, okb);
     lay->addWidget(okb, 0, Qt::AlignHCenter);
     resize(640, 420);
 }

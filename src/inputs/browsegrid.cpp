@@ -1,5 +1,6 @@
 #include "inputs/browsegrid.h"
 
+#include "app/common/enterkeys.h"
 #include "app/common/msgbox.h"
 #include "datasets/numtext.h"
 
@@ -143,6 +144,8 @@ BrowseGrid::BrowseGrid(QWidget* parent, std::shared_ptr<Table> table, std::vecto
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
     view_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::AnyKeyPressed);
+    // Return on a cell edits it; it never closes the grid.
+    grid_return_edits(view_);
     QFontMetrics fm(view_->font());
     const auto& cols = model_->cols();
     const int off = model_->first();

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QShortcut>
 #include <QTextBrowser>
 #include <QTimer>
@@ -381,6 +382,31 @@ TEST_F(ShellTest, OptionsRefusesALetterThatNamesNoDrive) {
     EXPECT_EQ(last().title, "ERROR");
     EXPECT_EQ(read_options_row(ctx.state).alt_drive, "");
     EXPECT_TRUE(sf->isVisible());
+}
+
+TEST_F(ShellTest, OptionsEnterInAFieldOrOnApplyPressesApply) {
+    MainForm& mf = mainForm();
+    mf.item("pad_options")->trigger();
+    SetupForm* sf = mf.setupForm();
+    ASSERT_TRUE(sf);
+    QApplication::setActiveWindow(sf);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sf));
+    // Enter in the letter field: Apply runs, and refuses the digit.
+    auto* letter = child<QLineEdit>(sf, "alt_drive");
+    letter->setFocus();
+    letter->setText("7");
+    QTest::keyClick(letter, Qt::Key_Return);
+    ASSERT_EQ(hook.shown.size(), 1u);
+    EXPECT_EQ(last().text, "Drive Letter Must Be One Letter, A to Z");
+    // Enter on the focused Apply button, with a letter it takes.
+    letter->setText("e");
+    auto* apply = child<QPushButton>(sf, "apply");
+    apply->setFocus();
+    QTest::keyClick(apply, Qt::Key_Return);
+    EXPECT_EQ(hook.shown.size(), 1u);
+    EXPECT_EQ(read_options_row(ctx.state).alt_drive, "E");
+    QApplication::processEvents();
+    EXPECT_EQ(mf.setupForm(), nullptr);
 }
 
 TEST_F(ShellTest, MissingWallpaperGivesAPlainBackground) {

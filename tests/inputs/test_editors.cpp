@@ -612,6 +612,25 @@ TEST_F(EditorTest, BarOfAnOpenEditorBringsThatOneToTheFront) {
     EXPECT_EQ(b->cursor().recno(), 1);
 }
 
+TEST_F(EditorTest, EnterPressesTheFocusedButtonOfTheRecordBar) {
+    add("products", {{"name", "Barley"}});
+    add("products", {{"name", "Corn"}});
+    EditorWindow* w = open("products");
+    ASSERT_NE(w, nullptr);
+    auto* next = w->findChild<QPushButton*>("next");
+    next->setFocus();
+    QTest::keyClick(next, Qt::Key_Return);
+    EXPECT_EQ(ctl(w, "name")->text(), "Corn");
+    auto* first = w->findChild<QPushButton*>("first");
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(ctl(w, "name")->text(), "Barley");
+    auto* close = w->findChild<QPushButton*>("close");
+    close->setFocus();
+    QTest::keyClick(close, Qt::Key_Return);
+    EXPECT_FALSE(w->isVisible());
+}
+
 TEST_F(EditorTest, ShellClosesEditorsAndWritesTheFieldBeingTyped) {
     add("opnames", {{"name", "Plow"}});
     EditorWindow* w = open("opnames");
