@@ -270,6 +270,8 @@ TEST_F(BudgetUtilities, ReturnOnAGridEditsTheCellAndPressesNothing) {
     budget(2, "Beans");
     bool renumbered = run<RenumBudsDialog>("Renumber Budgets", [&](RenumBudsDialog* d) {
         QTableView* g = d->grid();
+        QApplication::setActiveWindow(d);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
         g->setFocus();
         g->setCurrentIndex(g->model()->index(1, 2));
         QTest::keyClick(g, Qt::Key_Return);
@@ -294,6 +296,8 @@ TEST_F(BudgetUtilities, ReturnOnAGridEditsTheCellAndPressesNothing) {
     EXPECT_EQ(btab("abud")->str(1, "title1"), "Corn");
     bool planned = run<WfPlanDialog>("Whole Farm", [&](WfPlanDialog* d) {
         QTableView* g = d->grid();
+        QApplication::setActiveWindow(d);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
         g->setFocus();
         g->setCurrentIndex(g->model()->index(0, 1)); // a title: not editable
         QTest::keyClick(g, Qt::Key_Return);
