@@ -2,6 +2,7 @@
 
 #include "app/common/commands.h"
 #include "app/common/enterkeys.h"
+#include "app/common/gridfit.h"
 #include "app/common/help.h"
 #include "app/common/msgbox.h"
 #include "budgets/core/budpack.h"
@@ -401,7 +402,14 @@ RenumBudsDialog::RenumBudsDialog(AppContext& ctx, QWidget* parent) : QDialog(par
         abud->setStr(r, "budnum", abud->raw(r, "budid"));
     redraw();
     add_buttons(this, lay, "exit", "Exit", [this] { ok(); }, [this] { exitDialog(); });
+    // The two number columns as wide as their heads, the window as wide as
+    // the grid.
+    grid_->horizontalHeader()->setStretchLastSection(false);
+    grid_->resizeColumnToContents(1);
+    grid_->resizeColumnToContents(2);
     resize(520, 400);
+    fit_window_to_grid(this, grid_, 400);
+    grid_->horizontalHeader()->setStretchLastSection(true);
 }
 
 void RenumBudsDialog::redraw() {
@@ -491,6 +499,7 @@ WfPlanDialog::WfPlanDialog(AppContext& ctx, QWidget* parent) : QDialog(parent), 
     enter_presses_buttons(this, okb);
     lay->addWidget(okb, 0, Qt::AlignHCenter);
     resize(640, 420);
+    fit_window_to_grid(this, grid_, 420);
 }
 
 void WfPlanDialog::ok() {

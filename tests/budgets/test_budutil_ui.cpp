@@ -5,6 +5,7 @@
 #include "budgets/budutil_ui.h"
 
 #include <QAbstractItemModel>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QTableView>
 #include <QTimer>
@@ -306,4 +307,24 @@ TEST_F(BudgetUtilities, ReturnOnAGridEditsTheCellAndPressesNothing) {
         press(d, "ok");
     });
     ASSERT_TRUE(planned);
+}
+
+TEST_F(BudgetUtilities, RenumberGridShowsNewNumWhole) {
+    budget(1, "A budget title that is rather long for its column");
+    budget(2, "Beans");
+    bool ran = run<RenumBudsDialog>("Renumber Budgets", [&](RenumBudsDialog* d) {
+        QApplication::processEvents();
+        QTableView* g = d->grid();
+        QAbstractItemModel* m = g->model();
+        const QFontMetrics fm(g->horizontalHeader()->font());
+        for (int c = 1; c <= 2; ++c) {
+            const QString head = m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            SCOPED_TRACE(head.toStdString());
+            EXPECT_GE(g->columnWidth(c), fm.horizontalAdvance(head));
+            EXPECT_GE(g->columnWidth(c), g->horizontalHeader()->sectionSizeHint(c));
+        }
+        EXPECT_LE(g->columnViewportPosition(2) + g->columnWidth(2), g->viewport()->width());
+        press(d, "exit");
+    });
+    ASSERT_TRUE(ran);
 }

@@ -672,3 +672,34 @@ TEST_F(EditorTest, EveryBarIsRegistered) {
 }
 
 } // namespace tavo::test
+
+namespace tavo::test {
+
+TEST_F(EditorTest, LaborBrowseShowsItsColumnsWholeWhereTheScreenAllows) {
+    add("labor", {{"name", "Operator"}, {"unit", "hour"}, {"displab", "Y"}});
+    EditorWindow* w = open("labor");
+    ASSERT_NE(w, nullptr);
+    int lastRight = 0, viewportWidth = 0, windowWidth = 0, screenWidth = 0;
+    QString lastHead;
+    QTimer::singleShot(0, [&] {
+        auto* g = qobject_cast<BrowseGrid*>(QApplication::activeModalWidget());
+        ASSERT_NE(g, nullptr);
+        QApplication::processEvents();
+        QTableView* v = g->view();
+        const int last = g->model()->columnCount() - 1;
+        lastHead = g->model()->headerData(last, Qt::Horizontal, Qt::DisplayRole).toString();
+        lastRight = v->columnViewportPosition(last) + v->columnWidth(last);
+        viewportWidth = v->viewport()->width();
+        windowWidth = g->frameGeometry().width();
+        screenWidth = g->screen()->availableGeometry().width();
+        g->accept();
+    });
+    click(w, "browse");
+    EXPECT_EQ(lastHead, "Display");
+    // The last column shows whole, or the grid already takes the screen's width.
+    EXPECT_TRUE(lastRight <= viewportWidth || windowWidth >= screenWidth - 16)
+        << lastRight << " " << viewportWidth << " " << windowWidth << " " << screenWidth;
+    EXPECT_GT(windowWidth, 700); // wider than the grid used to open
+}
+
+} // namespace tavo::test
