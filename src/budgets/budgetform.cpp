@@ -99,9 +99,10 @@ QPushButton* clearButton(QWidget* parent, const std::string& field) {
     return b;
 }
 
-// The labels that show a unit or size read from a table get the room of
-// that field's whole width when the window is built, so filling them never
-// widens the window.
+// The window is made wide enough, once, for every label that shows a unit
+// read from a table at that field's whole width, so filling the labels
+// later never widens the window (the labels keep their natural width, so
+// no gaps open beside short units).
 void reserveShownValues(QWidget* form, const BudgetTables& t, const WorkAreas& wa) {
     struct Shown { const char* prefix; std::shared_ptr<Table> table; const char* field; };
     const Shown shown[] = {{"bud_unit", t.abud, "budunit"},
@@ -109,6 +110,7 @@ void reserveShownValues(QWidget* form, const BudgetTables& t, const WorkAreas& w
                            {"dur_um", wa.at(area::durinv), "unit"},
                            {"prod_unit", wa.at(area::products), "unit"},
                            {"opi", wa.at(area::opinputs), "unit"}};
+    std::vector<std::pair<QLabel*, QString>> filled;
     for (QLabel* l : form->findChildren<QLabel*>()) {
         const QString name = l->objectName();
         for (const Shown& v : shown) {
@@ -116,11 +118,14 @@ void reserveShownValues(QWidget* form, const BudgetTables& t, const WorkAreas& w
                 continue;
             if (QLatin1String(v.prefix) == QLatin1String("opi") && !name.endsWith(QLatin1String("_um")))
                 continue;
-            const int chars = v.table->field(v.field).width;
-            l->setFixedWidth(l->fontMetrics().horizontalAdvance(QString(chars, QLatin1Char('n'))) + 4);
+            filled.emplace_back(l, l->text());
+            l->setText(QString(v.table->field(v.field).width, QLatin1Char('n')));
             break;
         }
     }
+    form->setMinimumWidth(form->minimumSizeHint().width());
+    for (auto& [l, text] : filled)
+        l->setText(text);
 }
 
 // The order the Budgets command left in an area, copied for this window.
@@ -841,16 +846,16 @@ QWidget* BudgetForm::buildDurables() {
         g->addWidget(caption(page, QString("%1  Application ").arg(ordinal8[k - 1]), d), row, 0);
         g->addWidget(d, row, 1);
         g->addWidget(text(page, "mm/dd/yy"), row, 2);
+        // The amount sits straight under its column head "Amount", its
+        // units right after it.
         auto* h = new QHBoxLayout;
-        auto* amtLabel = text(page, "", q("bdopodiq" + n + "_label"));
-        amtLabel->setBuddy(amt);
         amt->setAccessibleName(QString("%1 Application Amount").arg(ordinal8[k - 1]));
         act->setAccessibleName(QString("%1 Application Activity Name").arg(ordinal8[k - 1]));
-        h->addWidget(amtLabel);
         h->addWidget(amt);
         h->addWidget(durUnit());
         h->addWidget(text(page, "/"));
         h->addWidget(budUnit());
+        h->addStretch();
         g->addLayout(h, row, 3, 1, 2);
         g->addWidget(act, row, 5);
         g->addWidget(c, row++, 6);

@@ -529,7 +529,14 @@ TEST_F(DurablePages, ColumnHeadsSitOverTheUnitFieldsTheyName) {
         SCOPED_TRACE(c.page);
         tab(f, c.tab);
         QWidget* pg = page(f, c.page);
-        for (auto [head, field] : {std::pair{c.usHead, "bdopbudus"}, std::pair{c.vsHead, "bdopbudvs"}}) {
+        std::vector<std::pair<const char*, const char*>> heads = {{c.usHead, "bdopbudus"}, {c.vsHead, "bdopbudvs"}};
+        if (c.tab == 3) // the application columns too
+            for (const char* field : {"bdopdate1", "bdopdate8"})
+                heads.emplace_back("Date", field);
+        if (c.tab == 3)
+            for (const char* field : {"bdopodiq1", "bdopodiq8"})
+                heads.emplace_back("Amount", field);
+        for (auto [head, field] : heads) {
             SCOPED_TRACE(head);
             auto* e = in<QLineEdit>(f, c.page, field);
             QLabel* h = labelAbove(pg, head, e);
@@ -581,21 +588,23 @@ TEST_F(DurablePages, FillingTheUnitLabelsDoesNotWidenTheWindow) {
     budget(1, "Corn", 1, "ac");
     budget(2, "Orchard", 1, "twenty letters here!");
     rows("durinv", {{{"name", "Wide"}, {"unit", "WWWWWW"}}});
+    child("dbud", 2, "20240601", "100");
     BudgetForm* f = open();
     ASSERT_TRUE(f);
     tab(f, 3);
     QApplication::processEvents();
     const int width = f->width();
-    const int minWidth = f->minimumSizeHint().width();
     auto* unit = in<QLabel>(f, "durables", "bud_unit");
-    const int unitWidth = unit->width();
     EXPECT_EQ(unit->text(), "ac");
     page(f, "durables")->findChild<QAbstractSpinBox*>("spinner")->stepDown(); // the next budget
     QApplication::processEvents();
     EXPECT_EQ(unit->text(), "twenty letters here!");
+    // Every unit on the page at its longest still fits the window as it is.
+    choose(f, "durables", "bdopodi", "Wide");
+    QApplication::processEvents();
+    EXPECT_EQ(in<QLabel>(f, "durables", "dur_um")->text(), "WWWWWW");
     EXPECT_EQ(f->width(), width);
-    EXPECT_EQ(f->minimumSizeHint().width(), minWidth);
-    EXPECT_EQ(unit->width(), unitWidth);
+    EXPECT_GE(f->minimumWidth(), f->minimumSizeHint().width());
 }
 
 TEST_F(DurablePages, TabsDrawnGreyedReportThemselvesDisabled) {
