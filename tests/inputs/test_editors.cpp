@@ -4,7 +4,11 @@
 #include "inputs/browsegrid.h"
 #include "inputs/picker.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QComboBox>
+#include <QScreen>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -700,6 +704,42 @@ TEST_F(EditorTest, LaborBrowseShowsItsColumnsWholeWhereTheScreenAllows) {
     EXPECT_TRUE(lastRight <= viewportWidth || windowWidth >= screenWidth - 16)
         << lastRight << " " << viewportWidth << " " << windowWidth << " " << screenWidth;
     EXPECT_GT(windowWidth, 700); // wider than the grid used to open
+}
+
+} // namespace tavo::test
+
+namespace tavo::test {
+
+TEST_F(EditorTest, EveryFieldOfEveryEditorHasAName) {
+    fs::create_directories(ctx.state.work_path); // the machines' cost tables
+    add("labor", {{"name", "Operator"}, {"unit", "hour"}});
+    add("tractors", {{"name", "T-120"}});
+    add("selfpros", {{"name", "Combine"}});
+    add("implmnts", {{"name", "Plow"}});
+    add("durinv", {{"name", "Bin"}});
+    add("opincats", {{"name", "Seed"}});
+    add("opinputs", {{"name", "Corn seed"}, {"catnum", "1"}});
+    for (const char* form : {"param", "labor", "tractors", "selfpros", "implmnts", "durableinv", "opnames",
+                             "opincats", "opinputs", "residual", "products"}) {
+        SCOPED_TRACE(form);
+        EditorWindow* w = open(form);
+        ASSERT_NE(w, nullptr);
+        int checked = 0;
+        for (QWidget* c : w->findChildren<QWidget*>()) {
+            if (!(qobject_cast<QLineEdit*>(c) || qobject_cast<QComboBox*>(c) || qobject_cast<QAbstractButton*>(c) ||
+                  qobject_cast<QPlainTextEdit*>(c)))
+                continue;
+            if (c->focusPolicy() == Qt::NoFocus || !c->isVisibleTo(w) || qobject_cast<QComboBox*>(c->parentWidget()))
+                continue;
+            QAccessibleInterface* ai = QAccessible::queryAccessibleInterface(c);
+            ASSERT_NE(ai, nullptr);
+            EXPECT_FALSE(ai->text(QAccessible::Name).trimmed().isEmpty()) << c->objectName().toStdString();
+            ++checked;
+        }
+        EXPECT_GE(checked, 2); // a field and a button at least, or the walk saw nothing
+        w->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 } // namespace tavo::test
