@@ -45,9 +45,9 @@ DelSetForm::DelSetForm(AppContext& ctx, SetKind kind, QWidget* parent)
     for (int i = 0; i < 4; ++i) {
         drives_[i] = new QRadioButton(QString::fromLatin1(delete_drives[i]), this);
         drives_[i]->setObjectName(QStringLiteral("drv_%1").arg(QChar('a' + i)));
-        // Each option is checked by the dialog alone, so that a drive
-        // without data can leave the choice as it was.
-        drives_[i]->setAutoExclusive(false);
+        // One of a set: the options exclude each other, and assistive
+        // technology reports them as radio buttons.
+        drives_[i]->setAutoExclusive(true);
         right->addWidget(drives_[i]);
         connect(drives_[i], &QRadioButton::clicked, this, [this, i] { chooseDrive(i); });
     }
@@ -77,8 +77,15 @@ DelSetForm::DelSetForm(AppContext& ctx, SetKind kind, QWidget* parent)
 void DelSetForm::showDrive() {
     const std::string& drv = kind_ == SetKind::Input ? ctx_.state.input_drv : ctx_.state.bud_drv;
     const int opt = delete_drive_option(drv);
+    // The dialog decides which option is checked (a drive without data
+    // leaves the choice as it was, and an unknown drive checks none), so the
+    // exclusion is lifted while it sets them.
+    for (int i = 0; i < 4; ++i)
+        drives_[i]->setAutoExclusive(false);
     for (int i = 0; i < 4; ++i)
         drives_[i]->setChecked(i == opt);
+    for (int i = 0; i < 4; ++i)
+        drives_[i]->setAutoExclusive(true);
 }
 
 void DelSetForm::fillList() {

@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QShortcut>
 #include <QStatusBar>
 
 #include <exception>
@@ -106,6 +107,14 @@ MainForm::MainForm(AppContext& ctx, const CommandRegistry& reg, QWidget* parent)
     // The menu bar serves every window of the program: the pads' hot keys
     // pressed in an editor or the help window reach it too.
     qApp->installEventFilter(this);
+    // F1 on the main window opens its topic, as the Help pad does.
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    f1->setObjectName("help_key");
+    // The window itself takes no focus (its boxes are read-only), so the key
+    // belongs to the window, not to a widget in it.
+    f1->setContext(Qt::WindowShortcut);
+    connect(f1, &QShortcut::activated, this, [this] { guarded([this] { cmdHelp(); }); });
+    setProperty("helptopic", 990);
     refresh();
 }
 
@@ -204,15 +213,22 @@ void MainForm::buildMenu() {
 
     // Inputs
     QMenu* inputs = addPad(QStringLiteral("&Inputs"), "pad_inputs", QString());
-    const std::pair<const char*, const char*> inputBars[] = {
-        {"Universal Parameters", "param"},      {"Labor", "labor"},
-        {"Tractors/Harvesters", "tractors"},    {"Self-Propelled Machines", "selfpros"},
-        {"Implements", "implmnts"},             {"Single Durable Inputs", "durableinv"},
-        {"Operation/Activity Names", "opnames"}, {"Operating Input Categories", "opincats"},
-        {"Operating Inputs", "opinputs"},       {"Residuals", "residual"},
-        {"Products", "products"}};
-    for (const auto& [text, form] : inputBars)
-        addCommandBar(inputs, QString::fromUtf8(text), QStringLiteral("bar_") + form, text);
+    // Each bar has an access key of its own, no letter twice in the menu.
+    struct InputBar { const char* command; const char* text; const char* form; };
+    const InputBar inputBars[] = {
+        {"Universal Parameters", "&Universal Parameters", "param"},
+        {"Labor", "&Labor", "labor"},
+        {"Tractors/Harvesters", "&Tractors/Harvesters", "tractors"},
+        {"Self-Propelled Machines", "&Self-Propelled Machines", "selfpros"},
+        {"Implements", "&Implements", "implmnts"},
+        {"Single Durable Inputs", "Single &Durable Inputs", "durableinv"},
+        {"Operation/Activity Names", "&Operation/Activity Names", "opnames"},
+        {"Operating Input Categories", "Operating Input &Categories", "opincats"},
+        {"Operating Inputs", "Operating I&nputs", "opinputs"},
+        {"Residuals", "&Residuals", "residual"},
+        {"Products", "&Products", "products"}};
+    for (const auto& b : inputBars)
+        addCommandBar(inputs, QString::fromUtf8(b.text), QStringLiteral("bar_") + b.form, b.command);
 
     commands_.push_back("Budgets");
     commands_.push_back("Whole Farm");

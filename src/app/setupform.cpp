@@ -1,5 +1,6 @@
 #include "app/setupform.h"
 
+#include "app/common/enterkeys.h"
 #include "app/common/help.h"
 #include "app/common/msgbox.h"
 #include "app/core/setops.h"
@@ -52,6 +53,8 @@ SetupForm::SetupForm(AppContext& ctx, QWidget* parent) : QWidget(parent, Qt::Win
     }
 
     connect(applyBtn, &QPushButton::clicked, this, &SetupForm::apply);
+    // A window of its own, not a dialog: Enter presses Apply itself.
+    enter_presses_buttons(this, applyBtn);
     install_help_key(this, ctx_.state.work_path, 470);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/common/help.h"
 #include "app/common/msgbox.h"
+#include "app/common/tabaccess.h"
 #include "budgets/budutil_ui.h"
 #include "budgets/core/budpack.h"
 #include "budgets/core/budutil.h"
@@ -96,6 +97,35 @@ QPushButton* clearButton(QWidget* parent, const std::string& field) {
     b->setObjectName(q(field + "_clear"));
     b->setAutoDefault(false);
     return b;
+}
+
+// The window is made wide enough, once, for every label that shows a unit
+// read from a table at that field's whole width, so filling the labels
+// later never widens the window (the labels keep their natural width, so
+// no gaps open beside short units).
+void reserveShownValues(QWidget* form, const BudgetTables& t, const WorkAreas& wa) {
+    struct Shown { const char* prefix; std::shared_ptr<Table> table; const char* field; };
+    const Shown shown[] = {{"bud_unit", t.abud, "budunit"},
+                           {"durbud_unit", t.abud, "budunit"},
+                           {"dur_um", wa.at(area::durinv), "unit"},
+                           {"prod_unit", wa.at(area::products), "unit"},
+                           {"opi", wa.at(area::opinputs), "unit"}};
+    std::vector<std::pair<QLabel*, QString>> filled;
+    for (QLabel* l : form->findChildren<QLabel*>()) {
+        const QString name = l->objectName();
+        for (const Shown& v : shown) {
+            if (!name.startsWith(QLatin1String(v.prefix)) || !v.table || !v.table->hasField(v.field))
+                continue;
+            if (QLatin1String(v.prefix) == QLatin1String("opi") && !name.endsWith(QLatin1String("_um")))
+                continue;
+            filled.emplace_back(l, l->text());
+            l->setText(QString(v.table->field(v.field).width, QLatin1Char('n')));
+            break;
+        }
+    }
+    form->setMinimumWidth(form->minimumSizeHint().width());
+    for (auto& [l, text] : filled)
+        l->setText(text);
 }
 
 // The order the Budgets command left in an area, copied for this window.
@@ -202,6 +232,8 @@ BudgetForm::BudgetForm(AppContext& ctx, QWidget* parent)
                    Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
 
+    // Pages that are off show greyed tabs; assistive technology hears them off too.
+    install_tab_accessibility();
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName("pages");
     tabs_->addTab(buildTitle(), "Title");
@@ -214,6 +246,7 @@ BudgetForm::BudgetForm(AppContext& ctx, QWidget* parent)
     setProperty("helpTopic", help_topics[0]);
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(tabs_);
+    reserveShownValues(this, t_, ctx_.areas);
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int i) { guarded([&] { onTab(i); }); });
 }
 
@@ -625,11 +658,13 @@ void BudgetForm::buildUnitPair(Child& c, QWidget* page, QGridLayout* g, int& row
     Child* cp = &c;
     c.b->onLeave("bdopbudus", [this, cp](bool ch) { reciprocalLeave(*cp, "bdopbudus", "bdopbudvs", ch); });
     c.b->onLeave("bdopbudvs", [this, cp](bool ch) { reciprocalLeave(*cp, "bdopbudvs", "bdopbudus", ch); });
+    // Each column head sits straight over the field it names: the first
+    // field in column 1, the second (after "OR") in column 3.
     g->addWidget(text(page, usHead), row, 1);
     g->addWidget(text(page, vsHead), row++, 3);
     auto* usLabel = text(page, "", "bdopbudus_label");
     usLabel->setBuddy(us);
-    usLabel->setAccessibleName(usName);
+    us->setAccessibleName(usName);
     g->addWidget(usLabel, row, 0);
     auto* h = new QHBoxLayout;
     h->addWidget(us);
@@ -640,14 +675,16 @@ void BudgetForm::buildUnitPair(Child& c, QWidget* page, QGridLayout* g, int& row
     g->addLayout(h, row++, 1, 1, 5);
     auto* vsLabel = text(page, "OR", "bdopbudvs_label");
     vsLabel->setBuddy(vs);
-    g->addWidget(vsLabel, row, 0);
+    vsLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    vs->setAccessibleName(vsText.trimmed() + " budget unit");
+    g->addWidget(vsLabel, row, 2);
     auto* h2 = new QHBoxLayout;
     h2->addWidget(vs);
     h2->addWidget(text(page, vsText));
     h2->addWidget(budUnit());
     h2->addWidget(text(page, "."));
     h2->addStretch();
-    g->addLayout(h2, row++, 1, 1, 5);
+    g->addLayout(h2, row++, 3, 1, 4);
 }
 
 // "Clear" of a picker on pages 4 and 5: the fields of the row on screen
@@ -809,15 +846,16 @@ QWidget* BudgetForm::buildDurables() {
         g->addWidget(caption(page, QString("%1  Application ").arg(ordinal8[k - 1]), d), row, 0);
         g->addWidget(d, row, 1);
         g->addWidget(text(page, "mm/dd/yy"), row, 2);
+        // The amount sits straight under its column head "Amount", its
+        // units right after it.
         auto* h = new QHBoxLayout;
-        auto* amtLabel = text(page, "", q("bdopodiq" + n + "_label"));
-        amtLabel->setBuddy(amt);
-        amtLabel->setAccessibleName(QString("%1  Application  Amount").arg(ordinal8[k - 1]));
-        h->addWidget(amtLabel);
+        amt->setAccessibleName(QString("%1 Application Amount").arg(ordinal8[k - 1]));
+        act->setAccessibleName(QString("%1 Application Activity Name").arg(ordinal8[k - 1]));
         h->addWidget(amt);
         h->addWidget(durUnit());
         h->addWidget(text(page, "/"));
         h->addWidget(budUnit());
+        h->addStretch();
         g->addLayout(h, row, 3, 1, 2);
         g->addWidget(act, row, 5);
         g->addWidget(c, row++, 6);

@@ -1,6 +1,8 @@
 #include "budgets/budutil_ui.h"
 
 #include "app/common/commands.h"
+#include "app/common/enterkeys.h"
+#include "app/common/gridfit.h"
 #include "app/common/help.h"
 #include "app/common/msgbox.h"
 #include "budgets/core/budpack.h"
@@ -38,7 +40,6 @@ QLabel* text(QWidget* parent, const QString& t) { return new QLabel(t, parent); 
 QPushButton* button(QWidget* parent, const char* name, const QString& label) {
     auto* b = new QPushButton(label, parent);
     b->setObjectName(name);
-    b->setAutoDefault(false);
     return b;
 }
 
@@ -164,6 +165,8 @@ QTableView* make_grid(QWidget* parent, BudGridModel* model) {
                        QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     v->verticalHeader()->hide();
     v->horizontalHeader()->setStretchLastSection(true);
+    // Return on a cell edits it; it does not press OK.
+    grid_return_edits(v);
     return v;
 }
 
@@ -207,6 +210,8 @@ void add_buttons(QDialog* d, QVBoxLayout* lay, const char* secondName, const QSt
     QPushButton* secondb = button(d, secondName, secondLabel);
     QObject::connect(okb, &QPushButton::clicked, d, std::move(ok));
     QObject::connect(secondb, &QPushButton::clicked, d, std::move(second));
+    // Enter presses the focused button, and OK where no button has the focus.
+    enter_presses_buttons(d, okb);
     bar->addWidget(okb);
     bar->addWidget(secondb);
     lay->addLayout(bar);
@@ -397,7 +402,14 @@ RenumBudsDialog::RenumBudsDialog(AppContext& ctx, QWidget* parent) : QDialog(par
         abud->setStr(r, "budnum", abud->raw(r, "budid"));
     redraw();
     add_buttons(this, lay, "exit", "Exit", [this] { ok(); }, [this] { exitDialog(); });
+    // The two number columns as wide as their heads, the window as wide as
+    // the grid.
+    grid_->horizontalHeader()->setStretchLastSection(false);
+    grid_->resizeColumnToContents(1);
+    grid_->resizeColumnToContents(2);
     resize(520, 400);
+    fit_window_to_grid(this, grid_, 400);
+    grid_->horizontalHeader()->setStretchLastSection(true);
 }
 
 void RenumBudsDialog::redraw() {
@@ -484,8 +496,10 @@ WfPlanDialog::WfPlanDialog(AppContext& ctx, QWidget* parent) : QDialog(parent), 
     lay->addWidget(grid_);
     QPushButton* okb = button(this, "ok", "OK");
     connect(okb, &QPushButton::clicked, this, [this] { ok(); });
+    enter_presses_buttons(this, okb);
     lay->addWidget(okb, 0, Qt::AlignHCenter);
     resize(640, 420);
+    fit_window_to_grid(this, grid_, 420);
 }
 
 void WfPlanDialog::ok() {

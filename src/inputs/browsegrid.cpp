@@ -1,5 +1,7 @@
 #include "inputs/browsegrid.h"
 
+#include "app/common/enterkeys.h"
+#include "app/common/gridfit.h"
 #include "app/common/msgbox.h"
 #include "datasets/numtext.h"
 
@@ -143,6 +145,8 @@ BrowseGrid::BrowseGrid(QWidget* parent, std::shared_ptr<Table> table, std::vecto
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
     view_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::AnyKeyPressed);
+    // Return on a cell edits it; it never closes the grid.
+    grid_return_edits(view_);
     QFontMetrics fm(view_->font());
     const auto& cols = model_->cols();
     const int off = model_->first();
@@ -171,7 +175,9 @@ BrowseGrid::BrowseGrid(QWidget* parent, std::shared_ptr<Table> table, std::vecto
             row = static_cast<int>(i);
     if (!model_->rows().empty())
         view_->setCurrentIndex(model_->index(row, model_->first() < model_->columnCount() ? model_->first() : 0));
+    // As wide as its columns, within the screen.
     resize(700, 400);
+    fit_window_to_grid(this, view_, 400);
 }
 
 bool BrowseGrid::toggleRow(int row) { return model_->toggle(row); }

@@ -1,6 +1,7 @@
 #include "inputs/editorwindow.h"
 
 #include "app/common/commands.h"
+#include "app/common/enterkeys.h"
 #include "app/common/help.h"
 #include "app/common/msgbox.h"
 #include "datasets/workareas.h"
@@ -326,6 +327,9 @@ void show_editor(AppContext& ctx, EditorWindow* w) {
             p->closeForShell();
     });
     install_help_key(w, ctx.state.work_path, w->def().help);
+    // Enter presses the button that has the focus; an editor has no default
+    // button (Enter in a field moves on to the next one).
+    enter_presses_buttons(w);
     // Fields with a help topic of their own ask for it through helpRequested.
     const fs::path work = ctx.state.work_path;
     QObject::connect(w, &EditorWindow::helpRequested, w, [w, work](int topic) { show_help(w, work, topic); });

@@ -8,13 +8,37 @@
 #include "inputs/input_editors.h"
 #include "inputs/undelete.h"
 
+#include <QApplication>
+#include <QWidget>
+
 #include <memory>
 
 namespace tavo {
 
 namespace {
 
+// The editor of `form` when one is open already.
+EditorWindow* open_editor(const AppContext& ctx, const std::string& form) {
+    const QString name = QString::fromStdString(form);
+    const QList<QWidget*> windows =
+        ctx.mainWindow ? ctx.mainWindow->findChildren<QWidget*>(name, Qt::FindDirectChildrenOnly)
+                       : QApplication::topLevelWidgets();
+    for (QWidget* w : windows)
+        if (auto* e = qobject_cast<EditorWindow*>(w); e && e->objectName() == name && e->isVisible())
+            return e;
+    return nullptr;
+}
+
 void run_input_editor(AppContext& ctx, const std::string& form) {
+    // One editor per table: its bar brings the open one to the front rather
+    // than a second copy that would not see the first one's edits.
+    if (EditorWindow* open = open_editor(ctx, form)) {
+        open->setWindowState(open->windowState() & ~Qt::WindowMinimized);
+        open->show();
+        open->raise();
+        open->activateWindow();
+        return;
+    }
     try {
         open_for_command(ctx.state, ctx.areas, input_command_of(form));
         EditorWindow* w = make_input_editor(form, ctx.areas, ctx.mainWindow);

@@ -1,5 +1,7 @@
 #include "inputs/undelete.h"
 
+#include "app/common/enterkeys.h"
+
 #include "app/common/msgbox.h"
 #include "datasets/workareas.h"
 
@@ -104,10 +106,12 @@ UndeleteForm::UndeleteForm(const UndeleteDef& def, WorkAreas& wa, QWidget* paren
     grid->setObjectName("browserecords");
     auto* quit = new QPushButton("Quit", this);
     quit->setObjectName("quit");
-    for (auto* b : {all, grid, quit}) {
-        b->setAutoDefault(false);
+    for (auto* b : {all, grid, quit})
         bar->addWidget(b);
-    }
+    // Enter presses the focused button; the form opens on the grid button,
+    // the one that changes nothing by itself.
+    enter_presses_buttons(this, grid);
+    grid->setFocus();
     lay->addLayout(bar);
     connect(all, &QPushButton::clicked, this, [this] {
         try {

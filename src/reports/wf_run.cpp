@@ -21,7 +21,7 @@ void WfPrinter::prtwfout(const RunContext& ctx, RunState& st) {
         lp.wftn = n;
         if (row == 2) wftahead(dev_, lp, ctx, st);
         else if (row == 3) wftbhead(dev_, lp, ctx, st);
-        else wftdhead(dev_, lp, ctx, st);
+        else wftdhead(dev_, lp, ctx, st, &costs_);
         printed_ = row;
     }
     if (printed_ > 0) sink_.load(wf_table_of_row(printed_));
@@ -62,6 +62,9 @@ WfBuild wf_build(AppState& st, WorkAreas& wa) {
     one.row(row) = tabs.row(row);
     WfDeviceSink sink(dev, st, wa);
     WfPrinter printer(dev, sink, one);
+    // Table 4 leaves each cost-per-hour table with the rows of the last
+    // machine of its kind that it priced, as the machine editors do.
+    printer.setCostFiles({work_table(st, "traccost"), work_table(st, "selfcost"), work_table(st, "implcost")});
     const GenerateResult res = GENERATE(wa, 2, printer, sink);
     st.errorcheck = res.errorcheck;
     out.row = row;

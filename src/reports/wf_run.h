@@ -23,6 +23,7 @@
 #include "generator/generate.h"
 #include "reports/devicefile.h"
 #include "reports/selection.h"
+#include "reports/wf_tables.h"
 
 #include <string>
 
@@ -55,6 +56,8 @@ private:
 class WfPrinter : public BudgetPrinter {
 public:
     WfPrinter(DeviceFile& dev, TextSink& sink, const WfTabs& tabs) : dev_(dev), sink_(sink), tabs_(tabs) {}
+    // The cost-per-hour tables table 4 rewrites (none unless set).
+    void setCostFiles(WfCostFiles files) { costs_ = std::move(files); }
     void prtbudout(const RunContext&, RunState&) override {}
     void endbudrun(const RunContext&, RunState&) override {}
     void prtwfout(const RunContext& ctx, RunState& st) override;
@@ -68,6 +71,7 @@ private:
     DeviceFile& dev_;
     TextSink& sink_;
     WfTabs tabs_;
+    WfCostFiles costs_;
     int printed_ = 0;
 };
 

@@ -296,7 +296,8 @@ void use_line(DeviceFile& dev, LinePrinter& lp, const std::string& name, const s
 
 } // namespace
 
-void wftdhead(DeviceFile& dev, LinePrinter& lp, const RunContext& ctx, const RunState& st) {
+void wftdhead(DeviceFile& dev, LinePrinter& lp, const RunContext& ctx, const RunState& st,
+              const WfCostFiles* costs) {
     start_table(dev, lp, 4);
     dev.say(lp.x++, 0,
             "ITEM NAME                SIZE         UNIT            USE     PRICE     AMOUNT");
@@ -315,14 +316,20 @@ void wftdhead(DeviceFile& dev, LinePrinter& lp, const RunContext& ctx, const Run
         const double u = use(UsageTable::tractors, k);
         if (u == 0) continue;
         const TractorRow& t = ctx.tractor(k);
-        use_line(dev, lp, t.name, trim(t.size), "hour", u, tractor_cost_of(ctx, k).tracchr[6]);
+        const TracCost c = tractor_cost_of(ctx, k);
+        if (costs && !costs->traccost.empty())
+            write_traccost(costs->traccost, c);
+        use_line(dev, lp, t.name, trim(t.size), "hour", u, c.tracchr[6]);
     }
     section(dev, lp, "Self-Propelled Machines"); // prtusesp
     for (int k : wf_name_order(ctx, WfList::selfpros)) {
         const double u = use(UsageTable::selfpros, k);
         if (u == 0) continue;
         const SelfproRow& m = ctx.selfpro(k);
-        use_line(dev, lp, m.name, trim(m.size), "hour", u, selfp_cost_of(ctx, k).selfpchr[6]);
+        const SelfCost c = selfp_cost_of(ctx, k);
+        if (costs && !costs->selfcost.empty())
+            write_selfcost(costs->selfcost, c);
+        use_line(dev, lp, m.name, trim(m.size), "hour", u, c.selfpchr[6]);
     }
     section(dev, lp, "Implements"); // prtuseimpl
     for (int k : wf_name_order(ctx, WfList::implmnts)) {
@@ -331,7 +338,10 @@ void wftdhead(DeviceFile& dev, LinePrinter& lp, const RunContext& ctx, const Run
         const ImplmntRow& m = ctx.implmnt(k);
         // The implement's own column: its labour, repair and capital
         // recovery, without the power unit.
-        use_line(dev, lp, m.name, trim(m.size), "hour", u, impl_cost_of(ctx, k).implchr[6]);
+        const ImplCost c = impl_cost_of(ctx, k);
+        if (costs && !costs->implcost.empty())
+            write_implcost(costs->implcost, c);
+        use_line(dev, lp, m.name, trim(m.size), "hour", u, c.implchr[6]);
     }
     section(dev, lp, "Single Durable Inputs"); // prtused
     for (int k : wf_name_order(ctx, WfList::durinv)) {

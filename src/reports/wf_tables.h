@@ -24,6 +24,7 @@
 
 #include "reports/devicefile.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -68,9 +69,19 @@ void wftchead(DeviceFile& dev, LinePrinter& lp, const RunContext& ctx);
 void wftahead(DeviceFile& dev, LinePrinter& lp, const RunContext& ctx, const RunState& st);
 // Table 3. Fills st.wf_nitd (net income to date, January first).
 void wftbhead(DeviceFile& dev, LinePrinter& lp, const RunContext& ctx, RunState& st);
+// The cost-per-hour work tables that table 4 rewrites as it prices the
+// machines (an empty path: that table is not written).
+struct WfCostFiles {
+    std::filesystem::path traccost, selfcost, implcost;
+};
+
 // Table 4. Machine hours are priced at the total cost per hour (row 7) of
-// the machine's cost-per-hour routine over the run's tables.
-void wftdhead(DeviceFile& dev, LinePrinter& lp, const RunContext& ctx, const RunState& st);
+// the machine's cost-per-hour routine over the run's tables. With `costs`,
+// each listed machine's rows are also written to its kind's cost table, so
+// that table holds the rows of the last machine listed; a write that fails
+// throws DbfError naming the file.
+void wftdhead(DeviceFile& dev, LinePrinter& lp, const RunContext& ctx, const RunState& st,
+              const WfCostFiles* costs = nullptr);
 
 // The name orders of open_all over the run's tables, rows marked deleted
 // included: products, categories, labour and residual items by name,

@@ -5,6 +5,7 @@
 #include "app/core/setops.h"
 #include "app/delsetform.h"
 
+#include <QAccessible>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTimer>
@@ -182,4 +183,29 @@ TEST_F(DelSetFormTest, TheMenuBarClosesItsKindEvenOnCancel) {
     EXPECT_FALSE(fs::exists(inputTree() / "farm1"));
     EXPECT_TRUE(fs::exists(trash() / "files/farm1/param.dbf"));
     EXPECT_FALSE(mf.item("pad_inputs")->isEnabled());
+}
+
+TEST_F(DelSetFormTest, DriveOptionsAreRadioButtonsOfOneSet) {
+    makeSets(SetKind::Input, {"c1"});
+    DelSetForm dlg(ctx, SetKind::Input, &mainForm());
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    for (auto n : {"drv_a", "drv_b", "drv_c", "drv_d"}) {
+        SCOPED_TRACE(n);
+        auto* b = child<QRadioButton>(&dlg, n);
+        QAccessibleInterface* ai = QAccessible::queryAccessibleInterface(b);
+        ASSERT_NE(ai, nullptr);
+        EXPECT_EQ(ai->role(), QAccessible::RadioButton);
+        EXPECT_TRUE(b->autoExclusive());
+    }
+    // Checking one by the keyboard unchecks the other: an arrow key from C
+    // goes to D, which has data.
+    fs::create_directories(tmp / "mnt/d/tavo60/input_data/d1");
+    auto* c = child<QRadioButton>(&dlg, "drv_c");
+    c->setFocus();
+    QTest::keyClick(c, Qt::Key_Down);
+    EXPECT_TRUE(child<QRadioButton>(&dlg, "drv_d")->isChecked());
+    EXPECT_FALSE(c->isChecked());
+    EXPECT_EQ(ctx.state.input_drv, "d:\\");
+    EXPECT_EQ(entries(&dlg), (QStringList{"d1"}));
 }

@@ -7,12 +7,17 @@
 #include "app/setupform.h"
 #include "datasets/dbf.h"
 
+#include <QSet>
+#include <QMenuBar>
+#include <climits>
+
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QShortcut>
 #include <QTextBrowser>
 #include <QTimer>
@@ -58,7 +63,7 @@ TEST_F(ShellTest, FilesMenuBarsInOrder) {
                                 "Import v5.x Files...", "-", "Delete...", "-", "Exit"}));
     QStringList inputs;
     for (QAction* a : mf.item("pad_inputs")->menu()->actions())
-        inputs << a->text();
+        inputs << plain(a->text());
     EXPECT_EQ(inputs.size(), 11);
     EXPECT_EQ(inputs.front(), "Universal Parameters");
     EXPECT_EQ(plain(mf.item("bar_newinpdata")->text()), "Input  Data Set");
@@ -224,6 +229,75 @@ TEST_F(ShellTest, HelpPadShowsTopic990AndMissingTopicsSaySo) {
     EXPECT_EQ(again->toPlainText(), "There is no help for topic 123.");
 }
 
+TEST_F(ShellTest, InputsBarsEachHaveAnAccessKeyOfTheirOwn) {
+    MainForm& mf = mainForm();
+    const QList<QAction*> bars = mf.item("pad_inputs")->menu()->actions();
+    ASSERT_EQ(bars.size(), 11);
+    QSet<QChar> keys;
+    for (QAction* a : bars) {
+        SCOPED_TRACE(a->text().toStdString());
+        const QString t = a->text();
+        const int amp = t.indexOf(QLatin1Char('&'));
+        ASSERT_GE(amp, 0);
+        ASSERT_LT(amp + 1, t.size());
+        ASSERT_TRUE(t.at(amp + 1).isLetter());
+        EXPECT_EQ(t.indexOf(QLatin1Char('&'), amp + 1), -1); // one marker only
+        const QChar k = t.at(amp + 1).toLower();
+        EXPECT_FALSE(keys.contains(k)) << "letter used twice: " << QString(k).toStdString();
+        keys.insert(k);
+    }
+    // The access key runs its bar: N in the open menu is "Operating Inputs"
+    // (not registered in this shell, so it says so by name).
+    ctx.state.input_sub_dir = "farm1";
+    mf.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mf));
+    QMenu* menu = mf.item("pad_inputs")->menu();
+    menu->popup(QPoint(0, 0));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    QTest::keyClick(menu, Qt::Key_N);
+    QApplication::processEvents();
+    EXPECT_EQ(last().text, "\"Operating Inputs\" is not available yet.");
+}
+
+TEST_F(ShellTest, F1OnTheMainWindowOpensItsTopic) {
+    ASSERT_TRUE(install_help_pages(ctx.state.work_path));
+    MainForm& mf = mainForm();
+    mf.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mf));
+    QApplication::setActiveWindow(&mf);
+    QTest::keyClick(&mf, Qt::Key_F1);
+    auto* browser = mf.findChild<QTextBrowser*>("helpbrowser");
+    ASSERT_TRUE(browser);
+    EXPECT_EQ(browser->property("helptopic").toInt(), 990);
+    // Text a screen reader can read: a text browser with a name.
+    EXPECT_FALSE(browser->accessibleName().isEmpty());
+    EXPECT_TRUE(browser->isReadOnly());
+    // Below the menu bar, never over it.
+    const int barBottom = mf.menuBar()->mapToGlobal(QPoint(0, mf.menuBar()->height())).y();
+    EXPECT_GT(browser->window()->frameGeometry().top(), barBottom);
+}
+
+TEST(HelpPlace, BesideTheParentWhereThereIsRoomElseCentredAndBelowTheMenuBar) {
+    const QRect screen(0, 0, 1400, 900);
+    const QSize size(640, 520);
+    struct Case { QRect parent; int menuBottom; QPoint topLeft; QSize size; const char* what; };
+    const Case cases[] = {
+        {QRect(100, 200, 500, 400), 30, QPoint(600, 200), size, "room on the right"},
+        {QRect(800, 200, 500, 400), 30, QPoint(160, 200), size, "room on the left only"},
+        {QRect(0, 0, 1400, 900), 30, QPoint(380, 190), size, "maximised parent: centred"},
+        {QRect(300, 0, 800, 300), 40, QPoint(380, 41), size, "centred would cover the menu bar"},
+        {QRect(300, 0, 800, 300), INT_MIN, QPoint(380, 0), size, "no main window"},
+        {QRect(0, 0, 1400, 900), 500, QPoint(380, 501), QSize(640, 399), "too tall below the bar"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QRect r = help_window_place(c.parent, size, screen, c.menuBottom);
+        EXPECT_EQ(r.topLeft(), c.topLeft);
+        EXPECT_EQ(r.size(), c.size);
+        EXPECT_TRUE(screen.contains(r));
+    }
+}
+
 TEST_F(ShellTest, HelpPageAlreadyThereIsKept) {
     fs::create_directories(ctx.state.work_path / "help");
     std::ofstream(ctx.state.work_path / "help/990.html") << "<p>local page</p>";
@@ -308,6 +382,31 @@ TEST_F(ShellTest, OptionsRefusesALetterThatNamesNoDrive) {
     EXPECT_EQ(last().title, "ERROR");
     EXPECT_EQ(read_options_row(ctx.state).alt_drive, "");
     EXPECT_TRUE(sf->isVisible());
+}
+
+TEST_F(ShellTest, OptionsEnterInAFieldOrOnApplyPressesApply) {
+    MainForm& mf = mainForm();
+    mf.item("pad_options")->trigger();
+    SetupForm* sf = mf.setupForm();
+    ASSERT_TRUE(sf);
+    QApplication::setActiveWindow(sf);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sf));
+    // Enter in the letter field: Apply runs, and refuses the digit.
+    auto* letter = child<QLineEdit>(sf, "alt_drive");
+    letter->setFocus();
+    letter->setText("7");
+    QTest::keyClick(letter, Qt::Key_Return);
+    ASSERT_EQ(hook.shown.size(), 1u);
+    EXPECT_EQ(last().text, "Drive Letter Must Be One Letter, A to Z");
+    // Enter on the focused Apply button, with a letter it takes.
+    letter->setText("e");
+    auto* apply = child<QPushButton>(sf, "apply");
+    apply->setFocus();
+    QTest::keyClick(apply, Qt::Key_Return);
+    EXPECT_EQ(hook.shown.size(), 1u);
+    EXPECT_EQ(read_options_row(ctx.state).alt_drive, "E");
+    QApplication::processEvents();
+    EXPECT_EQ(mf.setupForm(), nullptr);
 }
 
 TEST_F(ShellTest, MissingWallpaperGivesAPlainBackground) {

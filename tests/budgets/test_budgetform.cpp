@@ -702,3 +702,21 @@ TEST_F(BudgetEditor, TwoBudgetsEnteredThroughTheEditorReachTheGenerator) {
     EXPECT_EQ(pr.seen[1].key, "   2");
     EXPECT_DOUBLE_EQ(pr.seen[1].income, 360.0); // 60 cwt x 6.00
 }
+
+TEST_F(BudgetEditor, EnterPressesTheFocusedButtonOfAPage) {
+    budget(1, "Corn");
+    budget(2, "Beans");
+    BudgetForm* f = open();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(label(f, "title", "budid"), "   1");
+    auto* next = in<QPushButton>(f, "title", "next");
+    next->setFocus();
+    QTest::keyClick(next, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(label(f, "title", "budid"), "   2");
+    auto* top = in<QPushButton>(f, "title", "top");
+    top->setFocus();
+    QTest::keyClick(top, Qt::Key_Enter, Qt::KeypadModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(label(f, "title", "budid"), "   1");
+}

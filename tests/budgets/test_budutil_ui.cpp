@@ -5,6 +5,7 @@
 #include "budgets/budutil_ui.h"
 
 #include <QAbstractItemModel>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QTableView>
 #include <QTimer>
@@ -245,4 +246,85 @@ TEST_F(BudgetUtilities, WholeFarmPlanStoresTheUnitsAsTyped) {
     EXPECT_EQ(btab("abud")->str(1, "acrebud"), "120.5");
     EXPECT_EQ(btab("abud")->str(2, "acrebud"), "some");
     EXPECT_EQ(btab("abud")->str(1, "title1"), "Corn");
+}
+
+TEST_F(BudgetUtilities, EnterPressesTheFocusedButtonAndOkWhereNoneHasTheFocus) {
+    budget(1, "Corn");
+    bool ran = run<CopyBudDialog>("Copy Budgets", [&](CopyBudDialog* d) {
+        // In the list no button has the focus: Enter is OK.
+        d->list()->setFocus();
+        QTest::keyClick(d->list(), Qt::Key_Return);
+        EXPECT_EQ(texts(), (QStringList{"No Budget Selected|Warning"}));
+        EXPECT_TRUE(d->isVisible());
+        // On Exit, Enter is Exit.
+        auto* exit = d->findChild<QPushButton*>("exit");
+        exit->setFocus();
+        QTest::keyClick(exit, Qt::Key_Return);
+        EXPECT_FALSE(d->isVisible());
+    });
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(ctx.areas.at(area::abud), nullptr);
+}
+
+TEST_F(BudgetUtilities, ReturnOnAGridEditsTheCellAndPressesNothing) {
+    budget(1, "Corn");
+    budget(2, "Beans");
+    bool renumbered = run<RenumBudsDialog>("Renumber Budgets", [&](RenumBudsDialog* d) {
+        QTableView* g = d->grid();
+        QApplication::setActiveWindow(d);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        g->setFocus();
+        g->setCurrentIndex(g->model()->index(1, 2));
+        QTest::keyClick(g, Qt::Key_Return);
+        // Not OK: no renumbering was run and the dialog stays; the cell is
+        // being edited instead.
+        EXPECT_TRUE(hook.shown.empty());
+        EXPECT_TRUE(d->isVisible());
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(g->isAncestorOf(editor));
+        editor->selectAll();
+        QTest::keyClicks(editor, "1");
+        QTest::keyClick(editor, Qt::Key_Return); // ends the edit only
+        QApplication::processEvents();           // the cell is written once the key is done
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_TRUE(hook.shown.empty());
+        EXPECT_EQ(btab("abud")->str(2, "budnum"), "1");
+        press(d, "exit");
+    });
+    ASSERT_TRUE(renumbered);
+    // Exit renumbers nothing.
+    EXPECT_EQ(btab("abud")->str(1, "title1"), "Corn");
+    bool planned = run<WfPlanDialog>("Whole Farm", [&](WfPlanDialog* d) {
+        QTableView* g = d->grid();
+        QApplication::setActiveWindow(d);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        g->setFocus();
+        g->setCurrentIndex(g->model()->index(0, 1)); // a title: not editable
+        QTest::keyClick(g, Qt::Key_Return);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), g); // no cell editor
+        press(d, "ok");
+    });
+    ASSERT_TRUE(planned);
+}
+
+TEST_F(BudgetUtilities, RenumberGridShowsNewNumWhole) {
+    budget(1, "A budget title that is rather long for its column");
+    budget(2, "Beans");
+    bool ran = run<RenumBudsDialog>("Renumber Budgets", [&](RenumBudsDialog* d) {
+        QApplication::processEvents();
+        QTableView* g = d->grid();
+        QAbstractItemModel* m = g->model();
+        const QFontMetrics fm(g->horizontalHeader()->font());
+        for (int c = 1; c <= 2; ++c) {
+            const QString head = m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            SCOPED_TRACE(head.toStdString());
+            EXPECT_GE(g->columnWidth(c), fm.horizontalAdvance(head));
+            EXPECT_GE(g->columnWidth(c), g->horizontalHeader()->sectionSizeHint(c));
+        }
+        EXPECT_LE(g->columnViewportPosition(2) + g->columnWidth(2), g->viewport()->width());
+        press(d, "exit");
+    });
+    ASSERT_TRUE(ran);
 }

@@ -7,6 +7,9 @@
 #include "inputs/browsegrid.h"
 
 #include <QAbstractItemModel>
+#include <QAccessible>
+#include <QComboBox>
+#include <QTabBar>
 #include <QButtonGroup>
 #include <QListWidget>
 #include <QTimer>
@@ -489,5 +492,140 @@ TEST_F(DurablePages, ApplyToMoreBudgetsCopiesTheRowToTheChosenBudgets) {
         // A fresh set for the next page.
         for (const char* n : {"abud", "bbud", "cbud", "dbud", "ebud"})
             Table::create(bud / (std::string(n) + ".dbf"), schema_of(n).fields);
+    }
+}
+
+namespace {
+
+// The label of `page` that shows `text` exactly, the nearest one above `w`.
+QLabel* labelAbove(QWidget* page, const QString& text, QWidget* w) {
+    QLabel* best = nullptr;
+    int bestGap = 1 << 30;
+    const int top = w->mapTo(page, QPoint(0, 0)).y();
+    for (QLabel* l : page->findChildren<QLabel*>()) {
+        const int gap = top - (l->mapTo(page, QPoint(0, 0)).y() + l->height());
+        if (l->text() == text && gap >= 0 && gap < bestGap) {
+            best = l;
+            bestGap = gap;
+        }
+    }
+    return best;
+}
+
+// What assistive technology reads as a control's name.
+QString accName(QWidget* w) {
+    QAccessibleInterface* ai = QAccessible::queryAccessibleInterface(w);
+    return ai ? ai->text(QAccessible::Name) : QString();
+}
+
+} // namespace
+
+TEST_F(DurablePages, ColumnHeadsSitOverTheUnitFieldsTheyName) {
+    budget(1, "Corn");
+    BudgetForm* f = open();
+    ASSERT_TRUE(f);
+    struct Case { int tab; const char* page; const char* usHead; const char* vsHead; };
+    for (const Case& c : {Case{3, "durables", "Budget Unit", "Units "}, Case{4, "durbudgets", "Enterprise", "Durable"}}) {
+        SCOPED_TRACE(c.page);
+        tab(f, c.tab);
+        QWidget* pg = page(f, c.page);
+        std::vector<std::pair<const char*, const char*>> heads = {{c.usHead, "bdopbudus"}, {c.vsHead, "bdopbudvs"}};
+        if (c.tab == 3) // the application columns too
+            for (const char* field : {"bdopdate1", "bdopdate8"})
+                heads.emplace_back("Date", field);
+        if (c.tab == 3)
+            for (const char* field : {"bdopodiq1", "bdopodiq8"})
+                heads.emplace_back("Amount", field);
+        for (auto [head, field] : heads) {
+            SCOPED_TRACE(head);
+            auto* e = in<QLineEdit>(f, c.page, field);
+            QLabel* h = labelAbove(pg, head, e);
+            ASSERT_TRUE(h && e);
+            const QRect hr(h->mapTo(pg, QPoint(0, 0)), h->size());
+            const QRect er(e->mapTo(pg, QPoint(0, 0)), e->size());
+            // Above the field, and starting within it.
+            EXPECT_LT(hr.bottom(), er.top());
+            EXPECT_GE(hr.left(), er.left() - 2);
+            EXPECT_LE(hr.left(), er.right());
+        }
+    }
+}
+
+TEST_F(DurablePages, UnitAndAmountFieldsCarryTheirCaptionsAsNames) {
+    budget(1, "Corn");
+    BudgetForm* f = open();
+    ASSERT_TRUE(f);
+    tab(f, 3);
+    EXPECT_EQ(accName(in<QLineEdit>(f, "durables", "bdopbudus")), "budget units serviced by this durable");
+    EXPECT_EQ(accName(in<QLineEdit>(f, "durables", "bdopbudvs")),
+              "single durable unit(s) used on/with one budget unit");
+    for (int k = 1; k <= 8; ++k) {
+        static const char* const ord[8] = {"1st", "2nd", "3rd", "4th", "5th", "6th", "7th", "8th"};
+        const std::string n = std::to_string(k);
+        EXPECT_EQ(accName(in<QLineEdit>(f, "durables", ("bdopodiq" + n).c_str())),
+                  QString("%1 Application Amount").arg(ord[k - 1]));
+        EXPECT_EQ(accName(in<Picker>(f, "durables", ("appl" + n).c_str())),
+                  QString("%1 Application Activity Name").arg(ord[k - 1]));
+    }
+    tab(f, 4);
+    EXPECT_EQ(accName(in<QLineEdit>(f, "durbudgets", "bdopbudus")), "units of this budget serviced by this durable");
+    // Every control a user can reach on the five pages has a name.
+    for (int i = 0; i < f->pages()->count(); ++i) {
+        QWidget* pg = f->pages()->widget(i);
+        for (QWidget* w : pg->findChildren<QWidget*>()) {
+            if (!(qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractButton*>(w)))
+                continue;
+            if (w->focusPolicy() == Qt::NoFocus || qobject_cast<QAbstractSpinBox*>(w->parentWidget()) ||
+                qobject_cast<QComboBox*>(w->parentWidget()))
+                continue;
+            EXPECT_FALSE(accName(w).trimmed().isEmpty()) << pg->objectName().toStdString() << "/"
+                                                          << w->objectName().toStdString();
+        }
+    }
+}
+
+TEST_F(DurablePages, FillingTheUnitLabelsDoesNotWidenTheWindow) {
+    budget(1, "Corn", 1, "ac");
+    budget(2, "Orchard", 1, "twenty letters here!");
+    rows("durinv", {{{"name", "Wide"}, {"unit", "WWWWWW"}}});
+    child("dbud", 2, "20240601", "100");
+    BudgetForm* f = open();
+    ASSERT_TRUE(f);
+    tab(f, 3);
+    QApplication::processEvents();
+    const int width = f->width();
+    auto* unit = in<QLabel>(f, "durables", "bud_unit");
+    EXPECT_EQ(unit->text(), "ac");
+    page(f, "durables")->findChild<QAbstractSpinBox*>("spinner")->stepDown(); // the next budget
+    QApplication::processEvents();
+    EXPECT_EQ(unit->text(), "twenty letters here!");
+    // Every unit on the page at its longest still fits the window as it is.
+    choose(f, "durables", "bdopodi", "Wide");
+    QApplication::processEvents();
+    EXPECT_EQ(in<QLabel>(f, "durables", "dur_um")->text(), "WWWWWW");
+    EXPECT_EQ(f->width(), width);
+    EXPECT_GE(f->minimumWidth(), f->minimumSizeHint().width());
+}
+
+TEST_F(DurablePages, TabsDrawnGreyedReportThemselvesDisabled) {
+    budget(1, "Orchard", 2); // a durable input budget: Products and Durable Budgets are off
+    BudgetForm* f = open();
+    ASSERT_TRUE(f);
+    QTabWidget* t = f->pages();
+    ASSERT_FALSE(t->isTabEnabled(1));
+    ASSERT_FALSE(t->isTabEnabled(4));
+    auto* bar = t->findChild<QTabBar*>();
+    ASSERT_NE(bar, nullptr);
+    QAccessibleInterface* ai = QAccessible::queryAccessibleInterface(bar);
+    ASSERT_NE(ai, nullptr);
+    std::vector<QAccessibleInterface*> tabs; // the scroll buttons are children too
+    for (int c = 0; c < ai->childCount(); ++c)
+        if (ai->child(c) && ai->child(c)->role() == QAccessible::PageTab)
+            tabs.push_back(ai->child(c));
+    ASSERT_EQ(tabs.size(), 5u);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(tabs[i]->text(QAccessible::Name), t->tabText(i));
+        EXPECT_EQ(tabs[i]->state().disabled, !t->isTabEnabled(i));
     }
 }

@@ -4,7 +4,11 @@
 #include "inputs/browsegrid.h"
 #include "inputs/picker.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QComboBox>
+#include <QScreen>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -578,23 +582,57 @@ TEST_F(EditorTest, BrowseWithoutATitleIsCalledAfterTheWindow) {
 
 // ------------------------------------------------------------------ windows
 
-TEST_F(EditorTest, TwoWindowsKeepTheirOwnCurrentRecord) {
+TEST_F(EditorTest, BarOfAnOpenEditorBringsThatOneToTheFront) {
     add("products", {{"name", "Barley"}});
     add("products", {{"name", "Corn"}});
-    add("products", {{"name", "Wheat"}});
+    add("opnames", {{"name", "Plow"}});
     EditorWindow* a = open("products");
-    EditorWindow* b = open("products");
     ASSERT_NE(a, nullptr);
-    ASSERT_NE(b, nullptr);
-    ASSERT_NE(a, b);
     click(a, "last");
-    EXPECT_EQ(ctl(a, "name")->text(), "Wheat");
+    EditorWindow* other = open("opnames");
+    ASSERT_NE(other, nullptr);
+    a->showMinimized();
+    QApplication::processEvents();
+    auto editorsNamed = [](const QString& name) {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<EditorWindow*>(w) && w->objectName() == name && w->isVisible())
+                ++n;
+        return n;
+    };
+    ASSERT_TRUE(reg.run(input_command_of("products"), ctx));
+    QApplication::processEvents();
+    // No second copy: the open one is shown again where it was, on its record.
+    EXPECT_EQ(editorsNamed("products"), 1);
+    EXPECT_FALSE(a->isMinimized());
+    EXPECT_EQ(a->cursor().recno(), 2);
+    EXPECT_EQ(ctl(a, "name")->text(), "Corn");
+    // Once it is closed, the bar opens a fresh editor.
+    a->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EditorWindow* b = open("products");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(editorsNamed("products"), 1);
     EXPECT_EQ(b->cursor().recno(), 1);
-    click(b, "next");
-    EXPECT_EQ(ctl(b, "name")->text(), "Corn");
-    EXPECT_EQ(a->cursor().recno(), 3);
-    // Both work on the one open table.
-    EXPECT_EQ(a->table().get(), b->table().get());
+}
+
+TEST_F(EditorTest, EnterPressesTheFocusedButtonOfTheRecordBar) {
+    add("products", {{"name", "Barley"}});
+    add("products", {{"name", "Corn"}});
+    EditorWindow* w = open("products");
+    ASSERT_NE(w, nullptr);
+    auto* next = w->findChild<QPushButton*>("next");
+    next->setFocus();
+    QTest::keyClick(next, Qt::Key_Return);
+    EXPECT_EQ(ctl(w, "name")->text(), "Corn");
+    auto* first = w->findChild<QPushButton*>("first");
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(ctl(w, "name")->text(), "Barley");
+    auto* close = w->findChild<QPushButton*>("close");
+    close->setFocus();
+    QTest::keyClick(close, Qt::Key_Return);
+    EXPECT_FALSE(w->isVisible());
 }
 
 TEST_F(EditorTest, ShellClosesEditorsAndWritesTheFieldBeingTyped) {
@@ -635,6 +673,73 @@ TEST_F(EditorTest, EveryBarIsRegistered) {
     for (const char* bar : {"Universal Parameters", "Labor", "Operation/Activity Names",
                             "Operating Input Categories", "Operating Inputs", "Residuals", "Products"})
         EXPECT_TRUE(reg.has(bar)) << bar;
+}
+
+} // namespace tavo::test
+
+namespace tavo::test {
+
+TEST_F(EditorTest, LaborBrowseShowsItsColumnsWholeWhereTheScreenAllows) {
+    add("labor", {{"name", "Operator"}, {"unit", "hour"}, {"displab", "Y"}});
+    EditorWindow* w = open("labor");
+    ASSERT_NE(w, nullptr);
+    int lastRight = 0, viewportWidth = 0, windowWidth = 0, screenWidth = 0;
+    QString lastHead;
+    QTimer::singleShot(0, [&] {
+        auto* g = qobject_cast<BrowseGrid*>(QApplication::activeModalWidget());
+        ASSERT_NE(g, nullptr);
+        QApplication::processEvents();
+        QTableView* v = g->view();
+        const int last = g->model()->columnCount() - 1;
+        lastHead = g->model()->headerData(last, Qt::Horizontal, Qt::DisplayRole).toString();
+        lastRight = v->columnViewportPosition(last) + v->columnWidth(last);
+        viewportWidth = v->viewport()->width();
+        windowWidth = g->frameGeometry().width();
+        screenWidth = g->screen()->availableGeometry().width();
+        g->accept();
+    });
+    click(w, "browse");
+    EXPECT_EQ(lastHead, "Display");
+    // The last column shows whole, or the grid already takes the screen's width.
+    EXPECT_TRUE(lastRight <= viewportWidth || windowWidth >= screenWidth - 16)
+        << lastRight << " " << viewportWidth << " " << windowWidth << " " << screenWidth;
+    EXPECT_GT(windowWidth, 700); // wider than the grid used to open
+}
+
+} // namespace tavo::test
+
+namespace tavo::test {
+
+TEST_F(EditorTest, EveryFieldOfEveryEditorHasAName) {
+    fs::create_directories(ctx.state.work_path); // the machines' cost tables
+    add("labor", {{"name", "Operator"}, {"unit", "hour"}});
+    add("tractors", {{"name", "T-120"}});
+    add("selfpros", {{"name", "Combine"}});
+    add("implmnts", {{"name", "Plow"}});
+    add("durinv", {{"name", "Bin"}});
+    add("opincats", {{"name", "Seed"}});
+    add("opinputs", {{"name", "Corn seed"}, {"catnum", "1"}});
+    for (const char* form : {"param", "labor", "tractors", "selfpros", "implmnts", "durableinv", "opnames",
+                             "opincats", "opinputs", "residual", "products"}) {
+        SCOPED_TRACE(form);
+        EditorWindow* w = open(form);
+        ASSERT_NE(w, nullptr);
+        int checked = 0;
+        for (QWidget* c : w->findChildren<QWidget*>()) {
+            if (!(qobject_cast<QLineEdit*>(c) || qobject_cast<QComboBox*>(c) || qobject_cast<QAbstractButton*>(c) ||
+                  qobject_cast<QPlainTextEdit*>(c)))
+                continue;
+            if (c->focusPolicy() == Qt::NoFocus || !c->isVisibleTo(w) || qobject_cast<QComboBox*>(c->parentWidget()))
+                continue;
+            QAccessibleInterface* ai = QAccessible::queryAccessibleInterface(c);
+            ASSERT_NE(ai, nullptr);
+            EXPECT_FALSE(ai->text(QAccessible::Name).trimmed().isEmpty()) << c->objectName().toStdString();
+            ++checked;
+        }
+        EXPECT_GE(checked, 2); // a field and a button at least, or the walk saw nothing
+        w->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 } // namespace tavo::test

@@ -206,3 +206,65 @@ TEST_F(UndeleteTest, ImplementsUtilityWidensSizeOfBothMachineTables) {
 }
 
 } // namespace tavo::test
+
+namespace tavo::test {
+
+TEST_F(UndeleteTest, EnterPressesTheFocusedButtonAndTheFormOpensOnTheGridButton) {
+    add("residual", {{"name", "A"}});
+    table("residual")->setDeleted(1, true);
+    auto f = form("Residuals");
+    f->show();
+    QApplication::setActiveWindow(f.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    // It opens on the button that changes nothing by itself.
+    auto* grid = f->findChild<QPushButton*>("browserecords");
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+    EXPECT_TRUE(grid->isDefault());
+    // Enter on "Undelete All" presses it, not the default.
+    auto* all = f->findChild<QPushButton*>("undeleteall");
+    all->setFocus();
+    QTest::keyClick(all, Qt::Key_Return);
+    EXPECT_FALSE(table("residual")->deleted(1));
+    ASSERT_EQ(hook.shown.size(), 1u);
+    EXPECT_EQ(hook.shown[0].text, "All record undeleted");
+    // Enter on Quit closes the form.
+    auto* quit = f->findChild<QPushButton*>("quit");
+    quit->setFocus();
+    QTest::keyClick(quit, Qt::Key_Return);
+    EXPECT_FALSE(f->isVisible());
+}
+
+TEST_F(UndeleteTest, ReturnOnTheGridEditsACellAndLeavesTheGridOpen) {
+    add("residual", {{"name", "Taxes"}});
+    auto f = form("Residuals");
+    f->show();
+    bool stillOpen = false;
+    QString typed;
+    whileModal([&] { click(f.get(), "browserecords"); },
+               [&](QWidget* m) {
+                   auto* g = qobject_cast<BrowseGrid*>(m);
+                   ASSERT_NE(g, nullptr);
+                   QTableView* v = g->view();
+                   QApplication::setActiveWindow(g);
+                   ASSERT_TRUE(QTest::qWaitForWindowActive(g));
+                   v->setFocus();
+                   v->setCurrentIndex(g->model()->index(0, 1)); // the name, after the toggle
+                   QTest::keyClick(v, Qt::Key_Return);
+                   auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+                   ASSERT_NE(editor, nullptr);
+                   EXPECT_TRUE(v->isAncestorOf(editor));
+                   editor->selectAll();
+                   QTest::keyClicks(editor, "Rates");
+                   QTest::keyClick(editor, Qt::Key_Return);
+                   QApplication::processEvents();
+                   // A second Return, no cell being edited: still open.
+                   QTest::keyClick(v, Qt::Key_Return);
+                   QApplication::processEvents();
+                   stillOpen = g->isVisible();
+                   g->done(0);
+               });
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(table("residual")->str(1, "name"), "Rates");
+}
+
+} // namespace tavo::test

@@ -9,6 +9,7 @@
 #include "datasets/workareas.h"
 #include "fixture/sampleset.h"
 #include "fixture/tempdir.h"
+#include "generator/costhour.h"
 #include "generator/errcheck.h"
 #include "reports/reportlines.h"
 #include "reports/wf_run.h"
@@ -250,6 +251,60 @@ TEST_F(WfRun, TableFourOfTheSamplePlan) {
     EXPECT_EQ(v[static_cast<std::size_t>(op + 10)], use("Seed corn", "bag", "40.00", "250.00", "10,000"));
     EXPECT_EQ(v[static_cast<std::size_t>(op + 11)], std::string(78, '_'));
     EXPECT_EQ(static_cast<int>(v.size()), op + 12); // no footnote
+}
+
+TEST_F(WfRun, TableFourLeavesEachCostTableWithItsLastListedMachine) {
+    // Rows nobody would print: zeros everywhere.
+    write_traccost(base / "work_data/traccost.dbf", TracCost{});
+    write_selfcost(base / "work_data/selfcost.dbf", SelfCost{});
+    write_implcost(base / "work_data/implcost.dbf", ImplCost{});
+    choose(4);
+    const WfBuild b = build();
+    ASSERT_EQ(b.layout, "wftable4");
+    const auto v = lines("wftable4");
+    // The price printed on the last line of a machine section.
+    auto lastPrice = [&](const std::string& section, std::string& name) {
+        int i = find(v, section);
+        EXPECT_GT(i, 0) << section;
+        double price = -1;
+        for (++i; i < static_cast<int>(v.size()) && !v[static_cast<std::size_t>(i)].empty(); ++i) {
+            price = field(v[static_cast<std::size_t>(i)], 57, 10);
+            name = v[static_cast<std::size_t>(i)].substr(2, 20);
+        }
+        return price;
+    };
+    struct Case { const char* section; const char* table; const char* column; };
+    int listed = 0;
+    for (const Case& c : {Case{"Tractors/Harvesters:", "traccost", "tracchr"},
+                          Case{"Self-Propelled Machines:", "selfcost", "selfpchr"},
+                          Case{"Implements:", "implcost", "implchr"}}) {
+        SCOPED_TRACE(c.table);
+        std::string name;
+        const double price = lastPrice(c.section, name);
+        auto t = work(c.table);
+        ASSERT_GE(t->recCount(), 7);
+        if (price < 0) {
+            EXPECT_EQ(t->num(7, c.column), 0); // none listed: not written
+            continue;
+        }
+        ++listed;
+        EXPECT_NE(t->num(7, c.column), 0) << name;
+        EXPECT_NEAR(t->num(7, c.column), price, 0.005) << name;
+    }
+    EXPECT_GE(listed, 1); // the sample plan lists machines, or this proves nothing
+    // The implement table holds the implement's whole cost breakdown: the
+    // Planter's own rows as its editor would write them.
+    auto impl = inp("implmnts");
+    int planter = 0;
+    for (int rec = 1; rec <= impl->recCount(); ++rec)
+        if (impl->str(rec, "name") == "Planter 12 row") planter = rec;
+    ASSERT_GT(planter, 0);
+    const ImplCost want = impl_cost_of(*inp("param"), *inp("labor"), *inp("tractors"), *impl, planter);
+    auto t = work("implcost");
+    for (int row = 1; row <= 7; ++row) {
+        EXPECT_NEAR(t->num(row, "implchr"), want.implchr[static_cast<std::size_t>(row - 1)], 1e-6) << row;
+        EXPECT_NEAR(t->num(row, "totchr"), want.totchr[static_cast<std::size_t>(row - 1)], 1e-6) << row;
+    }
 }
 
 TEST_F(WfRun, DataErrorsReplaceTheTableButNeverTableOne) {

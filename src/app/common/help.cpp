@@ -1,7 +1,10 @@
 #include "app/common/help.h"
 #include "app/common/help_pages.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QMainWindow>
+#include <QScreen>
 #include <QKeySequence>
 #include <QShortcut>
 #include <QString>
@@ -10,6 +13,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <algorithm>
+#include <climits>
 #include <fstream>
 #include <system_error>
 
@@ -40,7 +45,44 @@ bool write_page(const std::filesystem::path& page, const char* html) {
     return true;
 }
 
+// The bottom edge, in screen coordinates, of the main window's menu bar;
+// INT_MIN when the main window is not shown.
+int menu_bar_bottom() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* mw = qobject_cast<QMainWindow*>(w);
+        if (mw && mw->isVisible() && mw->menuWidget() && mw->menuWidget()->isVisible()) {
+            QWidget* bar = mw->menuWidget();
+            return bar->mapToGlobal(QPoint(0, bar->height())).y();
+        }
+    }
+    return INT_MIN;
+}
+
 } // namespace
+
+QRect help_window_place(const QRect& parentFrame, const QSize& size, const QRect& screen, int menuBottom) {
+    QRect r(QPoint(0, 0), size);
+    const int top = std::max(screen.top(), menuBottom == INT_MIN ? screen.top() : menuBottom + 1);
+    // Beside the parent, on the side with room; otherwise centred on it.
+    if (parentFrame.right() + size.width() < screen.right())
+        r.moveTopLeft(QPoint(parentFrame.right() + 1, parentFrame.top()));
+    else if (parentFrame.left() - size.width() > screen.left())
+        r.moveTopLeft(QPoint(parentFrame.left() - size.width(), parentFrame.top()));
+    else
+        r.moveCenter(parentFrame.center());
+    // On the screen and below the main menu bar, so that bar stays in reach.
+    if (r.height() > screen.bottom() - top + 1)
+        r.setHeight(std::max(120, screen.bottom() - top + 1));
+    if (r.bottom() > screen.bottom())
+        r.moveBottom(screen.bottom());
+    if (r.top() < top)
+        r.moveTop(top);
+    if (r.right() > screen.right())
+        r.moveRight(screen.right());
+    if (r.left() < screen.left())
+        r.moveLeft(screen.left());
+    return r;
+}
 
 std::filesystem::path help_page(const std::filesystem::path& work, int topic) {
     return work / "help" / (std::to_string(topic) + ".html");
@@ -68,6 +110,7 @@ QTextBrowser* show_help(QWidget* parent, const std::filesystem::path& work, int 
     QWidget* top = parent ? parent->window() : nullptr;
     QWidget* win = top ? top->findChild<QWidget*>("helpwindow", Qt::FindDirectChildrenOnly) : nullptr;
     QTextBrowser* browser = nullptr;
+    const bool fresh = !win;
     if (win) {
         browser = win->findChild<QTextBrowser*>("helpbrowser");
     } else {
@@ -80,6 +123,7 @@ QTextBrowser* show_help(QWidget* parent, const std::filesystem::path& work, int 
         browser = new QTextBrowser(win);
         browser->setObjectName("helpbrowser");
         browser->setOpenExternalLinks(false);
+        browser->setAccessibleName(QStringLiteral("Help"));
         lay->addWidget(browser);
         auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), win);
         QObject::connect(esc, &QShortcut::activated, win, &QWidget::close);
@@ -95,6 +139,14 @@ QTextBrowser* show_help(QWidget* parent, const std::filesystem::path& work, int 
         browser->setPlainText(QStringLiteral("There is no help for topic %1.").arg(topic));
     }
     browser->setProperty("helptopic", topic);
+    browser->setAccessibleDescription(win->windowTitle());
+    if (fresh && top) {
+        QScreen* scr = top->screen() ? top->screen() : QGuiApplication::primaryScreen();
+        const QRect avail = scr ? scr->availableGeometry() : QRect(0, 0, 1024, 768);
+        const QRect place = help_window_place(top->frameGeometry(), win->size(), avail, menu_bar_bottom());
+        win->resize(place.size());
+        win->move(place.topLeft());
+    }
     win->show();
     win->raise();
     win->activateWindow();

@@ -7,6 +7,8 @@
 
 class QWidget;
 class QTextBrowser;
+class QRect;
+class QSize;
 
 namespace tavo {
 
@@ -22,6 +24,11 @@ std::filesystem::path help_page(const std::filesystem::path& work, int topic);
 // window, reused). A missing page shows a line saying there is no help for
 // that topic. Returns the browser, named "helpbrowser".
 QTextBrowser* show_help(QWidget* parent, const std::filesystem::path& work, int topic);
+
+// Where the help window goes: beside `parentFrame` on the side with room,
+// else centred on it; always on `screen` and below `menuBottom` (the bottom
+// edge of the main window's menu bar, INT_MIN when there is none).
+QRect help_window_place(const QRect& parentFrame, const QSize& size, const QRect& screen, int menuBottom);
 
 // Makes F1 on `form` (and any of its children) open `topic`.
 void install_help_key(QWidget* form, const std::filesystem::path& work, int topic);
