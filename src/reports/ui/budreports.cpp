@@ -9,6 +9,7 @@
 #include "reports/reportlines.h"
 #include "reports/selection.h"
 #include "reports/ui/outputstep.h"
+#include "reports/ui/selectdialog.h"
 
 #include <QCloseEvent>
 #include <QEvent>
@@ -26,34 +27,6 @@ namespace tavo {
 namespace {
 
 constexpr int budselect_help = 530;
-
-// The output step's dialogs with "Processing" dimmed while the output choice
-// is shown and lit while the chosen output is produced.
-class ProcessingSinks : public OutputSinks {
-public:
-    ProcessingSinks(QtOutputSinks& inner, QLabel* processing) : inner_(inner), label_(processing) {}
-    int choose(OutputForm form) override {
-        label_->setEnabled(false);
-        const int loc = inner_.choose(form);
-        label_->setEnabled(true);
-        label_->repaint();
-        return loc;
-    }
-    bool print(const std::vector<ReportLine>& l, const ReportLayout& lay) override {
-        return inner_.print(l, lay);
-    }
-    void preview(const std::vector<ReportLine>& l, const ReportLayout& lay) override {
-        inner_.preview(l, lay);
-    }
-    std::optional<std::string> fileName() override { return inner_.fileName(); }
-    bool writeFile(const std::filesystem::path& f, const std::string& text) override {
-        return inner_.writeFile(f, text);
-    }
-
-private:
-    QtOutputSinks& inner_;
-    QLabel* label_;
-};
 
 QLabel* make_label(QWidget* parent, const char* name, const char* text) {
     auto* l = new QLabel(QString::fromUtf8(text), parent);
@@ -155,14 +128,18 @@ void BudSelectDialog::fillLists() {
     try {
         openTables();
         auto a = ctx_.areas.at(area::abud);
-        for (int rec : abud_records(ctx_)) {
+        const std::vector<int> recs = abud_records(ctx_);
+        std::vector<char> marked(recs.size(), 0);
+        for (std::size_t i = 0; i < recs.size(); ++i) {
+            const int rec = recs[i];
             const std::string text = a->str(rec, "budid") + " " + trim(a->str(rec, "title1")) +
                                      ", " + trim(a->str(rec, "title2"));
             auto* item = new QListWidgetItem(QString::fromStdString(text), budgets_);
             item->setData(Qt::UserRole, rec);
-            // The marks of the last run are shown again.
-            item->setSelected(numval(a->str(rec, "budnum")) > 0);
+            marked[i] = numval(a->str(rec, "budnum")) > 0;
         }
+        // The marks of the last run are shown again, all in one selection.
+        set_selected_rows(*budgets_, marked);
         auto t = ctx_.areas.at(area::whichtab);
         const int rows = std::min(t->recCount(), whichtab_rows);
         for (int rec = 1; rec <= rows; ++rec) {
@@ -181,10 +158,10 @@ bool BudSelectDialog::writeMarks() {
     try {
         openTables();
         auto a = ctx_.areas.at(area::abud);
+        const std::vector<char> on = selected_flags(*budgets_);
         for (int i = 0; i < budgets_->count(); ++i) {
-            QListWidgetItem* item = budgets_->item(i);
-            const int rec = item->data(Qt::UserRole).toInt();
-            const char* mark = item->isSelected() ? "1" : "0";
+            const int rec = budgets_->item(i)->data(Qt::UserRole).toInt();
+            const char* mark = on[static_cast<std::size_t>(i)] ? "1" : "0";
             if (trim(a->str(rec, "budnum")) != mark) a->setStr(rec, "budnum", mark);
         }
         auto t = ctx_.areas.at(area::whichtab);
@@ -257,6 +234,7 @@ void BudSelectDialog::proceed() {
     // Every table is closed and the lists are rebuilt from abud and whichtab.
     ctx_.areas.closeAll();
     fillLists();
+    drop_queued_input();
     processing_->setEnabled(false);
     setBusy(false);
     budgets_->setFocus();
