@@ -87,12 +87,15 @@ BudSelectDialog::BudSelectDialog(AppContext& ctx, QWidget* parent) : QDialog(par
     auto* buttons = new QHBoxLayout;
     processing_ = make_label(this, "processing", "Processing");
     processing_->setEnabled(false); // greyed while the dialog waits
+    // Enter presses the button that has the focus, and Continue when the
+    // focus is elsewhere (in a list, say).
     continue_ = new QPushButton(QStringLiteral("Continue"), this);
     continue_->setObjectName("continue");
-    continue_->setAutoDefault(false);
+    continue_->setAutoDefault(true);
+    continue_->setDefault(true);
     exit_ = new QPushButton(QStringLiteral("Exit"), this);
     exit_->setObjectName("exit");
-    exit_->setAutoDefault(false);
+    exit_->setAutoDefault(true);
     buttons->addWidget(processing_);
     buttons->addStretch();
     buttons->addWidget(continue_);

@@ -7,6 +7,7 @@
 #include <QBrush>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -62,6 +63,23 @@ public:
         e->setValidator(new QRegularExpressionValidator(
             QRegularExpression(QStringLiteral("[0-9]{0,3}")), e));
         return e;
+    }
+};
+
+// Keeps Return and Enter pressed in the grid, outside an edit, from
+// reaching the dialog, which would press its default button and close.
+class GridReturnFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                e->accept();
+                return true;
+            }
+        }
+        return QObject::eventFilter(o, e);
     }
 };
 
@@ -144,6 +162,7 @@ OrderGridDialog::OrderGridDialog(OrderGridKind kind, std::shared_ptr<Table> tabl
     view_->setObjectName(t.table);
     view_->setModel(model_);
     view_->setItemDelegateForColumn(number_col, new NumberDelegate(view_));
+    view_->installEventFilter(new GridReturnFilter(view_));
     view_->verticalHeader()->hide();
     view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -164,7 +183,9 @@ OrderGridDialog::OrderGridDialog(OrderGridKind kind, std::shared_ptr<Table> tabl
     row->addStretch();
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName("ok");
-    ok->setAutoDefault(false);
+    // Enter presses OK when it has the focus; in the grid it ends an edit
+    // and never closes the window (GridReturnFilter).
+    ok->setAutoDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     row->addWidget(ok);
     row->addStretch();

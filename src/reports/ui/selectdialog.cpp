@@ -34,12 +34,15 @@ void SelectDialog::watchList(QListWidget* list) {
 }
 
 void SelectDialog::makeButtons(const char* runName, const char* runText) {
+    // Enter presses the button that has the focus, and the run button when
+    // the focus is elsewhere (in the list, say).
     ok_ = new QPushButton(QString::fromUtf8(runText), this);
     ok_->setObjectName(runName);
-    ok_->setAutoDefault(false);
+    ok_->setAutoDefault(true);
+    ok_->setDefault(true);
     exit_ = new QPushButton(QStringLiteral("Exit"), this);
     exit_->setObjectName("exit");
-    exit_->setAutoDefault(false);
+    exit_->setAutoDefault(true);
     connect(ok_, &QPushButton::clicked, this, [this] { ok(); });
     connect(exit_, &QPushButton::clicked, this, [this] { exitDialog(); });
 }

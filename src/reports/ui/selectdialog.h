@@ -75,7 +75,8 @@ protected:
     // say) whose leaving writes the marks as well.
     void watchList(QListWidget* list);
     // The run button (OK, named "ok", unless told otherwise) and Exit (named
-    // "exit"), neither a default button.
+    // "exit"). Enter presses the one that has the focus; with the focus
+    // elsewhere the run button is the default.
     void makeButtons(const char* runName = "ok", const char* runText = "OK");
 
     // Rows of the list (0-based, in list order) that are selected.
