@@ -14,10 +14,12 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -27,6 +29,7 @@ namespace tavo {
 namespace {
 
 constexpr int budselect_help = 530;
+constexpr int budget_rows_shown = 10; // the budget list's height in rows, at least
 
 QLabel* make_label(QWidget* parent, const char* name, const char* text) {
     auto* l = new QLabel(QString::fromUtf8(text), parent);
@@ -57,6 +60,7 @@ BudSelectDialog::BudSelectDialog(AppContext& ctx, QWidget* parent) : QDialog(par
     budgets_ = new QListWidget(this);
     budgets_->setObjectName("budnum");
     budgets_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    budgets_->setUniformItemSizes(true); // thousands of rows, all one line high
     whichBud->setBuddy(budgets_);
     QLabel* whichRep = make_label(this, "whichreport", "Which Report ?");
     reports_ = new QListWidget(this);
@@ -152,9 +156,19 @@ void BudSelectDialog::fillLists() {
                 item->setSelected(true);
             }
         }
+        fitLists();
     } catch (const DbfError& e) {
         inform(this, e.what(), "ERROR");
     }
+}
+
+void BudSelectDialog::fitLists() {
+    // Whole budget titles where the screen allows, and every report row
+    // without scrolling.
+    QScreen* sc = screen() ? screen() : QGuiApplication::primaryScreen();
+    const int maxWidth = sc ? sc->availableGeometry().width() * 3 / 4 : 1000;
+    fit_list(*budgets_, std::min(budgets_->count(), budget_rows_shown), maxWidth);
+    fit_list(*reports_, reports_->count(), maxWidth);
 }
 
 bool BudSelectDialog::writeMarks() {

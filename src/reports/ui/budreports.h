@@ -61,6 +61,7 @@ protected:
 private:
     void openTables();
     void fillLists();
+    void fitLists();
     bool writeMarks();
     void setBusy(bool busy);
     OutputResult defaultOutput(AppContext& c, const std::string& layout);

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -395,6 +396,27 @@ TEST(BudSelect, InputQueuedDuringARunStartsNoSecondRun) {
     selecttest::post_clicks(dlg.continueButton());
     QApplication::processEvents();
     EXPECT_GE(runs, 2);
+}
+
+// The dialog shows every budget title whole and all fifteen report rows
+// without scrolling.
+TEST(BudSelect, TitlesWholeAndEveryReportRowShown) {
+    Sample s;
+    BudSelectDialog dlg(s.ctx);
+    dlg.show();
+    QApplication::processEvents();
+    QListWidget* reps = dlg.reportList();
+    ASSERT_EQ(reps->count(), 15);
+    EXPECT_EQ(reps->verticalScrollBar()->maximum(), 0);
+    for (int r = 0; r < reps->count(); ++r)
+        EXPECT_TRUE(reps->viewport()->rect().contains(reps->visualItemRect(reps->item(r))))
+            << reps->item(r)->text().toStdString();
+    QListWidget* buds = dlg.budgetList();
+    EXPECT_EQ(buds->horizontalScrollBar()->maximum(), 0);
+    for (int r = 0; r < buds->count(); ++r)
+        EXPECT_LE(buds->fontMetrics().horizontalAdvance(buds->item(r)->text()),
+                  buds->viewport()->width())
+            << buds->item(r)->text().toStdString();
 }
 
 } // namespace
