@@ -4,13 +4,11 @@
 #include "datasets/numtext.h"
 #include "datasets/workareas.h"
 
-#include <QBrush>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPalette>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -99,10 +97,10 @@ QVariant OrderModel::data(const QModelIndex& index, int role) const {
         return {};
     const int rec = index.row() + 1;
     if (index.column() == title_col) {
+        // Read-only (see flags) but drawn in the normal text colour: the
+        // titles are there to be read.
         if (role == Qt::DisplayRole)
             return QString::fromStdString(table_->str(rec, "title"));
-        if (role == Qt::ForegroundRole)
-            return QBrush(QPalette().color(QPalette::Disabled, QPalette::Text));
         return {};
     }
     if (role == Qt::DisplayRole || role == Qt::EditRole) {

@@ -1,7 +1,7 @@
 // Enter in the report dialogs, as a keyboard user works them: it presses the
 // button that has the focus, and the dialog's default button (Continue, OK)
 // when the focus is in a list. In an order grid Enter never closes the
-// window; on its focused OK it does.
+// window; on its focused OK it does. The grid's titles read as normal text.
 #include "test_select_fixture.h"
 
 #include "app/common/msgbox.h"
@@ -17,7 +17,11 @@
 #include "reports/ui/outputdialogs.h"
 #include "reports/ui/road_commands.h"
 
+#include <QBrush>
+#include <QImage>
 #include <QLineEdit>
+#include <QPalette>
+#include <QPixmap>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
@@ -187,6 +191,30 @@ TEST(DialogKeys, OrderGridClosesOnItsOkNotInTheGrid) {
     QTest::keyClick(ok, Qt::Key_Return);
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
+}
+
+// The titles of an order grid are read-only but drawn as normal text, not
+// greyed as if disabled.
+TEST(OrderGridFace, TitlesInTheNormalTextColour) {
+    Install in;
+    auto t = Table::open(in.ctx.state.work_path / "whichtab.dbf");
+    OrderGridDialog dlg(OrderGridKind::whichtabord, t);
+    dlg.show();
+    QTableView* grid = dlg.grid();
+    const QModelIndex title = grid->model()->index(3, 0);
+    EXPECT_FALSE(grid->model()->flags(title) & Qt::ItemIsEditable);
+    EXPECT_TRUE(grid->model()->flags(title) & Qt::ItemIsEnabled);
+    const QVariant fg = grid->model()->data(title, Qt::ForegroundRole);
+    if (fg.isValid())
+        EXPECT_EQ(fg.value<QBrush>().color(), grid->palette().color(QPalette::Active, QPalette::Text));
+    // Drawn: the title's pixels include the normal text colour.
+    const QImage shot = grid->viewport()->grab(grid->visualRect(title)).toImage();
+    const QColor text = grid->palette().color(QPalette::Active, QPalette::Text);
+    bool found = false;
+    for (int y = 0; y < shot.height() && !found; ++y)
+        for (int x = 0; x < shot.width() && !found; ++x)
+            found = shot.pixelColor(x, y) == text;
+    EXPECT_TRUE(found);
 }
 
 } // namespace
