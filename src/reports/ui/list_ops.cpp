@@ -8,9 +8,11 @@
 #include "reports/ui/outputstep.h"
 
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QStringList>
 #include <QVBoxLayout>
 
@@ -20,6 +22,7 @@ namespace tavo {
 
 namespace {
 constexpr int help_topic = 70;
+constexpr int budget_rows_shown = 10; // the list's height in rows, at least
 }
 
 ListOpsDialog::ListOpsDialog(AppContext& ctx, QWidget* parent) : SelectDialog(ctx, parent) {
@@ -33,6 +36,7 @@ ListOpsDialog::ListOpsDialog(AppContext& ctx, QWidget* parent) : SelectDialog(ct
     auto* which = new QLabel("Which Budgets ?", this);
     which->setObjectName("which_label");
     makeList("budnum", QAbstractItemView::ExtendedSelection, which);
+    list_->setUniformItemSizes(true); // thousands of rows, all one line high
 
     auto* texts = new QVBoxLayout;
     int k = 0;
@@ -77,6 +81,10 @@ void ListOpsDialog::fillList() {
     for (int r : recs_)
         lines.append(QString::fromStdString(budget_list_line(*abud, r)));
     list_->addItems(lines);
+    // Whole budget titles where the screen allows.
+    QScreen* sc = screen() ? screen() : QGuiApplication::primaryScreen();
+    fit_list(*list_, std::min(list_->count(), budget_rows_shown),
+             sc ? sc->availableGeometry().width() * 3 / 4 : 1000);
 }
 
 std::vector<int> ListOpsDialog::selectedRecords() const {

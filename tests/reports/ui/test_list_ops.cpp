@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -249,6 +250,20 @@ TEST_F(ListOps, MissingBudgetSetIsReported) {
     EXPECT_FALSE(ran);
     ASSERT_EQ(msgs.hook.shown.size(), 1u);
     EXPECT_NE(msgs.hook.shown[0].text.find("ebud"), std::string::npos);
+}
+
+TEST_F(ListOps, BudgetTitlesAreShownWhole) {
+    run([](ListOpsDialog& dlg) {
+        dlg.show();
+        QApplication::processEvents();
+        QListWidget* list = dlg.budgetList();
+        ASSERT_EQ(list->count(), 3);
+        EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+        for (int r = 0; r < list->count(); ++r)
+            EXPECT_LE(list->fontMetrics().horizontalAdvance(list->item(r)->text()),
+                      list->viewport()->width())
+                << list->item(r)->text().toStdString();
+    });
 }
 
 } // namespace
