@@ -11,8 +11,6 @@
 #include "reports/ui/outputstep.h"
 #include "reports/ui/selectdialog.h"
 
-#include <QCloseEvent>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -46,7 +44,7 @@ std::vector<int> abud_records(const AppContext& ctx) {
 
 } // namespace
 
-BudSelectDialog::BudSelectDialog(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
+BudSelectDialog::BudSelectDialog(AppContext& ctx, QWidget* parent) : SelectDialog(ctx, parent) {
     setObjectName("budselect");
     setWindowTitle(QStringLiteral("Budget Reports"));
     setModal(true);
@@ -57,21 +55,17 @@ BudSelectDialog::BudSelectDialog(AppContext& ctx, QWidget* parent) : QDialog(par
 
     auto* grid = new QGridLayout(this);
     QLabel* whichBud = make_label(this, "whichbudgets", "Which Budgets ?");
-    budgets_ = new QListWidget(this);
-    budgets_->setObjectName("budnum");
-    budgets_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    budgets_->setUniformItemSizes(true); // thousands of rows, all one line high
-    whichBud->setBuddy(budgets_);
+    makeList("budnum", QAbstractItemView::ExtendedSelection, whichBud);
+    list_->setUniformItemSizes(true); // thousands of rows, all one line high
     QLabel* whichRep = make_label(this, "whichreport", "Which Report ?");
     reports_ = new QListWidget(this);
     reports_->setObjectName("yorn");
     reports_->setSelectionMode(QAbstractItemView::SingleSelection);
     whichRep->setBuddy(reports_);
-    budgets_->installEventFilter(this);
-    reports_->installEventFilter(this);
+    watchList(reports_);
 
     grid->addWidget(whichBud, 0, 0);
-    grid->addWidget(budgets_, 1, 0);
+    grid->addWidget(list_, 1, 0);
     grid->addWidget(whichRep, 2, 0);
     grid->addWidget(reports_, 3, 0);
 
@@ -91,23 +85,12 @@ BudSelectDialog::BudSelectDialog(AppContext& ctx, QWidget* parent) : QDialog(par
     auto* buttons = new QHBoxLayout;
     processing_ = make_label(this, "processing", "Processing");
     processing_->setEnabled(false); // greyed while the dialog waits
-    // Enter presses the button that has the focus, and Continue when the
-    // focus is elsewhere (in a list, say).
-    continue_ = new QPushButton(QStringLiteral("Continue"), this);
-    continue_->setObjectName("continue");
-    continue_->setAutoDefault(true);
-    continue_->setDefault(true);
-    exit_ = new QPushButton(QStringLiteral("Exit"), this);
-    exit_->setObjectName("exit");
-    exit_->setAutoDefault(true);
+    makeButtons("continue", "Continue");
     buttons->addWidget(processing_);
     buttons->addStretch();
-    buttons->addWidget(continue_);
+    buttons->addWidget(ok_);
     buttons->addWidget(exit_);
     grid->addLayout(buttons, 5, 0, 1, 2);
-
-    connect(continue_, &QPushButton::clicked, this, [this] { proceed(); });
-    connect(exit_, &QPushButton::clicked, this, [this] { exitDialog(); });
 
     output = [this](AppContext& c, const std::string& layout) { return defaultOutput(c, layout); };
 
@@ -130,7 +113,7 @@ void BudSelectDialog::openTables() {
 }
 
 void BudSelectDialog::fillLists() {
-    budgets_->clear();
+    list_->clear();
     reports_->clear();
     try {
         openTables();
@@ -141,24 +124,16 @@ void BudSelectDialog::fillLists() {
             const int rec = recs[i];
             const std::string text = a->str(rec, "budid") + " " + trim(a->str(rec, "title1")) +
                                      ", " + trim(a->str(rec, "title2"));
-            auto* item = new QListWidgetItem(QString::fromStdString(text), budgets_);
+            auto* item = new QListWidgetItem(QString::fromStdString(text), list_);
             item->setData(Qt::UserRole, rec);
             marked[i] = numval(a->str(rec, "budnum")) > 0;
         }
         // The marks of the last run are shown again, all in one selection.
-        set_selected_rows(*budgets_, marked);
-        auto t = ctx_.areas.at(area::whichtab);
-        const int rows = std::min(t->recCount(), whichtab_rows);
-        for (int rec = 1; rec <= rows; ++rec) {
-            auto* item = new QListWidgetItem(QString::fromStdString(t->str(rec, "title")), reports_);
-            if (upper(trim(t->str(rec, "yorn"))) == "Y") {
-                reports_->setCurrentItem(item);
-                item->setSelected(true);
-            }
-        }
+        set_selected_rows(*list_, marked);
+        select_row(*reports_, fill_titles(*reports_, *ctx_.areas.at(area::whichtab), whichtab_rows));
         fitLists();
     } catch (const DbfError& e) {
-        inform(this, e.what(), "ERROR");
+        showError(e);
     }
 }
 
@@ -167,7 +142,7 @@ void BudSelectDialog::fitLists() {
     // without scrolling.
     QScreen* sc = screen() ? screen() : QGuiApplication::primaryScreen();
     const int maxWidth = sc ? sc->availableGeometry().width() * 3 / 4 : 1000;
-    fit_list(*budgets_, std::min(budgets_->count(), budget_rows_shown), maxWidth);
+    fit_list(*list_, std::min(list_->count(), budget_rows_shown), maxWidth);
     fit_list(*reports_, reports_->count(), maxWidth);
 }
 
@@ -175,130 +150,89 @@ bool BudSelectDialog::writeMarks() {
     try {
         openTables();
         auto a = ctx_.areas.at(area::abud);
-        const std::vector<char> on = selected_flags(*budgets_);
-        for (int i = 0; i < budgets_->count(); ++i) {
-            const int rec = budgets_->item(i)->data(Qt::UserRole).toInt();
+        const std::vector<char> on = selected_flags(*list_);
+        for (int i = 0; i < list_->count(); ++i) {
+            const int rec = list_->item(i)->data(Qt::UserRole).toInt();
             const char* mark = on[static_cast<std::size_t>(i)] ? "1" : "0";
             if (trim(a->str(rec, "budnum")) != mark) a->setStr(rec, "budnum", mark);
         }
-        auto t = ctx_.areas.at(area::whichtab);
-        const int rows = std::min(t->recCount(), reports_->count());
-        for (int rec = 1; rec <= rows; ++rec) {
-            const char* yorn = reports_->item(rec - 1)->isSelected() ? "Y" : "N";
-            if (t->str(rec, "yorn") != yorn) t->setStr(rec, "yorn", yorn);
-        }
+        std::vector<int> chosen;
+        const std::vector<char> report = selected_flags(*reports_);
+        for (std::size_t i = 0; i < report.size(); ++i)
+            if (report[i]) chosen.push_back(static_cast<int>(i));
+        write_yorn_marks(*ctx_.areas.at(area::whichtab), chosen, reports_->count());
         return true;
     } catch (const DbfError& e) {
-        inform(this, e.what(), "ERROR");
+        showError(e);
         return false;
     }
 }
 
 void BudSelectDialog::setBusy(bool busy) {
-    continue_->setEnabled(!busy);
-    exit_->setEnabled(!busy);
-    budgets_->setEnabled(!busy);
+    // "Processing" is lit while a run and its output are under way.
+    if (!busy) processing_->setEnabled(false);
+    SelectDialog::setBusy(busy);
     reports_->setEnabled(!busy);
+    if (busy) {
+        processing_->setEnabled(true);
+        processing_->repaint();
+    }
 }
 
-void BudSelectDialog::proceed() {
-    // While a run is under way the buttons are disabled and a second press
-    // starts nothing.
-    if (running_ || ended_) return;
-    running_ = true;
-    setBusy(true);
-    processing_->setEnabled(true);
-    processing_->repaint();
+bool BudSelectDialog::startRun(const std::vector<int>&) {
     lastLayout_.clear();
     lastResult_ = OutputResult::Cancelled;
     ctx_.state.budget_run = 1;
+    return true;
+}
 
-    if (writeMarks()) {
-        BudgetTabs tabs;
-        bool chosen = false, readable = true;
-        try {
-            prnttabs(*ctx_.areas.at(area::whichtab), tabs);
-            for (int n = 1; n <= BudgetTabs::rows; ++n)
-                if (tabs.row(n) > 0) chosen = true;
-        } catch (const DbfError& e) {
-            inform(this, e.what(), "ERROR");
-            readable = false;
-        }
-        if (!readable) {
-            // the message has been shown
-        } else if (!chosen) {
-            inform(this, no_table_msg, "ERROR", MsgIcon::Stop);
-        } else {
-            BudBuild b;
-            bool built = false;
-            try {
-                open_all(ctx_.state, ctx_.areas);
-                b = bud_build(ctx_.state, ctx_.areas, askXlsName);
-                built = true;
-            } catch (const DbfError& e) {
-                inform(this, e.what(), "ERROR");
-            }
-            if (built) {
-                if (b.needsOutput()) {
-                    lastLayout_ = b.layout;
-                    if (output) lastResult_ = output(ctx_, lastLayout_);
-                } else if (b.summary && !askXlsName) {
-                    inform(this, summary_unavailable_msg, "Budget Reports", MsgIcon::Information);
-                }
-            }
-        }
+void BudSelectDialog::build() {
+    BudgetTabs tabs;
+    bool chosen = false;
+    try {
+        prnttabs(*ctx_.areas.at(area::whichtab), tabs);
+        for (int n = 1; n <= BudgetTabs::rows; ++n)
+            if (tabs.row(n) > 0) chosen = true;
+    } catch (const DbfError& e) {
+        showError(e);
+        return;
     }
+    if (!chosen) {
+        inform(this, no_table_msg, "ERROR", MsgIcon::Stop);
+        return;
+    }
+    BudBuild b;
+    try {
+        open_all(ctx_.state, ctx_.areas);
+        b = bud_build(ctx_.state, ctx_.areas, askXlsName);
+    } catch (const DbfError& e) {
+        showError(e);
+        return;
+    }
+    if (b.needsOutput()) {
+        lastLayout_ = b.layout;
+        if (output) lastResult_ = output(ctx_, lastLayout_);
+    } else if (b.summary && !askXlsName) {
+        inform(this, summary_unavailable_msg, "Budget Reports", MsgIcon::Information);
+    }
+}
+
+void BudSelectDialog::refill(const std::vector<int>&) {
     // Every table is closed and the lists are rebuilt from abud and whichtab.
     ctx_.areas.closeAll();
     fillLists();
-    drop_queued_input();
-    processing_->setEnabled(false);
-    setBusy(false);
-    budgets_->setFocus();
-    update();
-    running_ = false;
 }
 
-void BudSelectDialog::exitDialog() {
-    if (running_ || ended_) return;
-    ended_ = true;
-    try {
-        openTables();
-        auto a = ctx_.areas.at(area::abud);
-        for (int rec = 1; rec <= a->recCount(); ++rec)
-            if (a->str(rec, "budnum") != "N") a->setStr(rec, "budnum", "N");
-        clear_marks(*ctx_.areas.at(area::whichtab));
-    } catch (const DbfError& e) {
-        inform(this, e.what(), "ERROR");
-    }
-    ctx_.areas.closeAll();
-    QDialog::reject();
-}
-
-void BudSelectDialog::reject() {
-    if (running_) return;
-    exitDialog();
-}
-
-void BudSelectDialog::closeEvent(QCloseEvent* e) {
-    if (running_) {
-        e->ignore();
-        return;
-    }
-    exitDialog();
-    e->accept();
-}
-
-bool BudSelectDialog::eventFilter(QObject* o, QEvent* e) {
-    // Leaving a list writes its marks; Continue writes them again from the
-    // selections, so it never depends on a focus change.
-    if ((o == budgets_ || o == reports_) && e->type() == QEvent::FocusOut && !running_ && !ended_)
-        writeMarks();
-    return QDialog::eventFilter(o, e);
+void BudSelectDialog::clearMarks() {
+    openTables();
+    auto a = ctx_.areas.at(area::abud);
+    for (int rec = 1; rec <= a->recCount(); ++rec)
+        if (a->str(rec, "budnum") != "N") a->setStr(rec, "budnum", "N");
+    clear_marks(*ctx_.areas.at(area::whichtab));
 }
 
 void run_budselect(AppContext& ctx, const std::function<int(QDialog&)>& exec) {
-    try {
+    const bool opened = open_select_tables(ctx, [&ctx] {
         open_for_command(ctx.state, ctx.areas, "Budget Reports");
         auto sel = ctx.areas.at(area::whichtab);
         auto a = ctx.areas.at(area::abud);
@@ -308,11 +242,8 @@ void run_budselect(AppContext& ctx, const std::function<int(QDialog&)>& exec) {
         // Opening the dialog clears the budget marks.
         for (int rec = 1; rec <= a->recCount(); ++rec)
             if (trim(a->str(rec, "budnum")) != "0") a->setStr(rec, "budnum", "0");
-    } catch (const DbfError& e) {
-        ctx.areas.closeAll();
-        inform(ctx.mainWindow, e.what(), "ERROR");
-        return;
-    }
+    });
+    if (!opened) return;
     BudSelectDialog dlg(ctx, ctx.mainWindow);
     // The spreadsheet cost summary asks for its file name with the twin of
     // the print-to-file dialog; Cancel writes no workbook.
@@ -328,13 +259,7 @@ void run_budselect(AppContext& ctx, const std::function<int(QDialog&)>& exec) {
         }
         return name;
     };
-    if (exec)
-        exec(dlg);
-    else
-        dlg.exec();
-    // However the dialog ended, its marks go back to "N" and the tables
-    // are closed (nothing happens when Exit has done so already).
-    dlg.exitDialog();
+    exec_select_dialog(dlg, exec);
 }
 
 } // namespace tavo

@@ -1,5 +1,5 @@
-// What the report-family selection dialogs share (Input Reports, Input
-// Lists, Budget Lists, Whole Farm Reports): a list whose selection is kept
+// What the report-family selection dialogs share (Budget Reports, Input
+// Reports, Input Lists, Budget Lists, Whole Farm Reports): a list whose selection is kept
 // as marks in a table, an OK that writes the marks from the list and runs
 // the family's build and output with OK, Exit and the list disabled, the
 // list refilled after the run, and Exit, Escape and the close box setting
