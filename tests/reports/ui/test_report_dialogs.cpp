@@ -1,11 +1,14 @@
-// Enter in the report dialogs, as a keyboard user works them: it presses the
-// button that has the focus, and the dialog's default button (Continue, OK)
-// when the focus is in a list. In an order grid Enter never closes the
-// window; on its focused OK it does. The grid's titles read as normal text.
+// The report dialogs as a user works them. What the five dialogs on
+// SelectDialog share, tested over all five: input queued during a run is
+// dropped, every way out ends the dialog, and Enter presses the focused
+// button or, from the list, the run button. Enter in the output dialogs
+// presses the focused button; in an order grid it never closes the window,
+// on the grid's focused OK it does. The grid's titles read as normal text.
 #include "test_select_fixture.h"
 
 #include "app/common/msgbox.h"
 #include "datasets/dbf.h"
+#include "datasets/workareas.h"
 #include "fixture/sampleset.h"
 #include "fixture/tempdir.h"
 #include "reports/ui/appxselect.h"
@@ -46,22 +49,36 @@ struct Install {
 
 using Command = void (*)(AppContext&, const std::function<int(QDialog&)>&);
 
+// One report dialog on SelectDialog: its menu command, and what to choose
+// in it so that its run button builds a report.
 struct SelectCase {
     const char* name;
     Command command;
-    int row; // the list row chosen before the run
+    void (*choose)(SelectDialog&);
 };
 
+void choose_first_row(SelectDialog& dlg) {
+    dlg.selectList()->setCurrentRow(0);
+    dlg.selectList()->item(0)->setSelected(true);
+}
+
+void choose_budget_and_table(SelectDialog& d) {
+    auto& dlg = dynamic_cast<BudSelectDialog&>(d);
+    dlg.budgetList()->item(0)->setSelected(true);
+    dlg.reportList()->setCurrentRow(4); // summary of costs and returns
+}
+
 const SelectCase select_cases[] = {
-    {"Input Lists", run_inputselect, 0},
-    {"Input Reports", run_appxselect, 0},
-    {"Budget Lists", run_list_ops, 0},
-    {"Whole Farm Reports", run_fwfselect, 0},
+    {"Budget Reports", run_budselect, choose_budget_and_table},
+    {"Input Lists", run_inputselect, choose_first_row},
+    {"Input Reports", run_appxselect, choose_first_row},
+    {"Budget Lists", run_list_ops, choose_first_row},
+    {"Whole Farm Reports", run_fwfselect, choose_first_row},
 };
 
 enum class Where { OnRunButton, InList, OnExit };
 
-// Runs the dialog of `c`, chooses its row, puts the focus `where` and
+// Runs the dialog of `c`, makes its choice, puts the focus `where` and
 // presses Return. Returns the number of runs; `ended` tells whether the
 // dialog was left.
 int press_return(const SelectCase& c, Where where, bool& ended) {
@@ -75,9 +92,8 @@ int press_return(const SelectCase& c, Where where, bool& ended) {
             return OutputResult::Cancelled;
         };
         dlg.show();
+        c.choose(dlg);
         QListWidget* list = dlg.selectList();
-        list->setCurrentRow(c.row);
-        list->item(c.row)->setSelected(true);
         QWidget* target = where == Where::OnRunButton ? static_cast<QWidget*>(dlg.okButton())
                           : where == Where::OnExit    ? static_cast<QWidget*>(dlg.exitButton())
                                                       : static_cast<QWidget*>(list);
@@ -115,27 +131,60 @@ TEST(DialogKeys, ReturnOnTheFocusedExitLeaves) {
     }
 }
 
-TEST(DialogKeys, BudgetReportsContinueAndExit) {
-    for (Where where : {Where::OnRunButton, Where::InList, Where::OnExit}) {
+// Clicks and keys that wait in the queue while a run keeps the program busy
+// are dropped when it ends: they start no second run, in every dialog.
+TEST(SelectDialogs, InputQueuedDuringARunStartsNoSecondRun) {
+    for (const SelectCase& c : select_cases) {
         Install in;
-        int runs = 0;
-        BudSelectDialog dlg(in.ctx);
-        dlg.output = [&runs](AppContext&, const std::string&) {
-            ++runs;
-            return OutputResult::Cancelled;
-        };
-        dlg.show();
-        dlg.budgetList()->item(0)->setSelected(true);
-        dlg.reportList()->setCurrentRow(4);
-        QWidget* target = where == Where::OnRunButton ? static_cast<QWidget*>(dlg.continueButton())
-                          : where == Where::OnExit    ? static_cast<QWidget*>(dlg.exitButton())
-                                                      : static_cast<QWidget*>(dlg.budgetList());
-        target->setFocus();
-        QTest::keyClick(target, Qt::Key_Return);
-        EXPECT_EQ(runs, where == Where::OnExit ? 0 : 1) << static_cast<int>(where);
-        EXPECT_EQ(dlg.isVisible(), where != Where::OnExit) << static_cast<int>(where);
-        dlg.exitDialog();
+        int runs = 0, later = 0;
+        c.command(in.ctx, [&](QDialog& d) {
+            auto& dlg = dynamic_cast<SelectDialog&>(d);
+            dlg.show();
+            c.choose(dlg);
+            dlg.output = [&](AppContext&, const std::string&) {
+                ++runs;
+                selecttest::post_clicks(dlg.okButton());
+                return OutputResult::Cancelled;
+            };
+            dlg.okButton()->setFocus();
+            dlg.okButton()->click();
+            for (int i = 0; i < 3; ++i)
+                QApplication::processEvents();
+            later = runs;
+            EXPECT_TRUE(dlg.okButton()->isEnabled()) << c.name;
+            dlg.output = {};
+            dlg.exitButton()->click();
+            return 0;
+        });
+        EXPECT_EQ(later, 1) << c.name;
     }
+}
+
+// Exit, the close box and Escape end every dialog the same way: all tables
+// closed, and a second way out or a run afterwards does nothing.
+TEST(SelectDialogs, EveryWayOutEndsTheDialog) {
+    for (const SelectCase& c : select_cases)
+        for (selecttest::WayOut way : selecttest::ways_out) {
+            Install in;
+            int runs = 0;
+            c.command(in.ctx, [&](QDialog& d) {
+                auto& dlg = dynamic_cast<SelectDialog&>(d);
+                dlg.output = [&runs](AppContext&, const std::string&) {
+                    ++runs;
+                    return OutputResult::Cancelled;
+                };
+                c.choose(dlg);
+                selecttest::leave(dlg, way);
+                EXPECT_TRUE(dlg.ended()) << c.name << " " << static_cast<int>(way);
+                EXPECT_EQ(dlg.result(), QDialog::Rejected) << c.name;
+                dlg.ok(); // nothing happens once the dialog has ended
+                return 0;
+            });
+            EXPECT_EQ(runs, 0) << c.name;
+            EXPECT_EQ(in.ctx.areas.at(area::abud), nullptr) << c.name;
+            EXPECT_EQ(in.ctx.areas.at(area::reportlines), nullptr) << c.name;
+            EXPECT_EQ(in.ctx.areas.at(area::labor), nullptr) << c.name;
+        }
 }
 
 TEST(DialogKeys, OutputChoiceTakesTheFocusedButton) {
