@@ -119,8 +119,12 @@ TEST(BudSelect, FaceOfTheDialog) {
     std::vector<std::string> texts;
     for (auto* l : dlg.findChildren<QLabel*>()) {
         texts.push_back(l->text().toStdString());
-        if (l->text() == "Which Budgets ?") EXPECT_EQ(l->buddy(), buds);
-        if (l->text() == "Which Report ?") EXPECT_EQ(l->buddy(), reps);
+        if (l->text() == "Which Budgets ?") {
+            EXPECT_EQ(l->buddy(), buds);
+        }
+        if (l->text() == "Which Report ?") {
+            EXPECT_EQ(l->buddy(), reps);
+        }
     }
     for (const char* t : {"Which Budgets ?", "Which Report ?", "Select", "one or more", "Budgets and",
                           "one", "Report.",

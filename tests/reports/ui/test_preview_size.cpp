@@ -35,7 +35,9 @@ TEST(Preview, OpensOverMostOfTheScreenAtPageWidth) {
         EXPECT_NEAR(d.frameGeometry().center().x(), screen.center().x(), 20);
         auto* w = d.findChild<QPrintPreviewWidget*>();
         EXPECT_NE(w, nullptr);
-        if (w) EXPECT_EQ(w->zoomMode(), QPrintPreviewWidget::FitToWidth);
+        if (w) {
+            EXPECT_EQ(w->zoomMode(), QPrintPreviewWidget::FitToWidth);
+        }
         d.reject();
         return 0;
     };

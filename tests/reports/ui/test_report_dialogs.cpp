@@ -254,8 +254,9 @@ TEST(OrderGridFace, TitlesInTheNormalTextColour) {
     EXPECT_FALSE(grid->model()->flags(title) & Qt::ItemIsEditable);
     EXPECT_TRUE(grid->model()->flags(title) & Qt::ItemIsEnabled);
     const QVariant fg = grid->model()->data(title, Qt::ForegroundRole);
-    if (fg.isValid())
+    if (fg.isValid()) {
         EXPECT_EQ(fg.value<QBrush>().color(), grid->palette().color(QPalette::Active, QPalette::Text));
+    }
     // Drawn: the title's pixels include the normal text colour.
     const QImage shot = grid->viewport()->grab(grid->visualRect(title)).toImage();
     const QColor text = grid->palette().color(QPalette::Active, QPalette::Text);
