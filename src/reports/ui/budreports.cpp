@@ -9,14 +9,15 @@
 #include "reports/reportlines.h"
 #include "reports/selection.h"
 #include "reports/ui/outputstep.h"
+#include "reports/ui/selectdialog.h"
 
-#include <QCloseEvent>
-#include <QEvent>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -26,34 +27,7 @@ namespace tavo {
 namespace {
 
 constexpr int budselect_help = 530;
-
-// The output step's dialogs with "Processing" dimmed while the output choice
-// is shown and lit while the chosen output is produced.
-class ProcessingSinks : public OutputSinks {
-public:
-    ProcessingSinks(QtOutputSinks& inner, QLabel* processing) : inner_(inner), label_(processing) {}
-    int choose(OutputForm form) override {
-        label_->setEnabled(false);
-        const int loc = inner_.choose(form);
-        label_->setEnabled(true);
-        label_->repaint();
-        return loc;
-    }
-    bool print(const std::vector<ReportLine>& l, const ReportLayout& lay) override {
-        return inner_.print(l, lay);
-    }
-    void preview(const std::vector<ReportLine>& l, const ReportLayout& lay) override {
-        inner_.preview(l, lay);
-    }
-    std::optional<std::string> fileName() override { return inner_.fileName(); }
-    bool writeFile(const std::filesystem::path& f, const std::string& text) override {
-        return inner_.writeFile(f, text);
-    }
-
-private:
-    QtOutputSinks& inner_;
-    QLabel* label_;
-};
+constexpr int budget_rows_shown = 10; // the budget list's height in rows, at least
 
 QLabel* make_label(QWidget* parent, const char* name, const char* text) {
     auto* l = new QLabel(QString::fromUtf8(text), parent);
@@ -70,7 +44,7 @@ std::vector<int> abud_records(const AppContext& ctx) {
 
 } // namespace
 
-BudSelectDialog::BudSelectDialog(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
+BudSelectDialog::BudSelectDialog(AppContext& ctx, QWidget* parent) : SelectDialog(ctx, parent) {
     setObjectName("budselect");
     setWindowTitle(QStringLiteral("Budget Reports"));
     setModal(true);
@@ -81,20 +55,17 @@ BudSelectDialog::BudSelectDialog(AppContext& ctx, QWidget* parent) : QDialog(par
 
     auto* grid = new QGridLayout(this);
     QLabel* whichBud = make_label(this, "whichbudgets", "Which Budgets ?");
-    budgets_ = new QListWidget(this);
-    budgets_->setObjectName("budnum");
-    budgets_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    whichBud->setBuddy(budgets_);
+    makeList("budnum", QAbstractItemView::ExtendedSelection, whichBud);
+    list_->setUniformItemSizes(true); // thousands of rows, all one line high
     QLabel* whichRep = make_label(this, "whichreport", "Which Report ?");
     reports_ = new QListWidget(this);
     reports_->setObjectName("yorn");
     reports_->setSelectionMode(QAbstractItemView::SingleSelection);
     whichRep->setBuddy(reports_);
-    budgets_->installEventFilter(this);
-    reports_->installEventFilter(this);
+    watchList(reports_);
 
     grid->addWidget(whichBud, 0, 0);
-    grid->addWidget(budgets_, 1, 0);
+    grid->addWidget(list_, 1, 0);
     grid->addWidget(whichRep, 2, 0);
     grid->addWidget(reports_, 3, 0);
 
@@ -114,20 +85,12 @@ BudSelectDialog::BudSelectDialog(AppContext& ctx, QWidget* parent) : QDialog(par
     auto* buttons = new QHBoxLayout;
     processing_ = make_label(this, "processing", "Processing");
     processing_->setEnabled(false); // greyed while the dialog waits
-    continue_ = new QPushButton(QStringLiteral("Continue"), this);
-    continue_->setObjectName("continue");
-    continue_->setAutoDefault(false);
-    exit_ = new QPushButton(QStringLiteral("Exit"), this);
-    exit_->setObjectName("exit");
-    exit_->setAutoDefault(false);
+    makeButtons("continue", "Continue");
     buttons->addWidget(processing_);
     buttons->addStretch();
-    buttons->addWidget(continue_);
+    buttons->addWidget(ok_);
     buttons->addWidget(exit_);
     grid->addLayout(buttons, 5, 0, 1, 2);
-
-    connect(continue_, &QPushButton::clicked, this, [this] { proceed(); });
-    connect(exit_, &QPushButton::clicked, this, [this] { exitDialog(); });
 
     output = [this](AppContext& c, const std::string& layout) { return defaultOutput(c, layout); };
 
@@ -150,160 +113,126 @@ void BudSelectDialog::openTables() {
 }
 
 void BudSelectDialog::fillLists() {
-    budgets_->clear();
+    list_->clear();
     reports_->clear();
     try {
         openTables();
         auto a = ctx_.areas.at(area::abud);
-        for (int rec : abud_records(ctx_)) {
+        const std::vector<int> recs = abud_records(ctx_);
+        std::vector<char> marked(recs.size(), 0);
+        for (std::size_t i = 0; i < recs.size(); ++i) {
+            const int rec = recs[i];
             const std::string text = a->str(rec, "budid") + " " + trim(a->str(rec, "title1")) +
                                      ", " + trim(a->str(rec, "title2"));
-            auto* item = new QListWidgetItem(QString::fromStdString(text), budgets_);
+            auto* item = new QListWidgetItem(QString::fromStdString(text), list_);
             item->setData(Qt::UserRole, rec);
-            // The marks of the last run are shown again.
-            item->setSelected(numval(a->str(rec, "budnum")) > 0);
+            marked[i] = numval(a->str(rec, "budnum")) > 0;
         }
-        auto t = ctx_.areas.at(area::whichtab);
-        const int rows = std::min(t->recCount(), whichtab_rows);
-        for (int rec = 1; rec <= rows; ++rec) {
-            auto* item = new QListWidgetItem(QString::fromStdString(t->str(rec, "title")), reports_);
-            if (upper(trim(t->str(rec, "yorn"))) == "Y") {
-                reports_->setCurrentItem(item);
-                item->setSelected(true);
-            }
-        }
+        // The marks of the last run are shown again, all in one selection.
+        set_selected_rows(*list_, marked);
+        select_row(*reports_, fill_titles(*reports_, *ctx_.areas.at(area::whichtab), whichtab_rows));
+        fitLists();
     } catch (const DbfError& e) {
-        inform(this, e.what(), "ERROR");
+        showError(e);
     }
+}
+
+void BudSelectDialog::fitLists() {
+    // Whole budget titles where the screen allows, and every report row
+    // without scrolling.
+    QScreen* sc = screen() ? screen() : QGuiApplication::primaryScreen();
+    const int maxWidth = sc ? sc->availableGeometry().width() * 3 / 4 : 1000;
+    fit_list(*list_, std::min(list_->count(), budget_rows_shown), maxWidth);
+    fit_list(*reports_, reports_->count(), maxWidth);
 }
 
 bool BudSelectDialog::writeMarks() {
     try {
         openTables();
         auto a = ctx_.areas.at(area::abud);
-        for (int i = 0; i < budgets_->count(); ++i) {
-            QListWidgetItem* item = budgets_->item(i);
-            const int rec = item->data(Qt::UserRole).toInt();
-            const char* mark = item->isSelected() ? "1" : "0";
+        const std::vector<char> on = selected_flags(*list_);
+        for (int i = 0; i < list_->count(); ++i) {
+            const int rec = list_->item(i)->data(Qt::UserRole).toInt();
+            const char* mark = on[static_cast<std::size_t>(i)] ? "1" : "0";
             if (trim(a->str(rec, "budnum")) != mark) a->setStr(rec, "budnum", mark);
         }
-        auto t = ctx_.areas.at(area::whichtab);
-        const int rows = std::min(t->recCount(), reports_->count());
-        for (int rec = 1; rec <= rows; ++rec) {
-            const char* yorn = reports_->item(rec - 1)->isSelected() ? "Y" : "N";
-            if (t->str(rec, "yorn") != yorn) t->setStr(rec, "yorn", yorn);
-        }
+        std::vector<int> chosen;
+        const std::vector<char> report = selected_flags(*reports_);
+        for (std::size_t i = 0; i < report.size(); ++i)
+            if (report[i]) chosen.push_back(static_cast<int>(i));
+        write_yorn_marks(*ctx_.areas.at(area::whichtab), chosen, reports_->count());
         return true;
     } catch (const DbfError& e) {
-        inform(this, e.what(), "ERROR");
+        showError(e);
         return false;
     }
 }
 
 void BudSelectDialog::setBusy(bool busy) {
-    continue_->setEnabled(!busy);
-    exit_->setEnabled(!busy);
-    budgets_->setEnabled(!busy);
+    // "Processing" is lit while a run and its output are under way.
+    if (!busy) processing_->setEnabled(false);
+    SelectDialog::setBusy(busy);
     reports_->setEnabled(!busy);
+    if (busy) {
+        processing_->setEnabled(true);
+        processing_->repaint();
+    }
 }
 
-void BudSelectDialog::proceed() {
-    // While a run is under way the buttons are disabled and a second press
-    // starts nothing.
-    if (running_ || ended_) return;
-    running_ = true;
-    setBusy(true);
-    processing_->setEnabled(true);
-    processing_->repaint();
+bool BudSelectDialog::startRun(const std::vector<int>&) {
     lastLayout_.clear();
     lastResult_ = OutputResult::Cancelled;
     ctx_.state.budget_run = 1;
+    return true;
+}
 
-    if (writeMarks()) {
-        BudgetTabs tabs;
-        bool chosen = false, readable = true;
-        try {
-            prnttabs(*ctx_.areas.at(area::whichtab), tabs);
-            for (int n = 1; n <= BudgetTabs::rows; ++n)
-                if (tabs.row(n) > 0) chosen = true;
-        } catch (const DbfError& e) {
-            inform(this, e.what(), "ERROR");
-            readable = false;
-        }
-        if (!readable) {
-            // the message has been shown
-        } else if (!chosen) {
-            inform(this, no_table_msg, "ERROR", MsgIcon::Stop);
-        } else {
-            BudBuild b;
-            bool built = false;
-            try {
-                open_all(ctx_.state, ctx_.areas);
-                b = bud_build(ctx_.state, ctx_.areas, askXlsName);
-                built = true;
-            } catch (const DbfError& e) {
-                inform(this, e.what(), "ERROR");
-            }
-            if (built) {
-                if (b.needsOutput()) {
-                    lastLayout_ = b.layout;
-                    if (output) lastResult_ = output(ctx_, lastLayout_);
-                } else if (b.summary && !askXlsName) {
-                    inform(this, summary_unavailable_msg, "Budget Reports", MsgIcon::Information);
-                }
-            }
-        }
+void BudSelectDialog::build() {
+    BudgetTabs tabs;
+    bool chosen = false;
+    try {
+        prnttabs(*ctx_.areas.at(area::whichtab), tabs);
+        for (int n = 1; n <= BudgetTabs::rows; ++n)
+            if (tabs.row(n) > 0) chosen = true;
+    } catch (const DbfError& e) {
+        showError(e);
+        return;
     }
+    if (!chosen) {
+        inform(this, no_table_msg, "ERROR", MsgIcon::Stop);
+        return;
+    }
+    BudBuild b;
+    try {
+        open_all(ctx_.state, ctx_.areas);
+        b = bud_build(ctx_.state, ctx_.areas, askXlsName);
+    } catch (const DbfError& e) {
+        showError(e);
+        return;
+    }
+    if (b.needsOutput()) {
+        lastLayout_ = b.layout;
+        if (output) lastResult_ = output(ctx_, lastLayout_);
+    } else if (b.summary && !askXlsName) {
+        inform(this, summary_unavailable_msg, "Budget Reports", MsgIcon::Information);
+    }
+}
+
+void BudSelectDialog::refill(const std::vector<int>&) {
     // Every table is closed and the lists are rebuilt from abud and whichtab.
     ctx_.areas.closeAll();
     fillLists();
-    processing_->setEnabled(false);
-    setBusy(false);
-    budgets_->setFocus();
-    update();
-    running_ = false;
 }
 
-void BudSelectDialog::exitDialog() {
-    if (running_ || ended_) return;
-    ended_ = true;
-    try {
-        openTables();
-        auto a = ctx_.areas.at(area::abud);
-        for (int rec = 1; rec <= a->recCount(); ++rec)
-            if (a->str(rec, "budnum") != "N") a->setStr(rec, "budnum", "N");
-        clear_marks(*ctx_.areas.at(area::whichtab));
-    } catch (const DbfError& e) {
-        inform(this, e.what(), "ERROR");
-    }
-    ctx_.areas.closeAll();
-    QDialog::reject();
-}
-
-void BudSelectDialog::reject() {
-    if (running_) return;
-    exitDialog();
-}
-
-void BudSelectDialog::closeEvent(QCloseEvent* e) {
-    if (running_) {
-        e->ignore();
-        return;
-    }
-    exitDialog();
-    e->accept();
-}
-
-bool BudSelectDialog::eventFilter(QObject* o, QEvent* e) {
-    // Leaving a list writes its marks; Continue writes them again from the
-    // selections, so it never depends on a focus change.
-    if ((o == budgets_ || o == reports_) && e->type() == QEvent::FocusOut && !running_ && !ended_)
-        writeMarks();
-    return QDialog::eventFilter(o, e);
+void BudSelectDialog::clearMarks() {
+    openTables();
+    auto a = ctx_.areas.at(area::abud);
+    for (int rec = 1; rec <= a->recCount(); ++rec)
+        if (a->str(rec, "budnum") != "N") a->setStr(rec, "budnum", "N");
+    clear_marks(*ctx_.areas.at(area::whichtab));
 }
 
 void run_budselect(AppContext& ctx, const std::function<int(QDialog&)>& exec) {
-    try {
+    const bool opened = open_select_tables(ctx, [&ctx] {
         open_for_command(ctx.state, ctx.areas, "Budget Reports");
         auto sel = ctx.areas.at(area::whichtab);
         auto a = ctx.areas.at(area::abud);
@@ -313,11 +242,8 @@ void run_budselect(AppContext& ctx, const std::function<int(QDialog&)>& exec) {
         // Opening the dialog clears the budget marks.
         for (int rec = 1; rec <= a->recCount(); ++rec)
             if (trim(a->str(rec, "budnum")) != "0") a->setStr(rec, "budnum", "0");
-    } catch (const DbfError& e) {
-        ctx.areas.closeAll();
-        inform(ctx.mainWindow, e.what(), "ERROR");
-        return;
-    }
+    });
+    if (!opened) return;
     BudSelectDialog dlg(ctx, ctx.mainWindow);
     // The spreadsheet cost summary asks for its file name with the twin of
     // the print-to-file dialog; Cancel writes no workbook.
@@ -333,13 +259,7 @@ void run_budselect(AppContext& ctx, const std::function<int(QDialog&)>& exec) {
         }
         return name;
     };
-    if (exec)
-        exec(dlg);
-    else
-        dlg.exec();
-    // However the dialog ended, its marks go back to "N" and the tables
-    // are closed (nothing happens when Exit has done so already).
-    dlg.exitDialog();
+    exec_select_dialog(dlg, exec);
 }
 
 } // namespace tavo

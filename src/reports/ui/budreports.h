@@ -3,7 +3,9 @@
 // of abud, yorn of whichtab) from the lists' selections, runs the table
 // (reports/stmt_run.h: bud_build) and the output step with repo_print.
 // The dialog stays open for further runs; Exit and the close box set every
-// mark back to "N" and close all tables.
+// mark back to "N" and close all tables. Runs, ways out and the marks
+// written on leaving a list are SelectDialog's; the budget list is its
+// list, the report list a second watched list.
 //
 //   BudSelectDialog dlg(ctx, ctx.mainWindow);   // abud in 1, whichtab in 22 open
 //   dlg.exec();
@@ -12,11 +14,11 @@
 #include "app/common/commands.h"
 #include "reports/output.h"
 #include "reports/stmt_run.h"
-
-#include <QDialog>
+#include "reports/ui/selectdialog.h"
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QListWidget;
@@ -26,25 +28,23 @@ namespace tavo {
 
 class QtOutputSinks;
 
-class BudSelectDialog : public QDialog {
+class BudSelectDialog : public SelectDialog {
     Q_OBJECT
 public:
     explicit BudSelectDialog(AppContext& ctx, QWidget* parent = nullptr);
 
-    QListWidget* budgetList() const { return budgets_; }
+    QListWidget* budgetList() const { return list_; }
     QListWidget* reportList() const { return reports_; }
-    QPushButton* continueButton() const { return continue_; }
-    QPushButton* exitButton() const { return exit_; }
+    QPushButton* continueButton() const { return ok_; }
     QLabel* processingLabel() const { return processing_; }
 
     // Continue: marks from the selections, build, output, lists rebuilt.
-    void proceed();
-    // Exit: every budnum and yorn "N", all tables closed, dialog closed.
-    void exitDialog();
+    void proceed() { ok(); }
+    // Exit (SelectDialog::exitDialog): every budnum and yorn "N", all
+    // tables closed, dialog closed.
 
-    // The output step of a built report (default: the real one with
-    // repo_print); tests replace it or adjust its dialogs via prepareSinks.
-    std::function<OutputResult(AppContext&, const std::string& layout)> output;
+    // `output` (SelectDialog) defaults to the real output step with
+    // repo_print; tests replace it or adjust its dialogs via prepareSinks.
     std::function<void(QtOutputSinks&)> prepareSinks;
     // Asks for the spreadsheet summary's file name. Until it is set the
     // summary row says that it is not available yet.
@@ -53,26 +53,20 @@ public:
     const std::string& lastLayout() const { return lastLayout_; }
     OutputResult lastResult() const { return lastResult_; }
 
-protected:
-    void reject() override;
-    void closeEvent(QCloseEvent* e) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
-
 private:
     void openTables();
     void fillLists();
-    bool writeMarks();
-    void setBusy(bool busy);
+    void fitLists();
+    bool startRun(const std::vector<int>& rows) override;
+    bool writeMarks() override;
+    void build() override;
+    void refill(const std::vector<int>& rows) override;
+    void clearMarks() override;
+    void setBusy(bool busy) override;
     OutputResult defaultOutput(AppContext& c, const std::string& layout);
 
-    AppContext& ctx_;
-    QListWidget* budgets_ = nullptr;
     QListWidget* reports_ = nullptr;
-    QPushButton* continue_ = nullptr;
-    QPushButton* exit_ = nullptr;
     QLabel* processing_ = nullptr;
-    bool running_ = false;
-    bool ended_ = false;
     std::string lastLayout_;
     OutputResult lastResult_ = OutputResult::Cancelled;
 };

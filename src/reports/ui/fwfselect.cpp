@@ -147,10 +147,7 @@ void FwfSelectDialog::build() {
     }
 }
 
-void FwfSelectDialog::refill(const std::vector<int>&) {
-    fillList();
-    list_->setFocus();
-}
+void FwfSelectDialog::refill(const std::vector<int>&) { fillList(); }
 
 void FwfSelectDialog::clearMarks() { clear_marks(*whichwftab_of(ctx_)); }
 

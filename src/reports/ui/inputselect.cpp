@@ -98,8 +98,10 @@ void InputSelectDialog::build() {
 }
 
 void InputSelectDialog::refill(const std::vector<int>& rows) {
-    // Ready for another list, with the same list chosen.
-    fillList(rows.empty() ? 0 : rows.front() + 1);
+    // The dialog becomes active again as the output step's dialogs close,
+    // and each time it does the Parameters list is chosen again. With
+    // nothing chosen no dialog opened, and nothing is chosen still.
+    fillList(rows.empty() ? 0 : 1);
     writeMarks();
 }
 

@@ -2,8 +2,9 @@
 // input lists of `whichinptab` and presses OK, which builds it into its
 // report-line table (reports/inlist_printers.h: build_input_lists) and runs
 // the output step with the output choice dialog inprepo_print. The dialog
-// stays open for further lists; Exit (and any other way of closing it) sets
-// every mark of `whichinptab` back to "N" and closes all tables.
+// stays open for further lists, with Parameters chosen again after each.
+// Exit (and any other way of closing it) sets every mark of `whichinptab`
+// back to "N" and closes all tables.
 //
 //   open_inp(ctx.state, ctx.areas);           // done by run_inputselect
 //   InputSelectDialog dlg(ctx, ctx.mainWindow);

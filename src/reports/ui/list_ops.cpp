@@ -3,12 +3,17 @@
 #include "app/common/help.h"
 #include "datasets/workareas.h"
 #include "reports/budlist_printer.h"
+#include "reports/devicefile.h"
+#include "reports/reportlines.h"
 #include "reports/ui/outputstep.h"
 
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <QStringList>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -17,6 +22,7 @@ namespace tavo {
 
 namespace {
 constexpr int help_topic = 70;
+constexpr int budget_rows_shown = 10; // the list's height in rows, at least
 }
 
 ListOpsDialog::ListOpsDialog(AppContext& ctx, QWidget* parent) : SelectDialog(ctx, parent) {
@@ -30,6 +36,7 @@ ListOpsDialog::ListOpsDialog(AppContext& ctx, QWidget* parent) : SelectDialog(ct
     auto* which = new QLabel("Which Budgets ?", this);
     which->setObjectName("which_label");
     makeList("budnum", QAbstractItemView::ExtendedSelection, which);
+    list_->setUniformItemSizes(true); // thousands of rows, all one line high
 
     auto* texts = new QVBoxLayout;
     int k = 0;
@@ -56,10 +63,10 @@ ListOpsDialog::ListOpsDialog(AppContext& ctx, QWidget* parent) : SelectDialog(ct
         return run_output_step(this, c, OutputForm::opsrepo_print, layout, c.output);
     };
 
-    fillList({});
+    fillList();
 }
 
-void ListOpsDialog::fillList(const std::vector<int>& select) {
+void ListOpsDialog::fillList() {
     list_->clear();
     recs_.clear();
     auto abud = ctx_.areas.at(area::abud);
@@ -69,18 +76,23 @@ void ListOpsDialog::fillList(const std::vector<int>& select) {
         recs_ = o->recs();
     else
         recs_ = abud->scan();
-    for (int r : recs_) {
-        auto* item = new QListWidgetItem(QString::fromStdString(budget_list_line(*abud, r)), list_);
-        if (std::find(select.begin(), select.end(), r) != select.end())
-            item->setSelected(true);
-    }
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(recs_.size()));
+    for (int r : recs_)
+        lines.append(QString::fromStdString(budget_list_line(*abud, r)));
+    list_->addItems(lines);
+    // Whole budget titles where the screen allows.
+    QScreen* sc = screen() ? screen() : QGuiApplication::primaryScreen();
+    fit_list(*list_, std::min(list_->count(), budget_rows_shown),
+             sc ? sc->availableGeometry().width() * 3 / 4 : 1000);
 }
 
 std::vector<int> ListOpsDialog::selectedRecords() const {
     std::vector<int> out;
-    for (int i = 0; i < list_->count() && i < static_cast<int>(recs_.size()); ++i)
-        if (list_->item(i)->isSelected())
-            out.push_back(recs_[static_cast<std::size_t>(i)]);
+    const std::vector<char> on = selected_flags(*list_);
+    for (std::size_t i = 0; i < on.size() && i < recs_.size(); ++i)
+        if (on[i])
+            out.push_back(recs_[i]);
     return out;
 }
 
@@ -100,19 +112,27 @@ bool ListOpsDialog::writeMarks() {
 
 bool ListOpsDialog::startRun(const std::vector<int>&) {
     lastListed_ = 0;
-    chosen_ = selectedRecords();
-    // Nothing selected: nothing is built and no output dialog opens.
-    return !chosen_.empty();
+    return true;
 }
 
 void ListOpsDialog::build() {
+    // With no budget chosen the list is empty: Ops_table is emptied and the
+    // output step still runs on it.
+    bool listed = false;
     try {
         lastListed_ = ptbudop(ctx_.state, ctx_.areas);
+        if (lastListed_ == 0) {
+            // ptbudop leaves Ops_table as it was when nothing is marked; the
+            // list of no budget is the empty table.
+            DeviceFile none;
+            load_device_file(none, ctx_.state, ctx_.areas, budget_list_table);
+        }
+        listed = true;
     } catch (const DbfError& e) {
         lastListed_ = 0;
         showError(e);
     }
-    if (lastListed_ > 0 && output)
+    if (listed && output)
         output(ctx_, budget_list_layout);
     // Every mark back to "N"; abud again in area 1 in budget-key order.
     try {
@@ -127,7 +147,9 @@ void ListOpsDialog::build() {
     }
 }
 
-void ListOpsDialog::refill(const std::vector<int>&) { fillList(chosen_); }
+// The user chooses the budgets anew for the next list: the list is rebuilt
+// from abud with nothing selected.
+void ListOpsDialog::refill(const std::vector<int>&) { fillList(); }
 
 void ListOpsDialog::clearMarks() {
     auto abud = ctx_.areas.at(area::abud);

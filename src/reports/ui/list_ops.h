@@ -2,9 +2,10 @@
 // one or more budgets and presses OK, which marks them in `budnum` of
 // `abud`, lists them into Ops_table (reports/budlist_printer.h: ptbudop) and
 // runs the output step with the output choice dialog opsrepo_print and the
-// layout "list_ops". After each OK every mark is "N" again; the dialog stays
-// open with the same budgets selected. Exit and the close box set every mark
-// to "N" and close all tables.
+// layout "list_ops", also when no budget is chosen (the list is then empty).
+// After each OK every mark is "N" again and the dialog stays open with no
+// budget selected, for the user to choose anew. Exit and the close box set
+// every mark to "N" and close all tables.
 //
 //   open_all(ctx.state, ctx.areas);           // done by run_list_ops
 //   ListOpsDialog dlg(ctx, ctx.mainWindow);
@@ -39,7 +40,7 @@ public:
     const std::vector<int>& rowRecords() const { return recs_; }
 
 private:
-    void fillList(const std::vector<int>& select); // abud in key order; selects these records
+    void fillList(); // abud in key order, nothing selected
     std::vector<int> selectedRecords() const;
     bool writeMarks() override; // budnum "Y" on the selected budgets, "N" on the others
     bool startRun(const std::vector<int>& rows) override;
@@ -48,7 +49,6 @@ private:
     void clearMarks() override;
 
     std::vector<int> recs_;
-    std::vector<int> chosen_; // records selected when OK was pressed
     int lastListed_ = 0;
 };
 

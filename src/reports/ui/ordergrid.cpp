@@ -5,12 +5,11 @@
 #include "datasets/rounding.h"
 #include "datasets/workareas.h"
 
-#include <QBrush>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPalette>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -66,6 +65,23 @@ public:
     }
 };
 
+// Keeps Return and Enter pressed in the grid, outside an edit, from
+// reaching the dialog, which would press its default button and close.
+class GridReturnFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                e->accept();
+                return true;
+            }
+        }
+        return QObject::eventFilter(o, e);
+    }
+};
+
 } // namespace
 
 OrderModel::OrderModel(std::shared_ptr<Table> table, QObject* parent)
@@ -82,10 +98,10 @@ QVariant OrderModel::data(const QModelIndex& index, int role) const {
         return {};
     const int rec = index.row() + 1;
     if (index.column() == title_col) {
+        // Read-only (see flags) but drawn in the normal text colour: the
+        // titles are there to be read.
         if (role == Qt::DisplayRole)
             return QString::fromStdString(table_->str(rec, "title"));
-        if (role == Qt::ForegroundRole)
-            return QBrush(QPalette().color(QPalette::Disabled, QPalette::Text));
         return {};
     }
     if (role == Qt::DisplayRole || role == Qt::EditRole) {
@@ -145,6 +161,7 @@ OrderGridDialog::OrderGridDialog(OrderGridKind kind, std::shared_ptr<Table> tabl
     view_->setObjectName(t.table);
     view_->setModel(model_);
     view_->setItemDelegateForColumn(number_col, new NumberDelegate(view_));
+    view_->installEventFilter(new GridReturnFilter(view_));
     view_->verticalHeader()->hide();
     view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -165,7 +182,9 @@ OrderGridDialog::OrderGridDialog(OrderGridKind kind, std::shared_ptr<Table> tabl
     row->addStretch();
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName("ok");
-    ok->setAutoDefault(false);
+    // Enter presses OK when it has the focus; in the grid it ends an edit
+    // and never closes the window (GridReturnFilter).
+    ok->setAutoDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     row->addWidget(ok);
     row->addStretch();

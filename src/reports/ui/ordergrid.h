@@ -1,6 +1,6 @@
 // The order grids: whichtabord, whichfmord and whichapxord. Each shows every
 // row of its selection table in record order with the columns "Table" (the
-// row's title, read-only and greyed) and "Number" (its taborder, edited in
+// row's title, read-only, in the normal text colour) and "Number" (its taborder, edited in
 // place: whole numbers 0 to 999; the value is written into the table as
 // soon as the cell is left).
 //

@@ -27,10 +27,11 @@ void centre_on_screen(QWidget* w) {
     w->move(g.center() - QPoint(w->width() / 2, w->height() / 2));
 }
 
+// A button that Enter presses while it has the focus.
 QPushButton* plain_button(const QString& text, const char* name, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
-    b->setAutoDefault(false);
+    b->setAutoDefault(true);
     return b;
 }
 

@@ -5,13 +5,37 @@
 #include "reports/ui/outputdialogs.h"
 #include "reports/ui/renderer.h"
 
+#include <QAction>
+#include <QGuiApplication>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScreen>
 
 #include <stdexcept>
 
 namespace tavo {
+
+void fit_preview(QPrintPreviewDialog& dlg, QWidget* parent) {
+    QScreen* screen = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect g = screen->availableGeometry();
+        const QSize size(g.width() * preview_screen_share / 100, g.height() * preview_screen_share / 100);
+        dlg.resize(size);
+        dlg.move(g.center() - QPoint(size.width() / 2, size.height() / 2));
+    }
+    // Through the dialog's own "Fit width" action, so that its tool bar
+    // shows the zoom in use; the widget directly when there is none.
+    for (QAction* a : dlg.findChildren<QAction*>()) {
+        if (a->objectName() == QLatin1String("fitWidthAction")) {
+            a->trigger();
+            return;
+        }
+    }
+    if (auto* w = dlg.findChild<QPrintPreviewWidget*>())
+        w->fitToWidth();
+}
 
 QtOutputSinks::QtOutputSinks(QWidget* parent, std::filesystem::path reportsFolder,
                              std::function<void()> refresh)
@@ -62,6 +86,7 @@ void QtOutputSinks::preview(const std::vector<ReportLine>& lines, const ReportLa
     configure_printer(p, lines);
     QPrintPreviewDialog dlg(&p, parent_);
     dlg.setObjectName("preview");
+    fit_preview(dlg, parent_);
     QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg,
                      [&lines, &layout](QPrinter* target) { render_report(*target, lines, layout); });
     exec(dlg);

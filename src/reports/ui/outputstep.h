@@ -21,6 +21,7 @@
 #include <memory>
 
 class QDialog;
+class QPrintPreviewDialog;
 class QPrinter;
 class QWidget;
 
@@ -55,6 +56,12 @@ private:
     std::function<void()> refresh_;
     std::unique_ptr<QPrinter> printer_;
 };
+
+// Sizes a preview to read without resizing: most of the screen of
+// `parent` (preview_screen_share per cent of each side), centred on it, the
+// pages shown at the width of the window.
+inline constexpr int preview_screen_share = 90;
+void fit_preview(QPrintPreviewDialog& dlg, QWidget* parent);
 
 // The output step over the report-line table open in work area 25 (or, when
 // the area is empty, the layout's table opened there from the work folder).

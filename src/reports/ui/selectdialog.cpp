@@ -4,10 +4,15 @@
 #include "datasets/numtext.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QFontMetrics>
+#include <QItemSelection>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -31,20 +36,25 @@ void SelectDialog::watchList(QListWidget* list) {
 }
 
 void SelectDialog::makeButtons(const char* runName, const char* runText) {
+    // Enter presses the button that has the focus, and the run button when
+    // the focus is elsewhere (in the list, say).
     ok_ = new QPushButton(QString::fromUtf8(runText), this);
     ok_->setObjectName(runName);
-    ok_->setAutoDefault(false);
+    ok_->setAutoDefault(true);
+    ok_->setDefault(true);
     exit_ = new QPushButton(QStringLiteral("Exit"), this);
     exit_->setObjectName("exit");
-    exit_->setAutoDefault(false);
+    exit_->setAutoDefault(true);
     connect(ok_, &QPushButton::clicked, this, [this] { ok(); });
     connect(exit_, &QPushButton::clicked, this, [this] { exitDialog(); });
 }
 
 std::vector<int> SelectDialog::selectedRows() const {
     std::vector<int> rows;
-    for (int i = 0; list_ && i < list_->count(); ++i)
-        if (list_->item(i)->isSelected()) rows.push_back(i);
+    if (!list_) return rows;
+    const std::vector<char> on = selected_flags(*list_);
+    for (int i = 0; i < static_cast<int>(on.size()); ++i)
+        if (on[static_cast<std::size_t>(i)]) rows.push_back(i);
     return rows;
 }
 
@@ -66,9 +76,12 @@ void SelectDialog::ok() {
     running_ = true;
     setBusy(true);
     if (writeMarks()) build();
-    setBusy(false);
     // Ready for another run.
     refill(rows);
+    drop_queued_input();
+    setBusy(false);
+    // The list had the focus taken when it was disabled.
+    if (list_) list_->setFocus();
     running_ = false;
 }
 
@@ -104,6 +117,8 @@ bool SelectDialog::eventFilter(QObject* o, QEvent* e) {
         writeMarks();
     return QDialog::eventFilter(o, e);
 }
+
+void drop_queued_input() { QCoreApplication::processEvents(); }
 
 int ProcessingSinks::choose(OutputForm form) {
     label_->setEnabled(false);
@@ -142,6 +157,47 @@ void select_row(QListWidget& list, int row) {
     if (row < 0 || row >= list.count()) return;
     list.setCurrentRow(row);
     list.item(row)->setSelected(true);
+}
+
+void set_selected_rows(QListWidget& list, const std::vector<char>& on) {
+    QItemSelection sel;
+    const QAbstractItemModel* m = list.model();
+    const int n = std::min(list.count(), static_cast<int>(on.size()));
+    for (int r = 0; r < n;) {
+        if (!on[static_cast<std::size_t>(r)]) {
+            ++r;
+            continue;
+        }
+        int last = r;
+        while (last + 1 < n && on[static_cast<std::size_t>(last) + 1]) ++last;
+        sel.append(QItemSelectionRange(m->index(r, 0), m->index(last, 0)));
+        r = last + 1;
+    }
+    list.selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
+}
+
+std::vector<char> selected_flags(const QListWidget& list) {
+    std::vector<char> on(static_cast<std::size_t>(list.count()), 0);
+    for (const QItemSelectionRange& range : list.selectionModel()->selection())
+        for (int r = std::max(range.top(), 0); r <= range.bottom() && r < list.count(); ++r)
+            on[static_cast<std::size_t>(r)] = 1;
+    return on;
+}
+
+void fit_list(QListWidget& list, int rows, int maxWidth) {
+    const QFontMetrics fm = list.fontMetrics();
+    int widest = 0;
+    for (int i = 0; i < list.count(); ++i)
+        widest = std::max(widest, fm.horizontalAdvance(list.item(i)->text()));
+    const int frame = 2 * list.frameWidth();
+    const int rowHeight = list.count() > 0 ? list.sizeHintForRow(0) : fm.height() + 2;
+    const int shown = std::max(1, rows);
+    // Room for the item's own margins, and for a vertical scroll bar when
+    // the list holds more rows than it shows.
+    int width = widest + 4 * list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8 + frame;
+    if (list.count() > shown) width += list.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    list.setMinimumWidth(std::min(width, std::max(maxWidth, 100)));
+    list.setMinimumHeight(shown * rowHeight + frame);
 }
 
 void write_yorn_marks(Table& sel, const std::vector<int>& selected, int rows) {

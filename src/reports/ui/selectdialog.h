@@ -1,5 +1,5 @@
-// What the report-family selection dialogs share (Input Reports, Input
-// Lists, Budget Lists, Whole Farm Reports): a list whose selection is kept
+// What the report-family selection dialogs share (Budget Reports, Input
+// Reports, Input Lists, Budget Lists, Whole Farm Reports): a list whose selection is kept
 // as marks in a table, an OK that writes the marks from the list and runs
 // the family's build and output with OK, Exit and the list disabled, the
 // list refilled after the run, and Exit, Escape and the close box setting
@@ -50,7 +50,8 @@ public:
 
     // OK: when startRun accepts the selection, the controls are disabled,
     // the marks written and (when that worked) the family built and output;
-    // then the controls come back and the list is refilled.
+    // then the list is refilled, the input that queued up meanwhile dropped,
+    // and the controls come back with the focus on the list.
     void ok();
     // Exit: every mark "N" (a store error is shown), all tables closed, the
     // dialog closed. Nothing happens during a run or a second time.
@@ -74,7 +75,8 @@ protected:
     // say) whose leaving writes the marks as well.
     void watchList(QListWidget* list);
     // The run button (OK, named "ok", unless told otherwise) and Exit (named
-    // "exit"), neither a default button.
+    // "exit"). Enter presses the one that has the focus; with the focus
+    // elsewhere the run button is the default.
     void makeButtons(const char* runName = "ok", const char* runText = "OK");
 
     // Rows of the list (0-based, in list order) that are selected.
@@ -90,8 +92,8 @@ protected:
     virtual bool writeMarks() = 0;
     // Builds the chosen reports and runs their output step.
     virtual void build() = 0;
-    // Fills the list again after a run; `rows` were selected when OK was
-    // pressed.
+    // Fills the list again after a run, while the controls are still
+    // disabled; `rows` were selected when OK was pressed.
     virtual void refill(const std::vector<int>& rows) = 0;
     // Sets every mark to "N"; may throw DbfError.
     virtual void clearMarks() = 0;
@@ -130,6 +132,13 @@ private:
     QLabel* label_;
 };
 
+// Delivers the input that queued up while a run kept the program busy
+// (clicks, keys, the close box), to be called while the dialog's controls
+// are still disabled and its run still under way: the input is then
+// dropped, instead of pressing the enabled buttons afterwards and starting
+// another run.
+void drop_queued_input();
+
 // Helpers for the selection tables with one `yorn` row per report
 // (whichappx, whichinptab, whichwftab, whichtab).
 
@@ -139,6 +148,18 @@ private:
 int fill_titles(QListWidget& list, const Table& sel, int rows);
 // Makes `row` (0-based) the list's current and selected row.
 void select_row(QListWidget& list, int row);
+// Selects exactly the rows (0-based) whose flag in `on` is set, in one
+// change of the list's selection: each run of adjacent rows is one range, so
+// restoring thousands of marks costs no more than the rows themselves.
+// Rows beyond `on` are left unselected.
+void set_selected_rows(QListWidget& list, const std::vector<char>& on);
+// Whether each row of the list is selected, read in one pass over the
+// selection's ranges.
+std::vector<char> selected_flags(const QListWidget& list);
+// Makes `list` wide enough to show its longest row whole, but no wider than
+// `maxWidth`, and tall enough to show `rows` rows (all of them when it has
+// no more) without scrolling. Call it again after refilling the list.
+void fit_list(QListWidget& list, int rows, int maxWidth);
 // Sets `yorn` of records 1..rows of `sel` to "Y" where the record's list
 // row (record - 1) is in `selected`, "N" elsewhere; unchanged values are not
 // written.

@@ -6,22 +6,27 @@
 #include "datasets/dbf.h"
 #include "datasets/numtext.h"
 #include "datasets/workareas.h"
+#include "fixture/manybudgets.h"
 #include "fixture/sampleset.h"
 #include "fixture/tempdir.h"
 #include "reports/reportlines.h"
 #include "reports/ui/budreport_commands.h"
 #include "reports/ui/budreports.h"
 #include "reports/ui/outputstep.h"
+#include "test_select_fixture.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 
@@ -114,8 +119,12 @@ TEST(BudSelect, FaceOfTheDialog) {
     std::vector<std::string> texts;
     for (auto* l : dlg.findChildren<QLabel*>()) {
         texts.push_back(l->text().toStdString());
-        if (l->text() == "Which Budgets ?") EXPECT_EQ(l->buddy(), buds);
-        if (l->text() == "Which Report ?") EXPECT_EQ(l->buddy(), reps);
+        if (l->text() == "Which Budgets ?") {
+            EXPECT_EQ(l->buddy(), buds);
+        }
+        if (l->text() == "Which Report ?") {
+            EXPECT_EQ(l->buddy(), reps);
+        }
     }
     for (const char* t : {"Which Budgets ?", "Which Report ?", "Select", "one or more", "Budgets and",
                           "one", "Report.",
@@ -305,6 +314,113 @@ TEST(BudSelect, ContinueToATextFileThroughRepoPrint) {
     EXPECT_NE(text.find("TOTAL SPECIFIED EXPENSES"), std::string::npos);
     dlg.exitButton()->click();
     EXPECT_EQ(s.budnums(), "NNN");
+}
+
+// The rows of the budget list that are selected, read one row at a time.
+std::string selected_pattern(QListWidget* list) {
+    std::string p;
+    for (int i = 0; i < list->count(); ++i) p += list->item(i)->isSelected() ? '1' : '0';
+    return p;
+}
+
+// The marks of a budget set rewritten with the budgets marked where
+// `pattern` has '1' are shown as the list's selection, exactly, and a run
+// writes them back unchanged.
+TEST(BudSelect, MarksComeBackAsTheSelection) {
+    const std::string patterns[] = {
+        std::string(12, '0'),
+        std::string(12, '1'),
+        "100000000000",
+        "000000000001",
+        "101010101010",
+        "011100111001",
+    };
+    for (const std::string& pattern : patterns) {
+        Sample s;
+        s.ctx.areas.closeAll();
+        fixture::write_many_budgets(s.dir / "bud_data" / "sample" / "abud.dbf",
+                                    static_cast<int>(pattern.size()),
+                                    [&](int n) { return pattern[static_cast<std::size_t>(n - 1)] == '1'; });
+        BudSelectDialog dlg(s.ctx);
+        ASSERT_EQ(dlg.budgetList()->count(), static_cast<int>(pattern.size()));
+        EXPECT_EQ(selected_pattern(dlg.budgetList()), pattern);
+        select_rows(dlg.reportList(), {});
+        dlg.proceed(); // stops at "No Table Format Selected!" and rebuilds the lists
+        EXPECT_EQ(s.budnums(), pattern);
+        EXPECT_EQ(selected_pattern(dlg.budgetList()), pattern);
+    }
+}
+
+// A set of 5,000 budgets, all marked: the list shows every one selected,
+// when the dialog opens and after a run, without the wait growing with the
+// square of the marks (the bound is loose; bench_select_lists measures).
+TEST(BudSelect, FiveThousandMarksAreRestored) {
+    constexpr int n = 5000;
+    Sample s;
+    s.ctx.areas.closeAll();
+    fixture::write_many_budgets(s.dir / "bud_data" / "sample" / "abud.dbf", n, [](int) { return true; });
+    const auto t0 = std::chrono::steady_clock::now();
+    BudSelectDialog dlg(s.ctx);
+    dlg.show();
+    QApplication::processEvents();
+    ASSERT_EQ(dlg.budgetList()->count(), n);
+    EXPECT_EQ(dlg.budgetList()->selectionModel()->selectedRows().size(), n);
+    select_rows(dlg.reportList(), {});
+    dlg.proceed();
+    QApplication::processEvents();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_EQ(dlg.budgetList()->selectionModel()->selectedRows().size(), n);
+    EXPECT_TRUE(dlg.budgetList()->item(0)->isSelected());
+    EXPECT_TRUE(dlg.budgetList()->item(n - 1)->isSelected());
+    EXPECT_EQ(s.budnums(), std::string(n, '1'));
+    EXPECT_LT(seconds, 10.0);
+}
+
+// Clicks and keys that wait in the queue while a run keeps the program busy
+// are dropped when it ends: they start no second run.
+TEST(BudSelect, InputQueuedDuringARunStartsNoSecondRun) {
+    Sample s;
+    BudSelectDialog dlg(s.ctx);
+    dlg.show();
+    int runs = 0;
+    dlg.output = [&](AppContext&, const std::string&) {
+        ++runs;
+        selecttest::post_clicks(dlg.continueButton());
+        return OutputResult::Cancelled;
+    };
+    select_rows(dlg.budgetList(), {0});
+    select_rows(dlg.reportList(), {4});
+    dlg.continueButton()->setFocus();
+    dlg.continueButton()->click();
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(dlg.continueButton()->isEnabled());
+    // The button still answers a click made after the run.
+    selecttest::post_clicks(dlg.continueButton());
+    QApplication::processEvents();
+    EXPECT_GE(runs, 2);
+}
+
+// The dialog shows every budget title whole and all fifteen report rows
+// without scrolling.
+TEST(BudSelect, TitlesWholeAndEveryReportRowShown) {
+    Sample s;
+    BudSelectDialog dlg(s.ctx);
+    dlg.show();
+    QApplication::processEvents();
+    QListWidget* reps = dlg.reportList();
+    ASSERT_EQ(reps->count(), 15);
+    EXPECT_EQ(reps->verticalScrollBar()->maximum(), 0);
+    for (int r = 0; r < reps->count(); ++r)
+        EXPECT_TRUE(reps->viewport()->rect().contains(reps->visualItemRect(reps->item(r))))
+            << reps->item(r)->text().toStdString();
+    QListWidget* buds = dlg.budgetList();
+    EXPECT_EQ(buds->horizontalScrollBar()->maximum(), 0);
+    for (int r = 0; r < buds->count(); ++r)
+        EXPECT_LE(buds->fontMetrics().horizontalAdvance(buds->item(r)->text()),
+                  buds->viewport()->width())
+            << buds->item(r)->text().toStdString();
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The Input Lists dialog driven offscreen over the sample input set: its
-// face, OK at once building Parameters, a chosen list built again on a
-// second OK, nothing chosen building nothing, Exit and Escape clearing the
+// face, OK at once building Parameters, Parameters chosen again after each
+// list, nothing chosen building nothing, Exit and Escape clearing the
 // marks, and the menu commands.
 #include "test_select_fixture.h"
 
@@ -120,24 +120,30 @@ TEST_F(InputSelect, OkAtOnceBuildsParametersThenExitClearsMarks) {
     EXPECT_EQ(ctx.areas.at(area::reportlines), nullptr);
 }
 
-TEST_F(InputSelect, ChosenListIsBuiltAgainOnTheNextOk) {
+// The dialog is active again once the output step is done, and then the
+// Parameters list is chosen again: a second OK builds Parameters, and only
+// that list.
+TEST_F(InputSelect, ParametersIsChosenAgainAfterEachList) {
     run([](InputSelectDialog& dlg) {
         auto* list = dlg.fileList();
         list->setCurrentRow(4); // Implements
         dlg.okButton()->click();
-        // The dialog stays open with the same list chosen; a second OK builds
-        // that list again, and only that one.
-        EXPECT_TRUE(list->item(4)->isSelected());
-        EXPECT_FALSE(list->item(0)->isSelected());
+        EXPECT_TRUE(list->item(0)->isSelected());
+        EXPECT_FALSE(list->item(4)->isSelected());
+        EXPECT_EQ(list->selectedItems().size(), 1);
         EXPECT_TRUE(dlg.okButton()->isEnabled());
         dlg.okButton()->click();
     });
     ASSERT_EQ(seen.size(), 2u);
-    for (const auto& s : seen) {
-        EXPECT_EQ(s.layout, "impltab");
-        EXPECT_EQ(s.firstLine, "Table 5.  Implements");
+    EXPECT_EQ(seen[0].layout, "impltab");
+    EXPECT_EQ(seen[0].firstLine, "Table 5.  Implements");
+    EXPECT_EQ(seen[1].layout, "paramtab");
+    EXPECT_EQ(seen[1].firstLine, "Table 1.  Parameters");
+    for (std::size_t k = 0; k < seen.size(); ++k) {
+        const int chosen = k == 0 ? 4 : 0;
         for (int n = 0; n < 11; ++n)
-            EXPECT_EQ(s.marks[static_cast<std::size_t>(n)], n == 4 ? "Y" : "N") << n;
+            EXPECT_EQ(seen[k].marks[static_cast<std::size_t>(n)], n == chosen ? "Y" : "N")
+                << k << " " << n;
     }
 }
 

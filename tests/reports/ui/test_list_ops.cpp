@@ -1,7 +1,8 @@
 // The Budget Lists dialog driven offscreen over the sample sets: its face,
 // OK listing the selected budgets into Ops_table with the marks set while
-// it runs and cleared after, the selection kept for the next OK, nothing
-// selected building nothing, and Exit and the close box clearing the marks.
+// it runs and cleared after, the selection cleared for the user to choose
+// anew, nothing selected outputting the empty list, input queued during a
+// run dropped, and Exit and the close box clearing the marks.
 #include "test_select_fixture.h"
 
 #include "app/common/msgbox.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -106,10 +108,11 @@ TEST_F(ListOps, OkListsTheSelectedBudgetsAndClearsTheMarks) {
         list->item(2)->setSelected(true);
         dlg.okButton()->click();
         EXPECT_EQ(dlg.lastListed(), 2);
-        // The selection stays for another list; the marks are "N" again.
-        EXPECT_TRUE(list->item(0)->isSelected());
-        EXPECT_FALSE(list->item(1)->isSelected());
-        EXPECT_TRUE(list->item(2)->isSelected());
+        // The marks are "N" again and nothing is selected: the user chooses
+        // anew for the next list.
+        EXPECT_EQ(list->count(), 3);
+        for (int i = 0; i < list->count(); ++i)
+            EXPECT_FALSE(list->item(i)->isSelected()) << i;
         EXPECT_TRUE(dlg.okButton()->isEnabled());
     });
     ASSERT_EQ(seen.size(), 1u);
@@ -131,21 +134,31 @@ TEST_F(ListOps, OkListsTheSelectedBudgetsAndClearsTheMarks) {
     EXPECT_EQ(ctx.areas.at(area::abud), nullptr); // Exit closed all tables
 }
 
-TEST_F(ListOps, SecondOkListsAgain) {
+// Each OK lists the budgets chosen for it: a second OK without a new choice
+// outputs the empty list, a third lists what was chosen for it.
+TEST_F(ListOps, EachOkListsTheBudgetsChosenAnew) {
     run([](ListOpsDialog& dlg) {
         dlg.budgetList()->item(1)->setSelected(true);
         dlg.okButton()->click();
         dlg.okButton()->click();
+        dlg.budgetList()->item(2)->setSelected(true);
+        dlg.okButton()->click();
+        EXPECT_EQ(dlg.lastListed(), 1);
     });
-    ASSERT_EQ(seen.size(), 2u);
-    for (const auto& s : seen) {
-        EXPECT_EQ(s.marks, (std::vector<std::string>{"N", "Y", "N"}));
-        ASSERT_FALSE(s.lines.empty());
-        EXPECT_EQ(s.lines.front().text, "Budget #:   2");
-    }
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].marks, (std::vector<std::string>{"N", "Y", "N"}));
+    ASSERT_FALSE(seen[0].lines.empty());
+    EXPECT_EQ(seen[0].lines.front().text, "Budget #:   2");
+    EXPECT_EQ(seen[1].marks, (std::vector<std::string>{"N", "N", "N"}));
+    EXPECT_TRUE(seen[1].lines.empty());
+    EXPECT_EQ(seen[2].marks, (std::vector<std::string>{"N", "N", "Y"}));
+    ASSERT_FALSE(seen[2].lines.empty());
+    EXPECT_EQ(seen[2].lines.front().text, "Budget #:   3");
 }
 
-TEST_F(ListOps, NothingSelectedBuildsNothing) {
+// With no budget chosen the list is empty: the lines of the last list are
+// gone from Ops_table and the output step still runs on it.
+TEST_F(ListOps, NothingSelectedOutputsTheEmptyList) {
     {
         WorkAreas wa;
         DeviceFile dev;
@@ -156,10 +169,35 @@ TEST_F(ListOps, NothingSelectedBuildsNothing) {
         dlg.okButton()->click();
         EXPECT_EQ(dlg.lastListed(), 0);
     });
-    EXPECT_TRUE(seen.empty());
-    auto ops = Table::open(ctx.state.work_path / "Ops_table.dbf");
-    ASSERT_EQ(ops->recCount(), 1);
-    EXPECT_EQ(ops->str(1, "rptline"), "Budget #:   7 earlier");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].layout, "list_ops");
+    EXPECT_TRUE(seen[0].lines.empty());
+    EXPECT_FALSE(seen[0].okEnabled);
+    EXPECT_EQ(Table::open(ctx.state.work_path / "Ops_table.dbf")->recCount(), 0);
+}
+
+// Clicks and keys that wait in the queue while a run keeps the program busy
+// are dropped when it ends: they start no second run.
+TEST_F(ListOps, InputQueuedDuringARunStartsNoSecondRun) {
+    int runs = 0;
+    run_list_ops(ctx, [&](QDialog& d) {
+        auto& dlg = dynamic_cast<ListOpsDialog&>(d);
+        dlg.show();
+        dlg.output = [&](AppContext&, const std::string&) {
+            ++runs;
+            selecttest::post_clicks(dlg.okButton());
+            return OutputResult::Cancelled;
+        };
+        dlg.okButton()->setFocus();
+        dlg.okButton()->click();
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(runs, 1);
+        EXPECT_TRUE(dlg.okButton()->isEnabled());
+        dlg.exitButton()->click();
+        return 0;
+    });
+    EXPECT_EQ(runs, 1);
 }
 
 TEST_F(ListOps, FocusLeavingTheListWritesTheMarksAndKeepsTheSelection) {
@@ -212,6 +250,20 @@ TEST_F(ListOps, MissingBudgetSetIsReported) {
     EXPECT_FALSE(ran);
     ASSERT_EQ(msgs.hook.shown.size(), 1u);
     EXPECT_NE(msgs.hook.shown[0].text.find("ebud"), std::string::npos);
+}
+
+TEST_F(ListOps, BudgetTitlesAreShownWhole) {
+    run([](ListOpsDialog& dlg) {
+        dlg.show();
+        QApplication::processEvents();
+        QListWidget* list = dlg.budgetList();
+        ASSERT_EQ(list->count(), 3);
+        EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+        for (int r = 0; r < list->count(); ++r)
+            EXPECT_LE(list->fontMetrics().horizontalAdvance(list->item(r)->text()),
+                      list->viewport()->width())
+                << list->item(r)->text().toStdString();
+    });
 }
 
 } // namespace

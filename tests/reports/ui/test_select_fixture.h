@@ -18,6 +18,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -92,6 +94,26 @@ inline void cancel_next_modal(std::string& form) {
         if (auto* b = w->findChild<QPushButton*>("cancel"))
             b->click();
     });
+}
+
+// Queues a mouse click on `button` and a Space and a Return key on it, as a
+// user's input waits in the queue while the program is busy; they are
+// delivered the next time events are processed.
+inline void post_clicks(QPushButton* button) {
+    const QPointF pos(button->width() / 2.0, button->height() / 2.0);
+    const QPointF global = button->mapToGlobal(pos);
+    QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonPress, pos, global,
+                                                        Qt::LeftButton, Qt::LeftButton,
+                                                        Qt::NoModifier));
+    QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonRelease, pos, global,
+                                                        Qt::LeftButton, Qt::NoButton,
+                                                        Qt::NoModifier));
+    for (int key : {int(Qt::Key_Space), int(Qt::Key_Return)}) {
+        QCoreApplication::postEvent(button, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier,
+                                                          key == Qt::Key_Space ? " " : "\r"));
+        QCoreApplication::postEvent(button, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier,
+                                                          key == Qt::Key_Space ? " " : "\r"));
+    }
 }
 
 // Runs a dialog's menu command with its dialog driven here: `prepare` sets
