@@ -1450,12 +1450,43 @@ void BudgetForm::closeEvent(QCloseEvent* e) {
         e->accept();
         return;
     }
-    if (!commitCurrent() && !force_) {
+    // A refused text never keeps the editor open: closing offers to put back
+    // the stored value.
+    if (!commitCurrent() && !putBackCurrent(force_)) {
         e->ignore();
         return;
     }
     runClose();
     e->accept();
+}
+
+bool BudgetForm::putBackCurrent(bool fromShell) {
+    for (int tries = 0; tries < 16; ++tries) {
+        FieldBinder* b = tab_ == 0 ? title_->b.get() : child(tab_) ? child(tab_)->b.get() : nullptr;
+        std::vector<DateField*> dates;
+        if (Child* c = child(tab_)) {
+            dates.push_back(c->date);
+            dates.insert(dates.end(), c->moreDates.begin(), c->moreDates.end());
+        }
+        std::string why = b ? b->refusal() : std::string();
+        DateField* refusedDate = nullptr;
+        for (DateField* d : dates)
+            if (d && d->refused() && why.empty()) {
+                why = d->refusal();
+                refusedDate = d;
+            }
+        if (why.empty())
+            return true;
+        if (!ask_put_back(this, why, fromShell))
+            return false;
+        if (refusedDate)
+            refusedDate->putBack();
+        else
+            b->putBack();
+        if (commitCurrent())
+            return true;
+    }
+    return true;
 }
 
 void BudgetForm::runClose() {

@@ -29,6 +29,11 @@ public:
     // Writes a changed date; false when refused (the focus is then here).
     // `ask` false refuses without a message (the shell closing the editor).
     bool commit(bool ask = true);
+    // True while a typed text is refused; refusal() says why, putBack()
+    // shows the stored date again.
+    bool refused() const { return vetoed_; }
+    std::string refusal() const;
+    void putBack() { load(); }
     // Runs after a changed date has been written.
     std::function<void()> written;
 
