@@ -94,8 +94,19 @@ std::string DateField::refusal() const {
 bool DateField::eventFilter(QObject* obj, QEvent* ev) {
     if (obj == edit_ && ev->type() == QEvent::FocusOut) {
         auto reason = static_cast<QFocusEvent*>(ev)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+        bool away = reason == Qt::ActiveWindowFocusReason;
+        if (reason == Qt::PopupFocusReason) {
+            // A menu of another window leaves the field; this window's own do not.
+            QWidget* popup = QApplication::activePopupWidget();
+            QWidget* from = popup ? popup->parentWidget() : nullptr;
+            away = from && from->window() != edit_->window();
+            if (!away)
+                return QObject::eventFilter(obj, ev);
+        }
+        if (!away)
             leave(true);
+        else if (dirty_ && !vetoed_ && parse_mdy(edit_->text().toStdString()))
+            leave(false); // written as on a leave; nothing asked
     }
     return QObject::eventFilter(obj, ev);
 }

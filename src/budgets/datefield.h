@@ -3,6 +3,8 @@
 // it is written when the user leaves it (or on commit()), only when the user
 // changed it. A text that is no calendar date is refused with a message and
 // the focus stays in the field with the text as typed; nothing is stored.
+// When the window loses the activation a valid date is written as on a
+// leave; a refused one waits for the real leave.
 #pragma once
 
 #include "datasets/dbf.h"

@@ -461,6 +461,18 @@ bool FieldBinder::leave(Binding& b, bool fromFocusOut, bool quiet) {
     return true;
 }
 
+// The window lost the activation while the field had the focus: the field
+// is left as by Tab (written, its hooks run), but nothing is asked. A text
+// that a check must see, or that the table would refuse, stays as typed
+// until the field is really left or the window closes.
+void FieldBinder::leaveQuietly(Binding& b) {
+    if (inLeave_ || !b.dirty || b.vetoed || checks_.count(b.field) || recno() == 0 || !b.w)
+        return;
+    if (!problem(b, textOf(b.w).toStdString()).empty())
+        return;
+    leave(b, true, true);
+}
+
 bool FieldBinder::commitAll(bool quiet) {
     QWidget* focus = QApplication::focusWidget();
     for (auto& bp : bindings_) {
@@ -640,18 +652,19 @@ bool FieldBinder::eventFilter(QObject* obj, QEvent* ev) {
                 if (bp->group && bp->group->buttons().contains(qobject_cast<QAbstractButton*>(obj)))
                     b = bp.get();
         }
-        if (b && fe->reason() != Qt::PopupFocusReason) {
-            if (fe->reason() == Qt::ActiveWindowFocusReason) {
-                // The window lost the activation (another window, a message
-                // box): write what was typed, but ask nothing.
-                if (b->dirty && !checks_.count(b->field) && !inLeave_) {
-                    bool changed = false;
-                    if (recno() && store(*b, textOf(b->w).toStdString(), changed))
-                        b->dirty = false;
-                }
-            } else {
-                leave(*b, true);
-            }
+        if (b && fe->reason() == Qt::PopupFocusReason) {
+            // A menu of another window (a pad opened by its hot key) leaves
+            // the field as a switch to that window does; a list or menu of
+            // this window (a picker, the field's own menu) does not.
+            QWidget* popup = QApplication::activePopupWidget();
+            QWidget* from = popup ? popup->parentWidget() : nullptr;
+            if (from && b->w && from->window() != b->w->window())
+                leaveQuietly(*b);
+        } else if (b && fe->reason() == Qt::ActiveWindowFocusReason) {
+            // The window lost the activation (another window, a message box).
+            leaveQuietly(*b);
+        } else if (b) {
+            leave(*b, true);
         }
     }
     return QObject::eventFilter(obj, ev);

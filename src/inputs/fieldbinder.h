@@ -39,6 +39,11 @@
 //   by its caption and says what it takes, the technical detail on a second
 //   line; the text stays as typed and the focus stays, as with a failed
 //   check.
+// - However a field is left its text is written once and its leave hooks
+//   run once: Tab, Enter, a click elsewhere, commit(), and also when the
+//   window loses the activation (another window, a menu of another window)
+//   while the field has the focus. On a lost activation nothing is asked:
+//   a text that a check or the table would refuse waits for the real leave.
 // - Closing: commitToClose() writes what is typed; when that is refused it
 //   offers to put back the stored value, so a refused value never keeps a
 //   window from closing.
@@ -162,6 +167,7 @@ private:
     Binding* find(QObject* w);
     Binding* findField(const std::string& field);
     bool leave(Binding& b, bool fromFocusOut, bool quiet = false);
+    void leaveQuietly(Binding& b);
     bool store(Binding& b, const std::string& text, bool& changed, bool quiet = false);
     std::string problem(Binding& b, const std::string& text) const;
     bool commitAll(bool quiet);

@@ -1,4 +1,5 @@
-// The budget editor's pages use the field binder too: a refused value never
+// The budget editor's pages use the field binder too: however a field is
+// left its value is written and its rule runs, and a refused value never
 // keeps the editor open.
 #include "budgets/editor_fixture.h"
 
@@ -18,6 +19,66 @@ protected:
         QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, QString::fromUtf8(utf8), Qt::NoModifier);
     }
 };
+
+// The units served and its reciprocal on the Durable Budgets page, and a
+// date on the Products page, left every way.
+TEST_F(PageLeaving, EveryWayOfLeavingWritesTheFieldAndRunsItsRule) {
+    const char* const ways[] = {"Tab", "window switch", "page change", "Exit button", "close box", "Exit"};
+    for (const char* way : ways) {
+        SCOPED_TRACE(way);
+        for (const char* t : {"abud", "cbud", "ebud"}) {
+            auto tab = btab(t);
+            for (int r : tab->scan(true))
+                tab->setDeleted(r, true);
+            tab->pack();
+        }
+        budget(1, "A");
+        child("ebud", 1, "20240301", "100");
+        child("cbud", 1, "20240301", "5");
+        BudgetForm* f = open();
+        ASSERT_TRUE(f);
+        QPointer<BudgetForm> alive = f;
+        for (int pageNo : {4, 1}) {
+            const char* pg = pageNo == 4 ? "durbudgets" : "products";
+            if (!alive)
+                break;
+            tab(f, pageNo);
+            QLineEdit* e = in<QLineEdit>(f, pg, pageNo == 4 ? "bdopbudus" : "bdpddate");
+            type(e, pageNo == 4 ? "4" : "05/02/24");
+            const std::string w = way;
+            if (w == "Tab") {
+                QTest::keyClick(e, Qt::Key_Tab);
+            } else if (w == "window switch") {
+                QWidget other;
+                other.show();
+                QApplication::setActiveWindow(&other);
+                QApplication::processEvents();
+                QApplication::setActiveWindow(f);
+                QApplication::processEvents();
+            } else if (w == "page change") {
+                tab(f, 0);
+            } else if (w == "Exit button") {
+                click(f, pg, "exit");
+            } else if (w == "close box") {
+                f->close();
+            } else {
+                ctx.editors.closeAll();
+            }
+            QApplication::processEvents();
+            if (pageNo == 4) {
+                EXPECT_EQ(btab("ebud")->str(1, "bdopbudus"), "4");
+                EXPECT_EQ(btab("ebud")->str(1, "bdopbudvs"), "0.25000");
+            } else {
+                EXPECT_EQ(btab("cbud")->raw(1, "bdpddate"), "20240502");
+            }
+        }
+        EXPECT_TRUE(hook.shown.empty());
+        if (alive)
+            f->close();
+        QApplication::processEvents();
+        hook.shown.clear();
+    }
+}
 
 // A character the set cannot hold, typed in a title: the close box offers
 // to put back the stored title; No keeps the editor open with the text.
