@@ -126,7 +126,8 @@ public:
         try {
             table_->setStr(r, c.field, t);
         } catch (const DbfError& e) {
-            inform(owner_, std::string("This entry cannot be stored: ") + e.what(), "ERROR", MsgIcon::Stop);
+            inform(owner_, c.heading.simplified().toStdString() + " could not be stored.\n" + e.what(), "ERROR",
+                   MsgIcon::Stop);
             return false;
         }
         emit dataChanged(i, i);

@@ -208,6 +208,11 @@ TEST_F(LimitsTest, BrowseCellsTakeWhatTheirFieldHolds) {
     EXPECT_EQ(firstLine(hook.shown[0].text), "Ownshp takes at least 0.");
     EXPECT_TRUE(m->setData(m->index(0, 1), "2", Qt::EditRole));
     EXPECT_EQ(table("tractors")->num(1, "oorl"), 2);
+    hook.shown.clear();
+    EXPECT_FALSE(m->setData(m->index(0, 0), QString::fromUtf8("JD \u0424"), Qt::EditRole));
+    ASSERT_EQ(hook.shown.size(), 1u);
+    EXPECT_EQ(firstLine(hook.shown[0].text), "Name: The character \"\u0424\" cannot be stored in this data set.");
+    EXPECT_EQ(table("tractors")->str(1, "name"), "JD");
     // The cell editors: a letter cannot be typed into the numeric cell, the
     // name cell stops at 20 characters.
     g.show();
