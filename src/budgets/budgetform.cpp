@@ -1452,7 +1452,7 @@ void BudgetForm::closeEvent(QCloseEvent* e) {
     }
     // A refused text never keeps the editor open: closing offers to put back
     // the stored value.
-    if (!commitCurrent() && !putBackCurrent(force_)) {
+    if (!commitToClose(force_)) {
         e->ignore();
         return;
     }
@@ -1460,31 +1460,24 @@ void BudgetForm::closeEvent(QCloseEvent* e) {
     e->accept();
 }
 
-bool BudgetForm::putBackCurrent(bool fromShell) {
-    for (int tries = 0; tries < 16; ++tries) {
-        FieldBinder* b = tab_ == 0 ? title_->b.get() : child(tab_) ? child(tab_)->b.get() : nullptr;
-        std::vector<DateField*> dates;
-        if (Child* c = child(tab_)) {
-            dates.push_back(c->date);
-            dates.insert(dates.end(), c->moreDates.begin(), c->moreDates.end());
+bool BudgetForm::commitToClose(bool fromShell) {
+    if (tab_ == 0)
+        return title_->b->commitToClose(fromShell);
+    Child* c = child(tab_);
+    if (!c)
+        return true;
+    if (!c->b->commitToClose(fromShell))
+        return false;
+    std::vector<DateField*> dates{c->date};
+    dates.insert(dates.end(), c->moreDates.begin(), c->moreDates.end());
+    for (DateField* d : dates) {
+        if (!d)
+            continue;
+        while (!d->commit(!fromShell)) {
+            if (!ask_put_back(this, d->refusal(), fromShell))
+                return false;
+            d->putBack();
         }
-        std::string why = b ? b->refusal() : std::string();
-        DateField* refusedDate = nullptr;
-        for (DateField* d : dates)
-            if (d && d->refused() && why.empty()) {
-                why = d->refusal();
-                refusedDate = d;
-            }
-        if (why.empty())
-            return true;
-        if (!ask_put_back(this, why, fromShell))
-            return false;
-        if (refusedDate)
-            refusedDate->putBack();
-        else
-            b->putBack();
-        if (commitCurrent())
-            return true;
     }
     return true;
 }

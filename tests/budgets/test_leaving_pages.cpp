@@ -115,3 +115,42 @@ TEST_F(PageLeaving, CloseBoxOffersToPutBackARefusedValue) {
 }
 
 } // namespace
+
+// Exit of the program with a refused value: the stored values come back,
+// the user is told once, and the editor runs its close steps.
+TEST_F(PageLeaving, ExitPutsBackRefusedValuesAndSaysSoOnce) {
+    const char* const fields[] = {"title1", "bdpddate"};
+    for (const char* field : fields) {
+        SCOPED_TRACE(field);
+        for (const char* t : {"abud", "cbud"}) {
+            auto tab = btab(t);
+            for (int r : tab->scan(true))
+                tab->setDeleted(r, true);
+            tab->pack();
+        }
+        budget(1, "Corn");
+        child("cbud", 1, "20240301", "5");
+        BudgetForm* f = open();
+        ASSERT_TRUE(f);
+        const bool date = std::string(field) == "bdpddate";
+        if (date)
+            tab(f, 1);
+        QLineEdit* e = in<QLineEdit>(f, date ? "products" : "title", field);
+        type(e, date ? "13/45/24" : "Corn ");
+        if (!date)
+            typeChar(e, "\u0424");
+        QTest::keyClick(e, Qt::Key_Tab); // refused, told once
+        QApplication::processEvents();
+        ASSERT_EQ(hook.shown.size(), 1u);
+        hook.shown.clear();
+        ctx.editors.closeAll();
+        QApplication::processEvents();
+        ASSERT_EQ(hook.shown.size(), 1u);
+        EXPECT_EQ(hook.shown[0].buttons, MsgButtons::Ok);
+        EXPECT_NE(hook.shown[0].text.find("The stored value is put back."), std::string::npos);
+        EXPECT_EQ(ctx.state.budform, "closed");
+        EXPECT_EQ(btab("abud")->str(1, "title1"), "Corn");
+        EXPECT_EQ(btab("cbud")->raw(1, "bdpddate"), "20240301");
+        hook.shown.clear();
+    }
+}
