@@ -1,6 +1,8 @@
 // What a field takes as typed: dates as mm/dd/yy, numbers within an N field.
 #include "datasets/fieldtext.h"
 
+#include "fixture/tempdir.h"
+
 #include <gtest/gtest.h>
 
 using namespace tavo;
@@ -100,4 +102,31 @@ TEST(FieldNumbers, MessagesSayWhatTheFieldTakes) {
               "Efficiency takes whole numbers only");
     EXPECT_EQ(number_message("Speed", speed, TypedNumber::NotANumber), "Speed takes numbers only");
     EXPECT_EQ(number_message("Speed", speed, TypedNumber::Fits), "");
+}
+
+// The character a table cannot store is found without a write, so a window
+// can name it before it tries.
+TEST(UnstorableChar, FirstCharacterTheCodePageLacks) {
+    fixture::TempDir dir;
+    auto t = Table::create(dir / "t.dbf", {{"name", 'C', 20, 0}});
+    EXPECT_EQ(t->codePageName(), "cp1252");
+    struct Case {
+        const char* text;
+        const char* bad; // nullptr: storable
+    };
+    const Case cases[] = {
+        {"Kubota", nullptr},         {"", nullptr},
+        {"Caf\u00e9 \u20ac5", nullptr}, // é and € are in cp1252
+        {"\u0424ord", "\u0424"},      {"ab \u65e5\u0424", "\u65e5"},
+    };
+    for (const Case& c : cases) {
+        auto got = t->unstorableChar(c.text);
+        EXPECT_EQ(got.has_value(), c.bad != nullptr) << c.text;
+        if (got && c.bad) {
+            EXPECT_EQ(*got, c.bad) << c.text;
+            // The same text is refused by a write, and storable text is not.
+            int r = t->recCount() ? 1 : t->appendBlank();
+            EXPECT_THROW(t->setStr(r, "name", c.text), DbfError);
+        }
+    }
 }
