@@ -423,6 +423,7 @@ bool FieldBinder::leave(Binding& b, bool fromFocusOut, bool quiet) {
     // Already refused with this very text: do not ask again, keep refusing.
     if (b.vetoed && qtext == b.vetoText && (!fromFocusOut || quiet))
         return false;
+    b.vetoed = false; // asked again: a check may put the stored value back
     std::string text = qtext.toStdString();
     // A text the field cannot hold is refused before any check asks about it.
     if (b.dirty) {
@@ -468,8 +469,15 @@ bool FieldBinder::leave(Binding& b, bool fromFocusOut, bool quiet) {
 void FieldBinder::leaveQuietly(Binding& b) {
     if (inLeave_ || !b.dirty || b.vetoed || checks_.count(b.field) || recno() == 0 || !b.w)
         return;
-    if (!problem(b, textOf(b.w).toStdString()).empty())
+    if (std::string why = problem(b, textOf(b.w).toStdString()); !why.empty()) {
+        // Refused without a word for now, so a redisplay on the way back
+        // keeps the text; the real leave tells why.
+        b.vetoed = true;
+        b.vetoText = textOf(b.w);
+        b.vetoWhy = why;
+        b.vetoRecno = recno();
         return;
+    }
     leave(b, true, true);
 }
 

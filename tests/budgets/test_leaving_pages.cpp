@@ -114,7 +114,6 @@ TEST_F(PageLeaving, CloseBoxOffersToPutBackARefusedValue) {
     EXPECT_EQ(ctx.state.budform, "closed");
 }
 
-} // namespace
 
 // Exit of the program with a refused value: the stored values come back,
 // the user is told once, and the editor runs its close steps.
@@ -154,3 +153,25 @@ TEST_F(PageLeaving, ExitPutsBackRefusedValuesAndSaysSoOnce) {
         hook.shown.clear();
     }
 }
+
+// A month refused once and left again without a change is asked about
+// again; Cancel then puts the stored month back and stores nothing.
+TEST_F(PageLeaving, ARefusedMonthLeftAgainCanBeCancelled) {
+    budget(1, "A");
+    btab("abud")->setStr(1, "bcfm", "3");
+    BudgetForm* f = open();
+    ASSERT_TRUE(f);
+    auto* bcfm = in<QLineEdit>(f, "title", "bcfm");
+    auto* ulm = in<QLineEdit>(f, "title", "ulm");
+    type(bcfm, "13");
+    leaveTo(ulm);
+    ASSERT_EQ(hook.shown.size(), 1u);
+    EXPECT_EQ(QApplication::focusWidget(), bcfm);
+    answers = {MsgAnswer::Cancel};
+    leaveTo(ulm);
+    EXPECT_EQ(hook.shown.size(), 2u);
+    EXPECT_EQ(bcfm->text(), "3");
+    EXPECT_EQ(btab("abud")->str(1, "bcfm"), "3");
+}
+
+} // namespace

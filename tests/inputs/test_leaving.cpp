@@ -216,3 +216,34 @@ TEST_F(LeavingTest, AWindowSwitchWritesBeforeTheOtherWindowReads) {
 }
 
 } // namespace tavo::test
+
+namespace tavo::test {
+
+// A text the table would refuse is not asked about when the window loses
+// the activation; coming back (which redisplays the machine) keeps it as
+// typed, and the real leave tells why, once.
+TEST_F(LeavingTest, ARefusedTextSurvivesAWindowSwitchAndIsToldOnTheRealLeave) {
+    records();
+    EditorWindow* w = open("selfpros");
+    ASSERT_NE(w, nullptr);
+    auto* name = ctl(w, "name");
+    typeOnly(name, "A ");
+    QTest::sendKeyEvent(QTest::Click, name, Qt::Key_unknown, QString::fromUtf8("\u0424"), Qt::NoModifier);
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QApplication::processEvents();
+    EXPECT_TRUE(hook.shown.empty());
+    QApplication::setActiveWindow(w);
+    QApplication::processEvents();
+    EXPECT_EQ(name->text(), QString::fromUtf8("A \u0424"));
+    name->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(name, Qt::Key_Tab);
+    QApplication::processEvents();
+    ASSERT_EQ(hook.shown.size(), 1u);
+    EXPECT_EQ(hook.shown[0].text.substr(0, hook.shown[0].text.find('\n')),
+              "Name: The character \"\u0424\" cannot be stored in this data set.");
+    EXPECT_EQ(table("selfpros")->str(shownRecord("selfpros"), "name"), "A");
+}
+
+} // namespace tavo::test
