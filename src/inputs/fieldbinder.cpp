@@ -119,8 +119,13 @@ void apply_text_entry(QLineEdit* edit, int width) {
     if (width > 0 && (edit->maxLength() > width))
         edit->setMaxLength(width);
     QObject::connect(edit, &QLineEdit::inputRejected, edit, [edit] {
-        if (edit->text().size() >= edit->maxLength())
-            showTip(edit, QString("%1 takes at most %2 characters").arg(field_caption(edit)).arg(edit->maxLength()));
+        const QString caption = field_caption(edit);
+        if (dynamic_cast<const YesNoValidator*>(edit->validator()))
+            showTip(edit, QString("%1 takes Y or N").arg(caption));
+        else if (edit->validator())
+            showTip(edit, QString("%1 takes at most %2 digits").arg(caption).arg(edit->maxLength()));
+        else if (edit->text().size() >= edit->maxLength())
+            showTip(edit, QString("%1 takes at most %2 characters").arg(caption).arg(edit->maxLength()));
     });
 }
 

@@ -102,6 +102,35 @@ TEST_F(LimitsTest, TextBoxesStopAtTheFieldsWidth) {
     delete w;
 }
 
+// A refused keystroke in a text box says what the box takes.
+TEST_F(LimitsTest, RefusedKeystrokesInTextBoxesShowWhatTheBoxTakes) {
+    add("selfpros", {{"name", "Sprayer"}});
+    struct Case {
+        const char* form;
+        const char* field;
+        QString typed;
+        QString shows;
+        const char* tip;
+    };
+    const Case cases[] = {
+        {"labor", "displab", "x", "", "Appears in Input Report? takes Y or N"},
+        {"labor", "name", QString(25, 'n'), QString(20, 'n'), "Name/Type takes at most 20 characters"},
+        {"selfpros", "eff", "12a", "12", "Efficiency takes at most 3 digits"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.form) + "/" + c.field);
+        EditorWindow* w = open(c.form);
+        ASSERT_NE(w, nullptr);
+        auto* e = ctl(w, c.field);
+        ASSERT_NE(e, nullptr);
+        QToolTip::showText(QPoint(0, 0), "-", w);
+        typeOnly(e, c.typed);
+        EXPECT_EQ(e->text(), c.shows);
+        EXPECT_EQ(QToolTip::text(), QString(c.tip));
+        delete w;
+    }
+}
+
 // A character the code page lacks is named, with the field's caption, and
 // no file or field name on the first line.
 TEST_F(LimitsTest, ACharacterTheDataSetCannotHoldIsToldByTheFieldsCaption) {
