@@ -520,8 +520,9 @@ void FieldBinder::putBack() {
 }
 
 bool FieldBinder::commitToClose(bool fromShell) {
-    // The shell closes without questions from the checks: what they would
-    // refuse is put back like a text the table refuses.
+    // Each refused text is put back after the offer (the shell: after the
+    // notice), and the commit tried again until every text is written or
+    // put back. The table's refusals are told in the offer itself.
     while (!commitAll(true)) {
         const std::string why = refusal();
         QWidget* field = nullptr;
