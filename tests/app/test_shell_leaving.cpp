@@ -88,5 +88,31 @@ TEST_F(ShellLeaving, PadHotKeyLeavesTheRateWithItsRules) {
     EXPECT_TRUE(hook.shown.empty());
 }
 
+// Exit of the program after a character the set cannot hold: one notice
+// that the stored value is put back, and the program ends.
+TEST_F(ShellLeaving, ExitAfterARefusedValueTellsOnceAndEnds) {
+    EditorWindow* w = openSelfPropelled();
+    ASSERT_NE(w, nullptr);
+    auto* name = w->findChild<QLineEdit*>("name");
+    ASSERT_NE(name, nullptr);
+    name->setFocus(Qt::MouseFocusReason);
+    name->selectAll();
+    QTest::keyClicks(name, "Sprayer ");
+    QTest::sendKeyEvent(QTest::Click, name, Qt::Key_unknown, QString::fromUtf8("\u0424"), Qt::NoModifier);
+    QTest::keyClick(name, Qt::Key_Tab);
+    QApplication::processEvents();
+    ASSERT_EQ(hook.shown.size(), 1u);
+    hook.shown.clear();
+    QPointer<EditorWindow> alive = w;
+    QTest::keyClick(name, Qt::Key_E, Qt::AltModifier);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_EQ(exits, 1);
+    EXPECT_TRUE(alive.isNull());
+    ASSERT_EQ(hook.shown.size(), 1u);
+    EXPECT_NE(hook.shown[0].text.find("The stored value is put back."), std::string::npos);
+    EXPECT_EQ(Table::open(set / "selfpros.dbf")->str(1, "name"), "Sprayer");
+}
+
 } // namespace
 } // namespace tavo::shelltest
