@@ -174,10 +174,12 @@ TEST_F(LeavingTest, EveryWayOfLeavingWritesOnceAndRunsTheRulesOnce) {
             EXPECT_GT(n, 0);
             EXPECT_EQ(n, tabWrites);
             if (alive) {
-                if (std::string(c.form) == "durableinv" && std::string(c.typed) == "0")
+                if (std::string(c.form) == "durableinv" && std::string(c.typed) == "0") {
                     EXPECT_FALSE(ctl(w, "fcrate")->isEnabled());
-                if (auto* ut = w->findChild<QCheckBox*>("ut"))
+                }
+                if (auto* ut = w->findChild<QCheckBox*>("ut")) {
                     EXPECT_FALSE(ut->isChecked());
+                }
                 // Moving away and back keeps what was typed. (A durable's
                 // focus may rest in the other time box, whose leave brings
                 // the operation back by the durable's own rule.)
