@@ -1473,7 +1473,8 @@ bool BudgetForm::commitToClose(bool fromShell) {
     for (DateField* d : dates) {
         if (!d)
             continue;
-        while (!d->commit(!fromShell)) {
+        // Refused quietly: the offer tells why.
+        while (!d->commit(false)) {
             if (!ask_put_back(this, d->refusal(), fromShell))
                 return false;
             d->putBack();

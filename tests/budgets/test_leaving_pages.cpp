@@ -154,6 +154,25 @@ TEST_F(PageLeaving, ExitPutsBackRefusedValuesAndSaysSoOnce) {
     }
 }
 
+// A date that is no calendar date, typed and not yet left: the close box
+// asks once, with the reason, and puts back the stored date.
+TEST_F(PageLeaving, CloseBoxWithABadDateAsksOnceAndPutsItBack) {
+    budget(1, "A");
+    child("cbud", 1, "20240301", "5");
+    BudgetForm* f = open();
+    ASSERT_TRUE(f);
+    QPointer<BudgetForm> alive = f;
+    tab(f, 1);
+    type(in<QLineEdit>(f, "products", "bdpddate"), "02/30/24");
+    f->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(alive.isNull());
+    ASSERT_EQ(hook.shown.size(), 1u);
+    EXPECT_EQ(hook.shown[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(hook.shown[0].text.substr(0, hook.shown[0].text.find('\n')), "Date Sold takes a date typed as mm/dd/yy.");
+    EXPECT_EQ(btab("cbud")->raw(1, "bdpddate"), "20240301");
+}
+
 // A month refused once and left again without a change is asked about
 // again; Cancel then puts the stored month back and stores nothing.
 TEST_F(PageLeaving, ARefusedMonthLeftAgainCanBeCancelled) {
