@@ -10,6 +10,7 @@
 #include "budgets/renum_ui.h"
 #include "datasets/numtext.h"
 #include "datasets/workareas.h"
+#include "inputs/fieldbinder.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -73,6 +74,21 @@ public:
     }
 };
 
+// A cell editor taking at most `width` characters (the field's width).
+class WidthDelegate : public QStyledItemDelegate {
+public:
+    WidthDelegate(int width, QObject* parent) : QStyledItemDelegate(parent), width_(width) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+        QWidget* w = QStyledItemDelegate::createEditor(parent, o, i);
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            apply_text_entry(e, width_);
+        return w;
+    }
+
+private:
+    int width_;
+};
+
 } // namespace
 
 // ---- the grid of Renumber Budgets and the Whole Farm Plan -------------------------
@@ -127,7 +143,8 @@ public:
         try {
             table_->setStr(r, c.field, t);
         } catch (const DbfError& e) {
-            inform(owner_, std::string("This entry cannot be stored: ") + e.what(), "ERROR", MsgIcon::Stop);
+            inform(owner_, c.heading.simplified().toStdString() + " could not be stored.\n" + e.what(), "ERROR",
+                   MsgIcon::Stop);
             return false;
         }
         emit dataChanged(i, i);
@@ -491,6 +508,7 @@ WfPlanDialog::WfPlanDialog(AppContext& ctx, QWidget* parent) : QDialog(parent), 
                                {"budunit", "Budget Unit"},
                                {"acrebud", "Number Units", true}});
     grid_ = make_grid(this, model_);
+    grid_->setItemDelegateForColumn(3, new WidthDelegate(abud->field("acrebud").width, grid_));
     grid_->setColumnWidth(1, 300);
     model_->setRows(abud, budgets_in_key_order(*abud));
     lay->addWidget(grid_);

@@ -847,6 +847,27 @@ std::string Table::encode(std::string_view utf8, const fs::path& forMessage) con
     return out;
 }
 
+std::optional<std::string> Table::unstorableChar(std::string_view utf8) const
+{
+    const char16_t* table = codeTable(codepage_);
+    size_t i = 0;
+    while (i < utf8.size()) {
+        char32_t c = 0;
+        size_t at = i;
+        if (!nextUtf8(utf8, i, c)) return std::string(utf8.substr(at, 1));
+        if (c < 0x80) continue;
+        bool found = false;
+        for (int k = 0; k < 128 && !found; ++k) found = table[k] == c;
+        if (!found) return std::string(utf8.substr(at, i - at));
+    }
+    return std::nullopt;
+}
+
+std::string Table::codePageName() const
+{
+    return codepage_ == 0x01 ? "cp437" : codepage_ == 0x02 ? "cp850" : "cp1252";
+}
+
 // ---------------------------------------------------------------- values
 
 namespace {

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -110,6 +111,11 @@ public:
     // (or blank), into an L field T/F/Y/N/? (or blank); anything else is
     // refused. Binary and other foreign field types are not written.
     void setStr(int recno, std::string_view field, std::string_view text);
+    // The first character of a text (UTF-8) that the table's code page
+    // cannot hold, as UTF-8; nullopt when the whole text can be stored.
+    std::optional<std::string> unstorableChar(std::string_view utf8) const;
+    // The name of the table's code page ("cp1252").
+    std::string codePageName() const;
     // Writes a number into an N or F field with the field's decimals, or
     // with as many of them as fit (rounded; a whole number when none fit).
     // An integer part that does not fit is refused with DbfError (never cut
