@@ -284,6 +284,10 @@ std::string registryKeyOf(const fs::path& file)
     return c.string();
 }
 
+// Visual FoxPro puts the path of the table's database container (or zeros)
+// after the field terminator.
+constexpr size_t kVfpBacklink = 263;
+
 bool knownVersion(uint8_t v)
 {
     switch (v) {
@@ -556,6 +560,22 @@ void Table::load()
     }
     if (!terminated) throw DbfError(file_, "the field list has no end marker within the header length");
     if (fields.empty()) throw DbfError(file_, "the table has no fields");
+    // The header length must be where the field list says the records begin:
+    // the terminator, then for Visual FoxPro the 263-byte backlink where the
+    // writer put one. Any other length would read every record shifted and a
+    // write would land across two records.
+    {
+        const size_t listEnd = pos + 1;
+        const bool vfp = version == 0x30 || version == 0x31 || version == 0x32;
+        const bool agrees = headerLen == listEnd || (vfp && headerLen == listEnd + kVfpBacklink);
+        if (!agrees) {
+            std::string expected = std::to_string(listEnd);
+            if (vfp) expected += " or " + std::to_string(listEnd + kVfpBacklink);
+            throw DbfError(file_, "header length " + std::to_string(headerLen) + " disagrees with the " +
+                                      std::to_string(fields.size()) + " fields of the header (" + expected +
+                                      " expected)");
+        }
+    }
     if (sum != recLen)
         throw DbfError(file_, "record length " + std::to_string(recLen) + " disagrees with the fields (" +
                                   std::to_string(sum) + ")");

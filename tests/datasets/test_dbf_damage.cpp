@@ -1,0 +1,185 @@
+// Table store: damaged tables are refused naming the table and left as they
+// are; damaged values read as numbers that no report can turn into
+// infinity or NaN.
+#include "datasets/dbf.h"
+#include "datasets/numtext.h"
+#include "fixture/smalldisk.h"
+#include "fixture/tempdir.h"
+#include "test_dbf_bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace tavo;
+using namespace tavo::dbftest;
+using tavo::fixture::TempDir;
+
+namespace {
+
+RawTable threeFields(uint8_t version, bool backlink)
+{
+    RawTable t;
+    t.version = version;
+    t.fields = {{"NAME", 'C', 6}, {"PRICE", 'N', 7, 2}, {"FLAG", 'C', 1}};
+    t.records = {" plow    12.50Y", "*disk     1.00N", " seed     3.25Y"};
+    if (backlink) t.backlink = std::string(263, '\0');
+    return t;
+}
+
+struct HeaderCase {
+    const char* what;
+    uint8_t version;
+    bool backlink;
+    int delta;          // added to the true header length
+    const char* reason; // "" when the table must open
+};
+
+void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.what; }
+
+class HeaderLength : public ::testing::TestWithParam<HeaderCase> {};
+
+TEST_P(HeaderLength, mustAgreeWithTheFieldList)
+{
+    const HeaderCase& c = GetParam();
+    TempDir dir;
+    RawTable t = threeFields(c.version, c.backlink);
+    const unsigned natural = 32 + 3 * 32 + 1 + (c.backlink ? 263 : 0);
+    t.headerLenOverride = natural + c.delta;
+    const fs::path file = dir / "tractors.dbf";
+    const std::string before = bytes(t);
+    writeFile(file, before);
+    if (*c.reason == '\0') {
+        auto tab = Table::open(file);
+        ASSERT_EQ(tab->recCount(), 3);
+        EXPECT_EQ(tab->str(3, "name"), "seed");
+        EXPECT_DOUBLE_EQ(tab->num(3, "price"), 3.25);
+        EXPECT_TRUE(tab->deleted(2));
+        return;
+    }
+    try {
+        Table::open(file);
+        FAIL() << c.what << ": opened";
+    } catch (const DbfError& e) {
+        EXPECT_EQ(e.file(), file);
+        EXPECT_NE(std::string(e.what()).find("tractors.dbf"), std::string::npos);
+        EXPECT_NE(e.reason().find(c.reason), std::string::npos) << e.reason();
+    }
+    EXPECT_EQ(readFile(file), before); // nothing written to it
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HeaderLength,
+    ::testing::Values(HeaderCase{"dBase III as written", 0x03, false, 0, ""},
+                      HeaderCase{"dBase III one byte too large", 0x03, false, +1,
+                                 "header length 130 disagrees with the 3 fields"},
+                      HeaderCase{"dBase III two bytes too large", 0x03, false, +2, "disagrees"},
+                      HeaderCase{"dBase III one byte too small", 0x03, false, -1, "end marker"},
+                      HeaderCase{"FoxPro 2 one byte too large", 0xF5, false, +1, "disagrees"},
+                      HeaderCase{"FoxPro 2 with 263 bytes after the list", 0xF5, true, 0, "disagrees"},
+                      HeaderCase{"Visual FoxPro with backlink", 0x30, true, 0, ""},
+                      HeaderCase{"Visual FoxPro without backlink", 0x31, false, 0, ""},
+                      HeaderCase{"Visual FoxPro backlink one byte too large", 0x30, true, +1,
+                                 "(129 or 392 expected)"},
+                      HeaderCase{"Visual FoxPro backlink one byte too small", 0x30, true, -1, "disagrees"},
+                      HeaderCase{"Visual FoxPro without backlink one byte too large", 0x31, false, +1,
+                                 "disagrees"}));
+
+// A table that was fine when opened and was then damaged by another
+// program: the next open refuses it, and a write through the instance held
+// from before is refused too, so the damaged file is not written to.
+TEST(HeaderLength, damagedUnderAnOpenTableIsNeitherReadNorWritten)
+{
+    for (int delta : {+1, -1}) {
+        SCOPED_TRACE(delta);
+        TempDir dir;
+        RawTable t = threeFields(0x03, false);
+        const fs::path file = dir / "labor.dbf";
+        writeFile(file, bytes(t));
+        auto held = Table::open(file);
+        t.headerLenOverride = 32 + 3 * 32 + 1 + delta;
+        const std::string damaged = bytes(t);
+        writeFile(file, damaged);
+        EXPECT_THROW(Table::open(file), DbfError);
+        EXPECT_THROW(held->setNums("price", {{1, 5.0}, {2, 6.0}}), DbfError);
+        EXPECT_THROW(held->setStr(2, "flag", "Y"), DbfError);
+        EXPECT_EQ(readFile(file), damaged);
+    }
+}
+
+// --- files that are not tables --------------------------------------------
+
+TEST(NotATable, aFolderUnderTheTableNameIsRefusedNamingIt)
+{
+    TempDir dir;
+    fs::create_directory(dir / "opinputs.dbf");
+    try {
+        Table::open(dir / "opinputs.dbf");
+        FAIL() << "a folder opened";
+    } catch (const DbfError& e) {
+        EXPECT_NE(std::string(e.what()).find("opinputs.dbf"), std::string::npos);
+    }
+    EXPECT_THROW(Table::create(dir / "opinputs.dbf", {{"name", 'C', 4, 0}}), DbfError);
+    EXPECT_TRUE(fs::is_directory(dir / "opinputs.dbf"));
+}
+
+TEST(NotATable, readOnlyTableOpensAndRefusesWritesNamingIt)
+{
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
+    TempDir dir;
+    RawTable t = threeFields(0x03, false);
+    const fs::path file = dir / "products.dbf";
+    writeFile(file, bytes(t));
+    ::chmod(file.c_str(), 0444);
+    auto tab = Table::open(file);
+    EXPECT_EQ(tab->recCount(), 3);
+    try {
+        tab->setStr(1, "flag", "N");
+        FAIL() << "written";
+    } catch (const DbfError& e) {
+        EXPECT_EQ(e.file(), file);
+    }
+    EXPECT_EQ(tab->str(1, "flag"), "Y");
+    EXPECT_EQ(readFile(file), bytes(t));
+}
+
+// A write-protected drive, which refuses root as well: the table opens,
+// every kind of write is refused naming it, and its bytes stay.
+TEST(NotATable, tableOnAReadOnlyDriveOpensAndRefusesWritesNamingIt)
+{
+    fixture::SmallDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << disk.why();
+    RawTable t = threeFields(0x03, false);
+    const fs::path file = disk / "residual.dbf";
+    writeFile(file, bytes(t));
+    ASSERT_TRUE(disk.setReadOnly(true));
+    auto tab = Table::open(file);
+    EXPECT_EQ(tab->recCount(), 3);
+    const std::vector<std::pair<const char*, std::function<void()>>> writes = {
+        {"setStr", [&] { tab->setStr(1, "flag", "N"); }},
+        {"setNums", [&] { tab->setNums("price", {{1, 2.0}}); }},
+        {"appendBlank", [&] { tab->appendBlank(); }},
+        {"setDeleted", [&] { tab->setDeleted(1, true); }},
+        {"pack", [&] { tab->pack(); }},
+        {"addFields", [&] { tab->addFields({{"usage", 'N', 10, 2}}); }},
+        {"create", [&] { Table::create(disk / "new.dbf", {{"name", 'C', 4, 0}}); }}};
+    for (const auto& [what, write] : writes) {
+        try {
+            write();
+            ADD_FAILURE() << what << " claimed success";
+        } catch (const DbfError& e) {
+            EXPECT_NE(std::string(e.what()).find(".dbf"), std::string::npos) << what << ": " << e.what();
+        }
+    }
+    EXPECT_EQ(tab->recCount(), 3);
+    EXPECT_EQ(tab->str(1, "flag"), "Y");
+    EXPECT_FALSE(tab->deleted(1));
+    EXPECT_EQ(readFile(file), bytes(t));
+    disk.setReadOnly(false);
+}
+
+} // namespace
