@@ -204,6 +204,13 @@ double leadingNumber(std::string_view s, bool exponent = false)
     return neg ? -v : v;
 }
 
+// 10^w for w = 0..20: a numeric field of width w holds less than 10^w in
+// plain digits; no field holds more than 20.
+constexpr int kPlainDigits = 20;
+constexpr double kPlainLimit[kPlainDigits + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
+                                                  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13,
+                                                  1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20};
+
 bool validDate(int y, int m, int d)
 {
     if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1) return false;
@@ -993,7 +1000,13 @@ double Table::num(int recno, std::string_view field) const
     int i = requireField(field);
     std::string_view b = std::string_view(recs_[recno - 1]).substr(1 + offsets_[i], fields_[i].width);
     bool numeric = fields_[i].type == 'N' || fields_[i].type == 'F';
-    return leadingNumber(b, numeric); // asterisks, garbage and blanks read as 0
+    const double v = leadingNumber(b, numeric); // asterisks, garbage and blanks read as 0
+    // Another program may write an exponent ("1e308") into a numeric field.
+    // Such a number counts only when the field could hold it in plain
+    // digits; a larger one reads as 0, as the asterisks of a field that
+    // overflowed do, so no sum or product built from it runs to infinity.
+    if (numeric && std::fabs(v) >= kPlainLimit[std::min(fields_[i].width, kPlainDigits)]) return 0.0;
+    return v;
 }
 
 Date Table::date(int recno, std::string_view field) const

@@ -111,6 +111,53 @@ TEST(HeaderLength, damagedUnderAnOpenTableIsNeitherReadNorWritten)
     }
 }
 
+// --- values ---------------------------------------------------------------
+
+struct ValueCase {
+    const char* text; // stored in the field, padded to its width
+    double numField;  // read from an N field of width 8, 2 decimals
+    double textField; // read from a numeric text field of width 8
+};
+
+class DamagedValue : public ::testing::TestWithParam<ValueCase> {};
+
+TEST_P(DamagedValue, readsAsAFiniteNumber)
+{
+    const ValueCase& c = GetParam();
+    TempDir dir;
+    RawTable t;
+    t.fields = {{"QTY", 'N', 8, 2}, {"PRICE", 'C', 8}};
+    std::string v = c.text;
+    v.resize(8, ' ');
+    std::string n = std::string(8 - std::min<size_t>(8, std::string(c.text).size()), ' ') + c.text;
+    n.resize(8);
+    t.records = {" " + n + v};
+    writeFile(dir / "v.dbf", bytes(t));
+    auto tab = Table::open(dir / "v.dbf");
+    const double a = tab->num(1, "qty");
+    const double b = numval(tab->str(1, "price"));
+    const double b2 = tab->num(1, "price");
+    EXPECT_TRUE(std::isfinite(a) && std::isfinite(b) && std::isfinite(b2));
+    EXPECT_EQ(a, c.numField);
+    EXPECT_EQ(b, c.textField);
+    EXPECT_EQ(b2, c.textField);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedValue,
+    ::testing::Values(ValueCase{"abc", 0, 0}, ValueCase{"nan", 0, 0}, ValueCase{"-nan", 0, 0},
+                      ValueCase{"inf", 0, 0}, ValueCase{"-inf", 0, 0}, ValueCase{"NaN", 0, 0},
+                      ValueCase{"1e308", 0, 1},      // beyond 8 plain digits
+                      ValueCase{"-1e308", 0, -1},
+                      ValueCase{"1e999", 0, 1},      // beyond a double
+                      ValueCase{"9.9e307", 0, 9.9},
+                      ValueCase{"1e7", 1e7, 1},      // fits 8 digits: kept
+                      ValueCase{"1e8", 0, 1},        // 100000000 needs 9
+                      ValueCase{"-1.5e3", -1500, -1.5},
+                      ValueCase{"12.5ab", 12.5, 12.5},
+                      ValueCase{"********", 0, 0},
+                      ValueCase{"99999.99", 99999.99, 99999.99}));
+
 // --- files that are not tables --------------------------------------------
 
 TEST(NotATable, aFolderUnderTheTableNameIsRefusedNamingIt)
