@@ -104,9 +104,10 @@ std::filesystem::path DeviceFile::writeTempfile(const std::filesystem::path& wor
             throw DbfError(file, "cannot be written");
         for (const auto& l : lines_)
             out << to_utf8(l) << '\n';
-        out.flush();
+        // Closing writes what the stream still holds; its failure (a full
+        // disk) counts like that of any write.
+        out.close();
         if (!out) {
-            out.close();
             std::error_code ec;
             std::filesystem::remove(tmp, ec);
             throw DbfError(file, "cannot be written");

@@ -1,5 +1,6 @@
 // The report files written into the reports folder: whole or not at all,
 // never through a link, and a failed write says why while the old file stays.
+#include "reports/devicefile.h"
 #include "reports/output.h"
 #include "reports/xls_writer.h"
 
@@ -216,6 +217,12 @@ TEST(ReportFileOnFullDisk, oldTextReportAndWorkbookStayWhole) {
     EXPECT_THROW(write_xls(disk / "sum.xls", big), DbfError);
     EXPECT_EQ(slurp(disk / "sum.xls"), oldXls);
     EXPECT_EQ(names_in(disk.path()), (std::vector<std::string>{"corn.txt", "filler", "sum.xls"}));
+
+    // The device file copy in the work folder fails the same way.
+    DeviceFile dev;
+    for (int r = 0; r < 400; ++r) dev.say(r, 2, "device line " + std::to_string(r));
+    EXPECT_THROW(dev.writeTempfile(disk.path()), DbfError);
+    EXPECT_FALSE(fs::exists(disk / DeviceFile::tempfile_name));
 
     // With room again the same writes go through.
     disk.unfill();
