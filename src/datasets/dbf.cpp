@@ -431,7 +431,11 @@ std::shared_ptr<Table> Table::open(const fs::path& file)
 {
     fs::path real = resolve(file);
     std::error_code ec;
-    if (!fs::is_regular_file(real, ec)) throw DbfError(file, "table file not found");
+    if (!fs::is_regular_file(real, ec)) {
+        if (fs::is_directory(real, ec)) throw DbfError(real, "is a folder, not a table file");
+        if (fs::exists(real, ec)) throw DbfError(real, "is not a plain file, so it cannot be a table");
+        throw DbfError(file, "table file not found");
+    }
     std::string key = registryKeyOf(real);
     auto& reg = registry();
     if (auto it = reg.find(key); it != reg.end()) {

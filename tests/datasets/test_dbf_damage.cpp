@@ -169,6 +169,7 @@ TEST(NotATable, aFolderUnderTheTableNameIsRefusedNamingIt)
         FAIL() << "a folder opened";
     } catch (const DbfError& e) {
         EXPECT_NE(std::string(e.what()).find("opinputs.dbf"), std::string::npos);
+        EXPECT_EQ(e.reason(), "is a folder, not a table file");
     }
     EXPECT_THROW(Table::create(dir / "opinputs.dbf", {{"name", 'C', 4, 0}}), DbfError);
     EXPECT_TRUE(fs::is_directory(dir / "opinputs.dbf"));
