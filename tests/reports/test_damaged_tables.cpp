@@ -8,6 +8,7 @@
 #include "fixture/tempdir.h"
 #include "reports/reportlines.h"
 #include "reports/stmt_run.h"
+#include "reports/wf_run.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,148 @@ TEST_F(DamagedSet, hugeAndNanValuesPrintNoInfinityOrNan) {
     }
     wa.closeAll();
     for (const auto& [path, bytes] : sets()) EXPECT_NO_THROW(Table::open(path)) << path;
+}
+
+// Writes `text` into a field's bytes as they stand in the file, as another
+// program would (the store itself refuses "abc" in a numeric field).
+void patchField(const fs::path& file, int recno, const std::string& field, const std::string& text) {
+    std::string b = slurp(file);
+    const unsigned headerLen = unsigned((unsigned char)b[8]) | (unsigned((unsigned char)b[9]) << 8);
+    const unsigned recLen = unsigned((unsigned char)b[10]) | (unsigned((unsigned char)b[11]) << 8);
+    unsigned off = 1;
+    for (size_t d = 32; d + 32 <= headerLen && b[d] != '\x0D'; d += 32) {
+        std::string name = b.substr(d, 11);
+        name = name.substr(0, name.find('\0'));
+        const unsigned w = (unsigned char)b[d + 16];
+        std::string up = field;
+        for (char& c : up) c = char(std::toupper((unsigned char)c));
+        if (name == up) {
+            std::string v = text;
+            v.resize(w, ' ');
+            b.replace(headerLen + (recno - 1) * recLen + off, w, v);
+            spit(file, b);
+            return;
+        }
+        off += w;
+    }
+    FAIL() << "no field " << field << " in " << file;
+}
+
+// Sets the type byte of a field's descriptor.
+void retypeField(const fs::path& file, const std::string& field, char type) {
+    std::string b = slurp(file);
+    std::string up = field;
+    for (char& c : up) c = char(std::toupper((unsigned char)c));
+    for (size_t d = 32; b[d] != '\x0D'; d += 32) {
+        std::string name = b.substr(d, 11);
+        if (name.substr(0, name.find('\0')) == up) {
+            b[d + 11] = type;
+            spit(file, b);
+            return;
+        }
+    }
+    FAIL() << "no field " << field;
+}
+
+struct BadValue {
+    const char* table;
+    bool budgetSet;
+    int recno;
+    const char* field;
+    const char* text;
+};
+
+class BadValueRun : public DamagedSet, public ::testing::WithParamInterface<BadValue> {
+protected:
+    std::vector<std::string> budgetReport() {
+        open_all(st, wa);
+        bud_build(st, wa);
+        return texts("table4");
+    }
+    std::vector<std::string> wholeFarmReport(int row) {
+        auto t = Table::open(st.work_path / "whichwftab.dbf");
+        for (int rec = 1; rec <= t->recCount(); ++rec) t->setStr(rec, "yorn", rec == row ? "Y" : "N");
+        t->setNum(row, "taborder", 1);
+        open_all(st, wa);
+        const WfBuild b = wf_build(st, wa);
+        return texts(b.layout);
+    }
+    std::vector<std::string> texts(const std::string& table) {
+        std::vector<std::string> out;
+        for (const auto& l : read_report_lines(*Table::open(st.work_path / (table + ".dbf")))) out.push_back(l.text);
+        return out;
+    }
+    static void expectFinite(const std::vector<std::string>& lines) {
+        ASSERT_GT(lines.size(), 5u);
+        const std::regex bad("(^|[^a-z])(inf|nan)([^a-z]|$)", std::regex::icase);
+        for (const auto& l : lines) {
+            EXPECT_FALSE(std::regex_search(l, bad)) << l;
+            EXPECT_EQ(l.find("**"), std::string::npos) << l; // a figure too wide to print
+        }
+    }
+};
+
+TEST_F(BadValueRun, soundSetPrintsNoStarsEither) {
+    expectFinite(budgetReport());
+    wa.closeAll();
+    for (int row = 1; row <= 4; ++row) expectFinite(wholeFarmReport(row));
+}
+
+TEST_P(BadValueRun, reportsStayFiniteAndEveryTableOpens) {
+    const BadValue& c = GetParam();
+    patchField((c.budgetSet ? bud : in) / c.table, c.recno, c.field, c.text);
+    expectFinite(budgetReport());
+    wa.closeAll();
+    for (int row = 1; row <= 4; ++row) {
+        SCOPED_TRACE("whole farm table " + std::to_string(row));
+        expectFinite(wholeFarmReport(row));
+        wa.closeAll();
+    }
+    for (const auto& [path, bytes] : sets()) EXPECT_NO_THROW(Table::open(path)) << path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, BadValueRun,
+    ::testing::Values(BadValue{"tractors.dbf", false, 1, "purprice", "1e308"},
+                      BadValue{"tractors.dbf", false, 1, "fcrate", "nan"},
+                      BadValue{"tractors.dbf", false, 1, "torpu", "x"},
+                      BadValue{"tractors.dbf", false, 1, "oorl", "*"},
+                      BadValue{"param.dbf", false, 1, "diefuel", "inf"},
+                      BadValue{"param.dbf", false, 1, "itint", "1e308"},
+                      BadValue{"labor.dbf", false, 1, "price", "-nan"},
+                      BadValue{"implmnts.dbf", false, 2, "perfrate", "1e308"},
+                      BadValue{"implmnts.dbf", false, 2, "width", "1e308"},
+                      BadValue{"opinputs.dbf", false, 1, "price", "abc"},
+                      BadValue{"products.dbf", false, 1, "budprice", "1e308"},
+                      BadValue{"residual.dbf", false, 1, "costacre", "nan"},
+                      BadValue{"bbud.dbf", true, 1, "bdoptimes", "1e308"},
+                      BadValue{"bbud.dbf", true, 1, "bdop1oiq", "nan"},
+                      BadValue{"cbud.dbf", true, 1, "bdpdquan", "1e308"},
+                      BadValue{"abud.dbf", true, 1, "acrebud", "1e308"},
+                      BadValue{"ebud.dbf", true, 1, "calcmethod", "n"}),
+    [](const auto& info) {
+        std::string n = std::string(info.param.table) + "_" + info.param.field;
+        n = n.substr(0, n.find('.')) + "_" + info.param.field;
+        return n;
+    });
+
+// A field of a type the store does not write (here the usage field of
+// tractors): the run's usage write is refused naming the table, and the
+// table keeps its bytes.
+TEST_F(DamagedSet, usageFieldOfAForeignTypeIsRefusedNamingTheTable) {
+    const fs::path file = in / "tractors.dbf";
+    retypeField(file, "usage", 'X');
+    const std::string before = slurp(file);
+    try {
+        run();
+        ADD_FAILURE() << "the run went on without a word";
+    } catch (const DbfError& e) {
+        EXPECT_EQ(e.file().filename(), "tractors.dbf") << e.what();
+        EXPECT_NE(e.reason().find("usage"), std::string::npos) << e.what();
+    }
+    wa.closeAll();
+    EXPECT_EQ(slurp(file), before);
+    EXPECT_NO_THROW(Table::open(file));
 }
 
 } // namespace
