@@ -58,7 +58,9 @@ protected:
         wa.closeAll();
         for (const fs::path& folder : {in, bud, st.work_path})
             for (const auto& e : fs::directory_iterator(folder))
-                if (e.path().extension() == ".dbf") EXPECT_NO_THROW(Table::open(e.path())) << e.path();
+                if (e.path().extension() == ".dbf") {
+                    EXPECT_NO_THROW(Table::open(e.path())) << e.path();
+                }
     }
 };
 

@@ -145,8 +145,11 @@ TEST_F(KilledRun, everyTableOpensWithOldOrNewFigures) {
             std::uniform_int_distribution<long>(0, static_cast<long>(full.count() * 3 / 2))(rnd));
         killed += killAfter(delay);
         for (const fs::path& folder : {in, bud, st.work_path})
-            for (const auto& e : fs::directory_iterator(folder))
-                if (e.path().extension() == ".dbf") EXPECT_NO_THROW(Table::open(e.path())) << e.path();
+            for (const auto& e : fs::directory_iterator(folder)) {
+                if (e.path().extension() == ".dbf") {
+                    EXPECT_NO_THROW(Table::open(e.path())) << e.path();
+                }
+            }
         EXPECT_EQ(files(bud), budgets);
         bool someOld = false, someNew = false;
         for (const auto& [name, rows] : inputs()) {
