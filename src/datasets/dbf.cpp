@@ -508,6 +508,9 @@ void Table::reload()
 
 void Table::load()
 {
+    // A table whose structure does not hold together is refused whole: it is
+    // neither read askew nor written to.
+    auto damaged = [this](const std::string& why) { return DbfError(file_, "the table is damaged: " + why); };
     struct stat st {};
     if (::stat(file_.c_str(), &st) != 0) throw DbfError(file_, "cannot open the table file: " + sysError());
     std::ifstream in(file_, std::ios::binary);
@@ -517,7 +520,7 @@ void Table::load()
     if (sizeOff < 0) throw DbfError(file_, "cannot read the table file");
     in.seekg(0, std::ios::beg);
     auto size = static_cast<uint64_t>(sizeOff);
-    if (size < 32) throw DbfError(file_, "file too short for a table header (" + std::to_string(size) + " bytes)");
+    if (size < 32) throw damaged("file too short for a table header (" + std::to_string(size) + " bytes)");
     std::string head(32, '\0');
     if (!in.read(head.data(), 32)) throw DbfError(file_, "cannot read the table header");
     auto h = reinterpret_cast<const unsigned char*>(head.data());
@@ -531,9 +534,9 @@ void Table::load()
     uint16_t headerLen = le16(h + 8);
     uint16_t recLen = le16(h + 10);
     if (headerLen < 33 + 32) // header, one field descriptor and the terminator
-        throw DbfError(file_, "header length " + std::to_string(headerLen) + " is too small for any field");
+        throw damaged("header length " + std::to_string(headerLen) + " is too small for any field");
     if (headerLen > size)
-        throw DbfError(file_, "header length " + std::to_string(headerLen) + " exceeds the file size (" +
+        throw damaged("header length " + std::to_string(headerLen) + " exceeds the file size (" +
                                   std::to_string(size) + " bytes)");
     std::string hdr(headerLen, '\0');
     std::memcpy(hdr.data(), head.data(), 32);
@@ -561,16 +564,16 @@ void Table::load()
         f.width = d[16];
         f.decimals = (f.type == 'N' || f.type == 'F') ? d[17] : 0;
         int no = static_cast<int>(fields.size()) + 1;
-        if (f.name.empty()) throw DbfError(file_, "field " + std::to_string(no) + " has no name");
-        if (f.width == 0) throw DbfError(file_, "field " + f.name + " has width 0");
+        if (f.name.empty()) throw damaged("field " + std::to_string(no) + " has no name");
+        if (f.width == 0) throw damaged("field " + f.name + " has width 0");
         offsets.push_back(sum);
         sum += f.width;
         fields.push_back(f);
         descs.emplace_back(hdr.data() + pos, 32);
         pos += 32;
     }
-    if (!terminated) throw DbfError(file_, "the field list has no end marker within the header length");
-    if (fields.empty()) throw DbfError(file_, "the table has no fields");
+    if (!terminated) throw damaged("the field list has no end marker within the header length");
+    if (fields.empty()) throw damaged("the table has no fields");
     // The header length must be where the field list says the records begin:
     // the terminator, then for Visual FoxPro the 263-byte backlink where the
     // writer put one. Any other length would read every record shifted and a
@@ -582,17 +585,17 @@ void Table::load()
         if (!agrees) {
             std::string expected = std::to_string(listEnd);
             if (vfp) expected += " or " + std::to_string(listEnd + kVfpBacklink);
-            throw DbfError(file_, "header length " + std::to_string(headerLen) + " disagrees with the " +
+            throw damaged("header length " + std::to_string(headerLen) + " disagrees with the " +
                                       std::to_string(fields.size()) + " fields of the header (" + expected +
                                       " expected)");
         }
     }
     if (sum != recLen)
-        throw DbfError(file_, "record length " + std::to_string(recLen) + " disagrees with the fields (" +
+        throw damaged("record length " + std::to_string(recLen) + " disagrees with the fields (" +
                                   std::to_string(sum) + ")");
     uint64_t available = (size - headerLen) / recLen;
     if (count > available)
-        throw DbfError(file_, "record count " + std::to_string(count) + " exceeds the data in the file (" +
+        throw damaged("record count " + std::to_string(count) + " exceeds the data in the file (" +
                                   std::to_string(available) + " records)");
 
     std::string data(static_cast<size_t>(count) * recLen, '\0');

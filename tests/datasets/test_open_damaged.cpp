@@ -58,6 +58,7 @@ const std::vector<std::string> commands = {
 struct Damage {
     const char* what;
     void (*spoil)(const fs::path& file);
+    const char* says; // what the message tells the user
 };
 
 void edit(const fs::path& f, void (*change)(std::string&)) {
@@ -67,8 +68,8 @@ void edit(const fs::path& f, void (*change)(std::string&)) {
 }
 
 const Damage damages[] = {
-    {"empty file", [](const fs::path& f) { spit(f, ""); }},
-    {"cut in the header", [](const fs::path& f) { edit(f, [](std::string& b) { b.resize(40); }); }},
+    {"empty file", [](const fs::path& f) { spit(f, ""); }, "the table is damaged"},
+    {"cut in the header", [](const fs::path& f) { edit(f, [](std::string& b) { b.resize(40); }); }, "the table is damaged"},
     {"cut in the records",
      [](const fs::path& f) {
          edit(f, [](std::string& b) {
@@ -76,22 +77,22 @@ const Damage damages[] = {
              const uint32_t n = get32(b, 4);
              b.resize(n > 0 ? h + r * n - r / 2 : h - 1);
          });
-     }},
+     }, "the table is damaged"},
     {"header length one too large",
-     [](const fs::path& f) { edit(f, [](std::string& b) { put16(b, 8, get16(b, 8) + 1); }); }},
+     [](const fs::path& f) { edit(f, [](std::string& b) { put16(b, 8, get16(b, 8) + 1); }); }, "the table is damaged"},
     {"header length one too small",
-     [](const fs::path& f) { edit(f, [](std::string& b) { put16(b, 8, get16(b, 8) - 1); }); }},
+     [](const fs::path& f) { edit(f, [](std::string& b) { put16(b, 8, get16(b, 8) - 1); }); }, "the table is damaged"},
     {"record count past the end",
-     [](const fs::path& f) { edit(f, [](std::string& b) { put32(b, 4, get32(b, 4) + 3); }); }},
+     [](const fs::path& f) { edit(f, [](std::string& b) { put32(b, 4, get32(b, 4) + 3); }); }, "the table is damaged"},
     {"record length wrong",
-     [](const fs::path& f) { edit(f, [](std::string& b) { put16(b, 10, get16(b, 10) + 1); }); }},
-    {"not a table", [](const fs::path& f) { spit(f, "name,price\nplow,12.50\n" + std::string(100, 'x')); }},
+     [](const fs::path& f) { edit(f, [](std::string& b) { put16(b, 10, get16(b, 10) + 1); }); }, "the table is damaged"},
+    {"not a table", [](const fs::path& f) { spit(f, "name,price\nplow,12.50\n" + std::string(100, 'x')); }, "not a DBF table"},
     {"a folder",
      [](const fs::path& f) {
          fs::remove(f);
          fs::create_directory(f);
-     }},
-    {"missing", [](const fs::path& f) { fs::remove(f); }},
+     }, "is a folder"},
+    {"missing", [](const fs::path& f) { fs::remove(f); }, "missing"},
 };
 
 class OpenDamaged : public ::testing::TestWithParam<Damage> {
@@ -152,6 +153,7 @@ TEST_P(OpenDamaged, everyCommandUsingTheTableRefusesItNamingIt) {
                 EXPECT_TRUE(uses_it) << c << ": " << e.what();
                 EXPECT_EQ(e.file().filename(), file.filename()) << c << ": " << e.what();
                 EXPECT_NE(std::string(e.what()).find(file.filename().string()), std::string::npos);
+                EXPECT_NE(e.reason().find(GetParam().says), std::string::npos) << c << ": " << e.what();
                 ++refused;
             }
             wa.closeAll();
