@@ -230,4 +230,27 @@ TEST(ReportFileOnFullDisk, oldTextReportAndWorkbookStayWhole) {
     EXPECT_EQ(slurp(disk / "corn.txt"), report_of(150, 'n'));
 }
 
+// A write-protected reports drive: the report and the workbook are refused
+// with the system's reason, and the old files stay.
+TEST(ReportFileOnReadOnlyDrive, isRefusedAndTheOldFilesStay) {
+    fixture::SmallDisk disk(256 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << disk.why();
+    spit(disk / "corn.txt", "old report\n");
+    XlsSheet sheet;
+    sheet.rows = {{XlsCell::txt("Name1"), XlsCell::num(2)}};
+    write_xls(disk / "sum.xls", sheet);
+    const std::string oldXls = slurp(disk / "sum.xls");
+    ASSERT_TRUE(disk.setReadOnly(true));
+    try {
+        save_output_file(disk / "corn.txt", "new report\n");
+        FAIL() << "written on a read-only drive";
+    } catch (const DbfError& e) {
+        EXPECT_EQ(e.reason(), std::strerror(EROFS));
+    }
+    EXPECT_THROW(write_xls(disk / "sum.xls", sheet), DbfError);
+    EXPECT_EQ(slurp(disk / "corn.txt"), "old report\n");
+    EXPECT_EQ(slurp(disk / "sum.xls"), oldXls);
+    disk.setReadOnly(false);
+}
+
 } // namespace
