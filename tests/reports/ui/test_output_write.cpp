@@ -13,6 +13,7 @@
 #include "reports/ui/road_commands.h"
 
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTest>
 
@@ -165,6 +166,61 @@ TEST_F(FileOutput, aLinkPlantedAfterTheDialogIsRefusedByTheWrite) {
     EXPECT_FALSE(write_report_file(nullptr, ctx.state.file_path / "late.txt", "y"));
     ASSERT_EQ(ok.hook.shown.size(), 1u);
     EXPECT_NE(ok.hook.shown[0].text.find("late.txt"), std::string::npos);
+    EXPECT_EQ(slurp(dir / "system.cfg"), "not a report\n");
+}
+
+// Print with the printer's output file (Print to File, PDF) on a full
+// disk: the PDF writer says nothing of the failed writes, so the step checks
+// the document itself; the old file stays and the user reads why.
+class PrintToPdf : public FileOutput {
+protected:
+    OutputResult printTo(const fs::path& pdf) {
+        QtOutputSinks s(nullptr, ctx.state.file_path, {});
+        s.exec = [](QDialog& d) {
+            d.show();
+            if (auto* b = d.findChild<QPushButton*>("print")) QTest::mouseClick(b, Qt::LeftButton);
+            return d.result();
+        };
+        s.printerDialog = [pdf](QPrinter& p) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(QString::fromStdString(pdf.string()));
+            return true;
+        };
+        return run_output_step(ctx, s, OutputForm::repo_print, "table2", st);
+    }
+};
+
+TEST_F(PrintToPdf, fullDiskKeepsTheOldDocumentAndSaysSo) {
+    fixture::SmallDisk disk(256 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << disk.why();
+    prepare(dir / "reports");
+    Answers ok(MsgAnswer::Ok);
+    const fs::path pdf = disk / "report.pdf";
+    ASSERT_EQ(printTo(pdf), OutputResult::Printed);
+    const std::string old = slurp(pdf);
+    ASSERT_NE(old.rfind("%%EOF"), std::string::npos);
+    EXPECT_TRUE(ok.hook.shown.empty());
+    // Room for part of a document only: the writer cuts it short.
+    const std::size_t room = disk.fill("probe");
+    disk.unfill("probe");
+    ASSERT_GT(room, old.size());
+    std::ofstream(disk / "filler", std::ios::binary) << std::string(room - old.size() / 2, 'f');
+    EXPECT_NE(printTo(pdf), OutputResult::Printed);
+    ASSERT_EQ(ok.hook.shown.size(), 1u);
+    EXPECT_EQ(ok.hook.shown[0].title, "ERROR");
+    EXPECT_NE(ok.hook.shown[0].text.find("report.pdf"), std::string::npos) << ok.hook.shown[0].text;
+    EXPECT_EQ(slurp(pdf), old);
+    EXPECT_FALSE(fs::exists(disk / ".report.pdf.part"));
+}
+
+TEST_F(PrintToPdf, aLinkAsTheOutputFileIsNotFollowed) {
+    prepare(dir / "reports");
+    std::ofstream(dir / "system.cfg") << "not a report\n";
+    fs::create_symlink(dir / "system.cfg", dir / "out.pdf");
+    Answers ok(MsgAnswer::Ok);
+    EXPECT_NE(printTo(dir / "out.pdf"), OutputResult::Printed);
+    ASSERT_EQ(ok.hook.shown.size(), 1u);
+    EXPECT_NE(ok.hook.shown[0].text.find("link"), std::string::npos);
     EXPECT_EQ(slurp(dir / "system.cfg"), "not a report\n");
 }
 
