@@ -153,6 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ValueCase{"9.9e307", 0, 9.9},
                       ValueCase{"1e7", 1e7, 1},      // fits 8 digits: kept
                       ValueCase{"1e8", 0, 1},        // 100000000 needs 9
+                      ValueCase{"-2.5e2", -250, -2.5},
+                      ValueCase{"1e-999", 0, 1},     // too small for a double
                       ValueCase{"-1.5e3", -1500, -1.5},
                       ValueCase{"12.5ab", 12.5, 12.5},
                       ValueCase{"********", 0, 0},
