@@ -271,10 +271,21 @@ INSTANTIATE_TEST_SUITE_P(
                       BadValue{"bbud.dbf", true, 1, "bdop1oiq", "nan"},
                       BadValue{"cbud.dbf", true, 1, "bdpdquan", "1e308"},
                       BadValue{"abud.dbf", true, 1, "acrebud", "1e308"},
-                      BadValue{"ebud.dbf", true, 1, "calcmethod", "n"}),
+                      BadValue{"ebud.dbf", true, 1, "calcmethod", "n"},
+                      // Divisors read as 0 ("abc" reads 0 as well).
+                      BadValue{"tractors.dbf", false, 1, "annuse", "abc"},
+                      BadValue{"tractors.dbf", false, 1, "uselife", "0"},
+                      BadValue{"tractors.dbf", false, 2, "leasetime", "nan"},
+                      BadValue{"selfpros.dbf", false, 1, "perfrate", "0"},
+                      BadValue{"selfpros.dbf", false, 1, "annuse", "0"},
+                      BadValue{"implmnts.dbf", false, 1, "uselife", "abc"},
+                      BadValue{"durinv.dbf", false, 1, "fullut", "0"},
+                      BadValue{"durinv.dbf", false, 2, "uselife", "nan"},
+                      BadValue{"ebud.dbf", true, 1, "bdodbudyr", "0"},
+                      BadValue{"dbud.dbf", true, 1, "bdopbudus", "0"}),
     [](const auto& info) {
-        std::string n = std::string(info.param.table) + "_" + info.param.field;
-        n = n.substr(0, n.find('.')) + "_" + info.param.field;
+        std::string n = std::string(info.param.table);
+        n = n.substr(0, n.find('.')) + "_" + info.param.field + "_" + std::to_string(info.index);
         return n;
     });
 
