@@ -99,6 +99,10 @@ std::filesystem::path DeviceFile::writeTempfile(const std::filesystem::path& wor
     auto tmp = file;
     tmp += ".part";
     {
+        // One left behind (or a link planted under its name) is removed,
+        // not written through.
+        std::error_code gone;
+        std::filesystem::remove(tmp, gone);
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         if (!out)
             throw DbfError(file, "cannot be written");

@@ -185,6 +185,18 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
+TEST(ReportFile, theDeviceFileCopyDoesNotWriteThroughALeftLink) {
+    fixture::TempDir dir;
+    spit(dir / "outside.txt", "keep me");
+    fs::create_symlink(dir / "outside.txt", dir / (std::string(DeviceFile::tempfile_name) + ".part"));
+    DeviceFile dev;
+    dev.say(0, 0, "line");
+    dev.writeTempfile(dir.path());
+    EXPECT_EQ(slurp(dir / "outside.txt"), "keep me");
+    EXPECT_EQ(slurp(dir / DeviceFile::tempfile_name), "line\n");
+    EXPECT_FALSE(fs::is_symlink(dir / DeviceFile::tempfile_name));
+}
+
 TEST(ReportFile, aPlainFileOrNothingIsAUsableName) {
     fixture::TempDir dir;
     EXPECT_FALSE(unusable_output_name(dir / "none.txt"));
