@@ -176,7 +176,8 @@ void PrintToFileDialog::ok() {
     // A link planted under the name would send the report to its target,
     // which may lie outside the reports folder: such a name is refused.
     if (unusable_output_name(folder_ / *name)) {
-        inform(this, "\"" + *name + "\" in the reports folder is a link or a folder, not a file: type another name",
+        inform(this,
+               "\"" + *name + "\" in the reports folder is a link or a folder, not a file: type another name",
                "ERROR", MsgIcon::Stop);
         field_->clear();
         field_->setFocus();
@@ -241,12 +242,16 @@ void PrintCancelledWindow::mousePressEvent(QMouseEvent*) {
 bool write_report_file(QWidget* parent, const std::filesystem::path& file, const std::string& text) {
     // Every write is checked before the file replaces its name: a write that
     // fails (a full disk) leaves an old report as it was.
+    std::error_code ec;
+    const bool had = std::filesystem::is_regular_file(std::filesystem::symlink_status(file, ec));
     try {
         save_output_file(file, text);
         return true;
     } catch (const DbfError& e) {
-        inform(parent, "Cannot write the file " + file.string() + ": " + e.reason(), "ERROR",
-               MsgIcon::Stop);
+        inform(parent,
+               "Cannot write the file " + file.string() + ": " + e.reason() +
+                   (had ? " (the file there before is kept)" : ""),
+               "ERROR", MsgIcon::Stop);
     }
     return false;
 }

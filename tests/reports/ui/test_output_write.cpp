@@ -105,6 +105,7 @@ TEST_F(FileOutput, failedWriteKeepsTheOldReportAndTellsTheUser) {
     EXPECT_EQ(m.title, "ERROR");
     EXPECT_NE(m.text.find("corn.txt"), std::string::npos) << m.text;
     EXPECT_NE(m.text.find("No space left on device"), std::string::npos) << m.text;
+    EXPECT_NE(m.text.find("the file there before is kept"), std::string::npos) << m.text;
 }
 
 TEST_F(FileOutput, fullDiskKeepsTheOldReportAndANewNameStaysAbsent) {
