@@ -576,12 +576,15 @@ void Table::load()
     if (fields.empty()) throw damaged("the table has no fields");
     // The header length must be where the field list says the records begin:
     // the terminator, then for Visual FoxPro the 263-byte backlink where the
-    // writer put one. Any other length would read every record shifted and a
-    // write would land across two records.
+    // writer put one, or the NUL that the first dBase III wrote after the
+    // terminator (never a record's deletion flag, which is a blank or "*").
+    // Any other length would read every record shifted and a write would
+    // land across two records.
     {
         const size_t listEnd = pos + 1;
         const bool vfp = version == 0x30 || version == 0x31 || version == 0x32;
-        const bool agrees = headerLen == listEnd || (vfp && headerLen == listEnd + kVfpBacklink);
+        const bool nulPad = !vfp && headerLen == listEnd + 1 && hdr[listEnd] == '\0';
+        const bool agrees = headerLen == listEnd || nulPad || (vfp && headerLen == listEnd + kVfpBacklink);
         if (!agrees) {
             std::string expected = std::to_string(listEnd);
             if (vfp) expected += " or " + std::to_string(listEnd + kVfpBacklink);

@@ -21,20 +21,25 @@ using tavo::fixture::TempDir;
 
 namespace {
 
-RawTable threeFields(uint8_t version, bool backlink)
+// `after`: the bytes after the field terminator (the VFP backlink, the NUL
+// of the first dBase III).
+RawTable threeFields(uint8_t version, std::string after = {})
 {
     RawTable t;
     t.version = version;
     t.fields = {{"NAME", 'C', 6}, {"PRICE", 'N', 7, 2}, {"FLAG", 'C', 1}};
     t.records = {" plow    12.50Y", "*disk     1.00N", " seed     3.25Y"};
-    if (backlink) t.backlink = std::string(263, '\0');
+    t.backlink = std::move(after);
     return t;
 }
+
+const std::string backlink(263, '\0');
+const std::string nul(1, '\0');
 
 struct HeaderCase {
     const char* what;
     uint8_t version;
-    bool backlink;
+    std::string after;  // bytes after the terminator
     int delta;          // added to the true header length
     const char* reason; // "" when the table must open
 };
@@ -47,8 +52,8 @@ TEST_P(HeaderLength, mustAgreeWithTheFieldList)
 {
     const HeaderCase& c = GetParam();
     TempDir dir;
-    RawTable t = threeFields(c.version, c.backlink);
-    const unsigned natural = 32 + 3 * 32 + 1 + (c.backlink ? 263 : 0);
+    RawTable t = threeFields(c.version, c.after);
+    const unsigned natural = 32 + 3 * 32 + 1 + unsigned(c.after.size());
     t.headerLenOverride = natural + c.delta;
     const fs::path file = dir / "tractors.dbf";
     const std::string before = bytes(t);
@@ -74,20 +79,44 @@ TEST_P(HeaderLength, mustAgreeWithTheFieldList)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HeaderLength,
-    ::testing::Values(HeaderCase{"dBase III as written", 0x03, false, 0, ""},
-                      HeaderCase{"dBase III one byte too large", 0x03, false, +1,
+    ::testing::Values(HeaderCase{"dBase III as written", 0x03, "", 0, ""},
+                      HeaderCase{"dBase III one byte too large", 0x03, "", +1,
                                  "header length 130 disagrees with the 3 fields"},
-                      HeaderCase{"dBase III two bytes too large", 0x03, false, +2, "disagrees"},
-                      HeaderCase{"dBase III one byte too small", 0x03, false, -1, "end marker"},
-                      HeaderCase{"FoxPro 2 one byte too large", 0xF5, false, +1, "disagrees"},
-                      HeaderCase{"FoxPro 2 with 263 bytes after the list", 0xF5, true, 0, "disagrees"},
-                      HeaderCase{"Visual FoxPro with backlink", 0x30, true, 0, ""},
-                      HeaderCase{"Visual FoxPro without backlink", 0x31, false, 0, ""},
-                      HeaderCase{"Visual FoxPro backlink one byte too large", 0x30, true, +1,
+                      HeaderCase{"dBase III two bytes too large", 0x03, "", +2, "disagrees"},
+                      HeaderCase{"dBase III one byte too small", 0x03, "", -1, "end marker"},
+                      // The first dBase III put a NUL after the terminator.
+                      HeaderCase{"first dBase III with its NUL", 0x03, nul, 0, ""},
+                      HeaderCase{"first dBase III with memo and its NUL", 0x83, nul, 0, ""},
+                      HeaderCase{"first dBase III NUL and one byte more", 0x03, nul, +1, "disagrees"},
+                      HeaderCase{"a blank after the terminator", 0x03, " ", 0, "disagrees"},
+                      HeaderCase{"FoxPro 2 one byte too large", 0xF5, "", +1, "disagrees"},
+                      HeaderCase{"FoxPro 2 with 263 bytes after the list", 0xF5, backlink, 0, "disagrees"},
+                      HeaderCase{"Visual FoxPro with backlink", 0x30, backlink, 0, ""},
+                      HeaderCase{"Visual FoxPro without backlink", 0x31, "", 0, ""},
+                      HeaderCase{"Visual FoxPro backlink one byte too large", 0x30, backlink, +1,
                                  "(129 or 392 expected)"},
-                      HeaderCase{"Visual FoxPro backlink one byte too small", 0x30, true, -1, "disagrees"},
-                      HeaderCase{"Visual FoxPro without backlink one byte too large", 0x31, false, +1,
+                      HeaderCase{"Visual FoxPro backlink one byte too small", 0x30, backlink, -1, "disagrees"},
+                      HeaderCase{"Visual FoxPro without backlink one byte too large", 0x31, "", +1,
                                  "disagrees"}));
+
+TEST(HeaderLength, theNulOfTheFirstDBaseIIIIsKeptThroughEditsAndRewrites)
+{
+    TempDir dir;
+    const fs::path file = dir / "old.dbf";
+    writeFile(file, bytes(threeFields(0x03, nul)));
+    auto t = Table::open(file);
+    t->setStr(3, "name", "oats");
+    t->pack();
+    t.reset();
+    const std::string b = readFile(file);
+    EXPECT_EQ(get16(b, 8), 32u + 3 * 32 + 2);
+    EXPECT_EQ(b[32 + 3 * 32], '\x0D');
+    EXPECT_EQ(b[32 + 3 * 32 + 1], '\0');
+    auto again = Table::open(file);
+    ASSERT_EQ(again->recCount(), 2);
+    EXPECT_EQ(again->str(2, "name"), "oats");
+    EXPECT_DOUBLE_EQ(again->num(2, "price"), 3.25);
+}
 
 // A table that was fine when opened and was then damaged by another
 // program: the next open refuses it, and a write through the instance held
@@ -97,7 +126,7 @@ TEST(HeaderLength, damagedUnderAnOpenTableIsNeitherReadNorWritten)
     for (int delta : {+1, -1}) {
         SCOPED_TRACE(delta);
         TempDir dir;
-        RawTable t = threeFields(0x03, false);
+        RawTable t = threeFields(0x03);
         const fs::path file = dir / "labor.dbf";
         writeFile(file, bytes(t));
         auto held = Table::open(file);
@@ -181,7 +210,7 @@ TEST(NotATable, readOnlyTableOpensAndRefusesWritesNamingIt)
 {
     if (::geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
     TempDir dir;
-    RawTable t = threeFields(0x03, false);
+    RawTable t = threeFields(0x03);
     const fs::path file = dir / "products.dbf";
     writeFile(file, bytes(t));
     ::chmod(file.c_str(), 0444);
@@ -203,7 +232,7 @@ TEST(NotATable, tableOnAReadOnlyDriveOpensAndRefusesWritesNamingIt)
 {
     fixture::SmallDisk disk;
     if (!disk.mounted()) GTEST_SKIP() << disk.why();
-    RawTable t = threeFields(0x03, false);
+    RawTable t = threeFields(0x03);
     const fs::path file = disk / "residual.dbf";
     writeFile(file, bytes(t));
     ASSERT_TRUE(disk.setReadOnly(true));
