@@ -197,6 +197,13 @@ double leadingNumber(std::string_view s, bool exponent = false)
     return neg ? -v : v;
 }
 
+// 10^w for w = 0..20: a numeric field of width w holds less than 10^w in
+// plain digits; no field holds more than 20.
+constexpr int kPlainDigits = 20;
+constexpr double kPlainLimit[kPlainDigits + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
+                                                  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13,
+                                                  1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20};
+
 bool validDate(int y, int m, int d)
 {
     if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1) return false;
@@ -276,6 +283,10 @@ std::string registryKeyOf(const fs::path& file)
     if (ec) c = fs::absolute(file).lexically_normal();
     return c.string();
 }
+
+// Visual FoxPro puts the path of the table's database container (or zeros)
+// after the field terminator.
+constexpr size_t kVfpBacklink = 263;
 
 bool knownVersion(uint8_t v)
 {
@@ -413,7 +424,11 @@ std::shared_ptr<Table> Table::open(const fs::path& file)
 {
     fs::path real = resolve(file);
     std::error_code ec;
-    if (!fs::is_regular_file(real, ec)) throw DbfError(file, "table file not found");
+    if (!fs::is_regular_file(real, ec)) {
+        if (fs::is_directory(real, ec)) throw DbfError(real, "is a folder, not a table file");
+        if (fs::exists(real, ec)) throw DbfError(real, "is not a plain file, so it cannot be a table");
+        throw DbfError(file, "table file not found");
+    }
     std::string key = registryKeyOf(real);
     auto& reg = registry();
     if (auto it = reg.find(key); it != reg.end()) {
@@ -486,6 +501,9 @@ void Table::reload()
 
 void Table::load()
 {
+    // A table whose structure does not hold together is refused whole: it is
+    // neither read askew nor written to.
+    auto damaged = [this](const std::string& why) { return DbfError(file_, "the table is damaged: " + why); };
     struct stat st {};
     if (::stat(file_.c_str(), &st) != 0) throw DbfError(file_, "cannot open the table file: " + sysError());
     std::ifstream in(file_, std::ios::binary);
@@ -495,7 +513,7 @@ void Table::load()
     if (sizeOff < 0) throw DbfError(file_, "cannot read the table file");
     in.seekg(0, std::ios::beg);
     auto size = static_cast<uint64_t>(sizeOff);
-    if (size < 32) throw DbfError(file_, "file too short for a table header (" + std::to_string(size) + " bytes)");
+    if (size < 32) throw damaged("file too short for a table header (" + std::to_string(size) + " bytes)");
     std::string head(32, '\0');
     if (!in.read(head.data(), 32)) throw DbfError(file_, "cannot read the table header");
     auto h = reinterpret_cast<const unsigned char*>(head.data());
@@ -509,9 +527,9 @@ void Table::load()
     uint16_t headerLen = le16(h + 8);
     uint16_t recLen = le16(h + 10);
     if (headerLen < 33 + 32) // header, one field descriptor and the terminator
-        throw DbfError(file_, "header length " + std::to_string(headerLen) + " is too small for any field");
+        throw damaged("header length " + std::to_string(headerLen) + " is too small for any field");
     if (headerLen > size)
-        throw DbfError(file_, "header length " + std::to_string(headerLen) + " exceeds the file size (" +
+        throw damaged("header length " + std::to_string(headerLen) + " exceeds the file size (" +
                                   std::to_string(size) + " bytes)");
     std::string hdr(headerLen, '\0');
     std::memcpy(hdr.data(), head.data(), 32);
@@ -539,22 +557,41 @@ void Table::load()
         f.width = d[16];
         f.decimals = (f.type == 'N' || f.type == 'F') ? d[17] : 0;
         int no = static_cast<int>(fields.size()) + 1;
-        if (f.name.empty()) throw DbfError(file_, "field " + std::to_string(no) + " has no name");
-        if (f.width == 0) throw DbfError(file_, "field " + f.name + " has width 0");
+        if (f.name.empty()) throw damaged("field " + std::to_string(no) + " has no name");
+        if (f.width == 0) throw damaged("field " + f.name + " has width 0");
         offsets.push_back(sum);
         sum += f.width;
         fields.push_back(f);
         descs.emplace_back(hdr.data() + pos, 32);
         pos += 32;
     }
-    if (!terminated) throw DbfError(file_, "the field list has no end marker within the header length");
-    if (fields.empty()) throw DbfError(file_, "the table has no fields");
+    if (!terminated) throw damaged("the field list has no end marker within the header length");
+    if (fields.empty()) throw damaged("the table has no fields");
+    // The header length must be where the field list says the records begin:
+    // the terminator, then for Visual FoxPro the 263-byte backlink where the
+    // writer put one, or the NUL that the first dBase III wrote after the
+    // terminator (never a record's deletion flag, which is a blank or "*").
+    // Any other length would read every record shifted and a write would
+    // land across two records.
+    {
+        const size_t listEnd = pos + 1;
+        const bool vfp = version == 0x30 || version == 0x31 || version == 0x32;
+        const bool nulPad = !vfp && headerLen == listEnd + 1 && hdr[listEnd] == '\0';
+        const bool agrees = headerLen == listEnd || nulPad || (vfp && headerLen == listEnd + kVfpBacklink);
+        if (!agrees) {
+            std::string expected = std::to_string(listEnd);
+            if (vfp) expected += " or " + std::to_string(listEnd + kVfpBacklink);
+            throw damaged("header length " + std::to_string(headerLen) + " disagrees with the " +
+                                      std::to_string(fields.size()) + " fields of the header (" + expected +
+                                      " expected)");
+        }
+    }
     if (sum != recLen)
-        throw DbfError(file_, "record length " + std::to_string(recLen) + " disagrees with the fields (" +
+        throw damaged("record length " + std::to_string(recLen) + " disagrees with the fields (" +
                                   std::to_string(sum) + ")");
     uint64_t available = (size - headerLen) / recLen;
     if (count > available)
-        throw DbfError(file_, "record count " + std::to_string(count) + " exceeds the data in the file (" +
+        throw damaged("record count " + std::to_string(count) + " exceeds the data in the file (" +
                                   std::to_string(available) + " records)");
 
     std::string data(static_cast<size_t>(count) * recLen, '\0');
@@ -1001,7 +1038,13 @@ double Table::num(int recno, std::string_view field) const
     int i = requireField(field);
     std::string_view b = std::string_view(recs_[recno - 1]).substr(1 + offsets_[i], fields_[i].width);
     bool numeric = fields_[i].type == 'N' || fields_[i].type == 'F';
-    return leadingNumber(b, numeric); // asterisks, garbage and blanks read as 0
+    const double v = leadingNumber(b, numeric); // asterisks, garbage and blanks read as 0
+    // Another program may write an exponent ("1e308") into a numeric field.
+    // Such a number counts only when the field could hold it in plain
+    // digits; a larger one reads as 0, as the asterisks of a field that
+    // overflowed do, so no sum or product built from it runs to infinity.
+    if (numeric && std::fabs(v) >= kPlainLimit[std::min(fields_[i].width, kPlainDigits)]) return 0.0;
+    return v;
 }
 
 Date Table::date(int recno, std::string_view field) const

@@ -20,6 +20,12 @@ void check_area(int n) {
     if (n < 0 || n >= area::count)
         throw std::out_of_range("work area " + std::to_string(n) + " does not exist");
 }
+// True when anything stands under the table's name: a folder or another
+// non-table there is for Table::open to name, not a missing table.
+bool present(const fs::path& file) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(Table::resolve(file), ec));
+}
 } // namespace
 
 std::shared_ptr<Table> WorkAreas::open(int n, const fs::path& file) {
@@ -27,7 +33,7 @@ std::shared_ptr<Table> WorkAreas::open(int n, const fs::path& file) {
     // Every opener comes through here: a replacement of the folder's tables
     // that a crash interrupted is finished or undone before one is read.
     recover_replaced(file.parent_path());
-    if (!Table::exists(file)) throw DbfError(file, "table file is missing");
+    if (!present(file)) throw DbfError(file, "table file is missing");
     auto t = Table::open(file);
     tables_[static_cast<size_t>(n)] = t;
     orders_[static_cast<size_t>(n)] = nullptr;
@@ -206,7 +212,7 @@ void run_opens(const AppState& st, WorkAreas& wa, const std::vector<Open>& list,
     std::vector<fs::path> files;
     for (const auto& o : list) {
         fs::path f = file_of(st, o);
-        if (!Table::exists(f)) {
+        if (!present(f)) {
             if (o.kind != Kind::Work) throw DbfError(f, "table file is missing");
             if (!fs::is_directory(st.work_path)) throw DbfError(st.work_path, "work folder is missing");
             create_work_table(st.work_path, o.name);
