@@ -66,6 +66,51 @@ TEST(Openers, InputOpenersKeepLaborInEntryOrder) {
     }
 }
 
+// run_opens puts each table in its area with its order, shows deleted rows
+// in a browse order only, and leaves the area it is given selected.
+TEST(RunOpens, AreasOrdersAndCurrentAsListed) {
+    SampleState s;
+    s.wa.current = 1;
+    run_opens(s.st, s.wa,
+              {{area::labor, TableKind::Input, "labor", TableOpen::Name, true},
+               {area::opnames, TableKind::Input, "labor", TableOpen::Name},
+               {area::abud, TableKind::Budget, "abud"},
+               {area::options, TableKind::Work, "options"}},
+              area::opnames);
+    // Labor by name: Family 3, Hired 2 (marked deleted), Operator 1.
+    EXPECT_EQ(s.order_of(area::labor), (std::vector<int>{3, 2, 1}));
+    EXPECT_EQ(s.order_of(area::opnames), (std::vector<int>{3, 1}));
+    EXPECT_EQ(s.wa.at(area::labor), s.wa.at(area::opnames)); // one file, one table
+    EXPECT_EQ(s.name_in(area::abud), "abud");
+    EXPECT_EQ(s.wa.order(area::abud), nullptr); // physical order
+    EXPECT_EQ(s.name_in(area::options), "options");
+    EXPECT_EQ(s.wa.current, area::opnames);
+}
+
+// Every data-set file is checked before the first is opened; a missing
+// work table is shipped again instead.
+TEST(RunOpens, AMissingSetTableStopsTheListBeforeAnyOpens) {
+    SampleState s;
+    fs::remove(fs::path(s.st.budget_set_name) / "ebud.dbf");
+    fs::remove(s.st.work_path / "options.dbf");
+    const std::vector<TableOpen> list = {{area::options, TableKind::Work, "options"},
+                                         {area::labor, TableKind::Input, "labor"},
+                                         {area::ebud, TableKind::Budget, "ebud"}};
+    try {
+        run_opens(s.st, s.wa, list, area::labor);
+        FAIL() << "no error";
+    } catch (const DbfError& e) {
+        EXPECT_EQ(e.file().filename(), "ebud.dbf");
+    }
+    for (int a : {area::options, area::labor, area::ebud}) EXPECT_EQ(s.wa.at(a), nullptr) << a;
+    EXPECT_EQ(s.wa.current, 1);
+
+    run_opens(s.st, s.wa, {list[0], list[1]}, area::labor);
+    EXPECT_EQ(s.name_in(area::options), "options");
+    EXPECT_GT(s.wa.at(area::options)->recCount(), 0);
+    EXPECT_EQ(s.wa.current, area::labor);
+}
+
 // Order 2 of the child tables: budget key, then the date; an empty date
 // first; ties by record number.
 TEST(OpenerOrders, ChildDateOrderEmptyDateFirstTiesByRecord) {
