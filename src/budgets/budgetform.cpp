@@ -3,6 +3,7 @@
 #include "app/common/help.h"
 #include "app/common/msgbox.h"
 #include "app/common/tabaccess.h"
+#include "app/core/command_opens.h"
 #include "budgets/budutil_ui.h"
 #include "budgets/core/budpack.h"
 #include "budgets/core/budutil.h"
@@ -1563,7 +1564,7 @@ BudgetForm* open_budget_editor(AppContext& ctx) {
         }
     BudgetForm* f = nullptr;
     try {
-        open_for_command(ctx.state, ctx.areas, "Budgets");
+        open_for_command(ctx.state, ctx.areas, CommandId::Budgets);
         f = new BudgetForm(ctx, ctx.mainWindow);
         f->start();
     } catch (const std::exception& e) {

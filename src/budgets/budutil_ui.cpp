@@ -5,6 +5,7 @@
 #include "app/common/gridfit.h"
 #include "app/common/help.h"
 #include "app/common/msgbox.h"
+#include "app/core/command_opens.h"
 #include "budgets/core/budpack.h"
 #include "budgets/core/budutil.h"
 #include "budgets/renum_ui.h"
@@ -533,7 +534,7 @@ void WfPlanDialog::reject() { ok(); }
 namespace {
 
 // Opens the command's tables; false (with a message) when they cannot be.
-bool open_tables(AppContext& ctx, const std::string& command) {
+bool open_tables(AppContext& ctx, CommandId command) {
     try {
         open_for_command(ctx.state, ctx.areas, command);
         need_budget_table(ctx.areas, area::abud, "abud");
@@ -544,7 +545,7 @@ bool open_tables(AppContext& ctx, const std::string& command) {
     return true;
 }
 
-template <class D> void run_dialog(AppContext& ctx, const std::string& command) {
+template <class D> void run_dialog(AppContext& ctx, CommandId command) {
     if (!open_tables(ctx, command))
         return;
     try {
@@ -558,9 +559,9 @@ template <class D> void run_dialog(AppContext& ctx, const std::string& command) 
 
 } // namespace
 
-void copy_budgets_command(AppContext& ctx) { run_dialog<CopyBudDialog>(ctx, "Copy Budgets"); }
-void renumber_budgets_command(AppContext& ctx) { run_dialog<RenumBudsDialog>(ctx, "Renumber Budgets"); }
-void add_year_command(AppContext& ctx) { run_dialog<AddYearDialog>(ctx, "Increase Dates One Year"); }
-void whole_farm_command(AppContext& ctx) { run_dialog<WfPlanDialog>(ctx, "Whole Farm"); }
+void copy_budgets_command(AppContext& ctx) { run_dialog<CopyBudDialog>(ctx, CommandId::CopyBudgets); }
+void renumber_budgets_command(AppContext& ctx) { run_dialog<RenumBudsDialog>(ctx, CommandId::RenumberBudgets); }
+void add_year_command(AppContext& ctx) { run_dialog<AddYearDialog>(ctx, CommandId::IncreaseDatesOneYear); }
+void whole_farm_command(AppContext& ctx) { run_dialog<WfPlanDialog>(ctx, CommandId::WholeFarm); }
 
 } // namespace tavo

@@ -4,6 +4,7 @@
 // crashes.
 #include "shell_fixture.h"
 
+#include "app/core/command_opens.h"
 #include "datasets/workareas.h"
 #include "fixture/sampleset.h"
 
@@ -57,10 +58,27 @@ const Damage damages[] = {
      "is a folder, not a table file"},
 };
 
-const char* const commands[] = {
-    "Budgets", "Whole Farm", "Universal Parameters", "Labor", "Tractors/Harvesters",
-    "Self-Propelled Machines", "Implements", "Operating Inputs", "Products", "Budget Reports",
-    "Whole Farm Reports", "Budget Lists", "Input  Reports", "Input Lists", "Copy Budgets"};
+// Menu commands as the registry names them, each with the id of what it opens.
+struct MenuCommand {
+    const char* bar;
+    CommandId id;
+};
+const MenuCommand commands[] = {
+    {"Budgets", CommandId::Budgets},
+    {"Whole Farm", CommandId::WholeFarm},
+    {"Universal Parameters", CommandId::UniversalParameters},
+    {"Labor", CommandId::Labor},
+    {"Tractors/Harvesters", CommandId::TractorsHarvesters},
+    {"Self-Propelled Machines", CommandId::SelfPropelledMachines},
+    {"Implements", CommandId::Implements},
+    {"Operating Inputs", CommandId::OperatingInputs},
+    {"Products", CommandId::Products},
+    {"Budget Reports", CommandId::BudgetReports},
+    {"Whole Farm Reports", CommandId::WholeFarmReports},
+    {"Budget Lists", CommandId::BudgetLists},
+    {"Input  Reports", CommandId::InputReports},
+    {"Input Lists", CommandId::InputLists},
+    {"Copy Budgets", CommandId::CopyBudgets}};
 
 class DamagedCommands : public ShellTest {
 protected:
@@ -109,11 +127,11 @@ TEST_F(DamagedCommands, eachCommandNeedingTheTableSaysSoNamingIt) {
     mainForm();
     // Which tables each command opens, from the sound set.
     std::map<std::string, std::set<std::string>> uses;
-    for (const char* c : commands) {
+    for (const MenuCommand& m : commands) {
         WorkAreas wa;
-        open_for_command(ctx.state, wa, c);
+        open_for_command(ctx.state, wa, m.id);
         for (int n = 0; n < area::count; ++n)
-            if (auto t = wa.at(n)) uses[c].insert(t->file().filename().string());
+            if (auto t = wa.at(n)) uses[m.bar].insert(t->file().filename().string());
     }
     int tried = 0;
     for (const fs::path& file : {in / "tractors.dbf", bud / "bbud.dbf", in / "param.dbf"}) {
@@ -123,7 +141,8 @@ TEST_F(DamagedCommands, eachCommandNeedingTheTableSaysSoNamingIt) {
             SCOPED_TRACE(name + ", " + d.what);
             d.spoil(file);
             const auto before = sets();
-            for (const char* c : commands) {
+            for (const MenuCommand& m : commands) {
+                const char* c = m.bar;
                 if (!uses[c].count(name)) continue;
                 hook.shown.clear();
                 runCommand(c);

@@ -1,6 +1,7 @@
 // Every command's opener over a set with one damaged table: the command is
 // refused with a message naming that table, and no file of either set is
 // written (no format upgrade, no order, nothing).
+#include "app/core/command_opens.h"
 #include "datasets/workareas.h"
 
 #include "core/appstate.h"
@@ -44,15 +45,13 @@ void put32(std::string& b, size_t at, uint32_t v) {
     put16(b, at + 2, v >> 16);
 }
 
-const std::vector<std::string> commands = {
-    "Budgets", "Whole Farm", "Renumber Budgets", "Universal Parameters", "Labor",
-    "Tractors/Harvesters", "Self-Propelled Machines", "Implements", "Single Durable Inputs",
-    "Operation/Activity Names", "Operating Input Categories", "Operating Inputs", "Residuals",
-    "Products", "Budget Reports", "Whole Farm Reports", "Budget Lists", "Input Reports",
-    "Input Lists", "Copy Budgets", "Increase Dates One Year", "Browse:Labor",
-    "Browse:Tractors/Harvesters", "Browse:Self Propelled", "Browse:Implements",
-    "Browse:Single Durable Inputs", "Browse:Operation/Activity Names", "Browse:Input Categories",
-    "Browse:Operating Inputs", "Browse:Residuals", "Browse:Products"};
+// Every command of the menu, each opening what it opens.
+std::vector<CommandId> all_commands() {
+    std::vector<CommandId> v;
+    for (int i = 0; i < command_id_count; ++i) v.push_back(static_cast<CommandId>(i));
+    return v;
+}
+const std::vector<CommandId> commands = all_commands();
 
 // A damage done to a table file (its bytes, or the file itself).
 struct Damage {
@@ -122,11 +121,12 @@ protected:
         return out;
     }
     // The set tables each command opens, from a run over the sound set.
-    std::map<std::string, std::set<fs::path>> opened() {
-        std::map<std::string, std::set<fs::path>> out;
+    std::map<CommandId, std::set<fs::path>> opened() {
+        std::map<CommandId, std::set<fs::path>> out;
         for (const auto& c : commands) {
             WorkAreas wa;
             open_for_command(st, wa, c);
+            out[c]; // a command that opens no table uses none
             for (int n = 0; n < area::count; ++n)
                 if (auto t = wa.at(n)) out[c].insert(fs::weakly_canonical(t->file()));
         }
@@ -148,16 +148,16 @@ TEST_P(OpenDamaged, everyCommandUsingTheTableRefusesItNamingIt) {
             WorkAreas wa;
             try {
                 open_for_command(st, wa, c);
-                EXPECT_FALSE(uses_it) << c << " opened the damaged table";
+                EXPECT_FALSE(uses_it) << static_cast<int>(c) << " opened the damaged table";
             } catch (const DbfError& e) {
-                EXPECT_TRUE(uses_it) << c << ": " << e.what();
-                EXPECT_EQ(e.file().filename(), file.filename()) << c << ": " << e.what();
+                EXPECT_TRUE(uses_it) << static_cast<int>(c) << ": " << e.what();
+                EXPECT_EQ(e.file().filename(), file.filename()) << static_cast<int>(c) << ": " << e.what();
                 EXPECT_NE(std::string(e.what()).find(file.filename().string()), std::string::npos);
-                EXPECT_NE(e.reason().find(GetParam().says), std::string::npos) << c << ": " << e.what();
+                EXPECT_NE(e.reason().find(GetParam().says), std::string::npos) << static_cast<int>(c) << ": " << e.what();
                 ++refused;
             }
             wa.closeAll();
-            EXPECT_EQ(sets(), damaged) << c << " wrote to the set";
+            EXPECT_EQ(sets(), damaged) << static_cast<int>(c) << " wrote to the set";
         }
         // Put the table back for the next one.
         std::error_code ec;
