@@ -240,12 +240,31 @@ std::array<char, 3> todayBytes()
 
 std::string sysError() { return std::strerror(errno); }
 
+IoCounts& io()
+{
+    static IoCounts counts;
+    return counts;
+}
+
+// Reading a table file (Table::load): stat, open, the header and the records, close.
+void countLoad()
+{
+    IoCounts& c = io();
+    c.stat += 1;
+    c.open += 1;
+    c.read += 2;
+    c.close += 1;
+}
+
 // An open file descriptor that closes itself.
 struct Fd {
     int fd = -1;
     ~Fd()
     {
-        if (fd >= 0) ::close(fd);
+        if (fd >= 0) {
+            ++io().close;
+            ::close(fd);
+        }
     }
 };
 
@@ -258,6 +277,7 @@ void writeAll(int fd, const char* data, size_t n, off_t at, const fs::path& file
         }
     }
     while (n > 0) {
+        ++io().write;
         ssize_t w = ::pwrite(fd, data, n, at);
         if (w < 0) {
             if (errno == EINTR) continue;
@@ -279,6 +299,7 @@ std::map<std::string, std::weak_ptr<Table>>& registry()
 std::string registryKeyOf(const fs::path& file)
 {
     std::error_code ec;
+    ++io().stat;
     fs::path c = fs::weakly_canonical(fs::absolute(file, ec), ec);
     if (ec) c = fs::absolute(file).lexically_normal();
     return c.string();
@@ -385,12 +406,17 @@ std::function<int(const fs::path& file)>& Table::writeFaultHook()
     return hook;
 }
 
+const IoCounts& Table::ioCounts() { return io(); }
+
 fs::path Table::resolve(const fs::path& file)
 {
     std::error_code ec;
+    ++io().stat;
     if (fs::exists(file, ec)) return file;
     fs::path dir = file.parent_path();
     fs::path name = file.filename();
+    io().open += 1;
+    io().close += 1;
     fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec);
     if (ec) return file;
     for (; it != fs::directory_iterator(); it.increment(ec)) {
@@ -404,7 +430,9 @@ fs::path Table::resolve(const fs::path& file)
 bool Table::exists(const fs::path& file)
 {
     std::error_code ec;
-    return fs::is_regular_file(resolve(file), ec);
+    fs::path real = resolve(file);
+    ++io().stat;
+    return fs::is_regular_file(real, ec);
 }
 
 Table::Table(fs::path file) : file_(std::move(file)) {}
@@ -420,17 +448,19 @@ std::shared_ptr<Table> Table::open(const fs::path& file)
 {
     fs::path real = resolve(file);
     std::error_code ec;
+    ++io().stat;
     if (!fs::is_regular_file(real, ec)) throw DbfError(file, "table file not found");
     std::string key = registryKeyOf(real);
     auto& reg = registry();
     if (auto it = reg.find(key); it != reg.end()) {
         if (auto t = it->second.lock()) {
-            if (t->changedOnDisk()) t->load(); // replaced or changed by another program
+            if (t->changedOnDisk()) t->reload(); // replaced or changed by another program
             return t;
         }
     }
     std::shared_ptr<Table> t(new Table(real));
     t->registryKey_ = key;
+    countLoad();
     t->load();
     reg[key] = t;
     return t;
@@ -488,6 +518,7 @@ std::shared_ptr<Table> Table::create(const fs::path& file, const std::vector<Fie
 
 void Table::reload()
 {
+    countLoad();
     load();
 }
 
@@ -642,6 +673,7 @@ void Table::rewrite(const std::vector<FieldDef>& fields, const std::vector<std::
     tmp += ".tmp~";
     {
         Fd out;
+        ++io().open;
         out.fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (out.fd < 0) throw DbfError(file_, "cannot create the temporary file " + tmp.string() + ": " + sysError());
         try {
@@ -650,6 +682,7 @@ void Table::rewrite(const std::vector<FieldDef>& fields, const std::vector<std::
             for (const auto& r : records) buf += r;
             buf += '\x1A';
             writeAll(out.fd, buf.data(), buf.size(), 0, file_);
+            ++io().sync;
             if (::fsync(out.fd) != 0) throw DbfError(file_, "cannot write the temporary file: " + sysError());
         } catch (...) {
             std::error_code ec;
@@ -660,9 +693,11 @@ void Table::rewrite(const std::vector<FieldDef>& fields, const std::vector<std::
     try {
         if (auto& hook = beforeReplaceHook()) hook(tmp);
         std::error_code ec;
+        ++io().rename;
         fs::rename(tmp, file_, ec);
         if (ec) throw DbfError(file_, "cannot replace the table file: " + ec.message());
         struct stat st {};
+        ++io().stat;
         if (::stat(file_.c_str(), &st) == 0) takeStamp(st);
     } catch (...) {
         std::error_code ec;
@@ -710,15 +745,19 @@ void Table::writeHeaderCountsTo(int fd)
     put32(b, 3, static_cast<uint32_t>(recs_.size()));
     writeAll(fd, b.data(), b.size(), 1, file_);
     struct stat st {};
+    ++io().stat;
     if (::fstat(fd, &st) == 0) takeStamp(st);
 }
 
 int Table::openForWrite() const
 {
+    ++io().open;
     int fd = ::open(file_.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) throw DbfError(file_, "cannot open the table file for writing: " + sysError());
     struct stat st {};
+    ++io().stat;
     if (::fstat(fd, &st) != 0 || !sameStamp(st)) {
+        ++io().close;
         ::close(fd);
         throw DbfError(file_, "the table file was changed by another program since it was read; open it again");
     }
@@ -743,6 +782,7 @@ bool Table::sameStamp(const struct stat& st) const
 bool Table::changedOnDisk() const
 {
     struct stat st {};
+    ++io().stat;
     if (::stat(file_.c_str(), &st) != 0) return true;
     return !sameStamp(st);
 }
@@ -776,6 +816,7 @@ void Table::storeRecord(int recno, std::string rec)
 void Table::restamp(int fd)
 {
     struct stat st {};
+    ++io().stat;
     if (::fstat(fd, &st) == 0) takeStamp(st);
 }
 
@@ -1373,20 +1414,24 @@ bool copy_file_whole(const fs::path& from, const fs::path& to, std::error_code& 
         return false;
     };
     Fd in;
+    ++io().open;
     in.fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in.fd < 0) return fail(errno);
     struct stat st {};
+    ++io().stat;
     if (::fstat(in.fd, &st) != 0) return fail(errno);
     if (!S_ISREG(st.st_mode)) return fail(EINVAL);
     bool made = false;
     {
         Fd out;
+        ++io().open;
         out.fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, st.st_mode & 07777);
         if (out.fd < 0) return fail(errno);
         made = true;
         std::array<char, 65536> buf{};
         int err = 0;
         for (;;) {
+            ++io().read;
             ssize_t n = ::read(in.fd, buf.data(), buf.size());
             if (n < 0) {
                 if (errno == EINTR) continue;
@@ -1398,6 +1443,7 @@ bool copy_file_whole(const fs::path& from, const fs::path& to, std::error_code& 
             while (n > 0 && !err) {
                 if (auto& hook = Table::writeFaultHook()) err = hook(to);
                 if (err) break;
+                ++io().write;
                 ssize_t w = ::write(out.fd, p, static_cast<size_t>(n));
                 if (w < 0) {
                     if (errno == EINTR) continue;
@@ -1409,9 +1455,11 @@ bool copy_file_whole(const fs::path& from, const fs::path& to, std::error_code& 
             }
             if (err) break;
         }
+        ++io().sync;
         if (!err && ::fsync(out.fd) != 0) err = errno;
         const int fd = out.fd;
         out.fd = -1;
+        ++io().close;
         if (::close(fd) != 0 && !err) err = errno;
         if (err) {
             std::error_code ig;

@@ -47,6 +47,15 @@ struct FieldDef {
 };
 
 // A calendar date; empty() when the field is blank.
+// System calls the store has made since the program started, by kind: every
+// table, temporary file and file copy. A std::filesystem query counts as one
+// stat, and reading a table file as one open, one stat, two reads and one
+// close. For benchmarks and for tests of the write path.
+struct IoCounts {
+    uint64_t open = 0, close = 0, stat = 0, read = 0, write = 0, sync = 0, rename = 0;
+    uint64_t total() const { return open + close + stat + read + write + sync + rename; }
+};
+
 struct Date {
     int y = 0, m = 0, d = 0;
     bool empty() const { return y == 0; }
@@ -74,6 +83,9 @@ public:
     // nothing matches.
     static fs::path resolve(const fs::path& file);
     static bool exists(const fs::path& file);
+
+    // The store's system calls so far (see IoCounts).
+    static const IoCounts& ioCounts();
 
     ~Table();
     Table(const Table&) = delete;
