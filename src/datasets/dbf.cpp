@@ -1,6 +1,6 @@
 // DBF table store. See dbf.h for the model: every record in memory, each
-// change written straight through, structural rewrites through a temporary
-// file beside the original.
+// change written straight through (over one descriptor per table), structural
+// rewrites through a temporary file beside the original.
 #include "datasets/dbf.h"
 
 #include "datasets/numtext.h"
@@ -268,6 +268,16 @@ struct Fd {
     }
 };
 
+// The table's own descriptor, lent for one change; the table closes it.
+struct TableFd {
+    int fd = -1;
+};
+
+// The command in progress (Table::Command): its number, 0 when none.
+int g_commandDepth = 0;
+uint64_t g_commandCount = 0;
+uint64_t currentCommand() { return g_commandDepth > 0 ? g_commandCount : 0; }
+
 void writeAll(int fd, const char* data, size_t n, off_t at, const fs::path& file)
 {
     if (auto& hook = Table::writeFaultHook()) {
@@ -437,8 +447,28 @@ bool Table::exists(const fs::path& file)
 
 Table::Table(fs::path file) : file_(std::move(file)) {}
 
+Table::Command::Command()
+{
+    if (g_commandDepth++ == 0) ++g_commandCount;
+}
+
+Table::Command::~Command()
+{
+    if (--g_commandDepth > 0) return;
+    // The tables written in the command take their files' stamps now, so the
+    // next command's check does not take their own writes for another
+    // program's.
+    for (auto& [key, weak] : registry()) {
+        auto t = weak.lock();
+        if (!t || !t->stampPending_) continue;
+        t->stampPending_ = false;
+        if (t->fd_ >= 0) t->restamp(t->fd_);
+    }
+}
+
 Table::~Table()
 {
+    closeFile();
     auto& reg = registry();
     auto it = reg.find(registryKey_);
     if (it != reg.end() && it->second.expired()) reg.erase(it);
@@ -518,6 +548,7 @@ std::shared_ptr<Table> Table::create(const fs::path& file, const std::vector<Fie
 
 void Table::reload()
 {
+    closeFile(); // the file may have been replaced: the next write opens it anew
     countLoad();
     load();
 }
@@ -661,7 +692,7 @@ std::string Table::headerBytes(const std::vector<FieldDef>& fields, const std::v
     return h;
 }
 
-void Table::rewrite(const std::vector<FieldDef>& fields, const std::vector<std::string>& records)
+void Table::rewrite(const std::vector<FieldDef>& fields, std::vector<std::string> records)
 {
     int recLen = 1;
     for (const auto& f : fields) recLen += f.width;
@@ -671,24 +702,22 @@ void Table::rewrite(const std::vector<FieldDef>& fields, const std::vector<std::
 
     fs::path tmp = file_;
     tmp += ".tmp~";
-    {
-        Fd out;
-        ++io().open;
-        out.fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (out.fd < 0) throw DbfError(file_, "cannot create the temporary file " + tmp.string() + ": " + sysError());
-        try {
-            std::string buf = header;
-            buf.reserve(header.size() + records.size() * recLen + 1);
-            for (const auto& r : records) buf += r;
-            buf += '\x1A';
-            writeAll(out.fd, buf.data(), buf.size(), 0, file_);
-            ++io().sync;
-            if (::fsync(out.fd) != 0) throw DbfError(file_, "cannot write the temporary file: " + sysError());
-        } catch (...) {
-            std::error_code ec;
-            fs::remove(tmp, ec);
-            throw;
-        }
+    Fd out;
+    ++io().open;
+    out.fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out.fd < 0) throw DbfError(file_, "cannot create the temporary file " + tmp.string() + ": " + sysError());
+    try {
+        std::string buf = header;
+        buf.reserve(header.size() + records.size() * recLen + 1);
+        for (const auto& r : records) buf += r;
+        buf += '\x1A';
+        writeAll(out.fd, buf.data(), buf.size(), 0, file_);
+        ++io().sync;
+        if (::fsync(out.fd) != 0) throw DbfError(file_, "cannot write the temporary file: " + sysError());
+    } catch (...) {
+        std::error_code ec;
+        fs::remove(tmp, ec);
+        throw;
     }
     try {
         if (auto& hook = beforeReplaceHook()) hook(tmp);
@@ -696,14 +725,20 @@ void Table::rewrite(const std::vector<FieldDef>& fields, const std::vector<std::
         ++io().rename;
         fs::rename(tmp, file_, ec);
         if (ec) throw DbfError(file_, "cannot replace the table file: " + ec.message());
-        struct stat st {};
-        ++io().stat;
-        if (::stat(file_.c_str(), &st) == 0) takeStamp(st);
     } catch (...) {
         std::error_code ec;
         fs::remove(tmp, ec);
         throw;
     }
+    // The temporary file is now the table's file: its descriptor becomes the
+    // table's, and its stamp the one later writes are checked against.
+    closeFile();
+    fd_ = out.fd;
+    out.fd = -1;
+    restamp(fd_);
+    stampPending_ = false;
+    checkedIn_ = currentCommand();
+    headOnDisk_ = header.substr(1, 7);
 
     std::vector<int> offsets;
     int o = 0;
@@ -714,7 +749,7 @@ void Table::rewrite(const std::vector<FieldDef>& fields, const std::vector<std::
     fields_ = fields;
     fieldDesc_ = descs;
     offsets_ = std::move(offsets);
-    recs_ = records;
+    recs_ = std::move(records);
     recLen_ = recLen;
     headerLen_ = static_cast<int>(header.size());
     noteStructural();
@@ -722,8 +757,7 @@ void Table::rewrite(const std::vector<FieldDef>& fields, const std::vector<std::
 
 void Table::writeRecord(int recno)
 {
-    Fd f;
-    f.fd = openForWrite();
+    TableFd f{openForWrite()};
     const std::string& r = recs_[recno - 1];
     writeAll(f.fd, r.data(), r.size(), static_cast<off_t>(headerLen_) + static_cast<off_t>(recno - 1) * recLen_,
              file_);
@@ -732,8 +766,7 @@ void Table::writeRecord(int recno)
 
 void Table::writeHeaderCounts()
 {
-    Fd f;
-    f.fd = openForWrite();
+    TableFd f{openForWrite()};
     writeHeaderCountsTo(f.fd);
 }
 
@@ -743,14 +776,30 @@ void Table::writeHeaderCountsTo(int fd)
     auto today = todayBytes();
     std::memcpy(b.data(), today.data(), 3);
     put32(b, 3, static_cast<uint32_t>(recs_.size()));
-    writeAll(fd, b.data(), b.size(), 1, file_);
-    struct stat st {};
-    ++io().stat;
-    if (::fstat(fd, &st) == 0) takeStamp(st);
+    // Within a command the date and count are written when they change; a
+    // write on its own always writes them.
+    if (currentCommand() == 0 || b != headOnDisk_) {
+        headOnDisk_.clear();
+        writeAll(fd, b.data(), b.size(), 1, file_); // on failure the caller takes the stamp
+        headOnDisk_ = b;
+    }
+    wrote(fd);
 }
 
 int Table::openForWrite() const
 {
+    static const char* changed = "the table file was changed by another program since it was read; open it again";
+    const uint64_t command = currentCommand();
+    if (fd_ >= 0) {
+        if (command != 0 && checkedIn_ == command) return fd_;
+        // The path may now name another file (replaced by a rename) or the
+        // same file changed in place: both show in its stamp.
+        struct stat st {};
+        ++io().stat;
+        if (::stat(file_.c_str(), &st) != 0 || !sameStamp(st)) throw DbfError(file_, changed);
+        checkedIn_ = command;
+        return fd_;
+    }
     ++io().open;
     int fd = ::open(file_.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) throw DbfError(file_, "cannot open the table file for writing: " + sysError());
@@ -759,9 +808,32 @@ int Table::openForWrite() const
     if (::fstat(fd, &st) != 0 || !sameStamp(st)) {
         ++io().close;
         ::close(fd);
-        throw DbfError(file_, "the table file was changed by another program since it was read; open it again");
+        throw DbfError(file_, changed);
     }
-    return fd;
+    fd_ = fd;
+    checkedIn_ = command;
+    return fd_;
+}
+
+// After a write: outside a command the file's new stamp is taken at once;
+// within one, when the command ends (one fstat per table, not per write).
+void Table::wrote(int fd)
+{
+    if (currentCommand() != 0 && fd == fd_) {
+        stampPending_ = true;
+        return;
+    }
+    restamp(fd);
+}
+
+void Table::closeFile() const
+{
+    if (fd_ < 0) return;
+    ++io().close;
+    ::close(fd_);
+    fd_ = -1;
+    stampPending_ = false;
+    headOnDisk_.clear();
 }
 
 void Table::takeStamp(const struct stat& st)
@@ -781,16 +853,19 @@ bool Table::sameStamp(const struct stat& st) const
 
 bool Table::changedOnDisk() const
 {
+    const uint64_t command = currentCommand();
+    if (command != 0 && checkedIn_ == command) return false; // checked once in this command
     struct stat st {};
     ++io().stat;
     if (::stat(file_.c_str(), &st) != 0) return true;
-    return !sameStamp(st);
+    if (!sameStamp(st)) return true;
+    checkedIn_ = command;
+    return false;
 }
 
 void Table::storeRecord(int recno, std::string rec)
 {
-    Fd f;
-    f.fd = openForWrite();
+    TableFd f{openForWrite()};
     try {
         writeAll(f.fd, rec.data(), rec.size(),
                  static_cast<off_t>(headerLen_) + static_cast<off_t>(recno - 1) * recLen_, file_);
@@ -1129,8 +1204,7 @@ void Table::setNums(std::string_view field, const std::vector<std::pair<int, dou
         }
         it->second.replace(1 + offsets_[i], f.width, bytes[k]);
     }
-    Fd fd;
-    fd.fd = openForWrite();
+    TableFd fd{openForWrite()};
     size_t written = 0;
     try {
         for (; written < order.size(); ++written) {
@@ -1208,8 +1282,7 @@ void Table::setBlank(int recno, std::string_view field)
 int Table::appendBlank()
 {
     std::string rec = blankRecord(recLen_);
-    Fd f;
-    f.fd = openForWrite();
+    TableFd f{openForWrite()};
     std::string buf = rec + '\x1A';
     try {
         writeAll(f.fd, buf.data(), buf.size(),
@@ -1295,8 +1368,7 @@ int Table::appendFrom(const Table& src, bool includeDeleted)
     if (added.empty()) return 0;
     if (recs_.size() + added.size() > UINT32_MAX) throw DbfError(file_, "too many records");
 
-    Fd f;
-    f.fd = openForWrite();
+    TableFd f{openForWrite()};
     std::string buf;
     buf.reserve(added.size() * recLen_ + 1);
     for (const auto& r : added) buf += r;
@@ -1322,6 +1394,41 @@ int Table::appendFrom(const Table& src, bool includeDeleted)
 }
 
 // ---------------------------------------------------------------- rewrites
+
+void Table::replaceRecords(const std::vector<std::string>& fields, int count,
+                           const std::function<void(int recno, std::vector<std::string>& texts)>& fill)
+{
+    std::vector<int> idx;
+    idx.reserve(fields.size());
+    for (const auto& name : fields) idx.push_back(requireField(name));
+    count = std::max(count, 0);
+    std::vector<std::string> recs;
+    recs.reserve(static_cast<size_t>(count));
+    const std::string blank = blankRecord(recLen_);
+    std::vector<std::string> texts(fields.size());
+    for (int r = 1; r <= count; ++r) {
+        for (auto& t : texts) t.clear();
+        fill(r, texts);
+        std::string rec = blank;
+        for (size_t k = 0; k < idx.size(); ++k) {
+            if (texts[k].empty()) continue; // blank, as every type stores an empty text
+            const FieldDef& f = fields_[idx[k]];
+            rec.replace(1 + offsets_[idx[k]], f.width, fieldBytes(f, texts[k]));
+        }
+        recs.push_back(std::move(rec));
+    }
+    rewrite(fields_, std::move(recs));
+}
+
+bool Table::canHold(std::string_view text) const
+{
+    try {
+        (void)encode(text, file_);
+        return true;
+    } catch (const DbfError&) {
+        return false;
+    }
+}
 
 void Table::zap() { rewrite(fields_, {}); }
 
