@@ -46,32 +46,19 @@ bool ascii_only(std::string_view s) {
     return true;
 }
 
-// Stores one printed line in `rptline`. A name read from a table of another
-// code page may hold a character that this table's code page cannot store
-// (a box-drawing character of a cp437 table in a cp1252 table); it prints as "?"
-// instead of failing the whole report. Other store errors go to the caller.
-void store_line(Table& rpt, int rec, const std::string& text) {
-    try {
-        rpt.setStr(rec, rptline_field, text);
-        return;
-    } catch (const DbfError&) {
-        if (ascii_only(text))
-            throw;
-    }
+// The text of one printed line as `rptline` stores it. A name read from a
+// table of another code page may hold a character that this table's code
+// page cannot store (a box-drawing character of a cp437 table in a cp1252
+// table); it prints as "?" instead of failing the whole report.
+std::string printable(const Table& rpt, const std::string& text) {
+    if (ascii_only(text) || rpt.canHold(text))
+        return text;
     std::string safe;
     for (char32_t c : to_u32(text)) {
         const std::string ch = to_utf8(std::u32string_view(&c, 1));
-        if (c >= 0x80) {
-            try {
-                rpt.setStr(rec, rptline_field, ch);
-            } catch (const DbfError&) {
-                safe += '?';
-                continue;
-            }
-        }
-        safe += ch;
+        safe += c >= 0x80 && !rpt.canHold(ch) ? std::string("?") : ch;
     }
-    rpt.setStr(rec, rptline_field, safe);
+    return safe;
 }
 
 } // namespace
@@ -104,23 +91,29 @@ bool opens_group(std::string_view line, LoadRule rule) {
 }
 
 void load_report_lines(const DeviceFile& dev, Table& rpt, LoadRule rule) {
-    rpt.zap();
     const bool hasTn = rule != LoadRule::Plain && rpt.hasField(tn_field);
     const bool hasMark = rpt.hasField(pgstart_field);
+    std::vector<std::string> fields{rptline_field};
+    if (hasMark)
+        fields.push_back(pgstart_field);
+    const std::size_t tnAt = fields.size();
+    if (hasTn)
+        fields.push_back(tn_field);
+    // The lines are built in memory and the table rewritten once, so a
+    // failure leaves the report of the run before whole.
     int counter = 0;
-    for (int i = 0; i < dev.lineCount(); ++i) {
+    rpt.replaceRecords(fields, dev.lineCount(), [&](int rec, std::vector<std::string>& texts) {
+        const int i = rec - 1;
         const std::string text = dev.line(i);
-        const int rec = rpt.appendBlank();
-        if (!text.empty())
-            store_line(rpt, rec, text);
+        texts[0] = printable(rpt, text);
         if (hasMark && dev.pageStart(i))
-            rpt.setLogical(rec, pgstart_field, true);
+            texts[1] = "T";
         if (hasTn) {
             if (opens_group(text, rule))
                 ++counter;
-            rpt.setStr(rec, tn_field, std::to_string(counter));
+            texts[tnAt] = std::to_string(counter);
         }
-    }
+    });
 }
 
 std::vector<FieldDef> report_line_fields(std::string_view table) {
