@@ -268,11 +268,6 @@ struct Fd {
     }
 };
 
-// The table's own descriptor, lent for one change; the table closes it.
-struct TableFd {
-    int fd = -1;
-};
-
 // The command in progress (Table::Command): its number, 0 when none.
 int g_commandDepth = 0;
 uint64_t g_commandCount = 0;
@@ -757,7 +752,7 @@ void Table::rewrite(const std::vector<FieldDef>& fields, std::vector<std::string
 
 void Table::writeRecord(int recno)
 {
-    TableFd f{openForWrite()};
+    const Lent f = openForWrite();
     const std::string& r = recs_[recno - 1];
     writeAll(f.fd, r.data(), r.size(), static_cast<off_t>(headerLen_) + static_cast<off_t>(recno - 1) * recLen_,
              file_);
@@ -766,7 +761,7 @@ void Table::writeRecord(int recno)
 
 void Table::writeHeaderCounts()
 {
-    TableFd f{openForWrite()};
+    const Lent f = openForWrite();
     writeHeaderCountsTo(f.fd);
 }
 
@@ -786,19 +781,19 @@ void Table::writeHeaderCountsTo(int fd)
     wrote(fd);
 }
 
-int Table::openForWrite() const
+Table::Lent Table::openForWrite() const
 {
     static const char* changed = "the table file was changed by another program since it was read; open it again";
     const uint64_t command = currentCommand();
     if (fd_ >= 0) {
-        if (command != 0 && checkedIn_ == command) return fd_;
+        if (command != 0 && checkedIn_ == command) return {fd_};
         // The path may now name another file (replaced by a rename) or the
         // same file changed in place: both show in its stamp.
         struct stat st {};
         ++io().stat;
         if (::stat(file_.c_str(), &st) != 0 || !sameStamp(st)) throw DbfError(file_, changed);
         checkedIn_ = command;
-        return fd_;
+        return {fd_};
     }
     ++io().open;
     int fd = ::open(file_.c_str(), O_WRONLY | O_CLOEXEC);
@@ -812,7 +807,7 @@ int Table::openForWrite() const
     }
     fd_ = fd;
     checkedIn_ = command;
-    return fd_;
+    return {fd_};
 }
 
 // After a write: outside a command the file's new stamp is taken at once;
@@ -865,7 +860,7 @@ bool Table::changedOnDisk() const
 
 void Table::storeRecord(int recno, std::string rec)
 {
-    TableFd f{openForWrite()};
+    const Lent f = openForWrite();
     try {
         writeAll(f.fd, rec.data(), rec.size(),
                  static_cast<off_t>(headerLen_) + static_cast<off_t>(recno - 1) * recLen_, file_);
@@ -1204,7 +1199,7 @@ void Table::setNums(std::string_view field, const std::vector<std::pair<int, dou
         }
         it->second.replace(1 + offsets_[i], f.width, bytes[k]);
     }
-    TableFd fd{openForWrite()};
+    const Lent fd = openForWrite();
     size_t written = 0;
     try {
         for (; written < order.size(); ++written) {
@@ -1282,7 +1277,7 @@ void Table::setBlank(int recno, std::string_view field)
 int Table::appendBlank()
 {
     std::string rec = blankRecord(recLen_);
-    TableFd f{openForWrite()};
+    const Lent f = openForWrite();
     std::string buf = rec + '\x1A';
     try {
         writeAll(f.fd, buf.data(), buf.size(),
@@ -1368,7 +1363,7 @@ int Table::appendFrom(const Table& src, bool includeDeleted)
     if (added.empty()) return 0;
     if (recs_.size() + added.size() > UINT32_MAX) throw DbfError(file_, "too many records");
 
-    TableFd f{openForWrite()};
+    const Lent f = openForWrite();
     std::string buf;
     buf.reserve(added.size() * recLen_ + 1);
     for (const auto& r : added) buf += r;

@@ -216,7 +216,10 @@ private:
     void writeRecord(int recno);
     void writeHeaderCounts();
     void writeHeaderCountsTo(int fd); // header date and record count
-    int openForWrite() const;         // the table's descriptor; refuses a file changed behind the table
+    struct Lent {                     // the table's own descriptor, lent for one change; never closed by the borrower
+        int fd = -1;
+    };
+    Lent openForWrite() const;        // refuses a file changed behind the table
     void wrote(int fd);               // after a write: the file's new stamp, now or at the command's end
     void closeFile() const;
     void takeStamp(const struct stat& st);
