@@ -923,6 +923,8 @@ bool Table::editsSince(uint64_t since, std::vector<int>& recnos) const
 
 std::string Table::decode(std::string_view bytes) const
 {
+    if (std::all_of(bytes.begin(), bytes.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }))
+        return std::string(bytes);
     const char16_t* table = codeTable(codepage_);
     std::string out;
     out.reserve(bytes.size());
@@ -941,6 +943,12 @@ std::string Table::encode(std::string_view utf8, const fs::path& forMessage) con
     out.reserve(utf8.size());
     size_t i = 0;
     while (i < utf8.size()) {
+        // A run of ASCII is the same in every code page.
+        size_t ascii = i;
+        while (ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80) ++ascii;
+        out.append(utf8.substr(i, ascii - i));
+        i = ascii;
+        if (i == utf8.size()) break;
         char32_t c = 0;
         size_t at = i;
         if (!nextUtf8(utf8, i, c)) throw DbfError(forMessage, "text is not valid UTF-8");
@@ -1073,9 +1081,15 @@ std::string Table::str(int recno, std::string_view field) const
 {
     requireRec(recno);
     int i = requireField(field);
-    std::string r = rtrimmed(raw(recno, field));
-    if (fields_[i].type == 'N' || fields_[i].type == 'F') r = trimmed(r);
-    return r;
+    // Blanks and NULs are the same bytes in every code page, so the value is
+    // trimmed before it is decoded.
+    std::string_view b = std::string_view(recs_[recno - 1]).substr(1 + offsets_[i], fields_[i].width);
+    size_t end = b.size();
+    while (end > 0 && (b[end - 1] == ' ' || b[end - 1] == '\0')) --end;
+    size_t begin = 0;
+    if (fields_[i].type == 'N' || fields_[i].type == 'F')
+        while (begin < end && b[begin] == ' ') ++begin;
+    return decode(b.substr(begin, end - begin));
 }
 
 double Table::num(int recno, std::string_view field) const
