@@ -90,7 +90,11 @@ bool opens_group(std::string_view line, LoadRule rule) {
     return false;
 }
 
-void load_report_lines(const DeviceFile& dev, Table& rpt, LoadRule rule) {
+namespace {
+
+// Loads the lines (the device file's, as UTF-8) into `rpt`; see
+// load_report_lines.
+void load_lines(const std::vector<std::string>& lines, const DeviceFile& dev, Table& rpt, LoadRule rule) {
     const bool hasTn = rule != LoadRule::Plain && rpt.hasField(tn_field);
     const bool hasMark = rpt.hasField(pgstart_field);
     std::vector<std::string> fields{rptline_field};
@@ -101,12 +105,16 @@ void load_report_lines(const DeviceFile& dev, Table& rpt, LoadRule rule) {
         fields.push_back(tn_field);
     // The lines are built in memory and the table rewritten once, so a
     // failure leaves the report of the run before whole.
+    const std::vector<int>& starts = dev.pageStarts();
+    std::size_t nextStart = 0;
     int counter = 0;
-    rpt.replaceRecords(fields, dev.lineCount(), [&](int rec, std::vector<std::string>& texts) {
+    rpt.replaceRecords(fields, static_cast<int>(lines.size()), [&](int rec, std::vector<std::string>& texts) {
         const int i = rec - 1;
-        const std::string text = dev.line(i);
+        const std::string& text = lines[i];
         texts[0] = printable(rpt, text);
-        if (hasMark && dev.pageStart(i))
+        while (nextStart < starts.size() && starts[nextStart] < i)
+            ++nextStart;
+        if (hasMark && nextStart < starts.size() && starts[nextStart] == i)
             texts[1] = "T";
         if (hasTn) {
             if (opens_group(text, rule))
@@ -114,6 +122,12 @@ void load_report_lines(const DeviceFile& dev, Table& rpt, LoadRule rule) {
             texts[tnAt] = std::to_string(counter);
         }
     });
+}
+
+} // namespace
+
+void load_report_lines(const DeviceFile& dev, Table& rpt, LoadRule rule) {
+    load_lines(dev.lines(), dev, rpt, rule);
 }
 
 std::vector<FieldDef> report_line_fields(std::string_view table) {
@@ -138,13 +152,14 @@ std::shared_ptr<Table> load_device_file(DeviceFile& dev, const AppState& st, Wor
         rpt->addFields(missing);
     // A table of an older install may hold narrower lines than this report
     // writes; widen it (up to the 254 a text field holds) so no line is cut.
+    const std::vector<std::string> lines = dev.lines();
     int widest = 0;
-    for (int i = 0; i < dev.lineCount(); ++i)
-        widest = std::max(widest, columns(dev.line(i)));
+    for (const auto& l : lines)
+        widest = std::max(widest, columns(l));
     const FieldDef& line = rpt->field(rptline_field);
     if (line.type == 'C' && widest > line.width && line.width < rptline_width)
         rpt->widenField(rptline_field, std::min(widest, rptline_width));
-    load_report_lines(dev, *rpt, rule);
+    load_lines(lines, dev, *rpt, rule);
     dev.clear();
     DeviceFile::eraseTempfile(st.work_path);
     return rpt;
