@@ -17,7 +17,10 @@
 // in microseconds, and the table store's system calls per budget (its own
 // counters, Table::ioCounts: open, close, stat, read, write, fsync, rename).
 //
-//   bench_continue [-r R] [N ...]      (default N: 250 1000 4000)
+//   bench_continue [-r R] [-p P] [N ...]      (default N: 250 1000 4000)
+//
+// -p P lets the 240 input slots of a budget share P operating inputs
+// (default: every slot its own input, as bench_generator has them).
 #include "synthetic_set.h"
 
 #include "app/core/appstate.h"
@@ -147,13 +150,15 @@ void print(const char* what, int n, const Sample& s, double floorMs)
 int main(int argc, char** argv)
 {
     int reps = 3;
+    Sizes z;
     std::vector<int> ns;
     for (int a = 1; a < argc; ++a) {
         if (std::strcmp(argv[a], "-r") == 0 && a + 1 < argc) reps = std::max(1, std::atoi(argv[++a]));
+        else if (std::strcmp(argv[a], "-p") == 0 && a + 1 < argc) z.inputPool = std::max(0, std::atoi(argv[++a]));
         else ns.push_back(std::atoi(argv[a]));
     }
     if (ns.empty()) ns = {250, 1000, 4000};
-    const Sizes z;
+    if (z.inputPool > 0) std::printf("each budget's 240 input slots share %d inputs\n", z.inputPool);
     std::printf("best of %d; syscalls: the table store's own, per budget; x: time over the generator's\n", reps);
     std::printf("%-13s %6s %10s %10s %9s %8s\n", "run", "N", "ms", "us/budget", "calls/b", "x gen");
     for (int n : ns) {

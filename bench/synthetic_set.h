@@ -71,6 +71,10 @@ inline std::string i(int v) { return std::to_string(v); }
 struct Sizes {
     int labor = 30, tractors = 40, selfpros = 30, implmnts = 150, durinv = 60, opnames = 100,
         opincats = 15, opinputs = 300, residual = 20, products = 60;
+    // Distinct operating inputs in one budget: 0 gives each of its 240
+    // input slots its own input; n > 0 lets the slots share n inputs, as
+    // budgets that use the same seed and chemicals in many operations do.
+    int inputPool = 0;
 };
 
 inline void write_input_set(const fs::path& dir, const Sizes& z)
@@ -162,7 +166,9 @@ inline void write_budget_set(const fs::path& dir, int nbud, const Sizes& z)
                 r["bdsplabiq"] = "0.75";
             }
             for (int k = 1; k <= 6; ++k) {
-                r["bdop" + i(k) + "oi"] = i(1 + (b * 13 + o * 6 + k) % z.opinputs);
+                const int slot = o * 6 + k;
+                const int pick = z.inputPool > 0 ? slot % z.inputPool : slot;
+                r["bdop" + i(k) + "oi"] = i(1 + (b * 13 + pick) % z.opinputs);
                 r["bdop" + i(k) + "oiq"] = s(0.5 + k);
             }
             bbud.push_back(r);
