@@ -17,10 +17,11 @@
 // in microseconds, and the table store's system calls per budget (its own
 // counters, Table::ioCounts: open, close, stat, read, write, fsync, rename).
 //
-//   bench_continue [-r R] [-p P] [N ...]      (default N: 250 1000 4000)
+//   bench_continue [-r R] [-p P] [-t GCJW] [N ...]      (default N: 250 1000 4000)
 //
 // -p P lets the 240 input slots of a budget share P operating inputs
-// (default: every slot its own input, as bench_generator has them).
+// (default: every slot its own input, as bench_generator has them). -t
+// picks the runs: G generator, C table C, J table J, W whole-farm 2.
 #include "synthetic_set.h"
 
 #include "app/core/appstate.h"
@@ -150,11 +151,13 @@ void print(const char* what, int n, const Sample& s, double floorMs)
 int main(int argc, char** argv)
 {
     int reps = 3;
+    std::string runs = "GCJW";
     Sizes z;
     std::vector<int> ns;
     for (int a = 1; a < argc; ++a) {
         if (std::strcmp(argv[a], "-r") == 0 && a + 1 < argc) reps = std::max(1, std::atoi(argv[++a]));
         else if (std::strcmp(argv[a], "-p") == 0 && a + 1 < argc) z.inputPool = std::max(0, std::atoi(argv[++a]));
+        else if (std::strcmp(argv[a], "-t") == 0 && a + 1 < argc) runs = argv[++a];
         else ns.push_back(std::atoi(argv[a]));
     }
     if (ns.empty()) ns = {250, 1000, 4000};
@@ -179,7 +182,8 @@ int main(int argc, char** argv)
         st.input_sub_dir = "sample";
         st.budget_sub_dir = "sample";
 
-        const Sample gen = best_of(reps, [&](Sample&) {
+        auto wanted = [&](char c) { return runs.find(c) != std::string::npos; };
+        const Sample gen = best_of(wanted('G') ? reps : 0, [&](Sample&) {
             WorkAreas wa;
             open_all(st, wa);
             const RunContext ctx = RunContext::load(wa);
@@ -190,7 +194,8 @@ int main(int argc, char** argv)
             wa.closeAll();
         });
 
-        auto budget_table = [&](int row) {
+        auto budget_table = [&](int row, char which) {
+            if (!wanted(which)) return Sample{};
             choose(st.work_path / "whichtab.dbf", row);
             return best_of(reps, [&](Sample& s) {
                 WorkAreas wa;
@@ -204,11 +209,11 @@ int main(int argc, char** argv)
                 wa.closeAll();
             });
         };
-        const Sample tc = budget_table(4); // table C: costs and returns
-        const Sample tj = budget_table(1); // table J
+        const Sample tc = budget_table(4, 'C'); // table C: costs and returns
+        const Sample tj = budget_table(1, 'J'); // table J
 
         choose(st.work_path / "whichwftab.dbf", 2);
-        const Sample wf = best_of(reps, [&](Sample& s) {
+        const Sample wf = best_of(wanted('W') ? reps : 0, [&](Sample& s) {
             WorkAreas wa;
             open_all(st, wa);
             const WfBuild b = wf_build(st, wa);
@@ -220,10 +225,10 @@ int main(int argc, char** argv)
             wa.closeAll();
         });
 
-        print("generator", n, gen, 0);
-        print("table C", n, tc, gen.ms);
-        print("table J", n, tj, gen.ms);
-        print("whole-farm 2", n, wf, gen.ms);
+        if (wanted('G')) print("generator", n, gen, 0);
+        if (wanted('C')) print("table C", n, tc, gen.ms);
+        if (wanted('J')) print("table J", n, tj, gen.ms);
+        if (wanted('W')) print("whole-farm 2", n, wf, gen.ms);
         std::fflush(stdout);
     }
     return 0;
