@@ -702,11 +702,23 @@ void Table::rewrite(const std::vector<FieldDef>& fields, std::vector<std::string
     out.fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (out.fd < 0) throw DbfError(file_, "cannot create the temporary file " + tmp.string() + ": " + sysError());
     try {
+        // Written a megabyte at a time: a large table is not copied whole
+        // into one more buffer first.
+        constexpr size_t chunk = size_t{1} << 20;
         std::string buf = header;
-        buf.reserve(header.size() + records.size() * recLen + 1);
-        for (const auto& r : records) buf += r;
+        buf.reserve(std::min(header.size() + records.size() * recLen + 1, chunk + static_cast<size_t>(recLen)));
+        off_t at = 0;
+        auto put = [&] {
+            writeAll(out.fd, buf.data(), buf.size(), at, file_);
+            at += static_cast<off_t>(buf.size());
+            buf.clear();
+        };
+        for (const auto& r : records) {
+            buf += r;
+            if (buf.size() >= chunk) put();
+        }
         buf += '\x1A';
-        writeAll(out.fd, buf.data(), buf.size(), 0, file_);
+        put();
         ++io().sync;
         if (::fsync(out.fd) != 0) throw DbfError(file_, "cannot write the temporary file: " + sysError());
     } catch (...) {
@@ -1422,7 +1434,13 @@ void Table::replaceRecords(const std::vector<std::string>& fields, int count,
         for (size_t k = 0; k < idx.size(); ++k) {
             if (texts[k].empty()) continue; // blank, as every type stores an empty text
             const FieldDef& f = fields_[idx[k]];
-            rec.replace(1 + offsets_[idx[k]], f.width, fieldBytes(f, texts[k]));
+            if (f.type == 'C') {
+                // As fieldBytes stores text, without padding a copy first.
+                const std::string bytes = encode(texts[k], file_);
+                rec.replace(1 + offsets_[idx[k]], std::min<size_t>(bytes.size(), f.width), bytes, 0, f.width);
+            } else {
+                rec.replace(1 + offsets_[idx[k]], f.width, fieldBytes(f, texts[k]));
+            }
         }
         recs.push_back(std::move(rec));
     }

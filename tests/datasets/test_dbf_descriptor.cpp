@@ -305,4 +305,37 @@ TEST(ReplaceRecords, aRefusedTextOrAFullDiskLeavesTheTableAsItWas)
     EXPECT_EQ(recordsInMemory(*t), recordsOnDisk(dir / "t.dbf"));
 }
 
+// A table of several megabytes is written in pieces: every byte arrives, and
+// a disk that fills after the first piece leaves the old file.
+TEST(ReplaceRecords, aLargeTableIsWrittenWholeOrNotAtAll)
+{
+    TempDir dir;
+    auto t = Table::create(dir / "big.dbf", {{"line", 'C', 254, 0}, {"n", 'N', 6, 0}});
+    auto fill = [](const char* tag) {
+        return [tag](int r, std::vector<std::string>& v) {
+            v[0] = tag + std::to_string(r) + std::string(static_cast<size_t>(r % 200), 'x');
+            v[1] = std::to_string(r);
+        };
+    };
+    t->replaceRecords({"line", "n"}, 12000, fill("old"));
+    const std::string before = readFile(dir / "big.dbf");
+    ASSERT_GT(before.size(), 2u << 20); // three pieces or more
+    EXPECT_EQ(recordsInMemory(*t), recordsOnDisk(dir / "big.dbf"));
+    int calls = 0;
+    Table::writeFaultHook() = [&calls](const fs::path&) { return ++calls >= 2 ? ENOSPC : 0; };
+    EXPECT_THROW(t->replaceRecords({"line", "n"}, 12000, fill("new")), DbfError);
+    Table::writeFaultHook() = nullptr;
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(readFile(dir / "big.dbf"), before);
+    EXPECT_EQ(t->str(7, "line"), "old7" + std::string(7, 'x'));
+    EXPECT_FALSE(fs::exists(dir / "big.dbf.tmp~"));
+    t->replaceRecords({"line", "n"}, 11999, fill("new"));
+    t.reset();
+    auto again = Table::open(dir / "big.dbf");
+    ASSERT_EQ(again->recCount(), 11999);
+    EXPECT_EQ(again->str(11999, "line"), "new11999" + std::string(199, 'x'));
+    EXPECT_EQ(again->num(5000, "n"), 5000);
+    EXPECT_EQ(readFile(dir / "big.dbf").back(), '\x1A');
+}
+
 } // namespace
