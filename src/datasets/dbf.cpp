@@ -1037,6 +1037,10 @@ std::optional<double> wholeNumber(std::string_view s)
 
 int Table::fieldIndex(std::string_view name) const
 {
+    // Names are held in lower case and mostly asked for so: an exact match
+    // first, then one in any case.
+    for (size_t i = 0; i < fields_.size(); ++i)
+        if (fields_[i].name == name) return static_cast<int>(i);
     for (size_t i = 0; i < fields_.size(); ++i)
         if (iequals(fields_[i].name, name)) return static_cast<int>(i);
     return -1;
