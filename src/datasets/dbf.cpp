@@ -1101,6 +1101,9 @@ std::string Table::str(int recno, std::string_view field) const
     // trimmed before it is decoded.
     std::string_view b = std::string_view(recs_[recno - 1]).substr(1 + offsets_[i], fields_[i].width);
     size_t end = b.size();
+    // A wide text field is mostly trailing blanks: skip them eight at a time.
+    static constexpr char eight[] = "        ";
+    while (end >= 8 && std::memcmp(b.data() + end - 8, eight, 8) == 0) end -= 8;
     while (end > 0 && (b[end - 1] == ' ' || b[end - 1] == '\0')) --end;
     size_t begin = 0;
     if (fields_[i].type == 'N' || fields_[i].type == 'F')
