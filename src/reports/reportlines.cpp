@@ -226,7 +226,11 @@ int widest_line(const std::vector<ReportLine>& lines) {
 }
 
 std::string report_text(const std::vector<ReportLine>& lines) {
+    std::size_t size = 0;
+    for (const auto& l : lines)
+        size += l.text.size() + 1;
     std::string out;
+    out.reserve(size);
     for (const auto& l : lines) {
         out += rtrim(l.text);
         out += '\n';
