@@ -1,6 +1,6 @@
 // DBF table store. See dbf.h for the model: every record in memory, each
-// change written straight through, structural rewrites through a temporary
-// file beside the original.
+// change written straight through (over one descriptor per table), structural
+// rewrites through a temporary file beside the original.
 #include "datasets/dbf.h"
 #include "core/text.h"
 
@@ -240,14 +240,38 @@ std::array<char, 3> todayBytes()
 
 std::string sysError() { return std::strerror(errno); }
 
+IoCounts& io()
+{
+    static IoCounts counts;
+    return counts;
+}
+
+// Reading a table file (Table::load): stat, open, the header and the records, close.
+void countLoad()
+{
+    IoCounts& c = io();
+    c.stat += 1;
+    c.open += 1;
+    c.read += 2;
+    c.close += 1;
+}
+
 // An open file descriptor that closes itself.
 struct Fd {
     int fd = -1;
     ~Fd()
     {
-        if (fd >= 0) ::close(fd);
+        if (fd >= 0) {
+            ++io().close;
+            ::close(fd);
+        }
     }
 };
+
+// The command in progress (Table::Command): its number, 0 when none.
+int g_commandDepth = 0;
+uint64_t g_commandCount = 0;
+uint64_t currentCommand() { return g_commandDepth > 0 ? g_commandCount : 0; }
 
 void writeAll(int fd, const char* data, size_t n, off_t at, const fs::path& file)
 {
@@ -258,6 +282,7 @@ void writeAll(int fd, const char* data, size_t n, off_t at, const fs::path& file
         }
     }
     while (n > 0) {
+        ++io().write;
         ssize_t w = ::pwrite(fd, data, n, at);
         if (w < 0) {
             if (errno == EINTR) continue;
@@ -279,6 +304,7 @@ std::map<std::string, std::weak_ptr<Table>>& registry()
 std::string registryKeyOf(const fs::path& file)
 {
     std::error_code ec;
+    ++io().stat;
     fs::path c = fs::weakly_canonical(fs::absolute(file, ec), ec);
     if (ec) c = fs::absolute(file).lexically_normal();
     return c.string();
@@ -389,12 +415,17 @@ std::function<int(const fs::path& file)>& Table::writeFaultHook()
     return hook;
 }
 
+const IoCounts& Table::ioCounts() { return io(); }
+
 fs::path Table::resolve(const fs::path& file)
 {
     std::error_code ec;
+    ++io().stat;
     if (fs::exists(file, ec)) return file;
     fs::path dir = file.parent_path();
     fs::path name = file.filename();
+    io().open += 1;
+    io().close += 1;
     fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec);
     if (ec) return file;
     for (; it != fs::directory_iterator(); it.increment(ec)) {
@@ -408,13 +439,35 @@ fs::path Table::resolve(const fs::path& file)
 bool Table::exists(const fs::path& file)
 {
     std::error_code ec;
-    return fs::is_regular_file(resolve(file), ec);
+    fs::path real = resolve(file);
+    ++io().stat;
+    return fs::is_regular_file(real, ec);
 }
 
 Table::Table(fs::path file) : file_(std::move(file)) {}
 
+Table::Command::Command()
+{
+    if (g_commandDepth++ == 0) ++g_commandCount;
+}
+
+Table::Command::~Command()
+{
+    if (--g_commandDepth > 0) return;
+    // The tables written in the command take their files' stamps now, so the
+    // next command's check does not take their own writes for another
+    // program's.
+    for (auto& [key, weak] : registry()) {
+        auto t = weak.lock();
+        if (!t || !t->stampPending_) continue;
+        t->stampPending_ = false;
+        if (t->fd_ >= 0) t->restamp(t->fd_);
+    }
+}
+
 Table::~Table()
 {
+    closeFile();
     auto& reg = registry();
     auto it = reg.find(registryKey_);
     if (it != reg.end() && it->second.expired()) reg.erase(it);
@@ -424,6 +477,7 @@ std::shared_ptr<Table> Table::open(const fs::path& file)
 {
     fs::path real = resolve(file);
     std::error_code ec;
+    ++io().stat;
     if (!fs::is_regular_file(real, ec)) {
         if (fs::is_directory(real, ec)) throw DbfError(real, "is a folder, not a table file");
         if (fs::exists(real, ec)) throw DbfError(real, "is not a plain file, so it cannot be a table");
@@ -433,12 +487,13 @@ std::shared_ptr<Table> Table::open(const fs::path& file)
     auto& reg = registry();
     if (auto it = reg.find(key); it != reg.end()) {
         if (auto t = it->second.lock()) {
-            if (t->changedOnDisk()) t->load(); // replaced or changed by another program
+            if (t->changedOnDisk()) t->reload(); // replaced or changed by another program
             return t;
         }
     }
     std::shared_ptr<Table> t(new Table(real));
     t->registryKey_ = key;
+    countLoad();
     t->load();
     reg[key] = t;
     return t;
@@ -496,6 +551,8 @@ std::shared_ptr<Table> Table::create(const fs::path& file, const std::vector<Fie
 
 void Table::reload()
 {
+    closeFile(); // the file may have been replaced: the next write opens it anew
+    countLoad();
     load();
 }
 
@@ -660,7 +717,7 @@ std::string Table::headerBytes(const std::vector<FieldDef>& fields, const std::v
     return h;
 }
 
-void Table::rewrite(const std::vector<FieldDef>& fields, const std::vector<std::string>& records)
+void Table::rewrite(const std::vector<FieldDef>& fields, std::vector<std::string> records)
 {
     int recLen = 1;
     for (const auto& f : fields) recLen += f.width;
@@ -670,35 +727,55 @@ void Table::rewrite(const std::vector<FieldDef>& fields, const std::vector<std::
 
     fs::path tmp = file_;
     tmp += ".tmp~";
-    {
-        Fd out;
-        out.fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (out.fd < 0) throw DbfError(file_, "cannot create the temporary file " + tmp.string() + ": " + sysError());
-        try {
-            std::string buf = header;
-            buf.reserve(header.size() + records.size() * recLen + 1);
-            for (const auto& r : records) buf += r;
-            buf += '\x1A';
-            writeAll(out.fd, buf.data(), buf.size(), 0, file_);
-            if (::fsync(out.fd) != 0) throw DbfError(file_, "cannot write the temporary file: " + sysError());
-        } catch (...) {
-            std::error_code ec;
-            fs::remove(tmp, ec);
-            throw;
-        }
-    }
+    Fd out;
+    ++io().open;
+    out.fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out.fd < 0) throw DbfError(file_, "cannot create the temporary file " + tmp.string() + ": " + sysError());
     try {
-        if (auto& hook = beforeReplaceHook()) hook(tmp);
-        std::error_code ec;
-        fs::rename(tmp, file_, ec);
-        if (ec) throw DbfError(file_, "cannot replace the table file: " + ec.message());
-        struct stat st {};
-        if (::stat(file_.c_str(), &st) == 0) takeStamp(st);
+        // Written a megabyte at a time: a large table is not copied whole
+        // into one more buffer first.
+        constexpr size_t chunk = size_t{1} << 20;
+        std::string buf = header;
+        buf.reserve(std::min(header.size() + records.size() * recLen + 1, chunk + static_cast<size_t>(recLen)));
+        off_t at = 0;
+        auto put = [&] {
+            writeAll(out.fd, buf.data(), buf.size(), at, file_);
+            at += static_cast<off_t>(buf.size());
+            buf.clear();
+        };
+        for (const auto& r : records) {
+            buf += r;
+            if (buf.size() >= chunk) put();
+        }
+        buf += '\x1A';
+        put();
+        ++io().sync;
+        if (::fsync(out.fd) != 0) throw DbfError(file_, "cannot write the temporary file: " + sysError());
     } catch (...) {
         std::error_code ec;
         fs::remove(tmp, ec);
         throw;
     }
+    try {
+        if (auto& hook = beforeReplaceHook()) hook(tmp);
+        std::error_code ec;
+        ++io().rename;
+        fs::rename(tmp, file_, ec);
+        if (ec) throw DbfError(file_, "cannot replace the table file: " + ec.message());
+    } catch (...) {
+        std::error_code ec;
+        fs::remove(tmp, ec);
+        throw;
+    }
+    // The temporary file is now the table's file: its descriptor becomes the
+    // table's, and its stamp the one later writes are checked against.
+    closeFile();
+    fd_ = out.fd;
+    out.fd = -1;
+    restamp(fd_);
+    stampPending_ = false;
+    checkedIn_ = currentCommand();
+    headOnDisk_ = header.substr(1, 7);
 
     std::vector<int> offsets;
     int o = 0;
@@ -709,7 +786,7 @@ void Table::rewrite(const std::vector<FieldDef>& fields, const std::vector<std::
     fields_ = fields;
     fieldDesc_ = descs;
     offsets_ = std::move(offsets);
-    recs_ = records;
+    recs_ = std::move(records);
     recLen_ = recLen;
     headerLen_ = static_cast<int>(header.size());
     noteStructural();
@@ -717,8 +794,7 @@ void Table::rewrite(const std::vector<FieldDef>& fields, const std::vector<std::
 
 void Table::writeRecord(int recno)
 {
-    Fd f;
-    f.fd = openForWrite();
+    const Lent f = openForWrite();
     const std::string& r = recs_[recno - 1];
     writeAll(f.fd, r.data(), r.size(), static_cast<off_t>(headerLen_) + static_cast<off_t>(recno - 1) * recLen_,
              file_);
@@ -727,8 +803,7 @@ void Table::writeRecord(int recno)
 
 void Table::writeHeaderCounts()
 {
-    Fd f;
-    f.fd = openForWrite();
+    const Lent f = openForWrite();
     writeHeaderCountsTo(f.fd);
 }
 
@@ -738,21 +813,64 @@ void Table::writeHeaderCountsTo(int fd)
     auto today = todayBytes();
     std::memcpy(b.data(), today.data(), 3);
     put32(b, 3, static_cast<uint32_t>(recs_.size()));
-    writeAll(fd, b.data(), b.size(), 1, file_);
-    struct stat st {};
-    if (::fstat(fd, &st) == 0) takeStamp(st);
+    // Within a command the date and count are written when they change; a
+    // write on its own always writes them.
+    if (currentCommand() == 0 || b != headOnDisk_) {
+        headOnDisk_.clear();
+        writeAll(fd, b.data(), b.size(), 1, file_); // on failure the caller takes the stamp
+        headOnDisk_ = b;
+    }
+    wrote(fd);
 }
 
-int Table::openForWrite() const
+Table::Lent Table::openForWrite() const
 {
+    static const char* changed = "the table file was changed by another program since it was read; open it again";
+    const uint64_t command = currentCommand();
+    if (fd_ >= 0) {
+        if (command != 0 && checkedIn_ == command) return {fd_};
+        // The path may now name another file (replaced by a rename) or the
+        // same file changed in place: both show in its stamp.
+        struct stat st {};
+        ++io().stat;
+        if (::stat(file_.c_str(), &st) != 0 || !sameStamp(st)) throw DbfError(file_, changed);
+        checkedIn_ = command;
+        return {fd_};
+    }
+    ++io().open;
     int fd = ::open(file_.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) throw DbfError(file_, "cannot open the table file for writing: " + sysError());
     struct stat st {};
+    ++io().stat;
     if (::fstat(fd, &st) != 0 || !sameStamp(st)) {
+        ++io().close;
         ::close(fd);
-        throw DbfError(file_, "the table file was changed by another program since it was read; open it again");
+        throw DbfError(file_, changed);
     }
-    return fd;
+    fd_ = fd;
+    checkedIn_ = command;
+    return {fd_};
+}
+
+// After a write: outside a command the file's new stamp is taken at once;
+// within one, when the command ends (one fstat per table, not per write).
+void Table::wrote(int fd)
+{
+    if (currentCommand() != 0 && fd == fd_) {
+        stampPending_ = true;
+        return;
+    }
+    restamp(fd);
+}
+
+void Table::closeFile() const
+{
+    if (fd_ < 0) return;
+    ++io().close;
+    ::close(fd_);
+    fd_ = -1;
+    stampPending_ = false;
+    headOnDisk_.clear();
 }
 
 void Table::takeStamp(const struct stat& st)
@@ -772,15 +890,19 @@ bool Table::sameStamp(const struct stat& st) const
 
 bool Table::changedOnDisk() const
 {
+    const uint64_t command = currentCommand();
+    if (command != 0 && checkedIn_ == command) return false; // checked once in this command
     struct stat st {};
+    ++io().stat;
     if (::stat(file_.c_str(), &st) != 0) return true;
-    return !sameStamp(st);
+    if (!sameStamp(st)) return true;
+    checkedIn_ = command;
+    return false;
 }
 
 void Table::storeRecord(int recno, std::string rec)
 {
-    Fd f;
-    f.fd = openForWrite();
+    const Lent f = openForWrite();
     try {
         writeAll(f.fd, rec.data(), rec.size(),
                  static_cast<off_t>(headerLen_) + static_cast<off_t>(recno - 1) * recLen_, file_);
@@ -806,6 +928,7 @@ void Table::storeRecord(int recno, std::string rec)
 void Table::restamp(int fd)
 {
     struct stat st {};
+    ++io().stat;
     if (::fstat(fd, &st) == 0) takeStamp(st);
 }
 
@@ -842,6 +965,8 @@ bool Table::editsSince(uint64_t since, std::vector<int>& recnos) const
 
 std::string Table::decode(std::string_view bytes) const
 {
+    if (std::all_of(bytes.begin(), bytes.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }))
+        return std::string(bytes);
     const char16_t* table = codeTable(codepage_);
     std::string out;
     out.reserve(bytes.size());
@@ -860,6 +985,12 @@ std::string Table::encode(std::string_view utf8, const fs::path& forMessage) con
     out.reserve(utf8.size());
     size_t i = 0;
     while (i < utf8.size()) {
+        // A run of ASCII is the same in every code page.
+        size_t ascii = i;
+        while (ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80) ++ascii;
+        out.append(utf8.substr(i, ascii - i));
+        i = ascii;
+        if (i == utf8.size()) break;
         char32_t c = 0;
         size_t at = i;
         if (!nextUtf8(utf8, i, c)) throw DbfError(forMessage, "text is not valid UTF-8");
@@ -971,6 +1102,10 @@ std::optional<double> wholeNumber(std::string_view s)
 
 int Table::fieldIndex(std::string_view name) const
 {
+    // Names are held in lower case and mostly asked for so: an exact match
+    // first, then one in any case.
+    for (size_t i = 0; i < fields_.size(); ++i)
+        if (fields_[i].name == name) return static_cast<int>(i);
     for (size_t i = 0; i < fields_.size(); ++i)
         if (iequals(fields_[i].name, name)) return static_cast<int>(i);
     return -1;
@@ -1027,9 +1162,18 @@ std::string Table::str(int recno, std::string_view field) const
 {
     requireRec(recno);
     int i = requireField(field);
-    std::string r = rtrimmed(raw(recno, field));
-    if (fields_[i].type == 'N' || fields_[i].type == 'F') r = trimmed(r);
-    return r;
+    // Blanks and NULs are the same bytes in every code page, so the value is
+    // trimmed before it is decoded.
+    std::string_view b = std::string_view(recs_[recno - 1]).substr(1 + offsets_[i], fields_[i].width);
+    size_t end = b.size();
+    // A wide text field is mostly trailing blanks: skip them eight at a time.
+    static constexpr char eight[] = "        ";
+    while (end >= 8 && std::memcmp(b.data() + end - 8, eight, 8) == 0) end -= 8;
+    while (end > 0 && (b[end - 1] == ' ' || b[end - 1] == '\0')) --end;
+    size_t begin = 0;
+    if (fields_[i].type == 'N' || fields_[i].type == 'F')
+        while (begin < end && b[begin] == ' ') ++begin;
+    return decode(b.substr(begin, end - begin));
 }
 
 double Table::num(int recno, std::string_view field) const
@@ -1203,8 +1347,7 @@ void Table::writeFieldBatch(int i, const std::vector<std::pair<int, std::string>
         if (!runs.empty() && runs.back().second == recno) ++runs.back().second;
         else runs.emplace_back(recno, recno + 1);
     }
-    Fd fd;
-    fd.fd = openForWrite();
+    const Lent fd = openForWrite();
     size_t written = 0; // runs on disk
     try {
         std::string buf;
@@ -1285,8 +1428,7 @@ void Table::setBlank(int recno, std::string_view field)
 int Table::appendBlank()
 {
     std::string rec = blankRecord(recLen_);
-    Fd f;
-    f.fd = openForWrite();
+    const Lent f = openForWrite();
     std::string buf = rec + '\x1A';
     try {
         writeAll(f.fd, buf.data(), buf.size(),
@@ -1372,8 +1514,7 @@ int Table::appendFrom(const Table& src, bool includeDeleted)
     if (added.empty()) return 0;
     if (recs_.size() + added.size() > UINT32_MAX) throw DbfError(file_, "too many records");
 
-    Fd f;
-    f.fd = openForWrite();
+    const Lent f = openForWrite();
     std::string buf;
     buf.reserve(added.size() * recLen_ + 1);
     for (const auto& r : added) buf += r;
@@ -1399,6 +1540,47 @@ int Table::appendFrom(const Table& src, bool includeDeleted)
 }
 
 // ---------------------------------------------------------------- rewrites
+
+void Table::replaceRecords(const std::vector<std::string>& fields, int count,
+                           const std::function<void(int recno, std::vector<std::string>& texts)>& fill)
+{
+    std::vector<int> idx;
+    idx.reserve(fields.size());
+    for (const auto& name : fields) idx.push_back(requireField(name));
+    count = std::max(count, 0);
+    std::vector<std::string> recs;
+    recs.reserve(static_cast<size_t>(count));
+    const std::string blank = blankRecord(recLen_);
+    std::vector<std::string> texts(fields.size());
+    for (int r = 1; r <= count; ++r) {
+        for (auto& t : texts) t.clear();
+        fill(r, texts);
+        std::string rec = blank;
+        for (size_t k = 0; k < idx.size(); ++k) {
+            if (texts[k].empty()) continue; // blank, as every type stores an empty text
+            const FieldDef& f = fields_[idx[k]];
+            if (f.type == 'C') {
+                // As fieldBytes stores text, without padding a copy first.
+                const std::string bytes = encode(texts[k], file_);
+                rec.replace(1 + offsets_[idx[k]], std::min<size_t>(bytes.size(), f.width), bytes, 0, f.width);
+            } else {
+                rec.replace(1 + offsets_[idx[k]], f.width, fieldBytes(f, texts[k]));
+            }
+        }
+        recs.push_back(std::move(rec));
+    }
+    rewrite(fields_, std::move(recs));
+}
+
+bool Table::canHold(std::string_view text) const
+{
+    try {
+        (void)encode(text, file_);
+        return true;
+    } catch (const DbfError&) {
+        return false;
+    }
+}
 
 void Table::zap() { rewrite(fields_, {}); }
 
@@ -1519,20 +1701,24 @@ bool copy_file_whole(const fs::path& from, const fs::path& to, std::error_code& 
         return false;
     };
     Fd in;
+    ++io().open;
     in.fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in.fd < 0) return fail(errno);
     struct stat st {};
+    ++io().stat;
     if (::fstat(in.fd, &st) != 0) return fail(errno);
     if (!S_ISREG(st.st_mode)) return fail(EINVAL);
     bool made = false;
     {
         Fd out;
+        ++io().open;
         out.fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, st.st_mode & 07777);
         if (out.fd < 0) return fail(errno);
         made = true;
         std::array<char, 65536> buf{};
         int err = 0;
         for (;;) {
+            ++io().read;
             ssize_t n = ::read(in.fd, buf.data(), buf.size());
             if (n < 0) {
                 if (errno == EINTR) continue;
@@ -1544,6 +1730,7 @@ bool copy_file_whole(const fs::path& from, const fs::path& to, std::error_code& 
             while (n > 0 && !err) {
                 if (auto& hook = Table::writeFaultHook()) err = hook(to);
                 if (err) break;
+                ++io().write;
                 ssize_t w = ::write(out.fd, p, static_cast<size_t>(n));
                 if (w < 0) {
                     if (errno == EINTR) continue;
@@ -1555,9 +1742,11 @@ bool copy_file_whole(const fs::path& from, const fs::path& to, std::error_code& 
             }
             if (err) break;
         }
+        ++io().sync;
         if (!err && ::fsync(out.fd) != 0) err = errno;
         const int fd = out.fd;
         out.fd = -1;
+        ++io().close;
         if (::close(fd) != 0 && !err) err = errno;
         if (err) {
             std::error_code ig;

@@ -294,6 +294,11 @@ INSTANTIATE_TEST_SUITE_P(
 // table keeps its bytes.
 TEST_F(DamagedSet, usageFieldOfAForeignTypeIsRefusedNamingTheTable) {
     const fs::path file = in / "tractors.dbf";
+    {
+        // A stored usage that the run must change, so the run has to write it.
+        auto t = Table::open(file);
+        for (int r = 1; r <= t->recCount(); ++r) t->setNum(r, "usage", 777);
+    }
     retypeField(file, "usage", 'X');
     const std::string before = slurp(file);
     try {
