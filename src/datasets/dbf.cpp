@@ -1258,26 +1258,6 @@ void Table::setNums(std::string_view field, const std::vector<std::pair<int, dou
     writeFieldBatch(i, numsBytes(i, values));
 }
 
-std::string Table::fieldRaw(int recno, std::string_view field) const
-{
-    requireRec(recno);
-    const int i = requireField(field);
-    return recs_[recno - 1].substr(1 + offsets_[i], fields_[i].width);
-}
-
-void Table::restoreFieldRaw(std::string_view field, const std::vector<std::pair<int, std::string>>& bytes)
-{
-    if (bytes.empty()) return;
-    const int i = requireField(field);
-    for (const auto& [recno, b] : bytes) {
-        requireRec(recno);
-        if (static_cast<int>(b.size()) != fields_[i].width)
-            throw DbfError(file_, "field " + fields_[i].name + ": " + std::to_string(b.size()) +
-                                      " bytes do not match its width " + std::to_string(fields_[i].width));
-    }
-    writeFieldBatch(i, bytes);
-}
-
 // Writes new bytes of field `i` into many records: each changed record once,
 // one write for each run of adjacent changed records, one header update, and
 // nothing at all for records whose bytes stay the same.

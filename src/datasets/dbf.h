@@ -166,11 +166,6 @@ public:
     // Checks a setNums batch without writing: throws the DbfError that
     // setNums would throw before it writes anything.
     void checkNums(std::string_view field, const std::vector<std::pair<int, double>>& values) const;
-    // One field of a record exactly as stored (no code-page conversion), and
-    // the batch that puts such bytes back (each exactly the field's width),
-    // written as setNums writes. Lets a caller undo a batch byte for byte.
-    std::string fieldRaw(int recno, std::string_view field) const;
-    void restoreFieldRaw(std::string_view field, const std::vector<std::pair<int, std::string>>& bytes);
     void setDate(int recno, std::string_view field, const Date& d);
     void setLogical(int recno, std::string_view field, bool v);
     void setBlank(int recno, std::string_view field);

@@ -644,4 +644,92 @@ void sweep_set_tree(const fs::path& tree) {
     }
 }
 
+// ---- SetRewrite -------------------------------------------------------------
+
+SetRewrite::SetRewrite(fs::path folder) : folder_(std::move(folder)) {
+    recover_replaced(folder_);
+}
+
+SetRewrite::~SetRewrite() {
+    if (!done_)
+        discard();
+}
+
+Table& SetRewrite::stage(const std::string& name) {
+    for (auto& it : items_)
+        if (it.name == name)
+            return *it.copy;
+    Item it;
+    it.name = name;
+    it.orig = Table::resolve(folder_ / (name + ".dbf"));
+    if (!fs::exists(it.orig))
+        throw DbfError(it.orig, "the table file is missing");
+    it.tmp = staging_name(it.orig);
+    std::error_code ec;
+    copy_file_whole(it.orig, it.tmp, ec);
+    if (ec)
+        throw DbfError(it.tmp, "cannot write the temporary copy: " + ec.message());
+    items_.push_back(it);
+    items_.back().copy = Table::open(items_.back().tmp);
+    return *items_.back().copy;
+}
+
+bool SetRewrite::staged(const std::string& name) const {
+    for (auto& it : items_)
+        if (it.name == name)
+            return true;
+    return false;
+}
+
+void SetRewrite::commit() {
+    for (auto& it : items_)
+        it.copy.reset();
+    std::vector<std::pair<fs::path, fs::path>> pairs;
+    for (auto& it : items_)
+        pairs.emplace_back(it.tmp, it.orig);
+    // The test hook of the budget tables hears of each table replaced, by
+    // its name, through the replacement's own step hook.
+    auto outer = replace_step_hook();
+    if (set_rewrite_hook())
+        replace_step_hook() = [this, outer](ReplaceStep s, const fs::path& file) {
+            if (outer)
+                outer(s, file);
+            if (s != ReplaceStep::Renamed)
+                return;
+            for (auto& it : items_)
+                if (it.orig == file && set_rewrite_hook())
+                    set_rewrite_hook()(it.name);
+        };
+    try {
+        replace_together(pairs);
+    } catch (...) {
+        replace_step_hook() = outer;
+        done_ = true;
+        reloadLive();
+        throw;
+    }
+    replace_step_hook() = outer;
+    done_ = true;
+    reloadLive();
+}
+
+void SetRewrite::discard() {
+    for (auto& it : items_) {
+        it.copy.reset();
+        std::error_code ec;
+        fs::remove(it.tmp, ec);
+    }
+}
+
+void SetRewrite::reloadLive() {
+    for (auto& it : items_)
+        Table::open(it.orig)->reload();
+}
+
+std::function<void(const std::string&)>& set_rewrite_hook() {
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
+
+
 } // namespace tavo

@@ -42,6 +42,7 @@
 #include "datasets/dbf.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -92,6 +93,44 @@ private:
     fs::path target_, path_;
     bool committed_ = false;
 };
+
+// One rewrite of some tables of a set's folder (the budget tables of a
+// budget set, the usage of an input set's tables), committed together: stage() copies a table to its staging_name() and returns the copy
+// to change; commit() replaces every original by its copy or, on a failure,
+// none of them (the originals are put back and DbfError is thrown). A rewrite
+// that is dropped without commit() leaves the set as it was. After commit()
+// the open instances of the tables are read anew, so the work areas see the
+// result. Making one first finishes a replacement of the folder that a
+// crash interrupted.
+class SetRewrite {
+public:
+    explicit SetRewrite(fs::path folder);
+    ~SetRewrite();
+    SetRewrite(const SetRewrite&) = delete;
+    SetRewrite& operator=(const SetRewrite&) = delete;
+
+    Table& stage(const std::string& name); // "abud", "products", ...
+    bool staged(const std::string& name) const;
+    void commit();
+    const fs::path& folder() const { return folder_; }
+
+private:
+    struct Item {
+        std::string name;
+        fs::path orig, tmp;
+        std::shared_ptr<Table> copy;
+    };
+    void discard();
+    void reloadLive();
+
+    fs::path folder_;
+    std::vector<Item> items_;
+    bool done_ = false;
+};
+
+// Test hook: told the name of each table of a SetRewrite as it replaces its
+// original.
+std::function<void(const std::string& table)>& set_rewrite_hook();
 
 // Puts right what killed commands left in one folder: recover_replaced(),
 // and the temporaries of the program's earlier versions (".<table>.dbf.part",

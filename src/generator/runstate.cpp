@@ -1,9 +1,11 @@
 #include "generator/runstate.h"
 
 #include "datasets/numtext.h"
+#include "datasets/replaceset.h"
 #include "generator/context.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -128,34 +130,31 @@ void UsageStore::flush(const RunContext& ctx)
         }
         if (!batch.empty()) tp->checkNums("usage", batch);
     }
-    // Then each table's batch is written (one open per table, one write per
-    // run of adjacent rows), keeping the bytes it replaces. A write that
-    // fails puts those bytes back in every table already written, and in
-    // the part of the failing one that reached its file.
-    std::array<std::vector<std::pair<int, std::string>>, usage_table_count> old;
-    int t = 0;
-    try {
-        for (; t < usage_table_count; ++t) {
-            const auto& batch = batches[static_cast<size_t>(t)];
-            if (batch.empty()) continue;
-            Table& tab = **tabs[t];
-            auto& keep = old[static_cast<size_t>(t)];
-            keep.reserve(batch.size());
-            for (const auto& [k, v] : batch) keep.emplace_back(k, tab.fieldRaw(k, "usage"));
-            tab.setNums("usage", batch);
+    // Then the changed tables are replaced together through the set
+    // replacement protocol: each gets a copy with its new usage, and the
+    // copies take the originals' places all at once, so a failure or a
+    // crash at any moment leaves every table's usage as it was or every
+    // table's new. The input tables of one run lie in one folder; a table
+    // elsewhere (possible only in tests) is replaced with its own folder.
+    std::vector<std::unique_ptr<SetRewrite>> rewrites;
+    auto rewrite_of = [&](const fs::path& folder) -> SetRewrite& {
+        for (auto& rw : rewrites)
+            if (rw->folder() == folder) return *rw;
+        rewrites.push_back(std::make_unique<SetRewrite>(folder));
+        return *rewrites.back();
+    };
+    for (int t = 0; t < usage_table_count; ++t) {
+        const auto& batch = batches[static_cast<size_t>(t)];
+        if (batch.empty()) continue;
+        const fs::path file = (*tabs[t])->file();
+        try {
+            rewrite_of(file.parent_path()).stage(file.stem().string()).setNums("usage", batch);
+        } catch (const DbfError& e) {
+            // The copy is the program's own business: name the table.
+            throw DbfError(file, e.reason());
         }
-    } catch (const DbfError& e) {
-        std::string undo;
-        for (int u = t; u >= 0; --u) {
-            if (old[static_cast<size_t>(u)].empty()) continue;
-            try {
-                (*tabs[u])->restoreFieldRaw("usage", old[static_cast<size_t>(u)]);
-            } catch (const DbfError& e2) {
-                undo += "; the usage already written could not be put back: " + std::string(e2.what());
-            }
-        }
-        throw DbfError(e.file(), e.reason() + undo);
     }
+    for (auto& rw : rewrites) rw->commit();
     for (int u = 0; u < usage_table_count; ++u) {
         Acc& a = acc_[u];
         if (a.all_dirty) {

@@ -155,21 +155,24 @@ TEST_F(UsageAllOrNone, AValueThatDoesNotFitWritesNoTable) {
     expect_unchanged();
 }
 
-TEST_F(UsageAllOrNone, AFailedWritePutsBackTheTablesAlreadyWritten) {
+TEST_F(UsageAllOrNone, AFailedWriteLeavesEveryTableAsItWas) {
     // 600 hours fit: the check passes, and the write to labor fails.
     for (int r = 1; r <= 3; ++r) g.t.abud->setStr(r, "acrebud", "100");
     keep();
     std::vector<std::string> written;
+    // Writes go to the copies that replace the tables: name each by its table.
     Table::writeFaultHook() = [&](const fs::path& f) {
-        written.push_back(f.filename().string());
-        return f.filename() == "labor.dbf" ? EROFS : 0;
+        std::string n = f.filename().string();
+        if (n.size() > 1 && n[0] == '.') n = n.substr(1, n.find(".dbf") + 3);
+        written.push_back(n);
+        return n == "labor.dbf" ? EROFS : 0;
     };
     const std::string err = run();
     Table::writeFaultHook() = nullptr;
     EXPECT_NE(err.find("labor.dbf"), std::string::npos) << err;
     EXPECT_NE(err.find("cannot write"), std::string::npos) << err;
-    // products was written (its run of rows), then put back.
-    EXPECT_GE(std::count(written.begin(), written.end(), "products.dbf"), 2) << written.size();
+    // products' copy was written before labor's failed; the original stays.
+    EXPECT_GE(std::count(written.begin(), written.end(), "products.dbf"), 1) << written.size();
     expect_unchanged();
     // The next run, with the fault gone, writes every table.
     EXPECT_EQ(run(), "");

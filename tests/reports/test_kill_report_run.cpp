@@ -151,6 +151,12 @@ TEST_F(KilledRun, everyTableOpensWithOldOrNewFigures) {
         if (many && k == 0) std::printf("run takes %ld us\n", static_cast<long>(full.count()));
         const bool killed_now = killAfter(delay);
         killed += killed_now;
+        // The next command opens the sets, which finishes or undoes what the
+        // killed run left of its usage replacement.
+        {
+            WorkAreas wa;
+            open_all(st, wa);
+        }
         for (const fs::path& folder : {in, bud, st.work_path})
             for (const auto& e : fs::directory_iterator(folder)) {
                 if (e.path().extension() == ".dbf") {

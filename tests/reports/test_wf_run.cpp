@@ -376,7 +376,11 @@ TEST_F(WfRun, ATableThatCannotBeWrittenLeavesEveryUsageAsItWas) {
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
     for (const char* n : names) before[n] = bytes(n);
-    Table::writeFaultHook() = [](const fs::path& f) { return f.filename() == "labor.dbf" ? EROFS : 0; };
+    // Every write of labor's usage fails, whether to the table or to the
+    // copy that would replace it.
+    Table::writeFaultHook() = [](const fs::path& f) {
+        return f.filename().string().find("labor.dbf") != std::string::npos ? EROFS : 0;
+    };
     std::string err;
     try {
         build();

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "datasets/dbf.h"
+#include "datasets/replaceset.h"
 
 #include <functional>
 #include <memory>
@@ -19,39 +20,6 @@ namespace tavo {
 
 struct AppState;
 class WorkAreas;
-
-// One rewrite of some of the five budget tables of a set's folder, committed
-// together: stage() copies a table to its staging_name() and returns the copy
-// to change; commit() replaces every original by its copy or, on a failure,
-// none of them (the originals are put back and DbfError is thrown). A rewrite
-// that is dropped without commit() leaves the set as it was. After commit()
-// the open instances of the tables are read anew, so the work areas see the
-// result. Making one first finishes a replacement of the folder that a
-// crash interrupted.
-class SetRewrite {
-public:
-    explicit SetRewrite(fs::path folder);
-    ~SetRewrite();
-    SetRewrite(const SetRewrite&) = delete;
-    SetRewrite& operator=(const SetRewrite&) = delete;
-
-    Table& stage(const std::string& name); // "abud", "bbud", ...
-    bool staged(const std::string& name) const;
-    void commit();
-
-private:
-    struct Item {
-        std::string name;
-        fs::path orig, tmp;
-        std::shared_ptr<Table> copy;
-    };
-    void discard();
-    void reloadLive();
-
-    fs::path folder_;
-    std::vector<Item> items_;
-    bool done_ = false;
-};
 
 enum class RenumStatus {
     Renumbered, // keys rewritten
