@@ -43,7 +43,7 @@ AboutDialog::AboutDialog(const std::filesystem::path& work, QWidget* parent) : Q
     lay->addWidget(cont, 0, Qt::AlignHCenter);
     // Escape closes a dialog through reject(), the same as Continue.
     connect(cont, &QPushButton::clicked, this, &QDialog::accept);
-    install_help_key(this, work, 10);
+    install_help_key(this, work, help_topic::about);
 }
 
 } // namespace tavo

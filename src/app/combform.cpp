@@ -73,7 +73,7 @@ CombForm::CombForm(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx
     lay->addLayout(buttons, 5, 0, 1, 2);
     connect(okBtn, &QPushButton::clicked, this, &CombForm::ok);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    install_help_key(this, st.work_path, 160);
+    install_help_key(this, st.work_path, help_topic::combine_sets);
 }
 
 void CombForm::done(int r) {

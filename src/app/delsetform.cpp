@@ -71,7 +71,7 @@ DelSetForm::DelSetForm(AppContext& ctx, SetKind kind, QWidget* parent)
 
     showDrive();
     fillList();
-    install_help_key(this, ctx_.state.work_path, 200);
+    install_help_key(this, ctx_.state.work_path, help_topic::delete_sets);
 }
 
 void DelSetForm::showDrive() {

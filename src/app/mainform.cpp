@@ -114,7 +114,7 @@ MainForm::MainForm(AppContext& ctx, const CommandRegistry& reg, QWidget* parent)
     // belongs to the window, not to a widget in it.
     f1->setContext(Qt::WindowShortcut);
     connect(f1, &QShortcut::activated, this, [this] { guarded([this] { cmdHelp(); }); });
-    setProperty("helptopic", 990);
+    setProperty("helptopic", help_topic::contents);
     refresh();
 }
 
@@ -464,7 +464,7 @@ void MainForm::cmdAbout() {
 }
 
 void MainForm::cmdHelp() {
-    show_help(this, ctx_.state.work_path, 990);
+    show_help(this, ctx_.state.work_path, help_topic::contents);
 }
 
 } // namespace tavo

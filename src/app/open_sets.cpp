@@ -121,7 +121,7 @@ OpenSetsDialog::OpenSetsDialog(AppContext& ctx, QWidget* parent)
     connect(drvC_, &QRadioButton::clicked, this, [this] { chooseDrive(1); });
     connect(drvAlt_, &QRadioButton::clicked, this, [this] { chooseDrive(2); });
     connect(okBtn, &QPushButton::clicked, this, &OpenSetsDialog::ok);
-    install_help_key(this, st.work_path, 430);
+    install_help_key(this, st.work_path, help_topic::open_sets);
     ctx_.refresh();
 }
 

@@ -101,7 +101,7 @@ NewSetDialog::NewSetDialog(AppContext& ctx, SetKind kind, QWidget* parent)
     lay->addWidget(where, 2, 0, 1, 2, Qt::AlignHCenter);
     auto* ok = addButtons(this, lay, 3);
     connect(ok, &QPushButton::clicked, this, &NewSetDialog::ok);
-    install_help_key(this, ctx_.state.work_path, 190);
+    install_help_key(this, ctx_.state.work_path, help_topic::create_set);
 }
 
 bool NewSetDialog::eventFilter(QObject* o, QEvent* e) {
@@ -218,7 +218,7 @@ SaveAsDialog::SaveAsDialog(AppContext& ctx, SetKind kind, QWidget* parent)
     connect(drvAlt_, &QRadioButton::clicked, this, [this] { chooseDrive(2); });
     connect(name_, &QLineEdit::editingFinished, this, &SaveAsDialog::leaveName);
     connect(ok, &QPushButton::clicked, this, &SaveAsDialog::ok);
-    install_help_key(this, st.work_path, 600);
+    install_help_key(this, st.work_path, help_topic::save_set_as);
 }
 
 void SaveAsDialog::backToC() {

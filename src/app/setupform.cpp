@@ -55,7 +55,7 @@ SetupForm::SetupForm(AppContext& ctx, QWidget* parent) : QWidget(parent, Qt::Win
     connect(applyBtn, &QPushButton::clicked, this, &SetupForm::apply);
     // A window of its own, not a dialog: Enter presses Apply itself.
     enter_presses_buttons(this, applyBtn);
-    install_help_key(this, ctx_.state.work_path, 470);
+    install_help_key(this, ctx_.state.work_path, help_topic::options);
 }
 
 void SetupForm::apply() {

@@ -87,7 +87,7 @@ XimpForm::XimpForm(AppContext& ctx, SetKind kind, QWidget* parent)
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 
     old_->setFocus();
-    install_help_key(this, st.work_path, 300);
+    install_help_key(this, st.work_path, help_topic::import_sets);
 }
 
 bool XimpForm::eventFilter(QObject* o, QEvent* e) {

@@ -39,7 +39,8 @@ namespace tavo {
 
 namespace {
 
-const int help_topics[5] = {120, 90, 80, 630, 30};
+const HelpTopic help_topics[5] = {help_topic::title_page, help_topic::products_page, help_topic::operations_page,
+                                  help_topic::single_durables_page, help_topic::durable_budgets_page};
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 

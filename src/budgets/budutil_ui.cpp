@@ -56,7 +56,7 @@ void no_close_box(QDialog* d) {
     d->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 }
 
-void set_help(QDialog* d, const AppState& st, int topic) {
+void set_help(QDialog* d, const AppState& st, HelpTopic topic) {
     d->setProperty("helpTopic", topic);
     install_help_key(d, st.work_path, topic);
 }
@@ -350,7 +350,7 @@ CopyBudDialog::CopyBudDialog(AppContext& ctx, QWidget* parent) : QDialog(parent)
     setWindowTitle("Copy Budgets");
     setModal(true);
     no_close_box(this);
-    set_help(this, ctx.state, 170);
+    set_help(this, ctx.state, help_topic::copy_budgets);
     auto abud = need_budget_table(ctx.areas, area::abud, "abud");
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(text(this, "Which Budget ?"));
@@ -404,7 +404,7 @@ RenumBudsDialog::RenumBudsDialog(AppContext& ctx, QWidget* parent) : QDialog(par
     setWindowTitle("Renumber Budgets");
     setModal(true);
     no_close_box(this);
-    set_help(this, ctx.state, 510);
+    set_help(this, ctx.state, help_topic::renumber_budgets);
     auto abud = need_budget_table(ctx.areas, area::abud, "abud");
     auto* lay = new QVBoxLayout(this);
     add_heading(this, lay, {"Enter", "new ", "budget numbers.  If budget numbers"},
@@ -459,7 +459,7 @@ AddYearDialog::AddYearDialog(AppContext& ctx, QWidget* parent) : QDialog(parent)
     setObjectName("add_year");
     setWindowTitle("Add a Year");
     setModal(true);
-    set_help(this, ctx.state, 320);
+    set_help(this, ctx.state, help_topic::add_year);
     auto abud = need_budget_table(ctx.areas, area::abud, "abud");
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(text(this, "Which Budgets?"));
@@ -498,7 +498,7 @@ WfPlanDialog::WfPlanDialog(AppContext& ctx, QWidget* parent) : QDialog(parent), 
     setWindowTitle("Whole Farm Plan");
     setModal(true);
     no_close_box(this);
-    set_help(this, ctx.state, 700);
+    set_help(this, ctx.state, help_topic::whole_farm_plan);
     auto abud = need_budget_table(ctx.areas, area::abud, "abud");
     auto* lay = new QVBoxLayout(this);
     add_heading(this, lay, {"Enter", "number", "of budget units for each"},

@@ -333,7 +333,7 @@ void show_editor(AppContext& ctx, EditorWindow* w) {
     enter_presses_buttons(w);
     // Fields with a help topic of their own ask for it through helpRequested.
     const fs::path work = ctx.state.work_path;
-    QObject::connect(w, &EditorWindow::helpRequested, w, [w, work](int topic) { show_help(w, work, topic); });
+    QObject::connect(w, &EditorWindow::helpRequested, w, [w, work](HelpTopic topic) { show_help(w, work, topic); });
     w->adjustSize();
     if (ctx.mainWindow) {
         QRect g = ctx.mainWindow->geometry();

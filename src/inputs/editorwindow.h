@@ -5,7 +5,7 @@
 // Use (a simple editor is a field table plus a few hooks):
 //   EditorDef s;
 //   s.form = "residual"; s.caption = "RESIDUALS"; s.heading = "Residual Cost Items";
-//   s.help = 550; s.deleteTitle = "DELETE RESIDUAL";
+//   s.help = help_topic::residual_cost_items; s.deleteTitle = "DELETE RESIDUAL";
 //   s.fields = {{"name", "Name", Entry::Mask, 20}, {"comment", "Comment", Entry::Box}};
 //   s.browseColumns = {{"name", "Name"}}; s.browseTitle = "Allocated Items";
 //   auto* w = new EditorWindow(s, table, own_order(ctx.areas, area::residual), ctx.mainWindow);
@@ -42,6 +42,7 @@
 //   control is the label's buddy), its unit text = field + "_unit".
 #pragma once
 
+#include "app/common/help_topics.h"
 #include "inputs/browsegrid.h"
 #include "inputs/fieldbinder.h"
 #include "inputs/picker.h"
@@ -101,7 +102,7 @@ struct EditorDef {
     std::string form;         // the form's name, also the window's objectName
     QString caption;          // window caption
     QString heading;          // heading above the fields
-    int help = 0;             // help topic
+    HelpTopic help{};         // help topic
     bool recordBar = true;    // false: no bar and no Browse (Universal Parameters)
     QString deleteTitle;      // title of "Are you sure?"
     std::vector<EditorField> fields;
@@ -151,7 +152,7 @@ public:
     void closeForShell();
 
 signals:
-    void helpRequested(int topic);
+    void helpRequested(HelpTopic topic);
     void moved(int recno);
 
 protected:

@@ -56,7 +56,7 @@ void run_undelete(AppContext& ctx, const std::string& bar) {
         std::unique_ptr<UndeleteForm> f(make_undelete_form(bar, ctx.areas, ctx.mainWindow));
         if (!f)
             return;
-        install_help_key(f.get(), ctx.state.work_path, 20);
+        install_help_key(f.get(), ctx.state.work_path, help_topic::browse_undelete);
         f->exec();
     } catch (const DbfError& e) {
         inform(ctx.mainWindow, e.what(), "ERROR", MsgIcon::Stop);

@@ -23,7 +23,7 @@ EditorDef param_def() {
     s.form = "param";
     s.caption = "PARAMETERS";
     s.heading = "Universal Parameters";
-    s.help = 680;
+    s.help = help_topic::universal_parameters;
     s.recordBar = false;
     s.fields = {
         {"diefuel", "Diesel Fuel Price ", Entry::Mask, 8, "$/gallon"},
@@ -59,7 +59,7 @@ EditorDef labor_def() {
     s.form = "labor";
     s.caption = "Special Labor";
     s.heading = "Labor";
-    s.help = 400;
+    s.help = help_topic::labor;
     s.deleteTitle = "DELETE LABOR";
     s.fields = {
         {"name", "Name/Type", Entry::Mask, 20},
@@ -107,7 +107,7 @@ EditorDef opnames_def() {
     s.form = "opnames";
     s.caption = "Operation/Activity Names";
     s.heading = "Operation/Activity Names";
-    s.help = 460;
+    s.help = help_topic::operation_names;
     s.deleteTitle = "DELETE OPERATION";
     s.fields = {{"name", "Name", Entry::Mask, 20}};
     s.browseColumns = {{"name", "Name", 30}};
@@ -120,7 +120,7 @@ EditorDef opincats_def() {
     s.form = "opincats";
     s.caption = "Categories";
     s.heading = "Operating Input Categories";
-    s.help = 330;
+    s.help = help_topic::operating_input_categories;
     s.deleteTitle = "DELETE CATEGORY";
     s.fields = {{"name", "Name", Entry::Mask, 20}};
     s.browseColumns = {{"name", "Name", 30}};
@@ -135,7 +135,7 @@ EditorDef opinputs_def() {
     s.form = "opinputs";
     s.caption = "OPERATING  INPUTS";
     s.heading = "Operating Inputs";
-    s.help = 450;
+    s.help = help_topic::operating_inputs;
     s.deleteTitle = "DELETE INPUT";
     s.fields = {
         {"name", "Name", Entry::Mask, 20},
@@ -200,7 +200,7 @@ EditorDef residual_def() {
     s.form = "residual";
     s.caption = "RESIDUALS";
     s.heading = "Residual Cost Items";
-    s.help = 550;
+    s.help = help_topic::residual_cost_items;
     s.deleteTitle = "DELETE RESIDUAL";
     s.fields = {
         {"name", "Name", Entry::Mask, 20},
@@ -225,7 +225,7 @@ EditorDef products_def() {
     s.form = "products";
     s.caption = "PRODUCTS";
     s.heading = "Products";
-    s.help = 490;
+    s.help = help_topic::products;
     s.deleteTitle = "DELETE PRODUCT";
     s.fields = {
         {"name", "Name", Entry::Mask, 20},

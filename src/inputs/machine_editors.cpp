@@ -65,7 +65,7 @@ EditorDef tractors_def() {
     s.form = "tractors";
     s.caption = "Tractors/Harvesters";
     s.heading = "Tractors/Harvesters";
-    s.help = 670;
+    s.help = help_topic::tractors_harvesters;
     s.deleteTitle = "DELETE TRACTOR";
     s.fields = {
         {"name", "Name", Entry::Mask, 20},
@@ -99,7 +99,7 @@ EditorDef selfpros_def() {
     s.form = "selfpros";
     s.caption = "Self Propelled";
     s.heading = "Self-Propelled Machines";
-    s.help = 610;
+    s.help = help_topic::self_propelled;
     s.deleteTitle = "DELETE SELF PROPELLED";
     s.fields = {
         {"name", "Name", Entry::Mask, 20},
@@ -137,7 +137,7 @@ EditorDef implmnts_def() {
     s.form = "implmnts";
     s.caption = "IMPLEMENTS";
     s.heading = "Towed Implements";
-    s.help = 290;
+    s.help = help_topic::towed_implements;
     s.deleteTitle = "DELETE IMPLEMENT";
     s.fields = {
         {"name", "Name", Entry::Mask, 20},
@@ -225,7 +225,7 @@ public:
         if (kind == Kind::Impl)
             buildTractorPicker();
         if (kind == Kind::Impl)
-            setFieldHelp("fmult", 42);
+            setFieldHelp("fmult", help_topic::fuel_multiplier);
 
         auto* side = new QVBoxLayout;
         formLayout()->addLayout(side, 0, 5, static_cast<int>(def().fields.size()), 1);
@@ -503,7 +503,7 @@ private:
         return EditorWindow::eventFilter(obj, ev);
     }
 
-    void setFieldHelp(const std::string& field, int topic) {
+    void setFieldHelp(const std::string& field, HelpTopic topic) {
         fieldHelpWidget_ = control(field);
         fieldHelpTopic_ = topic;
         if (fieldHelpWidget_) {
@@ -621,7 +621,7 @@ private:
     std::vector<QLineEdit*> calcEdits_;
     QString calcText_ = blank_rate;
     QWidget* fieldHelpWidget_ = nullptr;
-    int fieldHelpTopic_ = 0;
+    HelpTopic fieldHelpTopic_{}; // none until setFieldHelp
     bool costFailed_ = false;
     // Figures of the machine on screen that its cost table refused, by
     // column; the grid shows them in place of the table's (older) values.
@@ -635,7 +635,7 @@ EditorDef durable_def() {
     s.form = "durableinv";
     s.caption = "DURABLES";
     s.heading = "Single Durable Inputs";
-    s.help = 620;
+    s.help = help_topic::single_durables;
     s.deleteTitle = "DELETE DURABLE";
     s.fields = {
         {"name", "Name", Entry::Mask, 20},

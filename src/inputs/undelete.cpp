@@ -1,6 +1,7 @@
 #include "inputs/undelete.h"
 
 #include "app/common/enterkeys.h"
+#include "app/common/help_topics.h"
 
 #include "app/common/msgbox.h"
 #include "datasets/workareas.h"
@@ -91,7 +92,7 @@ UndeleteForm::UndeleteForm(const UndeleteDef& def, WorkAreas& wa, QWidget* paren
     setObjectName(QString::fromStdString(def_.form));
     setWindowTitle(def_.caption);
     setModal(true);
-    setProperty("helpTopic", 20);
+    setProperty("helpTopic", help_topic::browse_undelete);
     auto* lay = new QVBoxLayout(this);
     auto* l1 = new QLabel("Toggle black/white button to the left of each record to delete or undelete.", this);
     l1->setObjectName("line1");

@@ -1,20 +1,18 @@
 // The help pages that come with the program: every topic a form asks for has
-// a page, start-up writes them all into a fresh work folder, and a page the
-// user already has is kept.
+// a page and every page a topic, start-up writes them all into a fresh work
+// folder, and a page the user already has is kept.
 #include "app/common/help.h"
 #include "app/common/help_pages.h"
 #include "fixture/tempdir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <set>
 #include <string>
+#include <type_traits>
 
 namespace fs = std::filesystem;
 
@@ -25,43 +23,6 @@ std::string read_all(const fs::path& p) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The help topic numbers that the program's sources hand to the help layer:
-// install_help_key / show_help calls with a number, editor definitions
-// (".help = N"), field topics (setFieldHelp), the "helpTopic" property, the
-// budget editor's page table, named topic constants and the order grids.
-std::set<int> topics_in_sources(const fs::path& src) {
-    static const std::regex patterns[] = {
-        std::regex(R"(install_help_key\([^;()]*(?:\([^;()]*\)[^;()]*)*,\s*(\d+)\s*\))"),
-        std::regex(R"(show_help\([^;()]*(?:\([^;()]*\)[^;()]*)*,\s*(\d+)\s*\))"),
-        std::regex(R"(\.help\s*=\s*(\d+)\s*;)"),
-        std::regex(R"(setFieldHelp\(\s*"[^"]*"\s*,\s*(\d+)\s*\))"),
-        std::regex(R"(set_help\([^;]*?,\s*(\d+)\s*\))"),
-        std::regex(R"("helpTopic"\s*,\s*(\d+)\s*\))"),
-        std::regex(R"(constexpr\s+int\s+\w*help\w*\s*=\s*(\d+)\s*;)"),
-        std::regex(R"(\{\s*"which\w+ord"\s*,\s*"[^"]*"\s*,\s*"[^"]*"\s*,\s*(\d+)\s*,)"),
-    };
-    static const std::regex page_table(R"(help_topics\[\d*\]\s*=\s*\{([^}]*)\})");
-    static const std::regex number(R"(\d+)");
-
-    std::set<int> topics;
-    for (const auto& e : fs::recursive_directory_iterator(src)) {
-        if (!e.is_regular_file() || e.path().extension() != ".cpp")
-            continue;
-        if (e.path().filename() == "help_pages.cpp")
-            continue;
-        const std::string text = read_all(e.path());
-        for (const auto& re : patterns)
-            for (std::sregex_iterator it(text.begin(), text.end(), re), end; it != end; ++it)
-                topics.insert(std::stoi((*it)[1].str()));
-        for (std::sregex_iterator it(text.begin(), text.end(), page_table), end; it != end; ++it) {
-            const std::string list = (*it)[1].str();
-            for (std::sregex_iterator n(list.begin(), list.end(), number), nend; n != nend; ++n)
-                topics.insert(std::stoi(n->str()));
-        }
-    }
-    return topics;
-}
-
 // The topics of the program's forms, menu and fields.
 const int kFormTopics[] = {10,  20,  30,  42,  70,  80,  90,  110, 120, 160, 170, 190, 200,
                            290, 300, 320, 330, 340, 350, 400, 430, 450, 460, 470, 490, 510,
@@ -69,19 +30,44 @@ const int kFormTopics[] = {10,  20,  30,  42,  70,  80,  90,  110, 120, 160, 170
 
 } // namespace
 
-TEST(HelpPages, EveryTopicTheSourcesUseHasAPage) {
-    // The source tree: from the environment when the test runner sets it,
-    // otherwise from where this file lies (tests/app/ under the root).
-    const char* root = std::getenv("TAVO_SOURCE_DIR");
-    const fs::path src = root ? fs::path(root) / "src"
-                              : fs::path(__FILE__).parent_path().parent_path().parent_path() / "src";
-    ASSERT_TRUE(fs::is_directory(src / "app")) << src;
-    const std::set<int> used = topics_in_sources(src);
-    // The scan must see the forms' topics, or it proves nothing.
-    for (int t : {10, 20, 42, 120, 30, 170, 290, 530, 680, 740, 990})
-        EXPECT_TRUE(used.count(t)) << "the scan of the sources missed topic " << t;
-    for (int t : used)
-        EXPECT_NE(tavo::help_page_html(t), nullptr) << "no help page for topic " << t;
+// The help layer takes a registered topic, never a bare number, so every
+// topic the forms ask for is one of the registry's.
+static_assert(!std::is_convertible_v<int, tavo::HelpTopic>);
+static_assert(!std::is_invocable_v<decltype(&tavo::install_help_key), QWidget*,
+                                   const fs::path&, int>);
+static_assert(!std::is_invocable_v<decltype(&tavo::show_help), QWidget*, const fs::path&, int>);
+
+TEST(HelpPages, EveryTopicTheProgramUsesHasAPage) {
+    for (const auto& e : tavo::help_topic::all)
+        EXPECT_NE(tavo::help_page_html(e.topic), nullptr)
+            << "no help page for topic " << e.name << " (" << e.topic << ")";
+}
+
+TEST(HelpPages, EveryPageBelongsToATopic) {
+    std::set<int> registered;
+    for (const auto& e : tavo::help_topic::all)
+        registered.insert(e.topic);
+    for (const tavo::HelpPage* p = tavo::help_pages_begin(); p != tavo::help_pages_end(); ++p)
+        EXPECT_TRUE(registered.count(p->topic)) << "page " << p->topic << " has no topic";
+    EXPECT_EQ(tavo::help_page_count(), tavo::help_topic::count);
+}
+
+TEST(HelpPages, TopicsAreTheFormsTopicNumbers) {
+    // The numbers are the pages' file names in the work folder and what the
+    // forms were given; naming them must not move one.
+    std::set<int> registered;
+    for (const auto& e : tavo::help_topic::all)
+        registered.insert(e.topic);
+    EXPECT_EQ(registered, std::set<int>(std::begin(kFormTopics), std::end(kFormTopics)));
+    // A few names, checked against the forms' own topics.
+    EXPECT_EQ(tavo::help_topic::about, 10);
+    EXPECT_EQ(tavo::help_topic::fuel_multiplier, 42);
+    EXPECT_EQ(tavo::help_topic::title_page, 120);
+    EXPECT_EQ(tavo::help_topic::options, 470);
+    EXPECT_EQ(tavo::help_topic::budget_reports, 530);
+    EXPECT_EQ(tavo::help_topic::input_report_order, 740);
+    EXPECT_EQ(tavo::help_topic::contents, 990);
+    EXPECT_STREQ(tavo::help_topic::all[0].name, "about");
 }
 
 TEST(HelpPages, EveryFormTopicHasAWellFormedPage) {

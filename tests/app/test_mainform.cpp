@@ -224,7 +224,7 @@ TEST_F(ShellTest, HelpPadShowsTopic990AndMissingTopicsSaySo) {
     EXPECT_EQ(browser->property("helptopic").toInt(), 990);
     EXPECT_TRUE(browser->toPlainText().contains("input data set"));
 
-    QTextBrowser* again = show_help(&mf, ctx.state.work_path, 123);
+    QTextBrowser* again = show_help(&mf, ctx.state.work_path, HelpTopic{123});
     EXPECT_EQ(again, browser); // one window, reused
     EXPECT_EQ(again->toPlainText(), "There is no help for topic 123.");
 }

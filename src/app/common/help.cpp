@@ -106,7 +106,7 @@ bool install_help_pages(const std::filesystem::path& work) {
     return ok;
 }
 
-QTextBrowser* show_help(QWidget* parent, const std::filesystem::path& work, int topic) {
+QTextBrowser* show_help(QWidget* parent, const std::filesystem::path& work, HelpTopic topic) {
     QWidget* top = parent ? parent->window() : nullptr;
     QWidget* win = top ? top->findChild<QWidget*>("helpwindow", Qt::FindDirectChildrenOnly) : nullptr;
     QTextBrowser* browser = nullptr;
@@ -136,9 +136,9 @@ QTextBrowser* show_help(QWidget* parent, const std::filesystem::path& work, int 
         browser->setSearchPaths({QString::fromStdString(page.parent_path().string())});
         browser->setHtml(QString::fromUtf8(f.readAll()));
     } else {
-        browser->setPlainText(QStringLiteral("There is no help for topic %1.").arg(topic));
+        browser->setPlainText(QStringLiteral("There is no help for topic %1.").arg(int(topic)));
     }
-    browser->setProperty("helptopic", topic);
+    browser->setProperty("helptopic", int(topic));
     browser->setAccessibleDescription(win->windowTitle());
     if (fresh && top) {
         QScreen* scr = top->screen() ? top->screen() : QGuiApplication::primaryScreen();
@@ -153,8 +153,8 @@ QTextBrowser* show_help(QWidget* parent, const std::filesystem::path& work, int 
     return browser;
 }
 
-void install_help_key(QWidget* form, const std::filesystem::path& work, int topic) {
-    form->setProperty("helptopic", topic);
+void install_help_key(QWidget* form, const std::filesystem::path& work, HelpTopic topic) {
+    form->setProperty("helptopic", int(topic));
     auto* sc = new QShortcut(QKeySequence(Qt::Key_F1), form);
     sc->setContext(Qt::WidgetWithChildrenShortcut);
     QObject::connect(sc, &QShortcut::activated, form, [form, work, topic] { show_help(form, work, topic); });

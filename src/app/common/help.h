@@ -3,6 +3,8 @@
 // F1 for their own topic.
 #pragma once
 
+#include "app/common/help_topics.h"
+
 #include <filesystem>
 
 class QWidget;
@@ -23,7 +25,7 @@ std::filesystem::path help_page(const std::filesystem::path& work, int topic);
 // Shows a topic in the help window of `parent`'s top-level window (one
 // window, reused). A missing page shows a line saying there is no help for
 // that topic. Returns the browser, named "helpbrowser".
-QTextBrowser* show_help(QWidget* parent, const std::filesystem::path& work, int topic);
+QTextBrowser* show_help(QWidget* parent, const std::filesystem::path& work, HelpTopic topic);
 
 // Where the help window goes: beside `parentFrame` on the side with room,
 // else centred on it; always on `screen` and below `menuBottom` (the bottom
@@ -31,6 +33,6 @@ QTextBrowser* show_help(QWidget* parent, const std::filesystem::path& work, int 
 QRect help_window_place(const QRect& parentFrame, const QSize& size, const QRect& screen, int menuBottom);
 
 // Makes F1 on `form` (and any of its children) open `topic`.
-void install_help_key(QWidget* form, const std::filesystem::path& work, int topic);
+void install_help_key(QWidget* form, const std::filesystem::path& work, HelpTopic topic);
 
 } // namespace tavo

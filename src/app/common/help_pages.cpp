@@ -15,14 +15,14 @@ namespace {
 // Kept in topic order: help_page_html looks topics up by binary search.
 const HelpPage kPages[] = {
 
-{10, TAVO_PAGE("About TAVO", R"(<h1>About TAVO</h1>
+{help_topic::about, TAVO_PAGE("About TAVO", R"(<h1>About TAVO</h1>
 <p>This window names the program, Corvale Budget Generator v6.0, the people who
 developed it and the date of its last update.</p>
 <p>Press <b>Continue</b> or the Escape key to close it and go back to the main
 window.</p>
 )")},
 
-{20, TAVO_PAGE("Browse/Undelete Input Files", R"(<h1>Browse and undelete input records</h1>
+{help_topic::browse_undelete, TAVO_PAGE("Browse/Undelete Input Files", R"(<h1>Browse and undelete input records</h1>
 <p>Utilities &gt; <b>Browse/Undelete Input Files...</b> opens this form for one
 table of the open input data set. When you delete a record in an input editor
 it is only marked as deleted; this form lets you bring it back.</p>
@@ -39,7 +39,7 @@ are stored at once. Records cannot be added here.</li>
 a record puts it back where it was.</p>
 )")},
 
-{30, TAVO_PAGE("Durable Budgets page", R"(<h1>Budget Data: Durable Budgets</h1>
+{help_topic::durable_budgets_page, TAVO_PAGE("Durable Budgets page", R"(<h1>Budget Data: Durable Budgets</h1>
 <p>This page charges part of a durable input budget (for example an irrigation
 system or a building, set up as a budget of type "Durable Input Budget") to the
 current enterprise budget. Each row links one durable input budget. The page is
@@ -63,7 +63,7 @@ Add without a budget says "No Budget Specified"; Delete with no row says
 "No Data!".</p>
 )")},
 
-{42, TAVO_PAGE("Fuel Multiplier", R"(<h1>Fuel Multiplier</h1>
+{help_topic::fuel_multiplier, TAVO_PAGE("Fuel Multiplier", R"(<h1>Fuel Multiplier</h1>
 <p>The fuel multiplier of an implement adjusts the fuel use of the tractor or
 harvester that pulls it. The tractor's fuel consumption rate (units per hour) is
 multiplied by this number for every hour the implement is used.</p>
@@ -72,7 +72,7 @@ light load (for example 0.7) and above 1 for a heavy load. A blank or 0 gives no
 tractor fuel cost for the implement.</p>
 )")},
 
-{70, TAVO_PAGE("Budget Data List", R"(<h1>Budget Data List</h1>
+{help_topic::budget_data_list, TAVO_PAGE("Budget Data List", R"(<h1>Budget Data List</h1>
 <p>Reports &gt; <b>Budget Lists</b> lists what was entered for each budget: the
 title data, products sold, operations with their machines, labor and operating
 inputs, single durables and durable budget links, as they were entered.</p>
@@ -86,7 +86,7 @@ anew for the next list.</li>
 </ul>
 )")},
 
-{80, TAVO_PAGE("Operations page", R"(<h1>Budget Data: Operations</h1>
+{help_topic::operations_page, TAVO_PAGE("Operations page", R"(<h1>Budget Data: Operations</h1>
 <p>Each row is one field operation or activity of the current budget, per
 budget unit (for example per acre).</p>
 <ul>
@@ -108,7 +108,7 @@ screen to other budgets you choose ("Operation Applied"). Add without a budget
 says "No Budget Specified"; Delete with no row says "No Data!".</p>
 )")},
 
-{90, TAVO_PAGE("Products page", R"(<h1>Budget Data: Products</h1>
+{help_topic::products_page, TAVO_PAGE("Products page", R"(<h1>Budget Data: Products</h1>
 <p>Each row is one sale of a product by the current budget: the income side of
 the budget.</p>
 <ul>
@@ -125,14 +125,14 @@ the rows, Exit closes the budget editor. Add without a budget says "No Budget
 Specified"; Delete with no row says "No Data!".</p>
 )")},
 
-{110, TAVO_PAGE("Budget Report Order", R"(<h1>Budget Report Order</h1>
+{help_topic::budget_report_order, TAVO_PAGE("Budget Report Order", R"(<h1>Budget Report Order</h1>
 <p>Each budget report table is printed with an order number in its title. The
 grid lists the tables under <b>Table</b>; type the number each table should
 carry under <b>Number</b>. What you type is stored at once.</p>
 <p><b>OK</b> closes the window.</p>
 )")},
 
-{120, TAVO_PAGE("Budget Title page", R"(<h1>Budget Data: Title</h1>
+{help_topic::title_page, TAVO_PAGE("Budget Title page", R"(<h1>Budget Data: Title</h1>
 <p>The Title page holds one budget at a time: its identity and the settings used
 when it is calculated.</p>
 <ul>
@@ -156,7 +156,7 @@ its rows after you confirm ("No Budgets!" when there is none). Budgets are
 renumbered when the editor closes.</p>
 )")},
 
-{160, TAVO_PAGE("Combine Budget Data Sets", R"(<h1>Combine Budget Data Sets</h1>
+{help_topic::combine_sets, TAVO_PAGE("Combine Budget Data Sets", R"(<h1>Combine Budget Data Sets</h1>
 <p>Joins two budget data sets on drive C into one. Choose <b>Budget Set 1</b> and
 <b>Budget Set 2</b> and type a <b>New Budget Set Name</b> (no blanks). The budgets
 of set 2 are numbered after those of set 1, and links between budgets follow the
@@ -170,7 +170,7 @@ the Names: Replace it?" asks once more. No lets you type another name.</p>
 <p><b>Cancel</b> closes the dialog without combining.</p>
 )")},
 
-{170, TAVO_PAGE("Copy Budgets", R"(<h1>Copy Budgets</h1>
+{help_topic::copy_budgets, TAVO_PAGE("Copy Budgets", R"(<h1>Copy Budgets</h1>
 <p>Utilities &gt; <b>Copy Budgets</b> makes a copy of one budget, with all its
 products, operations, single durables and durable budget links, and adds it as
 a new budget at the end of the open budget data set. Use it to start a new
@@ -183,7 +183,7 @@ the copy; you can copy another.</li>
 </ul>
 )")},
 
-{190, TAVO_PAGE("Create New Data Set", R"(<h1>Create a new data set</h1>
+{help_topic::create_set, TAVO_PAGE("Create New Data Set", R"(<h1>Create a new data set</h1>
 <p>Files &gt; <b>Create New...</b> makes an empty input data set or budget data
 set and opens it. New sets are always made on drive C: input sets in
 <code>~/tavo60/input_data</code>, budget sets in <code>~/tavo60/bud_data</code>
@@ -201,7 +201,7 @@ empties that set; No lets you type another name.</li>
 </ul>
 )")},
 
-{200, TAVO_PAGE("Delete Data Sets", R"(<h1>Delete data sets</h1>
+{help_topic::delete_sets, TAVO_PAGE("Delete Data Sets", R"(<h1>Delete data sets</h1>
 <p>Files &gt; <b>Delete...</b> removes whole input or budget data sets. The open
 set of that kind is closed first.</p>
 <ul>
@@ -219,7 +219,7 @@ its folder from the trash if you deleted it by mistake. A set that could not be
 moved is named in a "Not deleted:" message and stays where it was.</p>
 )")},
 
-{290, TAVO_PAGE("Towed Implements", R"(<h1>Towed Implements</h1>
+{help_topic::towed_implements, TAVO_PAGE("Towed Implements", R"(<h1>Towed Implements</h1>
 <p>Inputs &gt; <b>Implements</b> keeps the implements that are pulled by a
 tractor or harvester: their performance, the tractor that pulls them, labor and
 ownership or lease costs. Operations in budgets name these implements.</p>
@@ -240,7 +240,7 @@ per hour.</li>
 record, deletes the one shown after "Are you sure?" and closes the window.</p>
 )")},
 
-{300, TAVO_PAGE("Import v5.x Files", R"(<h1>Import version 5.x data sets</h1>
+{help_topic::import_sets, TAVO_PAGE("Import v5.x Files", R"(<h1>Import version 5.x data sets</h1>
 <p>Files &gt; <b>Import v5.x Files...</b> converts an input or budget data set
 made by version 5.x of this program into a new data set of the current version.
 Old and new sets are on drive C, in <code>~/tavo60/input_data</code> or
@@ -256,7 +256,7 @@ Files &gt; <b>Open</b>.</p>
 not be read: the import goes on with the other files.</p>
 )")},
 
-{320, TAVO_PAGE("Add a Year", R"(<h1>Add a Year</h1>
+{help_topic::add_year, TAVO_PAGE("Add a Year", R"(<h1>Add a Year</h1>
 <p>Utilities &gt; <b>Increase Dates One Year</b> moves every date of the chosen
 budgets (operations, product sales, single durable applications and durable
 budget links) one year later, so last year's budgets can be used for the new
@@ -268,7 +268,7 @@ year.</p>
 </ul>
 )")},
 
-{330, TAVO_PAGE("Operating Input Categories", R"(<h1>Operating Input Categories</h1>
+{help_topic::operating_input_categories, TAVO_PAGE("Operating Input Categories", R"(<h1>Operating Input Categories</h1>
 <p>Inputs &gt; <b>Operating Input Categories</b> keeps the names of the groups
 that operating inputs belong to, for example Seed, Fertilizer, Herbicide or
 Insecticide. Reports total operating costs by category, and in the budget
@@ -278,7 +278,7 @@ category, delete one or close the window. A new input data set gets the
 category "None" the first time operating inputs are edited.</p>
 )")},
 
-{340, TAVO_PAGE("Input Lists", R"(<h1>Input Lists</h1>
+{help_topic::input_lists, TAVO_PAGE("Input Lists", R"(<h1>Input Lists</h1>
 <p>Reports &gt; <b>Input Lists</b> prints the records of one table of the open
 input data set as entered: parameters, machines, implements, operating inputs,
 single durables, categories, products, labor, operation names or residual
@@ -292,7 +292,7 @@ Cancelled"), <b>Preview</b> (on screen), <b>File</b> (a text file in
 </ul>
 )")},
 
-{350, TAVO_PAGE("Input Reports", R"(<h1>Input Reports</h1>
+{help_topic::input_reports, TAVO_PAGE("Input Reports", R"(<h1>Input Reports</h1>
 <p>Reports &gt; <b>Input Reports</b> prints calculated tables of the open input
 data set: fuel prices and interest rates, labor, the costs per hour of
 self-propelled machines, tractors and implements, operating inputs, single
@@ -308,7 +308,7 @@ Utilities &gt; <b>Input Report Order</b>.</li>
 </ul>
 )")},
 
-{400, TAVO_PAGE("Labor", R"(<h1>Labor</h1>
+{help_topic::labor, TAVO_PAGE("Labor", R"(<h1>Labor</h1>
 <p>Inputs &gt; <b>Labor</b> keeps the types of labor with their wage rates, for
 example operator labor, hired labor or family labor. Machines name a labor type
 for their driver and additional workers, and operations may name special
@@ -324,7 +324,7 @@ after "Are you sure?". The first labor record cannot be deleted: "Cannot delete
 this record!".</p>
 )")},
 
-{430, TAVO_PAGE("Open Input and Budget Sets", R"(<h1>Open input and budget sets</h1>
+{help_topic::open_sets, TAVO_PAGE("Open Input and Budget Sets", R"(<h1>Open input and budget sets</h1>
 <p>Files &gt; <b>Open</b> chooses the input data set and the budget data set to
 work with. The main window then shows the folder of each open set.</p>
 <ul>
@@ -340,7 +340,7 @@ left empty stays closed.</li>
 <p>Files &gt; <b>Close</b> closes both sets.</p>
 )")},
 
-{450, TAVO_PAGE("Operating Inputs", R"(<h1>Operating Inputs</h1>
+{help_topic::operating_inputs, TAVO_PAGE("Operating Inputs", R"(<h1>Operating Inputs</h1>
 <p>Inputs &gt; <b>Operating Inputs</b> keeps seed, fertilizer, chemicals, feed
 and other inputs that are used up in production, with their prices. Operations
 in budgets name these inputs with a rate.</p>
@@ -356,7 +356,7 @@ breakeven tables treat these costs as varying with yield.</li>
 after "Are you sure?".</p>
 )")},
 
-{460, TAVO_PAGE("Operation/Activity Names", R"(<h1>Operation/Activity Names</h1>
+{help_topic::operation_names, TAVO_PAGE("Operation/Activity Names", R"(<h1>Operation/Activity Names</h1>
 <p>Inputs &gt; <b>Operation/Activity Names</b> keeps the names of field
 operations and activities, for example Plow, Disk, Plant, Spray or Harvest.
 Budget operations pick their name from this list, and budget lists and reports
@@ -365,7 +365,7 @@ show it.</p>
 name shown and closes the window.</p>
 )")},
 
-{470, TAVO_PAGE("Options", R"(<h1>Options</h1>
+{help_topic::options, TAVO_PAGE("Options", R"(<h1>Options</h1>
 <p>The Options pad sets two choices that are kept for later runs.</p>
 <ul>
 <li><b>Wallpaper file:</b> the picture shown behind the main window, chosen from
@@ -379,7 +379,7 @@ in Files &gt; <b>Open</b>.</li>
 nothing.</p>
 )")},
 
-{490, TAVO_PAGE("Products", R"(<h1>Products</h1>
+{help_topic::products, TAVO_PAGE("Products", R"(<h1>Products</h1>
 <p>Inputs &gt; <b>Products</b> keeps what the farm sells, with its prices.
 Budgets name a product and the quantity sold; the price used for income is the
 <b>Budget Price</b>.</p>
@@ -395,7 +395,7 @@ and breakeven tables.</li>
 and closes the window.</p>
 )")},
 
-{510, TAVO_PAGE("Renumber Budgets", R"(<h1>Renumber Budgets</h1>
+{help_topic::renumber_budgets, TAVO_PAGE("Renumber Budgets", R"(<h1>Renumber Budgets</h1>
 <p>Utilities &gt; <b>Renumber Budgets</b> changes the order of the budgets in the
 open budget data set. The grid shows each budget's title and <b>Old Num</b>;
 type its new number under <b>New Num</b>. Numbers that should not change need no
@@ -408,7 +408,7 @@ or out of range; "No Budgets" when the set is empty. In each case nothing is
 renumbered.</p>
 )")},
 
-{530, TAVO_PAGE("Budget Reports", R"(<h1>Budget Reports</h1>
+{help_topic::budget_reports, TAVO_PAGE("Budget Reports", R"(<h1>Budget Reports</h1>
 <p>Reports &gt; <b>Budget Reports</b> calculates the chosen budgets from the open
 input and budget data sets and prints one report table for them: line items,
 cost and return statements, cash flows, selected prices, price/yield and
@@ -426,7 +426,7 @@ is shown instead, listing what to fix.</li>
 </ul>
 )")},
 
-{540, TAVO_PAGE("Whole Farm Reports", R"(<h1>Whole Farm Reports</h1>
+{help_topic::whole_farm_reports, TAVO_PAGE("Whole Farm Reports", R"(<h1>Whole Farm Reports</h1>
 <p>First enter the number of budget units of each enterprise budget with the
 <b>Whole Farm</b> pad of the main menu bar. Then choose one whole farm report
 under <b>Which Report ?</b>: the budgets and units in the farm plan, the
@@ -441,7 +441,7 @@ errors the Data Error Report is shown instead.</li>
 </ul>
 )")},
 
-{550, TAVO_PAGE("Residual Cost Items", R"(<h1>Residual Cost Items</h1>
+{help_topic::residual_cost_items, TAVO_PAGE("Residual Cost Items", R"(<h1>Residual Cost Items</h1>
 <p>Inputs &gt; <b>Residuals</b> keeps allocated costs that are not tied to an
 operation, for example general farm overhead, insurance or management. A
 budget names up to four of them on its Title page.</p>
@@ -456,7 +456,7 @@ direct expenses; 4. a percent of total expenses.</li>
 the window.</p>
 )")},
 
-{600, TAVO_PAGE("Save Data Set As", R"(<h1>Save a data set as</h1>
+{help_topic::save_set_as, TAVO_PAGE("Save Data Set As", R"(<h1>Save a data set as</h1>
 <p>Files &gt; <b>Save as...</b> copies the open input or budget data set into a
 set of another name and goes on working with the copy. The set you copied from
 stays as it was.</p>
@@ -474,7 +474,7 @@ Given!" or "Budget Set Name Not Given!", and "Data Set Already Exists: Replace i
 ?", where Yes replaces that set with the copy.</p>
 )")},
 
-{610, TAVO_PAGE("Self-Propelled Machines", R"(<h1>Self-Propelled Machines</h1>
+{help_topic::self_propelled, TAVO_PAGE("Self-Propelled Machines", R"(<h1>Self-Propelled Machines</h1>
 <p>Inputs &gt; <b>Self-Propelled Machines</b> keeps machines that move under their
 own power, such as combines, windrowers and sprayers, with their performance,
 fuel, labor and ownership or lease costs.</p>
@@ -493,7 +493,7 @@ annual use. The cost grid shows the resulting costs per hour.</li>
 "Are you sure?" and closes the window.</p>
 )")},
 
-{620, TAVO_PAGE("Single Durable Inputs", R"(<h1>Single Durable Inputs</h1>
+{help_topic::single_durables, TAVO_PAGE("Single Durable Inputs", R"(<h1>Single Durable Inputs</h1>
 <p>Inputs &gt; <b>Single Durable Inputs</b> keeps durable items used over several
 years that are not machines in the machine tables, for example a trailer, a
 well pump or a grain bin, with their ownership and use costs.</p>
@@ -513,7 +513,7 @@ purchase price) and <b>Useful Life</b> in years.</li>
 after "Are you sure?".</p>
 )")},
 
-{630, TAVO_PAGE("Single Durables page", R"(<h1>Budget Data: Single Durables</h1>
+{help_topic::single_durables_page, TAVO_PAGE("Single Durables page", R"(<h1>Budget Data: Single Durables</h1>
 <p>This page charges single durable inputs to the current budget. Each row names
 one durable item.</p>
 <ul>
@@ -531,7 +531,7 @@ durable has no operation time per unit, so its applications cost nothing.
 budget says "No Budget Specified"; Delete with no row says "No Data!".</p>
 )")},
 
-{670, TAVO_PAGE("Tractors/Harvesters", R"(<h1>Tractors/Harvesters</h1>
+{help_topic::tractors_harvesters, TAVO_PAGE("Tractors/Harvesters", R"(<h1>Tractors/Harvesters</h1>
 <p>Inputs &gt; <b>Tractors/Harvesters</b> keeps the power units that pull
 implements: tractors and harvesters, with their fuel, labor and ownership or
 lease costs. Each implement names the tractor that pulls it.</p>
@@ -548,7 +548,7 @@ annual use. The cost grid shows the resulting costs per hour.</li>
 "Are you sure?" and closes the window.</p>
 )")},
 
-{680, TAVO_PAGE("Universal Parameters", R"(<h1>Universal Parameters</h1>
+{help_topic::universal_parameters, TAVO_PAGE("Universal Parameters", R"(<h1>Universal Parameters</h1>
 <p>Inputs &gt; <b>Universal Parameters</b> holds the values that every budget of
 the input data set uses.</p>
 <ul>
@@ -567,7 +567,7 @@ reports.</li>
 <p>There is one record of parameters; close the window when you are done.</p>
 )")},
 
-{700, TAVO_PAGE("Whole Farm Plan", R"(<h1>Whole Farm Plan</h1>
+{help_topic::whole_farm_plan, TAVO_PAGE("Whole Farm Plan", R"(<h1>Whole Farm Plan</h1>
 <p>The <b>Whole Farm</b> pad lists every budget of the open budget data set.
 Under <b>Number Units</b> enter how many budget units of each enterprise the
 farm has, for example 640 acres of wheat or 150 cows. A budget with 0 or an
@@ -576,21 +576,21 @@ empty entry is left out of the plan.</p>
 <b>OK</b> closes the window; what you typed is kept.</p>
 )")},
 
-{730, TAVO_PAGE("Whole Farm Report Order", R"(<h1>Whole Farm Report Order</h1>
+{help_topic::whole_farm_report_order, TAVO_PAGE("Whole Farm Report Order", R"(<h1>Whole Farm Report Order</h1>
 <p>Each whole farm report is printed with an order number in its title. The grid
 lists the reports under <b>Table</b>; type the number each should carry under
 <b>Number</b>. What you type is stored at once.</p>
 <p><b>OK</b> closes the window.</p>
 )")},
 
-{740, TAVO_PAGE("Input Report Order", R"(<h1>Input Report Order</h1>
+{help_topic::input_report_order, TAVO_PAGE("Input Report Order", R"(<h1>Input Report Order</h1>
 <p>Each input report is printed with an order number in its title. The grid
 lists the reports under <b>Table</b>; type the number each should carry under
 <b>Number</b>. What you type is stored at once.</p>
 <p><b>OK</b> closes the window.</p>
 )")},
 
-{990, R"(<!DOCTYPE html>
+{help_topic::contents, R"(<!DOCTYPE html>
 <html>
 <head><meta charset="utf-8"><title>TAVO v6.0</title></head>
 <body>

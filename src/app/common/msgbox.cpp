@@ -7,6 +7,14 @@ namespace tavo {
 
 namespace {
 
+// The test hook is one for the whole process, not an object handed to each
+// form: message() is called from some 26 files, many of them from deep inside
+// widgets (date fields, field binders, pickers, grids) that are given a parent
+// widget but no AppContext, and threading a message-box object through every
+// one of their constructors would change all of those files for the tests'
+// sake alone. One is enough: message boxes are shown from the GUI thread only,
+// so there is never more than one caller at a time, and each test sets the
+// hook in its set-up and clears it in its tear-down.
 MsgHook* g_hook = nullptr;
 
 QMessageBox::Icon qtIcon(MsgIcon icon) {

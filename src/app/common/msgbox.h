@@ -34,7 +34,8 @@ bool askYesNo(QWidget* parent, const std::string& text, const std::string& title
               MsgAnswer defaultAnswer = MsgAnswer::No, MsgIcon icon = MsgIcon::Question);
 
 // Test hook: when set, message() records the request and returns what the
-// hook answers, without showing anything.
+// hook answers, without showing anything. One hook serves the whole process
+// (why: beside its definition in msgbox.cpp); GUI thread only.
 struct MsgHook {
     std::function<MsgAnswer(const MsgRequest&)> answer;
     std::vector<MsgRequest> shown;

@@ -17,8 +17,6 @@ namespace tavo {
 
 namespace {
 
-constexpr int appxselect_help = 350;
-
 // The selection table of the dialog: area 16, or the work folder's file
 // when the area has been emptied.
 std::shared_ptr<Table> whichappx_of(AppContext& ctx) {
@@ -35,8 +33,8 @@ AppxSelectDialog::AppxSelectDialog(AppContext& ctx, QWidget* parent) : SelectDia
     setModal(true);
     // No close box and no minimize button.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setProperty("helpTopic", appxselect_help);
-    install_help_key(this, ctx_.state.work_path, appxselect_help);
+    setProperty("helpTopic", help_topic::input_reports);
+    install_help_key(this, ctx_.state.work_path, help_topic::input_reports);
 
     auto* top = new QVBoxLayout(this);
     auto* which = new QLabel(QStringLiteral("Which Report ?"), this);

@@ -27,7 +27,6 @@ namespace tavo {
 
 namespace {
 
-constexpr int budselect_help = 530;
 constexpr int budget_rows_shown = 10; // the budget list's height in rows, at least
 
 QLabel* make_label(QWidget* parent, const char* name, const char* text) {
@@ -51,8 +50,8 @@ BudSelectDialog::BudSelectDialog(AppContext& ctx, QWidget* parent) : SelectDialo
     setModal(true);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setProperty("helpTopic", budselect_help);
-    install_help_key(this, ctx_.state.work_path, budselect_help);
+    setProperty("helpTopic", help_topic::budget_reports);
+    install_help_key(this, ctx_.state.work_path, help_topic::budget_reports);
 
     auto* grid = new QGridLayout(this);
     QLabel* whichBud = make_label(this, "whichbudgets", "Which Budgets ?");

@@ -20,8 +20,6 @@ namespace tavo {
 
 namespace {
 
-constexpr int fwfselect_help = 540;
-
 // The selection table of the dialog: area 15, or the work folder's file when
 // the area has been emptied or reused.
 std::shared_ptr<Table> whichwftab_of(AppContext& ctx) {
@@ -46,8 +44,8 @@ FwfSelectDialog::FwfSelectDialog(AppContext& ctx, QWidget* parent) : SelectDialo
     // A close box, no minimize button.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setProperty("helpTopic", fwfselect_help);
-    install_help_key(this, ctx_.state.work_path, fwfselect_help);
+    setProperty("helpTopic", help_topic::whole_farm_reports);
+    install_help_key(this, ctx_.state.work_path, help_topic::whole_farm_reports);
 
     auto* top = new QVBoxLayout(this);
     add_label(this, top, "first",

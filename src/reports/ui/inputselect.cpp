@@ -14,10 +14,6 @@
 
 namespace tavo {
 
-namespace {
-constexpr int help_topic = 340;
-}
-
 InputSelectDialog::InputSelectDialog(AppContext& ctx, QWidget* parent)
     : SelectDialog(ctx, parent) {
     setObjectName("inputselect");
@@ -43,7 +39,7 @@ InputSelectDialog::InputSelectDialog(AppContext& ctx, QWidget* parent)
     buttons->addStretch();
     lay->addLayout(buttons, 2, 1);
 
-    install_help_key(this, ctx_.state.work_path, help_topic);
+    install_help_key(this, ctx_.state.work_path, help_topic::input_lists);
 
     output = [this](AppContext& c, const std::string& layout) {
         return run_output_step(this, c, OutputForm::inprepo_print, layout, c.output);

@@ -21,7 +21,6 @@
 namespace tavo {
 
 namespace {
-constexpr int help_topic = 70;
 constexpr int budget_rows_shown = 10; // the list's height in rows, at least
 }
 
@@ -57,7 +56,7 @@ ListOpsDialog::ListOpsDialog(AppContext& ctx, QWidget* parent) : SelectDialog(ct
     lay->addWidget(list_, 1, 0);
     lay->addLayout(texts, 1, 1);
 
-    install_help_key(this, ctx_.state.work_path, help_topic);
+    install_help_key(this, ctx_.state.work_path, help_topic::budget_data_list);
 
     output = [this](AppContext& c, const std::string& layout) {
         return run_output_step(this, c, OutputForm::opsrepo_print, layout, c.output);

@@ -23,11 +23,11 @@ namespace tavo {
 
 const OrderGridText& order_grid_text(OrderGridKind k) {
     static const OrderGridText texts[] = {
-        {"whichtabord", "Budget Report  Order ", "Enter the Budget Report Order Numbers", 110,
+        {"whichtabord", "Budget Report  Order ", "Enter the Budget Report Order Numbers", help_topic::budget_report_order,
          "whichtab", area::whichtab_order},
         {"whichfmord", "Whole Farm  Report  Order", "Enter the Whole Farm Report Order Numbers.",
-         730, "whichwftab", area::whichwftab_order},
-        {"whichapxord", "Input Report Order ", "Enter the Input Report Order Numbers", 740,
+         help_topic::whole_farm_report_order, "whichwftab", area::whichwftab_order},
+        {"whichapxord", "Input Report Order ", "Enter the Input Report Order Numbers", help_topic::input_report_order,
          "whichappx", area::whichappx_order},
     };
     return texts[static_cast<int>(k)];

@@ -8,6 +8,7 @@
 //   dlg.exec();
 #pragma once
 
+#include "app/common/help_topics.h"
 #include "datasets/dbf.h"
 
 #include <QAbstractTableModel>
@@ -25,7 +26,7 @@ struct OrderGridText {
     const char* form;   // objectName
     const char* title;
     const char* prompt;
-    int help;
+    HelpTopic help;
     const char* table;  // selection table
     int area;           // work area it is opened in
 };
