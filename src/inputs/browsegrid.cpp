@@ -59,7 +59,7 @@ BrowseGrid::BrowseGrid(QWidget* parent, std::shared_ptr<Table> table, std::vecto
     setWindowTitle(title);
     setModal(true);
     model_ = new TableModel(this, std::move(table), std::move(rows), std::move(columns),
-                            {.deleteToggle = deleteToggle, .checkTyped = true});
+                            {.deleteToggle = deleteToggle, .checkCodePage = true});
     view_ = new QTableView(this);
     view_->setObjectName("browsegrid");
     view_->setModel(model_);

@@ -120,9 +120,8 @@ std::string TableModel::problem(const TableColumn& c, const std::string& text) c
 
 bool TableModel::write(const TableColumn& c, int recno, const std::string& text) {
     // A text the cell cannot hold is refused and the stored value stays.
-    // A date is always checked: the store takes only a parsed one.
     const char type = table_->field(c.field).type;
-    if (opt_.checkTyped || type == 'D') {
+    if (numeric(type) || type == 'D' || opt_.checkCodePage) {
         if (std::string why = problem(c, text); !why.empty()) {
             inform(owner(), why, "ERROR", MsgIcon::Stop);
             return false;

@@ -4,7 +4,7 @@
 //
 //   TableModel m(dialog, table, order.recs(),
 //                {{"name", "Name", 30}, {"budid", "Budget ID", 0, true}},
-//                {.checkTyped = true});
+//                {.checkCodePage = true});
 //
 // - A row is a record number, in the order given (taken once: a row does not
 //   jump while a key field is typed into). setRows puts in another list.
@@ -15,13 +15,15 @@
 //   without trailing blanks. The edit text is the same.
 // - An edited cell is written into its record at once, through the store: a
 //   blank N or F cell blank, a number as a number, a date typed as mm/dd/yy,
-//   anything else as text. What the store refuses is shown over the owner
-//   window as "<heading> could not be stored." with the store's reason, and
-//   the cell keeps its value.
-// - checkTyped: a typed text is first checked against the field (a number
-//   within its width and decimals, a calendar date, characters the code page
-//   has) and refused with a message that names the column by its heading
-//   and says what it takes, then the table and field.
+//   anything else as text (cut to the field's width). A number that does
+//   not fit the field's width and decimals, or a text that is no calendar
+//   date, is refused first, with a message that names the column by its
+//   heading and says what it takes, then the table and field. What the
+//   store refuses is shown as "<heading> could not be stored." with the
+//   store's reason. A refused cell keeps its value.
+// - checkCodePage: a text with a character the table's code page lacks is
+//   refused in the same way, naming the character and the code page (else
+//   the store's reason tells it).
 // - deleteToggle: column 0 is the delete mark of the row, black when the
 //   record is marked deleted, white when not (Qt::UserRole: true when
 //   marked); toggle() sets or clears the mark.
@@ -55,7 +57,7 @@ struct TableColumn {
 
 struct TableModelOptions {
     bool deleteToggle = false;
-    bool checkTyped = false;
+    bool checkCodePage = false;
     bool selectReadOnly = true;
 };
 
