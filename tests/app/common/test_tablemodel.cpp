@@ -2,8 +2,8 @@
 
 #include "app/common/msgbox.h"
 #include "fixture/tempdir.h"
+#include "support/model_check.h"
 
-#include <QAbstractItemModelTester>
 #include <QColor>
 #include <QSignalSpy>
 
@@ -26,24 +26,6 @@ struct Messages {
     ~Messages() { setMsgHook(nullptr); }
     Messages(const Messages&) = delete;
     Messages& operator=(const Messages&) = delete;
-};
-
-// The warnings Qt logs while it lives (the model tester reports a fault of
-// the model as a warning).
-struct QtWarnings {
-    static std::vector<std::string>& seen() {
-        static std::vector<std::string> s;
-        return s;
-    }
-    QtMessageHandler before;
-    QtWarnings() {
-        seen().clear();
-        before = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-            if (type != QtDebugMsg && type != QtInfoMsg)
-                seen().push_back(text.toStdString());
-        });
-    }
-    ~QtWarnings() { qInstallMessageHandler(before); }
 };
 
 // A table of one field of each type the grids edit, three records:
@@ -95,9 +77,8 @@ TEST(TableModel, PassesTheModelTesterThroughEditsTogglesAndNewRows) {
         SCOPED_TRACE(toggle ? "with the delete toggle" : "without");
         GridTable g;
         Messages msgs;
-        QtWarnings warnings;
         TableModel m(nullptr, g.t, {3, 1, 2}, GridTable::columns(), {.deleteToggle = toggle, .checkCodePage = true});
-        QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::Warning);
+        testsupport::ModelCheck check(&m);
         const int off = toggle ? 1 : 0;
         ASSERT_EQ(m.rowCount(), 3);
         ASSERT_EQ(m.columnCount(), 5 + off);
@@ -125,7 +106,7 @@ TEST(TableModel, PassesTheModelTesterThroughEditsTogglesAndNewRows) {
         EXPECT_EQ(m.index(0, off).data().toString(), "Beans");
         m.setRows(g.t, {});
         EXPECT_EQ(m.rowCount(), 0);
-        EXPECT_EQ(warnings.seen(), std::vector<std::string>{});
+        EXPECT_EQ(check.faults(), std::vector<std::string>{});
         EXPECT_EQ(msgs.hook.shown.size(), 1u); // the refused decimals only
     }
 }
