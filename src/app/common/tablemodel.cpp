@@ -99,23 +99,11 @@ QVariant TableModel::data(const QModelIndex& i, int role) const {
 std::string TableModel::problem(const TableColumn& c, const std::string& text) const {
     const FieldDef& f = table_->field(c.field);
     const std::string caption = c.heading.simplified().toStdString();
-    const std::string detail = "(" + table_->file().filename().string() + ", field " + upper(f.name);
-    if (numeric(f.type)) {
-        const TypedNumber why = check_number(f, text);
-        if (why != TypedNumber::Fits)
-            return number_message(caption, f, why) + ".\n" + detail + ", numeric " + std::to_string(f.width) + "," +
-                   std::to_string(f.decimals) + ")";
-        return {};
-    }
-    if (f.type == 'D') {
-        if (!parse_mdy(text))
-            return caption + " takes a date typed as mm/dd/yy.\n" + detail + ")";
-        return {};
-    }
-    if (auto ch = table_->unstorableChar(text))
-        return caption + ": The character \"" + *ch + "\" cannot be stored in this data set.\n" + detail +
-               ", code page " + table_->codePageName() + ")";
-    return {};
+    if (numeric(f.type))
+        return number_problem(*table_, f, caption, text);
+    if (f.type == 'D')
+        return date_problem(*table_, f, caption, text);
+    return text_problem(*table_, f, caption, text);
 }
 
 bool TableModel::write(const TableColumn& c, int recno, const std::string& text) {
