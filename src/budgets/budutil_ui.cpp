@@ -5,6 +5,7 @@
 #include "app/common/gridfit.h"
 #include "app/common/help.h"
 #include "app/common/msgbox.h"
+#include "app/common/tablemodel.h"
 #include "app/core/command_opens.h"
 #include "budgets/core/budpack.h"
 #include "budgets/core/budutil.h"
@@ -13,7 +14,6 @@
 #include "datasets/workareas.h"
 #include "inputs/fieldbinder.h"
 
-#include <QAbstractTableModel>
 #include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
@@ -94,82 +94,26 @@ private:
 
 // ---- the grid of Renumber Budgets and the Whole Farm Plan -------------------------
 
-struct GridColumn {
-    std::string field;
-    QString heading;
-    bool editable = false;
-    bool digits = false; // up to four digits (or nothing)
-};
-
-class BudGridModel : public QAbstractTableModel {
+// The budgets as `abud` holds them; the column of new budget numbers takes up
+// to four digits (or nothing), stored without blanks around them.
+class BudGridModel : public TableModel {
 public:
-    BudGridModel(QWidget* owner, std::shared_ptr<Table> table, std::vector<GridColumn> cols)
-        : QAbstractTableModel(owner), owner_(owner), table_(std::move(table)), cols_(std::move(cols)) {}
+    BudGridModel(QWidget* owner, std::shared_ptr<Table> table, std::vector<TableColumn> cols,
+                 std::string digitsField = {})
+        : TableModel(owner, std::move(table), {}, std::move(cols)), digits_(std::move(digitsField)) {}
 
-    void setRows(std::shared_ptr<Table> table, std::vector<int> rows) {
-        beginResetModel();
-        table_ = std::move(table);
-        rows_ = std::move(rows);
-        endResetModel();
-    }
-    const std::vector<int>& rows() const { return rows_; }
-
-    int rowCount(const QModelIndex& p = {}) const override {
-        return p.isValid() ? 0 : static_cast<int>(rows_.size());
-    }
-    int columnCount(const QModelIndex& p = {}) const override {
-        return p.isValid() ? 0 : static_cast<int>(cols_.size());
-    }
-    QVariant data(const QModelIndex& i, int role) const override {
-        if (!i.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
-            return {};
-        int r = rows_[static_cast<size_t>(i.row())];
-        if (!table_->valid(r))
-            return {};
-        return q(table_->str(r, cols_[static_cast<size_t>(i.column())].field));
-    }
-    bool setData(const QModelIndex& i, const QVariant& value, int role) override {
-        if (!i.isValid() || role != Qt::EditRole)
+protected:
+    bool write(const TableColumn& c, int recno, const std::string& text) override {
+        if (c.field != digits_)
+            return TableModel::write(c, recno, text);
+        const std::string t = trim(text);
+        if (t.size() > 4 || t.find_first_not_of("0123456789") != std::string::npos)
             return false;
-        const GridColumn& c = cols_[static_cast<size_t>(i.column())];
-        int r = rows_[static_cast<size_t>(i.row())];
-        if (!c.editable || !table_->valid(r))
-            return false;
-        std::string t = value.toString().toStdString();
-        if (c.digits) {
-            t = trim(t);
-            if (t.size() > 4 || t.find_first_not_of("0123456789") != std::string::npos)
-                return false;
-        }
-        try {
-            table_->setStr(r, c.field, t);
-        } catch (const DbfError& e) {
-            inform(owner_, c.heading.simplified().toStdString() + " could not be stored.\n" + e.what(), "ERROR",
-                   MsgIcon::Stop);
-            return false;
-        }
-        emit dataChanged(i, i);
-        return true;
-    }
-    Qt::ItemFlags flags(const QModelIndex& i) const override {
-        if (!i.isValid())
-            return Qt::NoItemFlags;
-        Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-        if (cols_[static_cast<size_t>(i.column())].editable)
-            f |= Qt::ItemIsEditable;
-        return f;
-    }
-    QVariant headerData(int s, Qt::Orientation o, int role) const override {
-        if (role != Qt::DisplayRole || o != Qt::Horizontal || s < 0 || s >= static_cast<int>(cols_.size()))
-            return {};
-        return cols_[static_cast<size_t>(s)].heading;
+        return TableModel::write(c, recno, t);
     }
 
 private:
-    QWidget* owner_;
-    std::shared_ptr<Table> table_;
-    std::vector<GridColumn> cols_;
-    std::vector<int> rows_;
+    std::string digits_;
 };
 
 namespace {
@@ -409,8 +353,9 @@ RenumBudsDialog::RenumBudsDialog(AppContext& ctx, QWidget* parent) : QDialog(par
     auto* lay = new QVBoxLayout(this);
     add_heading(this, lay, {"Enter", "new ", "budget numbers.  If budget numbers"},
                 "don't change , don't enter anything.");
-    model_ = new BudGridModel(this, abud,
-                              {{"title1", "Budget Title"}, {"budid", "Old Num"}, {"budnum", "New Num", true, true}});
+    model_ = new BudGridModel(
+        this, abud, {{"title1", "Budget Title", 0, true}, {"budid", "Old Num", 0, true}, {"budnum", "New Num"}},
+        "budnum");
     grid_ = make_grid(this, model_);
     grid_->setItemDelegateForColumn(2, new DigitsDelegate(grid_));
     grid_->setColumnWidth(0, 300);
@@ -504,10 +449,10 @@ WfPlanDialog::WfPlanDialog(AppContext& ctx, QWidget* parent) : QDialog(parent), 
     add_heading(this, lay, {"Enter", "number", "of budget units for each"},
                 "enterprise in the whole farm plan.");
     model_ = new BudGridModel(this, abud,
-                              {{"budid", "Budget I.D."},
-                               {"title1", "Budget Title"},
-                               {"budunit", "Budget Unit"},
-                               {"acrebud", "Number Units", true}});
+                              {{"budid", "Budget I.D.", 0, true},
+                               {"title1", "Budget Title", 0, true},
+                               {"budunit", "Budget Unit", 0, true},
+                               {"acrebud", "Number Units"}});
     grid_ = make_grid(this, model_);
     grid_->setItemDelegateForColumn(3, new WidthDelegate(abud->field("acrebud").width, grid_));
     grid_->setColumnWidth(1, 300);

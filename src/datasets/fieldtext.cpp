@@ -164,4 +164,36 @@ std::string number_message(const std::string& caption, const FieldDef& f, TypedN
     return {};
 }
 
+
+namespace {
+
+// "(t.dbf, field SPEED": the start of the second line of a refusal.
+std::string where(const Table& t, const FieldDef& f) {
+    return "(" + t.file().filename().string() + ", field " + upper(f.name);
+}
+
+} // namespace
+
+std::string number_problem(const Table& t, const FieldDef& f, const std::string& caption, std::string_view text) {
+    const TypedNumber why = check_number(f, text);
+    if (why == TypedNumber::Fits)
+        return {};
+    return number_message(caption, f, why) + ".\n" + where(t, f) + ", numeric " + std::to_string(f.width) + "," +
+           std::to_string(f.decimals) + ")";
+}
+
+std::string date_problem(const Table& t, const FieldDef& f, const std::string& caption, std::string_view text) {
+    if (parse_mdy(text))
+        return {};
+    return caption + " takes a date typed as mm/dd/yy.\n" + where(t, f) + ")";
+}
+
+std::string text_problem(const Table& t, const FieldDef& f, const std::string& caption, std::string_view text) {
+    const auto ch = t.unstorableChar(text);
+    if (!ch)
+        return {};
+    return caption + ": The character \"" + *ch + "\" cannot be stored in this data set.\n" + where(t, f) +
+           ", code page " + t.codePageName() + ")";
+}
+
 } // namespace tavo

@@ -51,4 +51,15 @@ TypedNumber number_prefix_problem(const FieldDef& f, std::string_view text);
 // Empty for TypedNumber::Fits.
 std::string number_message(const std::string& caption, const FieldDef& f, TypedNumber why);
 
+// The message for a typed text that field `f` of `t` cannot take, "" when it
+// can: the caption and what the field takes on the first line, the table and
+// field on the second.
+//   "Speed takes at most 1 decimal.\n(t.dbf, field SPEED, numeric 6,1)"
+std::string number_problem(const Table& t, const FieldDef& f, const std::string& caption, std::string_view text);
+//   "Planted takes a date typed as mm/dd/yy.\n(t.dbf, field PLANTED)"
+std::string date_problem(const Table& t, const FieldDef& f, const std::string& caption, std::string_view text);
+// A character the table's code page lacks:
+//   "Name: The character "Ł" cannot be stored in this data set.\n(t.dbf, field NAME, code page cp1252)"
+std::string text_problem(const Table& t, const FieldDef& f, const std::string& caption, std::string_view text);
+
 } // namespace tavo

@@ -26,6 +26,7 @@
 //   white when not; a click on it (or Space) sets or clears the mark.
 #pragma once
 
+#include "app/common/tablemodel.h"
 #include "datasets/dbf.h"
 
 #include <QDialog>
@@ -40,17 +41,9 @@ class QAbstractItemModel;
 
 namespace tavo {
 
-struct BrowseColumn {
-    std::string field;
-    QString heading;
-    int width = 0;          // in characters; 0 = the field's width
-    bool readOnly = false;
-
-    BrowseColumn(std::string f, QString h, int w = 0, bool ro = false)
-        : field(std::move(f)), heading(std::move(h)), width(w), readOnly(ro) {}
-};
-
-class BrowseModel;
+// A Browse column: the field, its heading, its width in characters (0 = the
+// field's width) and whether it is read-only.
+using BrowseColumn = TableColumn;
 
 class BrowseGrid : public QDialog {
     Q_OBJECT
@@ -70,7 +63,7 @@ protected:
     bool eventFilter(QObject* obj, QEvent* ev) override;
 
 private:
-    BrowseModel* model_;
+    TableModel* model_;
     QTableView* view_;
 };
 

@@ -343,18 +343,7 @@ static QString textOf(QWidget* w) {
 std::string FieldBinder::problem(Binding& b, const std::string& text) const {
     const std::string caption = field_caption(b.w).toStdString();
     const FieldDef& f = table_->field(b.field);
-    const std::string detail = table_->file().filename().string() + ", field " + upper(f.name);
-    if (b.numeric) {
-        TypedNumber why = check_number(f, text);
-        if (why != TypedNumber::Fits)
-            return number_message(caption, f, why) + ".\n(" + detail + ", numeric " + std::to_string(f.width) +
-                   "," + std::to_string(f.decimals) + ")";
-        return {};
-    }
-    if (auto ch = table_->unstorableChar(text))
-        return caption + ": The character \"" + *ch + "\" cannot be stored in this data set.\n(" + detail +
-               ", code page " + table_->codePageName() + ")";
-    return {};
+    return b.numeric ? number_problem(*table_, f, caption, text) : text_problem(*table_, f, caption, text);
 }
 
 bool FieldBinder::store(Binding& b, const std::string& text, bool& changed, bool quiet) {

@@ -3,6 +3,7 @@
 #include "budgets/editor_fixture.h"
 
 #include "budgets/budutil_ui.h"
+#include "support/model_check.h"
 
 #include <QAbstractItemModel>
 #include <QHeaderView>
@@ -334,3 +335,37 @@ TEST_F(BudgetUtilities, RenumberGridShowsNewNumWhole) {
     });
     ASSERT_TRUE(ran);
 }
+
+namespace {
+
+// The grids' model stays consistent through edits and the redraw after a
+// renumbering, as QAbstractItemModelTester checks it.
+TEST_F(BudgetUtilities, GridModelsPassTheModelTester) {
+    budget(1, "Corn");
+    budget(2, "Beans");
+    bool ran = run<RenumBudsDialog>("Renumber Budgets", [&](RenumBudsDialog* d) {
+        QAbstractItemModel* m = d->grid()->model();
+        testsupport::ModelCheck check(m);
+        EXPECT_TRUE(m->setData(m->index(0, 2), "2", Qt::EditRole));
+        EXPECT_TRUE(m->setData(m->index(1, 2), " 1 ", Qt::EditRole));
+        EXPECT_EQ(btab("abud")->str(2, "budnum"), "1"); // stored without the blanks
+        EXPECT_FALSE(m->setData(m->index(1, 2), "x", Qt::EditRole));
+        press(d, "ok"); // renumbers and redraws
+        EXPECT_EQ(m->rowCount(), 2);
+        EXPECT_EQ(m->data(m->index(0, 0), Qt::DisplayRole).toString(), "Beans");
+        EXPECT_EQ(check.faults(), std::vector<std::string>{});
+        press(d, "exit");
+    });
+    ASSERT_TRUE(ran);
+    ran = run<WfPlanDialog>("Whole Farm", [&](WfPlanDialog* d) {
+        QAbstractItemModel* m = d->grid()->model();
+        testsupport::ModelCheck check(m);
+        EXPECT_TRUE(m->setData(m->index(1, 3), "12", Qt::EditRole));
+        EXPECT_FALSE(m->setData(m->index(1, 0), "   9", Qt::EditRole));
+        EXPECT_EQ(check.faults(), std::vector<std::string>{});
+        press(d, "ok");
+    });
+    ASSERT_TRUE(ran);
+}
+
+} // namespace

@@ -130,3 +130,33 @@ TEST(UnstorableChar, FirstCharacterTheCodePageLacks) {
         }
     }
 }
+
+// The message for a typed text a field cannot take names the caption and
+// what the field takes, then the table, the field and its kind.
+TEST(TypedTextProblem, MessagesNameTheCaptionThenTheTableAndField) {
+    fixture::TempDir dir;
+    auto t = Table::create(dir / "plots.dbf", {{"name", 'C', 10, 0}, {"speed", 'N', 6, 1}, {"planted", 'D', 8, 0}});
+    const FieldDef& name = t->field("name");
+    const FieldDef& speed = t->field("speed");
+    const FieldDef& planted = t->field("planted");
+    struct Case {
+        std::string got;
+        std::string want;
+    };
+    const Case cases[] = {
+        {number_problem(*t, speed, "Speed", "12.5"), ""},
+        {number_problem(*t, speed, "Speed", ""), ""},
+        {number_problem(*t, speed, "Speed", "1.25"),
+         "Speed takes at most 1 decimal.\n(plots.dbf, field SPEED, numeric 6,1)"},
+        {number_problem(*t, speed, "Speed", "x"), "Speed takes numbers only.\n(plots.dbf, field SPEED, numeric 6,1)"},
+        {date_problem(*t, planted, "Planted", "3/1/24"), ""},
+        {date_problem(*t, planted, "Planted", ""), ""},
+        {date_problem(*t, planted, "Planted", "2/30/24"),
+         "Planted takes a date typed as mm/dd/yy.\n(plots.dbf, field PLANTED)"},
+        {text_problem(*t, name, "Name", "Caf\u00e9"), ""},
+        {text_problem(*t, name, "Name", "\u0424ord"),
+         "Name: The character \"\u0424\" cannot be stored in this data set.\n(plots.dbf, field NAME, code page cp1252)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.got, c.want);
+}

@@ -1,6 +1,5 @@
 #include "reports/ui/ordergrid.h"
 
-#include "app/common/msgbox.h"
 #include "datasets/numtext.h"
 #include "datasets/rounding.h"
 #include "datasets/workareas.h"
@@ -84,28 +83,27 @@ public:
 
 } // namespace
 
-OrderModel::OrderModel(std::shared_ptr<Table> table, QObject* parent)
-    : QAbstractTableModel(parent), table_(std::move(table)) {}
+namespace {
 
-int OrderModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() || !table_ ? 0 : table_->recCount();
+// Every record of the table, in record order.
+std::vector<int> all_records(const std::shared_ptr<Table>& table) {
+    std::vector<int> recs(table ? static_cast<size_t>(table->recCount()) : 0);
+    for (size_t i = 0; i < recs.size(); ++i)
+        recs[i] = static_cast<int>(i) + 1;
+    return recs;
 }
 
-int OrderModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 2; }
+} // namespace
+
+OrderModel::OrderModel(std::shared_ptr<Table> table, QObject* parent)
+    : TableModel(parent, table, all_records(table), {{"title", "Table", 0, true}, {"taborder", "Number"}},
+                 {.selectReadOnly = false}) {}
 
 QVariant OrderModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || !table_)
-        return {};
-    const int rec = index.row() + 1;
-    if (index.column() == title_col) {
-        // Read-only (see flags) but drawn in the normal text colour: the
-        // titles are there to be read.
-        if (role == Qt::DisplayRole)
-            return QString::fromStdString(table_->str(rec, "title"));
-        return {};
-    }
+    if (!index.isValid() || index.column() != number_col)
+        return TableModel::data(index, role);
     if (role == Qt::DisplayRole || role == Qt::EditRole) {
-        const double v = table_->num(rec, "taborder");
+        const double v = table().num(recnoAt(index.row()), "taborder");
         return static_cast<int>(std::lround(round_half_away(v, 0)));
     }
     if (role == Qt::TextAlignmentRole)
@@ -113,34 +111,11 @@ QVariant OrderModel::data(const QModelIndex& index, int role) const {
     return {};
 }
 
-QVariant OrderModel::headerData(int section, Qt::Orientation o, int role) const {
-    if (o != Qt::Horizontal || role != Qt::DisplayRole)
-        return {};
-    return section == title_col ? QStringLiteral("Table") : QStringLiteral("Number");
-}
-
-Qt::ItemFlags OrderModel::flags(const QModelIndex& index) const {
-    if (!index.isValid())
-        return Qt::NoItemFlags;
-    if (index.column() == title_col)
-        return Qt::ItemIsEnabled;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
-}
-
-bool OrderModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (!index.isValid() || index.column() != number_col || role != Qt::EditRole || !table_)
-        return false;
+bool OrderModel::write(const TableColumn& c, int recno, const std::string& text) {
     int n = 0;
-    if (!parse_order(value.toString(), n))
+    if (!parse_order(QString::fromStdString(text), n))
         return false;
-    try {
-        table_->setNum(index.row() + 1, "taborder", n);
-    } catch (const DbfError& e) {
-        inform(nullptr, e.what(), "ERROR", MsgIcon::Stop);
-        return false;
-    }
-    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
-    return true;
+    return TableModel::write(c, recno, std::to_string(n));
 }
 
 OrderGridDialog::OrderGridDialog(OrderGridKind kind, std::shared_ptr<Table> table, QWidget* parent)

@@ -9,9 +9,9 @@
 #pragma once
 
 #include "app/common/help_topics.h"
+#include "app/common/tablemodel.h"
 #include "datasets/dbf.h"
 
-#include <QAbstractTableModel>
 #include <QDialog>
 
 #include <memory>
@@ -32,22 +32,18 @@ struct OrderGridText {
 };
 const OrderGridText& order_grid_text(OrderGridKind k);
 
-// The grid's model over a selection table.
-class OrderModel : public QAbstractTableModel {
+// The grid's model over a selection table: every record in record order,
+// the title read-only and not selectable, the order number shown whole.
+class OrderModel : public TableModel {
     Q_OBJECT
 public:
     explicit OrderModel(std::shared_ptr<Table> table, QObject* parent = nullptr);
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation o, int role) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-    // Accepts whole numbers 0..999 in the "Number" column and writes them
-    // into `taborder` at once; anything else is refused (false).
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
-private:
-    std::shared_ptr<Table> table_;
+protected:
+    // Accepts whole numbers 0..999 (blank is 0) in the "Number" column and
+    // writes them into `taborder` at once; anything else is refused.
+    bool write(const TableColumn& c, int recno, const std::string& text) override;
 };
 
 class OrderGridDialog : public QDialog {

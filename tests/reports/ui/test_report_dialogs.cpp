@@ -19,6 +19,7 @@
 #include "reports/ui/ordergrid.h"
 #include "reports/ui/outputdialogs.h"
 #include "reports/ui/road_commands.h"
+#include "support/model_check.h"
 
 #include <QBrush>
 #include <QImage>
@@ -265,6 +266,31 @@ TEST(OrderGridFace, TitlesInTheNormalTextColour) {
         for (int x = 0; x < shot.width() && !found; ++x)
             found = shot.pixelColor(x, y) == text;
     EXPECT_TRUE(found);
+}
+
+} // namespace
+
+namespace {
+
+// The order grid's model stays consistent through its edits, taken and
+// refused, as QAbstractItemModelTester checks it.
+TEST(OrderGridModel, PassesTheModelTester) {
+    Install in;
+    auto t = Table::open(in.ctx.state.work_path / "whichtab.dbf");
+    OrderGridDialog dlg(OrderGridKind::whichtabord, t);
+    OrderModel* m = dlg.model();
+    testsupport::ModelCheck check(m);
+    ASSERT_GE(m->rowCount(), 2);
+    EXPECT_EQ(m->rowCount(), t->recCount());
+    EXPECT_TRUE(m->setData(m->index(1, 1), "42", Qt::EditRole));
+    EXPECT_EQ(m->data(m->index(1, 1), Qt::DisplayRole), QVariant(42));
+    EXPECT_TRUE(m->setData(m->index(0, 1), "", Qt::EditRole)); // blank is 0
+    EXPECT_DOUBLE_EQ(t->num(1, "taborder"), 0);
+    EXPECT_FALSE(m->setData(m->index(0, 1), "-1", Qt::EditRole));
+    EXPECT_FALSE(m->setData(m->index(0, 0), "Renamed", Qt::EditRole));
+    EXPECT_EQ(m->flags(m->index(0, 0)), Qt::ItemIsEnabled);
+    EXPECT_DOUBLE_EQ(t->num(2, "taborder"), 42);
+    EXPECT_EQ(check.faults(), std::vector<std::string>{});
 }
 
 } // namespace
