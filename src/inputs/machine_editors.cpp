@@ -1,4 +1,5 @@
 #include "inputs/machine_editors.h"
+#include "inputs/inputgrids.h"
 
 #include "app/common/msgbox.h"
 #include "datasets/numtext.h"
@@ -84,12 +85,7 @@ EditorDef tractors_def() {
         {"disptrac", "Appears in Input Report?", Entry::YesNo},
         {"comment", "Comment", Entry::Box},
     };
-    s.browseColumns = {{"name", "Name"},          {"torpu", "Type"},        {"size", "Size"},
-                       {"purprice", "Pur Price"}, {"ftcode", "Fuel"},       {"fcrate", "Fuel Cons"},
-                       {"ltcode", "Lab Type"},    {"lmult", "Lab Mult"},    {"svrate", "Salvage %"},
-                       {"rmrate", "R & M %"},     {"uselife", "Life"},      {"annuse", "Ann Use"},
-                       {"oorl", "Ownshp"},        {"leaseamt", "Lease Amt"}, {"lrmrate", "Lse R&M"},
-                       {"leasetime", "Lse time"}, {"disptrac", "Display"}};
+    s.browseColumns = input_grid_columns("tractors");
     s.browseTitle = "tractors"; // no title of its own: the table's name
     return s;
 }
