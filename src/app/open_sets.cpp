@@ -2,6 +2,7 @@
 #include "app/drivechoice.h"
 #include "core/text.h"
 
+#include "app/common/buttonrows.h"
 #include "app/common/help.h"
 #include "app/common/msgbox.h"
 #include "app/core/setops.h"
@@ -68,10 +69,10 @@ OpenSetsDialog::OpenSetsDialog(AppContext& ctx, QWidget* parent)
     lay->addWidget(budLabel, 3, 0);
     lay->addWidget(budget_, 3, 1);
 
-    auto* okBtn = new QPushButton(QStringLiteral("OK"), this);
-    okBtn->setObjectName("ok");
+    auto* buttons = button_row(this);
+    QPushButton* okBtn = add_row_button(buttons, "ok", QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     okBtn->setDefault(true);
-    lay->addWidget(okBtn, 4, 0, 1, 2, Qt::AlignHCenter);
+    lay->addWidget(buttons, 4, 0, 1, 2);
 
     // Opening the dialog closes both kinds until OK.
     AppState& st = ctx_.state;

@@ -1,13 +1,13 @@
 #include "app/setdialogs.h"
 #include "app/drivechoice.h"
 
+#include "app/common/buttonrows.h"
 #include "app/common/help.h"
 #include "app/common/msgbox.h"
 #include "datasets/dbf.h"
 
 #include <QEvent>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,19 +23,9 @@ namespace {
 const QString kTenBlanks(10, QLatin1Char(' '));
 
 QPushButton* addButtons(QDialog* dlg, QGridLayout* lay, int row) {
-    auto* box = new QHBoxLayout;
-    auto* ok = new QPushButton(QStringLiteral("OK"), dlg);
-    ok->setObjectName("ok");
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), dlg);
-    cancel->setObjectName("cancel");
-    QObject::connect(cancel, &QPushButton::clicked, dlg, &QDialog::reject);
-    box->addStretch();
-    box->addWidget(ok);
-    box->addWidget(cancel);
-    box->addStretch();
-    lay->addLayout(box, row, 0, 1, 2);
-    return ok;
+    const OkCancelRow buttons = ok_cancel_row(dlg);
+    lay->addWidget(buttons.box, row, 0, 1, 2);
+    return buttons.ok;
 }
 
 QLabel* heading(QDialog* dlg, const QString& text) {

@@ -1,5 +1,6 @@
 #include "budgets/budutil_ui.h"
 
+#include "app/common/buttonrows.h"
 #include "app/common/commands.h"
 #include "app/common/enterkeys.h"
 #include "app/common/gridfit.h"
@@ -205,16 +206,14 @@ BudMarkList* add_mark_list(QDialog* d, QVBoxLayout* lay, QListWidget*& list,
 // "OK" and the dialog's second button ("cancel" or "exit") side by side.
 void add_buttons(QDialog* d, QVBoxLayout* lay, const char* secondName, const QString& secondLabel,
                  std::function<void()> ok, std::function<void()> second) {
-    auto* bar = new QHBoxLayout;
-    QPushButton* okb = button(d, "ok", "OK");
-    QPushButton* secondb = button(d, secondName, secondLabel);
+    auto* bar = button_row(d);
+    QPushButton* okb = add_row_button(bar, "ok", "OK", QDialogButtonBox::AcceptRole);
+    QPushButton* secondb = add_row_button(bar, secondName, secondLabel, QDialogButtonBox::RejectRole);
     QObject::connect(okb, &QPushButton::clicked, d, std::move(ok));
     QObject::connect(secondb, &QPushButton::clicked, d, std::move(second));
     // Enter presses the focused button, and OK where no button has the focus.
     enter_presses_buttons(d, okb);
-    bar->addWidget(okb);
-    bar->addWidget(secondb);
-    lay->addLayout(bar);
+    lay->addWidget(bar);
 }
 
 // Every budget's mark back to "N"; a failure is shown, the dialog still ends.
