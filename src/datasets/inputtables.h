@@ -33,7 +33,10 @@ struct InputTableDef {
     const char* browseForm;    // the utility's form name
     const char* browseCaption; // the utility's window caption
     int browseArea;            // the work area its opener uses
-    const char* gridTitle;     // the caption of its record grid
+    const char* gridTitle;     // the caption of its record grid, which the
+                               // editor's Browse grid shares (but for Labor
+                               // and Products, whose editors show their own
+                               // window caption there)
 };
 
 // Each bar of the Inputs menu has an access key of its own.

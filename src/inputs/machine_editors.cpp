@@ -1,4 +1,5 @@
 #include "inputs/machine_editors.h"
+#include "datasets/inputtables.h"
 #include "inputs/inputgrids.h"
 
 #include "app/common/msgbox.h"
@@ -86,7 +87,7 @@ EditorDef tractors_def() {
         {"comment", "Comment", Entry::Box},
     };
     s.browseColumns = input_grid_columns("tractors");
-    s.browseTitle = "tractors"; // no title of its own: the table's name
+    s.browseTitle = QString::fromUtf8(input_table_of_form("tractors")->gridTitle);
     return s;
 }
 
@@ -124,7 +125,7 @@ EditorDef selfpros_def() {
                        {"svrate", "Salvage"},    {"rmrate", "R & M %"},     {"uselife", "Life"},
                        {"oorl", "Ownshp"},       {"leaseamt", "Lease Amt"}, {"lrmrate", "Lse R&M"},
                        {"leasetime", "Lse time"}, {"annuse", "Ann Use"},    {"dispself", "Display"}};
-    s.browseTitle = "Self Propelled Machines";
+    s.browseTitle = QString::fromUtf8(input_table_of_form("selfpros")->gridTitle);
     return s;
 }
 
@@ -159,7 +160,7 @@ EditorDef implmnts_def() {
                        {"ltcode", "Lab Type"},   {"addlab", "Add Lab"},   {"svrate", "Salvage"},
                        {"rmrate", "R & M %"},    {"uselife", "Life"},     {"annuse", "Ann Use"},
                        {"dispimp", "Display"}};
-    s.browseTitle = "Implements";
+    s.browseTitle = QString::fromUtf8(input_table_of_form("implmnts")->gridTitle);
     return s;
 }
 
@@ -648,7 +649,7 @@ EditorDef durable_def() {
                        {"ltcode", "Labor Type"},   {"labuse", "Labor Use"},   {"purprice", "Purchase Price"},
                        {"svrate", "Salvage"},      {"rmrate", "R&M Rate"},    {"uselife", "Usefull Life"},
                        {"comment", "Comment"},     {"dispdurb", "Display"}};
-    s.browseTitle = "durinv"; // no title of its own: the table's name
+    s.browseTitle = QString::fromUtf8(input_table_of_form("durableinv")->gridTitle);
     return s;
 }
 
