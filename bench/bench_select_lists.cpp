@@ -7,6 +7,7 @@
 //   bench_select_lists [N ...]      (default 1000 5000)
 #include "app/common/commands.h"
 #include "app/common/msgbox.h"
+#include "app/core/command_opens.h"
 #include "datasets/workareas.h"
 #include "fixture/manybudgets.h"
 #include "fixture/sampleset.h"
@@ -43,7 +44,7 @@ void bench(int n) {
     st.input_sub_dir = "sample";
     st.budget_set_name = (dir / "bud_data" / "sample").string() + "/";
     st.budget_sub_dir = "sample";
-    open_for_command(st, ctx.areas, "Budget Reports");
+    open_for_command(st, ctx.areas, CommandId::BudgetReports);
 
     MsgHook hook;
     hook.answer = [](const MsgRequest&) { return MsgAnswer::Ok; };

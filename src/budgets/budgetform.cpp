@@ -3,6 +3,7 @@
 #include "app/common/help.h"
 #include "app/common/msgbox.h"
 #include "app/common/tabaccess.h"
+#include "app/core/command_opens.h"
 #include "budgets/budutil_ui.h"
 #include "budgets/core/budpack.h"
 #include "budgets/core/budutil.h"
@@ -1488,12 +1489,37 @@ void BudgetForm::closeEvent(QCloseEvent* e) {
         e->accept();
         return;
     }
-    if (!commitCurrent() && !force_) {
+    // A refused text never keeps the editor open: closing offers to put back
+    // the stored value.
+    if (!commitToClose(force_)) {
         e->ignore();
         return;
     }
     runClose();
     e->accept();
+}
+
+bool BudgetForm::commitToClose(bool fromShell) {
+    if (tab_ == 0)
+        return title_->b->commitToClose(fromShell);
+    Child* c = child(tab_);
+    if (!c)
+        return true;
+    if (!c->b->commitToClose(fromShell))
+        return false;
+    std::vector<DateField*> dates{c->date};
+    dates.insert(dates.end(), c->moreDates.begin(), c->moreDates.end());
+    for (DateField* d : dates) {
+        if (!d)
+            continue;
+        // Refused quietly: the offer tells why.
+        while (!d->commit(false)) {
+            if (!ask_put_back(this, d->refusal(), fromShell))
+                return false;
+            d->putBack();
+        }
+    }
+    return true;
 }
 
 void BudgetForm::runClose() {
@@ -1538,7 +1564,7 @@ BudgetForm* open_budget_editor(AppContext& ctx) {
         }
     BudgetForm* f = nullptr;
     try {
-        open_for_command(ctx.state, ctx.areas, "Budgets");
+        open_for_command(ctx.state, ctx.areas, CommandId::Budgets);
         f = new BudgetForm(ctx, ctx.mainWindow);
         f->start();
     } catch (const std::exception& e) {

@@ -147,6 +147,10 @@ private:
     void durbMethod(int method);
 
     bool commitCurrent();
+    // commitCurrent() for closing: a refused text on the page shown is put
+    // back after an offer (the shell: put back, and said so); false when the
+    // user keeps the window open.
+    bool commitToClose(bool fromShell);
     // Runs a user action; a store failure is shown, never thrown past the event loop.
     void guarded(const std::function<void()>& fn);
     void onTab(int index);

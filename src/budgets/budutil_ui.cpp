@@ -6,11 +6,13 @@
 #include "app/common/gridfit.h"
 #include "app/common/help.h"
 #include "app/common/msgbox.h"
+#include "app/core/command_opens.h"
 #include "budgets/core/budpack.h"
 #include "budgets/core/budutil.h"
 #include "budgets/renum_ui.h"
 #include "datasets/numtext.h"
 #include "datasets/workareas.h"
+#include "inputs/fieldbinder.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -74,6 +76,21 @@ public:
     }
 };
 
+// A cell editor taking at most `width` characters (the field's width).
+class WidthDelegate : public QStyledItemDelegate {
+public:
+    WidthDelegate(int width, QObject* parent) : QStyledItemDelegate(parent), width_(width) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+        QWidget* w = QStyledItemDelegate::createEditor(parent, o, i);
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            apply_text_entry(e, width_);
+        return w;
+    }
+
+private:
+    int width_;
+};
+
 } // namespace
 
 // ---- the grid of Renumber Budgets and the Whole Farm Plan -------------------------
@@ -128,7 +145,8 @@ public:
         try {
             table_->setStr(r, c.field, t);
         } catch (const DbfError& e) {
-            inform(owner_, std::string("This entry cannot be stored: ") + e.what(), "ERROR", MsgIcon::Stop);
+            inform(owner_, c.heading.simplified().toStdString() + " could not be stored.\n" + e.what(), "ERROR",
+                   MsgIcon::Stop);
             return false;
         }
         emit dataChanged(i, i);
@@ -490,6 +508,7 @@ WfPlanDialog::WfPlanDialog(AppContext& ctx, QWidget* parent) : QDialog(parent), 
                                {"budunit", "Budget Unit"},
                                {"acrebud", "Number Units", true}});
     grid_ = make_grid(this, model_);
+    grid_->setItemDelegateForColumn(3, new WidthDelegate(abud->field("acrebud").width, grid_));
     grid_->setColumnWidth(1, 300);
     model_->setRows(abud, budgets_in_key_order(*abud));
     lay->addWidget(grid_);
@@ -514,7 +533,7 @@ void WfPlanDialog::reject() { ok(); }
 namespace {
 
 // Opens the command's tables; false (with a message) when they cannot be.
-bool open_tables(AppContext& ctx, const std::string& command) {
+bool open_tables(AppContext& ctx, CommandId command) {
     try {
         open_for_command(ctx.state, ctx.areas, command);
         need_budget_table(ctx.areas, area::abud, "abud");
@@ -525,7 +544,7 @@ bool open_tables(AppContext& ctx, const std::string& command) {
     return true;
 }
 
-template <class D> void run_dialog(AppContext& ctx, const std::string& command) {
+template <class D> void run_dialog(AppContext& ctx, CommandId command) {
     if (!open_tables(ctx, command))
         return;
     try {
@@ -539,9 +558,9 @@ template <class D> void run_dialog(AppContext& ctx, const std::string& command) 
 
 } // namespace
 
-void copy_budgets_command(AppContext& ctx) { run_dialog<CopyBudDialog>(ctx, "Copy Budgets"); }
-void renumber_budgets_command(AppContext& ctx) { run_dialog<RenumBudsDialog>(ctx, "Renumber Budgets"); }
-void add_year_command(AppContext& ctx) { run_dialog<AddYearDialog>(ctx, "Increase Dates One Year"); }
-void whole_farm_command(AppContext& ctx) { run_dialog<WfPlanDialog>(ctx, "Whole Farm"); }
+void copy_budgets_command(AppContext& ctx) { run_dialog<CopyBudDialog>(ctx, CommandId::CopyBudgets); }
+void renumber_budgets_command(AppContext& ctx) { run_dialog<RenumBudsDialog>(ctx, CommandId::RenumberBudgets); }
+void add_year_command(AppContext& ctx) { run_dialog<AddYearDialog>(ctx, CommandId::IncreaseDatesOneYear); }
+void whole_farm_command(AppContext& ctx) { run_dialog<WfPlanDialog>(ctx, CommandId::WholeFarm); }
 
 } // namespace tavo

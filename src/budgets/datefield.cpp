@@ -2,8 +2,10 @@
 
 #include "app/common/msgbox.h"
 #include "budgets/core/budcore.h"
+#include "inputs/fieldbinder.h"
 
 #include <QEvent>
+#include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -58,8 +60,7 @@ bool DateField::leave(bool ask) {
     auto d = parse_mdy(edit_->text().toStdString());
     if (!d) {
         if (ask)
-            inform(owner_, "Not a valid date!  Type it as mm/dd/yy.", "TAVO Error Message",
-                   MsgIcon::Stop);
+            inform(owner_, refusal(), "TAVO Error Message", MsgIcon::Stop);
         vetoed_ = true;
         QPointer<QLineEdit> e = edit_;
         QTimer::singleShot(0, e, [e] {
@@ -73,7 +74,7 @@ bool DateField::leave(bool ask) {
         if (changed)
             table_->setDate(r, field_, *d);
     } catch (const DbfError& e) {
-        inform(owner_, std::string("This entry cannot be stored: ") + e.what(), "ERROR",
+        inform(owner_, field_caption(edit_).toStdString() + " could not be stored.\n" + e.what(), "ERROR",
                MsgIcon::Stop);
         vetoed_ = true;
         return false;
@@ -86,11 +87,26 @@ bool DateField::leave(bool ask) {
     return true;
 }
 
+std::string DateField::refusal() const {
+    return field_caption(edit_).toStdString() + " takes a date typed as mm/dd/yy.";
+}
+
 bool DateField::eventFilter(QObject* obj, QEvent* ev) {
     if (obj == edit_ && ev->type() == QEvent::FocusOut) {
         auto reason = static_cast<QFocusEvent*>(ev)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+        bool away = reason == Qt::ActiveWindowFocusReason;
+        if (reason == Qt::PopupFocusReason) {
+            // A menu of another window leaves the field; this window's own do not.
+            QWidget* popup = QApplication::activePopupWidget();
+            QWidget* from = popup ? popup->parentWidget() : nullptr;
+            away = from && from->window() != edit_->window();
+            if (!away)
+                return QObject::eventFilter(obj, ev);
+        }
+        if (!away)
             leave(true);
+        else if (dirty_ && !vetoed_ && parse_mdy(edit_->text().toStdString()))
+            leave(false); // written as on a leave; nothing asked
     }
     return QObject::eventFilter(obj, ev);
 }

@@ -3,6 +3,8 @@
 // it is written when the user leaves it (or on commit()), only when the user
 // changed it. A text that is no calendar date is refused with a message and
 // the focus stays in the field with the text as typed; nothing is stored.
+// When the window loses the activation a valid date is written as on a
+// leave; a refused one waits for the real leave.
 #pragma once
 
 #include "datasets/dbf.h"
@@ -29,6 +31,11 @@ public:
     // Writes a changed date; false when refused (the focus is then here).
     // `ask` false refuses without a message (the shell closing the editor).
     bool commit(bool ask = true);
+    // True while a typed text is refused; refusal() says why, putBack()
+    // shows the stored date again.
+    bool refused() const { return vetoed_; }
+    std::string refusal() const;
+    void putBack() { load(); }
     // Runs after a changed date has been written.
     std::function<void()> written;
 

@@ -1,6 +1,6 @@
 // DBF table store. See dbf.h for the model: every record in memory, each
-// change written straight through, structural rewrites through a temporary
-// file beside the original.
+// change written straight through (over one descriptor per table), structural
+// rewrites through a temporary file beside the original.
 #include "datasets/dbf.h"
 #include "core/text.h"
 
@@ -197,6 +197,13 @@ double leadingNumber(std::string_view s, bool exponent = false)
     return neg ? -v : v;
 }
 
+// 10^w for w = 0..20: a numeric field of width w holds less than 10^w in
+// plain digits; no field holds more than 20.
+constexpr int kPlainDigits = 20;
+constexpr double kPlainLimit[kPlainDigits + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
+                                                  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13,
+                                                  1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20};
+
 bool validDate(int y, int m, int d)
 {
     if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1) return false;
@@ -233,14 +240,38 @@ std::array<char, 3> todayBytes()
 
 std::string sysError() { return std::strerror(errno); }
 
+IoCounts& io()
+{
+    static IoCounts counts;
+    return counts;
+}
+
+// Reading a table file (Table::load): stat, open, the header and the records, close.
+void countLoad()
+{
+    IoCounts& c = io();
+    c.stat += 1;
+    c.open += 1;
+    c.read += 2;
+    c.close += 1;
+}
+
 // An open file descriptor that closes itself.
 struct Fd {
     int fd = -1;
     ~Fd()
     {
-        if (fd >= 0) ::close(fd);
+        if (fd >= 0) {
+            ++io().close;
+            ::close(fd);
+        }
     }
 };
+
+// The command in progress (Table::Command): its number, 0 when none.
+int g_commandDepth = 0;
+uint64_t g_commandCount = 0;
+uint64_t currentCommand() { return g_commandDepth > 0 ? g_commandCount : 0; }
 
 void writeAll(int fd, const char* data, size_t n, off_t at, const fs::path& file)
 {
@@ -251,6 +282,7 @@ void writeAll(int fd, const char* data, size_t n, off_t at, const fs::path& file
         }
     }
     while (n > 0) {
+        ++io().write;
         ssize_t w = ::pwrite(fd, data, n, at);
         if (w < 0) {
             if (errno == EINTR) continue;
@@ -272,10 +304,15 @@ std::map<std::string, std::weak_ptr<Table>>& registry()
 std::string registryKeyOf(const fs::path& file)
 {
     std::error_code ec;
+    ++io().stat;
     fs::path c = fs::weakly_canonical(fs::absolute(file, ec), ec);
     if (ec) c = fs::absolute(file).lexically_normal();
     return c.string();
 }
+
+// Visual FoxPro puts the path of the table's database container (or zeros)
+// after the field terminator.
+constexpr size_t kVfpBacklink = 263;
 
 bool knownVersion(uint8_t v)
 {
@@ -378,12 +415,17 @@ std::function<int(const fs::path& file)>& Table::writeFaultHook()
     return hook;
 }
 
+const IoCounts& Table::ioCounts() { return io(); }
+
 fs::path Table::resolve(const fs::path& file)
 {
     std::error_code ec;
+    ++io().stat;
     if (fs::exists(file, ec)) return file;
     fs::path dir = file.parent_path();
     fs::path name = file.filename();
+    io().open += 1;
+    io().close += 1;
     fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec);
     if (ec) return file;
     for (; it != fs::directory_iterator(); it.increment(ec)) {
@@ -397,13 +439,35 @@ fs::path Table::resolve(const fs::path& file)
 bool Table::exists(const fs::path& file)
 {
     std::error_code ec;
-    return fs::is_regular_file(resolve(file), ec);
+    fs::path real = resolve(file);
+    ++io().stat;
+    return fs::is_regular_file(real, ec);
 }
 
 Table::Table(fs::path file) : file_(std::move(file)) {}
 
+Table::Command::Command()
+{
+    if (g_commandDepth++ == 0) ++g_commandCount;
+}
+
+Table::Command::~Command()
+{
+    if (--g_commandDepth > 0) return;
+    // The tables written in the command take their files' stamps now, so the
+    // next command's check does not take their own writes for another
+    // program's.
+    for (auto& [key, weak] : registry()) {
+        auto t = weak.lock();
+        if (!t || !t->stampPending_) continue;
+        t->stampPending_ = false;
+        if (t->fd_ >= 0) t->restamp(t->fd_);
+    }
+}
+
 Table::~Table()
 {
+    closeFile();
     auto& reg = registry();
     auto it = reg.find(registryKey_);
     if (it != reg.end() && it->second.expired()) reg.erase(it);
@@ -413,17 +477,23 @@ std::shared_ptr<Table> Table::open(const fs::path& file)
 {
     fs::path real = resolve(file);
     std::error_code ec;
-    if (!fs::is_regular_file(real, ec)) throw DbfError(file, "table file not found");
+    ++io().stat;
+    if (!fs::is_regular_file(real, ec)) {
+        if (fs::is_directory(real, ec)) throw DbfError(real, "is a folder, not a table file");
+        if (fs::exists(real, ec)) throw DbfError(real, "is not a plain file, so it cannot be a table");
+        throw DbfError(file, "table file not found");
+    }
     std::string key = registryKeyOf(real);
     auto& reg = registry();
     if (auto it = reg.find(key); it != reg.end()) {
         if (auto t = it->second.lock()) {
-            if (t->changedOnDisk()) t->load(); // replaced or changed by another program
+            if (t->changedOnDisk()) t->reload(); // replaced or changed by another program
             return t;
         }
     }
     std::shared_ptr<Table> t(new Table(real));
     t->registryKey_ = key;
+    countLoad();
     t->load();
     reg[key] = t;
     return t;
@@ -481,11 +551,16 @@ std::shared_ptr<Table> Table::create(const fs::path& file, const std::vector<Fie
 
 void Table::reload()
 {
+    closeFile(); // the file may have been replaced: the next write opens it anew
+    countLoad();
     load();
 }
 
 void Table::load()
 {
+    // A table whose structure does not hold together is refused whole: it is
+    // neither read askew nor written to.
+    auto damaged = [this](const std::string& why) { return DbfError(file_, "the table is damaged: " + why); };
     struct stat st {};
     if (::stat(file_.c_str(), &st) != 0) throw DbfError(file_, "cannot open the table file: " + sysError());
     std::ifstream in(file_, std::ios::binary);
@@ -495,7 +570,7 @@ void Table::load()
     if (sizeOff < 0) throw DbfError(file_, "cannot read the table file");
     in.seekg(0, std::ios::beg);
     auto size = static_cast<uint64_t>(sizeOff);
-    if (size < 32) throw DbfError(file_, "file too short for a table header (" + std::to_string(size) + " bytes)");
+    if (size < 32) throw damaged("file too short for a table header (" + std::to_string(size) + " bytes)");
     std::string head(32, '\0');
     if (!in.read(head.data(), 32)) throw DbfError(file_, "cannot read the table header");
     auto h = reinterpret_cast<const unsigned char*>(head.data());
@@ -509,9 +584,9 @@ void Table::load()
     uint16_t headerLen = le16(h + 8);
     uint16_t recLen = le16(h + 10);
     if (headerLen < 33 + 32) // header, one field descriptor and the terminator
-        throw DbfError(file_, "header length " + std::to_string(headerLen) + " is too small for any field");
+        throw damaged("header length " + std::to_string(headerLen) + " is too small for any field");
     if (headerLen > size)
-        throw DbfError(file_, "header length " + std::to_string(headerLen) + " exceeds the file size (" +
+        throw damaged("header length " + std::to_string(headerLen) + " exceeds the file size (" +
                                   std::to_string(size) + " bytes)");
     std::string hdr(headerLen, '\0');
     std::memcpy(hdr.data(), head.data(), 32);
@@ -539,22 +614,41 @@ void Table::load()
         f.width = d[16];
         f.decimals = (f.type == 'N' || f.type == 'F') ? d[17] : 0;
         int no = static_cast<int>(fields.size()) + 1;
-        if (f.name.empty()) throw DbfError(file_, "field " + std::to_string(no) + " has no name");
-        if (f.width == 0) throw DbfError(file_, "field " + f.name + " has width 0");
+        if (f.name.empty()) throw damaged("field " + std::to_string(no) + " has no name");
+        if (f.width == 0) throw damaged("field " + f.name + " has width 0");
         offsets.push_back(sum);
         sum += f.width;
         fields.push_back(f);
         descs.emplace_back(hdr.data() + pos, 32);
         pos += 32;
     }
-    if (!terminated) throw DbfError(file_, "the field list has no end marker within the header length");
-    if (fields.empty()) throw DbfError(file_, "the table has no fields");
+    if (!terminated) throw damaged("the field list has no end marker within the header length");
+    if (fields.empty()) throw damaged("the table has no fields");
+    // The header length must be where the field list says the records begin:
+    // the terminator, then for Visual FoxPro the 263-byte backlink where the
+    // writer put one, or the NUL that the first dBase III wrote after the
+    // terminator (never a record's deletion flag, which is a blank or "*").
+    // Any other length would read every record shifted and a write would
+    // land across two records.
+    {
+        const size_t listEnd = pos + 1;
+        const bool vfp = version == 0x30 || version == 0x31 || version == 0x32;
+        const bool nulPad = !vfp && headerLen == listEnd + 1 && hdr[listEnd] == '\0';
+        const bool agrees = headerLen == listEnd || nulPad || (vfp && headerLen == listEnd + kVfpBacklink);
+        if (!agrees) {
+            std::string expected = std::to_string(listEnd);
+            if (vfp) expected += " or " + std::to_string(listEnd + kVfpBacklink);
+            throw damaged("header length " + std::to_string(headerLen) + " disagrees with the " +
+                                      std::to_string(fields.size()) + " fields of the header (" + expected +
+                                      " expected)");
+        }
+    }
     if (sum != recLen)
-        throw DbfError(file_, "record length " + std::to_string(recLen) + " disagrees with the fields (" +
+        throw damaged("record length " + std::to_string(recLen) + " disagrees with the fields (" +
                                   std::to_string(sum) + ")");
     uint64_t available = (size - headerLen) / recLen;
     if (count > available)
-        throw DbfError(file_, "record count " + std::to_string(count) + " exceeds the data in the file (" +
+        throw damaged("record count " + std::to_string(count) + " exceeds the data in the file (" +
                                   std::to_string(available) + " records)");
 
     std::string data(static_cast<size_t>(count) * recLen, '\0');
@@ -623,7 +717,7 @@ std::string Table::headerBytes(const std::vector<FieldDef>& fields, const std::v
     return h;
 }
 
-void Table::rewrite(const std::vector<FieldDef>& fields, const std::vector<std::string>& records)
+void Table::rewrite(const std::vector<FieldDef>& fields, std::vector<std::string> records)
 {
     int recLen = 1;
     for (const auto& f : fields) recLen += f.width;
@@ -633,35 +727,55 @@ void Table::rewrite(const std::vector<FieldDef>& fields, const std::vector<std::
 
     fs::path tmp = file_;
     tmp += ".tmp~";
-    {
-        Fd out;
-        out.fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (out.fd < 0) throw DbfError(file_, "cannot create the temporary file " + tmp.string() + ": " + sysError());
-        try {
-            std::string buf = header;
-            buf.reserve(header.size() + records.size() * recLen + 1);
-            for (const auto& r : records) buf += r;
-            buf += '\x1A';
-            writeAll(out.fd, buf.data(), buf.size(), 0, file_);
-            if (::fsync(out.fd) != 0) throw DbfError(file_, "cannot write the temporary file: " + sysError());
-        } catch (...) {
-            std::error_code ec;
-            fs::remove(tmp, ec);
-            throw;
-        }
-    }
+    Fd out;
+    ++io().open;
+    out.fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out.fd < 0) throw DbfError(file_, "cannot create the temporary file " + tmp.string() + ": " + sysError());
     try {
-        if (auto& hook = beforeReplaceHook()) hook(tmp);
-        std::error_code ec;
-        fs::rename(tmp, file_, ec);
-        if (ec) throw DbfError(file_, "cannot replace the table file: " + ec.message());
-        struct stat st {};
-        if (::stat(file_.c_str(), &st) == 0) takeStamp(st);
+        // Written a megabyte at a time: a large table is not copied whole
+        // into one more buffer first.
+        constexpr size_t chunk = size_t{1} << 20;
+        std::string buf = header;
+        buf.reserve(std::min(header.size() + records.size() * recLen + 1, chunk + static_cast<size_t>(recLen)));
+        off_t at = 0;
+        auto put = [&] {
+            writeAll(out.fd, buf.data(), buf.size(), at, file_);
+            at += static_cast<off_t>(buf.size());
+            buf.clear();
+        };
+        for (const auto& r : records) {
+            buf += r;
+            if (buf.size() >= chunk) put();
+        }
+        buf += '\x1A';
+        put();
+        ++io().sync;
+        if (::fsync(out.fd) != 0) throw DbfError(file_, "cannot write the temporary file: " + sysError());
     } catch (...) {
         std::error_code ec;
         fs::remove(tmp, ec);
         throw;
     }
+    try {
+        if (auto& hook = beforeReplaceHook()) hook(tmp);
+        std::error_code ec;
+        ++io().rename;
+        fs::rename(tmp, file_, ec);
+        if (ec) throw DbfError(file_, "cannot replace the table file: " + ec.message());
+    } catch (...) {
+        std::error_code ec;
+        fs::remove(tmp, ec);
+        throw;
+    }
+    // The temporary file is now the table's file: its descriptor becomes the
+    // table's, and its stamp the one later writes are checked against.
+    closeFile();
+    fd_ = out.fd;
+    out.fd = -1;
+    restamp(fd_);
+    stampPending_ = false;
+    checkedIn_ = currentCommand();
+    headOnDisk_ = header.substr(1, 7);
 
     std::vector<int> offsets;
     int o = 0;
@@ -672,7 +786,7 @@ void Table::rewrite(const std::vector<FieldDef>& fields, const std::vector<std::
     fields_ = fields;
     fieldDesc_ = descs;
     offsets_ = std::move(offsets);
-    recs_ = records;
+    recs_ = std::move(records);
     recLen_ = recLen;
     headerLen_ = static_cast<int>(header.size());
     noteStructural();
@@ -680,8 +794,7 @@ void Table::rewrite(const std::vector<FieldDef>& fields, const std::vector<std::
 
 void Table::writeRecord(int recno)
 {
-    Fd f;
-    f.fd = openForWrite();
+    const Lent f = openForWrite();
     const std::string& r = recs_[recno - 1];
     writeAll(f.fd, r.data(), r.size(), static_cast<off_t>(headerLen_) + static_cast<off_t>(recno - 1) * recLen_,
              file_);
@@ -690,8 +803,7 @@ void Table::writeRecord(int recno)
 
 void Table::writeHeaderCounts()
 {
-    Fd f;
-    f.fd = openForWrite();
+    const Lent f = openForWrite();
     writeHeaderCountsTo(f.fd);
 }
 
@@ -701,21 +813,64 @@ void Table::writeHeaderCountsTo(int fd)
     auto today = todayBytes();
     std::memcpy(b.data(), today.data(), 3);
     put32(b, 3, static_cast<uint32_t>(recs_.size()));
-    writeAll(fd, b.data(), b.size(), 1, file_);
-    struct stat st {};
-    if (::fstat(fd, &st) == 0) takeStamp(st);
+    // Within a command the date and count are written when they change; a
+    // write on its own always writes them.
+    if (currentCommand() == 0 || b != headOnDisk_) {
+        headOnDisk_.clear();
+        writeAll(fd, b.data(), b.size(), 1, file_); // on failure the caller takes the stamp
+        headOnDisk_ = b;
+    }
+    wrote(fd);
 }
 
-int Table::openForWrite() const
+Table::Lent Table::openForWrite() const
 {
+    static const char* changed = "the table file was changed by another program since it was read; open it again";
+    const uint64_t command = currentCommand();
+    if (fd_ >= 0) {
+        if (command != 0 && checkedIn_ == command) return {fd_};
+        // The path may now name another file (replaced by a rename) or the
+        // same file changed in place: both show in its stamp.
+        struct stat st {};
+        ++io().stat;
+        if (::stat(file_.c_str(), &st) != 0 || !sameStamp(st)) throw DbfError(file_, changed);
+        checkedIn_ = command;
+        return {fd_};
+    }
+    ++io().open;
     int fd = ::open(file_.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) throw DbfError(file_, "cannot open the table file for writing: " + sysError());
     struct stat st {};
+    ++io().stat;
     if (::fstat(fd, &st) != 0 || !sameStamp(st)) {
+        ++io().close;
         ::close(fd);
-        throw DbfError(file_, "the table file was changed by another program since it was read; open it again");
+        throw DbfError(file_, changed);
     }
-    return fd;
+    fd_ = fd;
+    checkedIn_ = command;
+    return {fd_};
+}
+
+// After a write: outside a command the file's new stamp is taken at once;
+// within one, when the command ends (one fstat per table, not per write).
+void Table::wrote(int fd)
+{
+    if (currentCommand() != 0 && fd == fd_) {
+        stampPending_ = true;
+        return;
+    }
+    restamp(fd);
+}
+
+void Table::closeFile() const
+{
+    if (fd_ < 0) return;
+    ++io().close;
+    ::close(fd_);
+    fd_ = -1;
+    stampPending_ = false;
+    headOnDisk_.clear();
 }
 
 void Table::takeStamp(const struct stat& st)
@@ -735,15 +890,19 @@ bool Table::sameStamp(const struct stat& st) const
 
 bool Table::changedOnDisk() const
 {
+    const uint64_t command = currentCommand();
+    if (command != 0 && checkedIn_ == command) return false; // checked once in this command
     struct stat st {};
+    ++io().stat;
     if (::stat(file_.c_str(), &st) != 0) return true;
-    return !sameStamp(st);
+    if (!sameStamp(st)) return true;
+    checkedIn_ = command;
+    return false;
 }
 
 void Table::storeRecord(int recno, std::string rec)
 {
-    Fd f;
-    f.fd = openForWrite();
+    const Lent f = openForWrite();
     try {
         writeAll(f.fd, rec.data(), rec.size(),
                  static_cast<off_t>(headerLen_) + static_cast<off_t>(recno - 1) * recLen_, file_);
@@ -769,6 +928,7 @@ void Table::storeRecord(int recno, std::string rec)
 void Table::restamp(int fd)
 {
     struct stat st {};
+    ++io().stat;
     if (::fstat(fd, &st) == 0) takeStamp(st);
 }
 
@@ -805,6 +965,8 @@ bool Table::editsSince(uint64_t since, std::vector<int>& recnos) const
 
 std::string Table::decode(std::string_view bytes) const
 {
+    if (std::all_of(bytes.begin(), bytes.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }))
+        return std::string(bytes);
     const char16_t* table = codeTable(codepage_);
     std::string out;
     out.reserve(bytes.size());
@@ -823,6 +985,12 @@ std::string Table::encode(std::string_view utf8, const fs::path& forMessage) con
     out.reserve(utf8.size());
     size_t i = 0;
     while (i < utf8.size()) {
+        // A run of ASCII is the same in every code page.
+        size_t ascii = i;
+        while (ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80) ++ascii;
+        out.append(utf8.substr(i, ascii - i));
+        i = ascii;
+        if (i == utf8.size()) break;
         char32_t c = 0;
         size_t at = i;
         if (!nextUtf8(utf8, i, c)) throw DbfError(forMessage, "text is not valid UTF-8");
@@ -845,6 +1013,27 @@ std::string Table::encode(std::string_view utf8, const fs::path& forMessage) con
         out += static_cast<char>(0x80 + found);
     }
     return out;
+}
+
+std::optional<std::string> Table::unstorableChar(std::string_view utf8) const
+{
+    const char16_t* table = codeTable(codepage_);
+    size_t i = 0;
+    while (i < utf8.size()) {
+        char32_t c = 0;
+        size_t at = i;
+        if (!nextUtf8(utf8, i, c)) return std::string(utf8.substr(at, 1));
+        if (c < 0x80) continue;
+        bool found = false;
+        for (int k = 0; k < 128 && !found; ++k) found = table[k] == c;
+        if (!found) return std::string(utf8.substr(at, i - at));
+    }
+    return std::nullopt;
+}
+
+std::string Table::codePageName() const
+{
+    return codepage_ == 0x01 ? "cp437" : codepage_ == 0x02 ? "cp850" : "cp1252";
 }
 
 // ---------------------------------------------------------------- values
@@ -913,6 +1102,10 @@ std::optional<double> wholeNumber(std::string_view s)
 
 int Table::fieldIndex(std::string_view name) const
 {
+    // Names are held in lower case and mostly asked for so: an exact match
+    // first, then one in any case.
+    for (size_t i = 0; i < fields_.size(); ++i)
+        if (fields_[i].name == name) return static_cast<int>(i);
     for (size_t i = 0; i < fields_.size(); ++i)
         if (iequals(fields_[i].name, name)) return static_cast<int>(i);
     return -1;
@@ -969,9 +1162,18 @@ std::string Table::str(int recno, std::string_view field) const
 {
     requireRec(recno);
     int i = requireField(field);
-    std::string r = rtrimmed(raw(recno, field));
-    if (fields_[i].type == 'N' || fields_[i].type == 'F') r = trimmed(r);
-    return r;
+    // Blanks and NULs are the same bytes in every code page, so the value is
+    // trimmed before it is decoded.
+    std::string_view b = std::string_view(recs_[recno - 1]).substr(1 + offsets_[i], fields_[i].width);
+    size_t end = b.size();
+    // A wide text field is mostly trailing blanks: skip them eight at a time.
+    static constexpr char eight[] = "        ";
+    while (end >= 8 && std::memcmp(b.data() + end - 8, eight, 8) == 0) end -= 8;
+    while (end > 0 && (b[end - 1] == ' ' || b[end - 1] == '\0')) --end;
+    size_t begin = 0;
+    if (fields_[i].type == 'N' || fields_[i].type == 'F')
+        while (begin < end && b[begin] == ' ') ++begin;
+    return decode(b.substr(begin, end - begin));
 }
 
 double Table::num(int recno, std::string_view field) const
@@ -980,7 +1182,13 @@ double Table::num(int recno, std::string_view field) const
     int i = requireField(field);
     std::string_view b = std::string_view(recs_[recno - 1]).substr(1 + offsets_[i], fields_[i].width);
     bool numeric = fields_[i].type == 'N' || fields_[i].type == 'F';
-    return leadingNumber(b, numeric); // asterisks, garbage and blanks read as 0
+    const double v = leadingNumber(b, numeric); // asterisks, garbage and blanks read as 0
+    // Another program may write an exponent ("1e308") into a numeric field.
+    // Such a number counts only when the field could hold it in plain
+    // digits; a larger one reads as 0, as the asterisks of a field that
+    // overflowed do, so no sum or product built from it runs to infinity.
+    if (numeric && std::fabs(v) >= kPlainLimit[std::min(fields_[i].width, kPlainDigits)]) return 0.0;
+    return v;
 }
 
 Date Table::date(int recno, std::string_view field) const
@@ -1139,8 +1347,7 @@ void Table::writeFieldBatch(int i, const std::vector<std::pair<int, std::string>
         if (!runs.empty() && runs.back().second == recno) ++runs.back().second;
         else runs.emplace_back(recno, recno + 1);
     }
-    Fd fd;
-    fd.fd = openForWrite();
+    const Lent fd = openForWrite();
     size_t written = 0; // runs on disk
     try {
         std::string buf;
@@ -1221,8 +1428,7 @@ void Table::setBlank(int recno, std::string_view field)
 int Table::appendBlank()
 {
     std::string rec = blankRecord(recLen_);
-    Fd f;
-    f.fd = openForWrite();
+    const Lent f = openForWrite();
     std::string buf = rec + '\x1A';
     try {
         writeAll(f.fd, buf.data(), buf.size(),
@@ -1308,8 +1514,7 @@ int Table::appendFrom(const Table& src, bool includeDeleted)
     if (added.empty()) return 0;
     if (recs_.size() + added.size() > UINT32_MAX) throw DbfError(file_, "too many records");
 
-    Fd f;
-    f.fd = openForWrite();
+    const Lent f = openForWrite();
     std::string buf;
     buf.reserve(added.size() * recLen_ + 1);
     for (const auto& r : added) buf += r;
@@ -1335,6 +1540,47 @@ int Table::appendFrom(const Table& src, bool includeDeleted)
 }
 
 // ---------------------------------------------------------------- rewrites
+
+void Table::replaceRecords(const std::vector<std::string>& fields, int count,
+                           const std::function<void(int recno, std::vector<std::string>& texts)>& fill)
+{
+    std::vector<int> idx;
+    idx.reserve(fields.size());
+    for (const auto& name : fields) idx.push_back(requireField(name));
+    count = std::max(count, 0);
+    std::vector<std::string> recs;
+    recs.reserve(static_cast<size_t>(count));
+    const std::string blank = blankRecord(recLen_);
+    std::vector<std::string> texts(fields.size());
+    for (int r = 1; r <= count; ++r) {
+        for (auto& t : texts) t.clear();
+        fill(r, texts);
+        std::string rec = blank;
+        for (size_t k = 0; k < idx.size(); ++k) {
+            if (texts[k].empty()) continue; // blank, as every type stores an empty text
+            const FieldDef& f = fields_[idx[k]];
+            if (f.type == 'C') {
+                // As fieldBytes stores text, without padding a copy first.
+                const std::string bytes = encode(texts[k], file_);
+                rec.replace(1 + offsets_[idx[k]], std::min<size_t>(bytes.size(), f.width), bytes, 0, f.width);
+            } else {
+                rec.replace(1 + offsets_[idx[k]], f.width, fieldBytes(f, texts[k]));
+            }
+        }
+        recs.push_back(std::move(rec));
+    }
+    rewrite(fields_, std::move(recs));
+}
+
+bool Table::canHold(std::string_view text) const
+{
+    try {
+        (void)encode(text, file_);
+        return true;
+    } catch (const DbfError&) {
+        return false;
+    }
+}
 
 void Table::zap() { rewrite(fields_, {}); }
 
@@ -1455,20 +1701,24 @@ bool copy_file_whole(const fs::path& from, const fs::path& to, std::error_code& 
         return false;
     };
     Fd in;
+    ++io().open;
     in.fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in.fd < 0) return fail(errno);
     struct stat st {};
+    ++io().stat;
     if (::fstat(in.fd, &st) != 0) return fail(errno);
     if (!S_ISREG(st.st_mode)) return fail(EINVAL);
     bool made = false;
     {
         Fd out;
+        ++io().open;
         out.fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, st.st_mode & 07777);
         if (out.fd < 0) return fail(errno);
         made = true;
         std::array<char, 65536> buf{};
         int err = 0;
         for (;;) {
+            ++io().read;
             ssize_t n = ::read(in.fd, buf.data(), buf.size());
             if (n < 0) {
                 if (errno == EINTR) continue;
@@ -1480,6 +1730,7 @@ bool copy_file_whole(const fs::path& from, const fs::path& to, std::error_code& 
             while (n > 0 && !err) {
                 if (auto& hook = Table::writeFaultHook()) err = hook(to);
                 if (err) break;
+                ++io().write;
                 ssize_t w = ::write(out.fd, p, static_cast<size_t>(n));
                 if (w < 0) {
                     if (errno == EINTR) continue;
@@ -1491,9 +1742,11 @@ bool copy_file_whole(const fs::path& from, const fs::path& to, std::error_code& 
             }
             if (err) break;
         }
+        ++io().sync;
         if (!err && ::fsync(out.fd) != 0) err = errno;
         const int fd = out.fd;
         out.fd = -1;
+        ++io().close;
         if (::close(fd) != 0 && !err) err = errno;
         if (err) {
             std::error_code ig;

@@ -3,8 +3,15 @@
 // A Table keeps every record of its file in memory and writes each change
 // straight through to the file (the record, and the header's date and count),
 // so an edit is on disk as soon as the setter returns. Structural rewrites
-// (pack, zap, add or widen columns, sort) build a temporary file beside the
-// original and rename it over the original only when it is complete.
+// (pack, zap, add or widen columns, sort, replaceRecords) build a temporary
+// file beside the original and rename it over the original only when it is
+// complete.
+//
+// A table keeps one descriptor of its file while it is open (opened at its
+// first write, closed with the table). Before writing it makes sure that no
+// other program changed the file since the table read or last wrote it, and
+// refuses the write when one did: at every write, or, while a Table::Command
+// is in progress, once per command.
 //
 // Texts are held in UTF-8 in memory and converted from and to the table's
 // code page (cp437, cp850 or cp1252) at the file boundary.
@@ -14,6 +21,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -47,6 +55,15 @@ struct FieldDef {
 };
 
 // A calendar date; empty() when the field is blank.
+// System calls the store has made since the program started, by kind: every
+// table, temporary file and file copy. A std::filesystem query counts as one
+// stat, and reading a table file as one open, one stat, two reads and one
+// close. For benchmarks and for tests of the write path.
+struct IoCounts {
+    uint64_t open = 0, close = 0, stat = 0, read = 0, write = 0, sync = 0, rename = 0;
+    uint64_t total() const { return open + close + stat + read + write + sync + rename; }
+};
+
 struct Date {
     int y = 0, m = 0, d = 0;
     bool empty() const { return y == 0; }
@@ -74,6 +91,23 @@ public:
     // nothing matches.
     static fs::path resolve(const fs::path& file);
     static bool exists(const fs::path& file);
+
+    // The store's system calls so far (see IoCounts).
+    static const IoCounts& ioCounts();
+
+    // One command of the program (a press of Continue, a run): while one is
+    // alive, a table checks that no other program changed its file once in
+    // the command (at its open or its first write), not at every write, and
+    // writes its header's date and count only when they change. Outside a
+    // command every write is checked on its own. Commands nest; the
+    // outermost one counts. Single-threaded, like the rest of the store.
+    class Command {
+    public:
+        Command();
+        ~Command();
+        Command(const Command&) = delete;
+        Command& operator=(const Command&) = delete;
+    };
 
     ~Table();
     Table(const Table&) = delete;
@@ -110,6 +144,11 @@ public:
     // (or blank), into an L field T/F/Y/N/? (or blank); anything else is
     // refused. Binary and other foreign field types are not written.
     void setStr(int recno, std::string_view field, std::string_view text);
+    // The first character of a text (UTF-8) that the table's code page
+    // cannot hold, as UTF-8; nullopt when the whole text can be stored.
+    std::optional<std::string> unstorableChar(std::string_view utf8) const;
+    // The name of the table's code page ("cp1252").
+    std::string codePageName() const;
     // Writes a number into an N or F field with the field's decimals, or
     // with as many of them as fit (rounded; a whole number when none fit).
     // An integer part that does not fit is refused with DbfError (never cut
@@ -143,6 +182,16 @@ public:
     int appendFrom(const Table& src, bool includeDeleted = false);
 
     // --- rewrites through a temporary file ---
+    // Replaces every record with `count` new ones in one rewrite, so a
+    // failure or crash leaves either the old table or the new one whole.
+    // `fill` is called for each new record in order (1..count) with one
+    // text per name of `fields`, empty (blank) on each call; it sets the
+    // texts, each stored as setStr stores it. A text setStr would refuse
+    // refuses the whole rewrite.
+    void replaceRecords(const std::vector<std::string>& fields, int count,
+                        const std::function<void(int recno, std::vector<std::string>& texts)>& fill);
+    // True when the table's code page holds every character of the UTF-8 text.
+    bool canHold(std::string_view text) const;
     void zap();   // remove every record
     void pack();  // remove the rows marked deleted
     void addFields(const std::vector<FieldDef>& fields); // new columns blank
@@ -187,12 +236,17 @@ private:
     void writeRecord(int recno);
     void writeHeaderCounts();
     void writeHeaderCountsTo(int fd); // header date and record count
-    int openForWrite() const;         // refuses a file changed behind the table
+    struct Lent {                     // the table's own descriptor, lent for one change; never closed by the borrower
+        int fd = -1;
+    };
+    Lent openForWrite() const;        // refuses a file changed behind the table
+    void wrote(int fd);               // after a write: the file's new stamp, now or at the command's end
+    void closeFile() const;
     void takeStamp(const struct stat& st);
     void restamp(int fd); // takes the stamp of an open file after a failed write
     bool sameStamp(const struct stat& st) const;
     bool changedOnDisk() const;
-    void rewrite(const std::vector<FieldDef>& fields, const std::vector<std::string>& records);
+    void rewrite(const std::vector<FieldDef>& fields, std::vector<std::string> records);
     std::string encode(std::string_view utf8, const fs::path& forMessage) const;
     std::string fieldBytes(const FieldDef& f, std::string_view text) const; // as setStr stores text
     std::string decode(std::string_view bytes) const;
@@ -224,6 +278,10 @@ private:
     std::vector<std::pair<uint64_t, int>> edits_; // (change number, record) of field edits
     std::string registryKey_;
     int64_t stamp_[4] = {0, 0, 0, 0}; // device, inode, size, mtime of the file as last read or written
+    mutable int fd_ = -1;             // the file, open for writing from the first write on
+    mutable uint64_t checkedIn_ = 0;  // the command in which the stamp was last checked (0: none)
+    mutable bool stampPending_ = false; // written in this command; the stamp is taken at its end
+    mutable std::string headOnDisk_;  // header bytes 1..7 (date, count) as last written, "" unknown
 };
 
 // Copies a file over `to` (replacing it) and reports any failure in `ec`,

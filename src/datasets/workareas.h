@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tavo {
 
@@ -46,17 +47,34 @@ private:
     std::array<std::shared_ptr<Order>, area::count> dateOrders_{};
 };
 
-// Openers of the report dialogs. Each opens the tables it needs with their
-// orders and runs the format upgrades; a missing table file throws DbfError
-// naming the file.
+// Where a table opener finds a table: in the open input set, the open
+// budget set or the work folder.
+enum class TableKind { Input, Budget, Work };
+
+// One table an opener opens, in its area, with the order put in force.
+struct TableOpen {
+    int area;
+    TableKind kind;
+    std::string name; // the file's name without ".dbf"
+    enum OrderKind { Physical, Name, NameSize, NameUnit, Category, Key } order = Physical;
+    bool browse = false; // deleted rows shown (in the order too)
+    bool dated = false;  // also build order 2, the date-ordered index
+    bool usage = false;  // widen a usage field too narrow for a run
+};
+
+// Opens the list in order and leaves area `current` selected, running the
+// format upgrades on the tables they concern. Every data-set file is checked
+// first, so a missing one throws DbfError naming it before anything is
+// opened or upgraded; a missing work table is made again with its shipped
+// rows.
+void run_opens(const AppState& st, WorkAreas& wa, const std::vector<TableOpen>& list, int current);
+
+// Openers of the report dialogs and the generator. Each opens the tables it
+// needs with their orders and runs the format upgrades; a missing table file
+// throws DbfError naming the file.
 void open_all(const AppState& st, WorkAreas& wa);
 void open_inp(const AppState& st, WorkAreas& wa);
 void open_appx(const AppState& st, WorkAreas& wa);
-
-// Per-command openers (the menu's procedures). `command` is the menu bar's
-// text ("Budgets", "Labor", "Tractors/Harvesters", ...). Browse commands are
-// "Browse:" followed by the bar's text.
-void open_for_command(const AppState& st, WorkAreas& wa, const std::string& command);
 
 // Format upgrades, each detected by layout so it runs once, in place.
 bool upgrade_dbud_u1(Table& dbud);                                     // add appl1..appl8

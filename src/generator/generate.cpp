@@ -245,6 +245,9 @@ void calc_one_budget(const RunContext& ctx, RunState& st, int abudrec, double un
 GenerateResult GENERATE(const RunContext& ctx, RunState& st, int budget_run, BudgetPrinter& printer,
                         TextSink& dev)
 {
+    // A run is one command for the table store: each table's file is checked
+    // for changes by another program once, not at every usage batch.
+    Table::Command command;
     GenerateResult res;
     size_run(st, ctx);
     st.budget_run = budget_run == 2 ? 2 : 1;

@@ -3,7 +3,9 @@
 #include "app/common/enterkeys.h"
 #include "app/common/gridfit.h"
 #include "app/common/msgbox.h"
+#include "datasets/fieldtext.h"
 #include "datasets/numtext.h"
+#include "inputs/fieldbinder.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -12,7 +14,9 @@
 #include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -68,8 +72,39 @@ public:
         if (!table_->valid(r))
             return {};
         char ty = table_->field(c.field).type;
+        // Dates read mm/dd/yy, as on every page.
+        if (ty == 'D')
+            return QString::fromStdString(show_mdy(table_->date(r, c.field)));
         std::string v = (ty == 'N' || ty == 'F') ? trim(table_->raw(r, c.field)) : table_->str(r, c.field);
         return QString::fromStdString(v);
+    }
+    // What keeps a typed text out of a cell ("" when it fits): the heading
+    // and what the column takes, then the table and field.
+    std::string problem(const BrowseColumn& c, const std::string& text) const {
+        const FieldDef& f = table_->field(c.field);
+        const std::string caption = c.heading.simplified().toStdString();
+        const std::string detail = "(" + table_->file().filename().string() + ", field " + upper(f.name);
+        if (f.type == 'N' || f.type == 'F') {
+            TypedNumber why = check_number(f, text);
+            if (why != TypedNumber::Fits)
+                return number_message(caption, f, why) + ".\n" + detail + ", numeric " + std::to_string(f.width) +
+                       "," + std::to_string(f.decimals) + ")";
+            return {};
+        }
+        if (f.type == 'D') {
+            if (!parse_mdy(text))
+                return caption + " takes a date typed as mm/dd/yy.\n" + detail + ")";
+            return {};
+        }
+        if (auto ch = table_->unstorableChar(text))
+            return caption + ": The character \"" + *ch + "\" cannot be stored in this data set.\n" + detail +
+                   ", code page " + table_->codePageName() + ")";
+        return {};
+    }
+    const BrowseColumn* column(const QModelIndex& i) const {
+        if (!i.isValid() || isToggle(i))
+            return nullptr;
+        return &cols_[i.column() - first()];
     }
     bool setData(const QModelIndex& i, const QVariant& value, int role) override {
         if (!i.isValid() || role != Qt::EditRole || isToggle(i))
@@ -79,6 +114,11 @@ public:
         if (c.readOnly || !table_->valid(r))
             return false;
         std::string text = value.toString().toStdString();
+        // A text the cell cannot hold is refused and the stored value stays.
+        if (std::string why = problem(c, text); !why.empty()) {
+            inform(owner_, why, "ERROR", MsgIcon::Stop);
+            return false;
+        }
         try {
             char ty = table_->field(c.field).type;
             if (ty == 'N' || ty == 'F') {
@@ -86,11 +126,14 @@ public:
                     table_->setBlank(r, c.field);
                 else
                     table_->setNum(r, c.field, numval(text));
+            } else if (ty == 'D') {
+                table_->setDate(r, c.field, *parse_mdy(text));
             } else {
                 table_->setStr(r, c.field, text);
             }
         } catch (const DbfError& e) {
-            inform(owner_, std::string("This entry cannot be stored: ") + e.what(), "ERROR", MsgIcon::Stop);
+            inform(owner_, c.heading.simplified().toStdString() + " could not be stored.\n" + e.what(), "ERROR",
+                   MsgIcon::Stop);
             return false;
         }
         emit dataChanged(i, i);
@@ -131,6 +174,39 @@ private:
     bool toggle_ = false;
 };
 
+namespace {
+
+// The cell editor takes no more than the cell's field holds: a number within
+// an N or F field's width and decimals, a date as mm/dd/yy, text up to the
+// field's width.
+class FieldDelegate : public QStyledItemDelegate {
+public:
+    FieldDelegate(BrowseModel* model, QObject* parent) : QStyledItemDelegate(parent), model_(model) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+        QWidget* w = QStyledItemDelegate::createEditor(parent, o, i);
+        const BrowseColumn* c = model_->column(i);
+        auto* e = qobject_cast<QLineEdit*>(w);
+        if (!c || !e)
+            return w;
+        const FieldDef& f = model_->table().field(c->field);
+        e->setProperty("caption", c->heading.simplified());
+        if (f.type == 'N' || f.type == 'F') {
+            apply_number_entry(e, f);
+        } else if (f.type == 'D') {
+            e->setMaxLength(10);
+            e->setPlaceholderText("mm/dd/yy");
+        } else {
+            apply_text_entry(e, f.width);
+        }
+        return w;
+    }
+
+private:
+    BrowseModel* model_;
+};
+
+} // namespace
+
 BrowseGrid::BrowseGrid(QWidget* parent, std::shared_ptr<Table> table, std::vector<int> rows,
                        std::vector<BrowseColumn> columns, const QString& title, int current,
                        bool deleteToggle)
@@ -142,6 +218,7 @@ BrowseGrid::BrowseGrid(QWidget* parent, std::shared_ptr<Table> table, std::vecto
     view_ = new QTableView(this);
     view_->setObjectName("browsegrid");
     view_->setModel(model_);
+    view_->setItemDelegate(new FieldDelegate(model_, view_));
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
     view_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::AnyKeyPressed);

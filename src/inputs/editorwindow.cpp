@@ -259,8 +259,9 @@ void EditorWindow::closeForShell() {
 }
 
 void EditorWindow::closeEvent(QCloseEvent* e) {
-    bool ok = commit();
-    if (!ok && !forceClose_) {
+    // A refused text never keeps the window open: closing offers to put
+    // back the stored value (the shell's close puts it back and says so).
+    if (!binder_->commitToClose(forceClose_)) {
         e->ignore();
         return;
     }

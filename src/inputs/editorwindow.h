@@ -19,7 +19,8 @@
 //
 // Behaviour:
 // - Every button first commits the field being typed in (and stops when a
-//   check refuses it); so does closing the window. A DbfError thrown by a
+//   check refuses it); so does closing the window, which offers to put
+//   back the stored value of a refused text instead of staying open. A DbfError thrown by a
 //   button's work is shown as a message and the form redisplayed.
 // - Moves follow RecordCursor; after every move, Add, Delete and Browse the
 //   form is redisplayed: bound controls and display values re-read, then
@@ -145,8 +146,8 @@ public:
     void remove();
     void browse();
 
-    // Closes without asking anything even when a check refuses the field
-    // being typed in (its text is then not stored); the shell's close path.
+    // Closes even when the text being typed in is refused: the stored value
+    // is put back and the user told so; the shell's close path.
     void closeForShell();
 
 signals:

@@ -1,6 +1,7 @@
 #include "inputs/fieldbinder.h"
 
 #include "app/common/msgbox.h"
+#include "datasets/fieldtext.h"
 #include "datasets/numtext.h"
 #include "inputs/picker.h"
 
@@ -14,9 +15,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QTimer>
+#include <QToolTip>
 #include <QValidator>
 
 namespace tavo {
@@ -40,7 +44,99 @@ bool isNumericField(const Table& t, const std::string& field) {
     return ty == 'N' || ty == 'F';
 }
 
+// Only what can still become a number the field holds; a refused keystroke
+// leaves the text as it was (QLineEdit::inputRejected).
+class NumberValidator : public QValidator {
+public:
+    NumberValidator(FieldDef f, QObject* parent) : QValidator(parent), f_(std::move(f)) {}
+    State validate(QString& input, int&) const override {
+        const std::string t = input.toStdString();
+        if (TypedNumber why = number_prefix_problem(f_, t); why != TypedNumber::Fits) {
+            lastRefused_ = why;
+            return Invalid;
+        }
+        return check_number(f_, t) == TypedNumber::Fits ? Acceptable : Intermediate;
+    }
+    // Why the last text was refused.
+    TypedNumber lastRefused() const { return lastRefused_; }
+    const FieldDef& field() const { return f_; }
+
+private:
+    FieldDef f_;
+    mutable TypedNumber lastRefused_ = TypedNumber::NotANumber;
+};
+
+// A short tip under a control that says why a keystroke was refused.
+void showTip(QWidget* w, const QString& text) {
+    QToolTip::showText(w->mapToGlobal(QPoint(0, w->height())), text, w);
+}
+
 } // namespace
+
+QString field_caption(QWidget* w) {
+    if (!w)
+        return "This entry";
+    QString text = w->property("caption").toString();
+    if (text.isEmpty())
+        text = w->accessibleName();
+    if (text.isEmpty() && w->window()) {
+        for (auto* l : w->window()->findChildren<QLabel*>())
+            if (l->buddy() == w) {
+                text = l->text();
+                // "&&" shows one "&"; a single "&" marks the access key.
+                text.replace("&&", QChar(0x1));
+                text.remove('&');
+                text.replace(QChar(0x1), "&");
+                break;
+            }
+    }
+    text = text.simplified();
+    // "Speed (mph)" reads "Speed" in a sentence; a caption that is only a
+    // parenthesis stays as it is.
+    static const QRegularExpression unit("\\s*\\([^()]*\\)$");
+    QString bare = text;
+    bare.remove(unit);
+    if (!bare.isEmpty())
+        text = bare;
+    while (text.endsWith(':'))
+        text.chop(1);
+    text = text.trimmed();
+    return text.isEmpty() ? QString("This entry") : text;
+}
+
+void apply_number_entry(QLineEdit* edit, const FieldDef& field) {
+    edit->setMaxLength(field.width);
+    auto* v = new NumberValidator(field, edit);
+    edit->setValidator(v);
+    QObject::connect(edit, &QLineEdit::inputRejected, edit, [edit, v] {
+        const bool full = edit->text().size() >= edit->maxLength();
+        showTip(edit, QString::fromStdString(number_message(field_caption(edit).toStdString(), v->field(),
+                                                            full ? TypedNumber::TooLarge : v->lastRefused())));
+    });
+}
+
+void apply_text_entry(QLineEdit* edit, int width) {
+    if (width > 0 && (edit->maxLength() > width))
+        edit->setMaxLength(width);
+    QObject::connect(edit, &QLineEdit::inputRejected, edit, [edit] {
+        const QString caption = field_caption(edit);
+        if (dynamic_cast<const YesNoValidator*>(edit->validator()))
+            showTip(edit, QString("%1 takes Y or N").arg(caption));
+        else if (edit->validator())
+            showTip(edit, QString("%1 takes at most %2 digits").arg(caption).arg(edit->maxLength()));
+        else if (edit->text().size() >= edit->maxLength())
+            showTip(edit, QString("%1 takes at most %2 characters").arg(caption).arg(edit->maxLength()));
+    });
+}
+
+bool ask_put_back(QWidget* parent, const std::string& why, bool fromShell) {
+    if (fromShell) {
+        inform(parent, why + "\nThe stored value is put back.", "WARNING", MsgIcon::Exclamation);
+        return true;
+    }
+    return askYesNo(parent, why + "\nPut back the stored value and close the window?", "CAUTION",
+                    MsgAnswer::Yes, MsgIcon::Question);
+}
 
 void apply_mask(QLineEdit* edit, const QString& mask, int fieldWidth) {
     if (mask.isEmpty()) {
@@ -72,6 +168,9 @@ struct FieldBinder::Binding {
     bool dirty = false;    // the user changed the control since it was shown or written
     bool vetoed = false;   // a check or the table refused the text below
     QString vetoText;
+    std::string vetoWhy;   // the message of that refusal ("" for a check's own)
+    int vetoRecno = 0;     // the record it was typed for
+    int width = 0;         // the most characters the control takes
 };
 
 FieldBinder::FieldBinder(std::shared_ptr<Table> table, RecnoFn recno, QWidget* owner)
@@ -117,7 +216,15 @@ std::unique_ptr<FieldBinder::Binding> FieldBinder::newBinding(int kind, const st
 QLineEdit* FieldBinder::bindLine(QLineEdit* w, const std::string& field, const QString& mask) {
     auto b = newBinding(Binding::Line, field, w);
     b->w = w;
-    apply_mask(w, mask, table_->field(field).width);
+    const FieldDef& def = table_->field(field);
+    if (b->numeric && (mask.isEmpty() || mask.count('X') == mask.size())) {
+        apply_number_entry(w, def);
+    } else {
+        apply_mask(w, mask, def.width);
+        // A mask never lets more in than the field holds.
+        apply_text_entry(w, def.width);
+    }
+    b->width = w->maxLength();
     Binding* raw = b.get();
     connect(w, &QLineEdit::textEdited, this, [raw] { raw->dirty = true; raw->vetoed = false; });
     w->installEventFilter(this);
@@ -128,12 +235,29 @@ QLineEdit* FieldBinder::bindLine(QLineEdit* w, const std::string& field, const Q
 QPlainTextEdit* FieldBinder::bindText(QPlainTextEdit* w, const std::string& field) {
     auto b = newBinding(Binding::Text, field, w);
     b->w = w;
+    b->width = table_->field(field).width;
     w->setTabChangesFocus(true);
     Binding* raw = b.get();
     connect(w, &QPlainTextEdit::textChanged, this, [this, raw] {
-        if (!loading_) {
-            raw->dirty = true;
-            raw->vetoed = false;
+        if (loading_)
+            return;
+        raw->dirty = true;
+        raw->vetoed = false;
+        // The box stops at the field's width: what goes past it is taken
+        // out again at once, where it was typed or pasted.
+        auto* t = static_cast<QPlainTextEdit*>(raw->w);
+        const QString text = t->toPlainText();
+        if (raw->width > 0 && text.size() > raw->width) {
+            QTextCursor c = t->textCursor();
+            const int over = static_cast<int>(text.size()) - raw->width;
+            const int end = std::max(c.position(), over);
+            loading_ = true;
+            c.setPosition(end - over);
+            c.setPosition(end, QTextCursor::KeepAnchor);
+            c.removeSelectedText();
+            t->setTextCursor(c);
+            loading_ = false;
+            showTip(t, QString("%1 takes at most %2 characters").arg(field_caption(t)).arg(raw->width));
         }
     });
     w->installEventFilter(this);
@@ -213,7 +337,27 @@ static QString textOf(QWidget* w) {
     return {};
 }
 
-bool FieldBinder::store(Binding& b, const std::string& text, bool& changed) {
+// What keeps `text` from being stored in the binding's field, as the
+// message to show ("" when it can be stored): the caption and what the field
+// takes on the first line, the table and field on the second.
+std::string FieldBinder::problem(Binding& b, const std::string& text) const {
+    const std::string caption = field_caption(b.w).toStdString();
+    const FieldDef& f = table_->field(b.field);
+    const std::string detail = table_->file().filename().string() + ", field " + upper(f.name);
+    if (b.numeric) {
+        TypedNumber why = check_number(f, text);
+        if (why != TypedNumber::Fits)
+            return number_message(caption, f, why) + ".\n(" + detail + ", numeric " + std::to_string(f.width) +
+                   "," + std::to_string(f.decimals) + ")";
+        return {};
+    }
+    if (auto ch = table_->unstorableChar(text))
+        return caption + ": The character \"" + *ch + "\" cannot be stored in this data set.\n(" + detail +
+               ", code page " + table_->codePageName() + ")";
+    return {};
+}
+
+bool FieldBinder::store(Binding& b, const std::string& text, bool& changed, bool quiet) {
     int r = recno();
     changed = false;
     if (!table_->valid(r))
@@ -230,7 +374,9 @@ bool FieldBinder::store(Binding& b, const std::string& text, bool& changed) {
         }
         changed = table_->raw(r, b.field) != before;
     } catch (const DbfError& e) {
-        inform(owner_, std::string("This entry cannot be stored: ") + e.what(), "ERROR", MsgIcon::Stop);
+        b.vetoWhy = field_caption(b.w).toStdString() + " could not be stored.\n" + e.what();
+        if (!quiet)
+            inform(owner_, b.vetoWhy, "ERROR", MsgIcon::Stop);
         return false;
     }
     return true;
@@ -239,6 +385,7 @@ bool FieldBinder::store(Binding& b, const std::string& text, bool& changed) {
 void FieldBinder::refuse(Binding& b) {
     b.vetoed = true;
     b.vetoText = textOf(b.w);
+    b.vetoRecno = recno();
     if (QPointer<QWidget> w = b.w)
         QTimer::singleShot(0, w, [w] {
             if (w)
@@ -259,7 +406,7 @@ void FieldBinder::runLeaveHooks(const std::string& field, bool changed) {
     }
 }
 
-bool FieldBinder::leave(Binding& b, bool fromFocusOut) {
+bool FieldBinder::leave(Binding& b, bool fromFocusOut, bool quiet) {
     if (inLeave_)
         return true;
     if (b.kind != Binding::Line && b.kind != Binding::Text) {
@@ -279,22 +426,34 @@ bool FieldBinder::leave(Binding& b, bool fromFocusOut) {
 
     QString qtext = textOf(b.w);
     // Already refused with this very text: do not ask again, keep refusing.
-    if (b.vetoed && qtext == b.vetoText && !fromFocusOut)
+    if (b.vetoed && qtext == b.vetoText && (!fromFocusOut || quiet))
         return false;
+    b.vetoed = false; // asked again: a check may put the stored value back
     std::string text = qtext.toStdString();
+    // A text the field cannot hold is refused before any check asks about it.
+    if (b.dirty) {
+        if (std::string why = problem(b, text); !why.empty()) {
+            b.vetoWhy = why;
+            if (!quiet)
+                inform(owner_, why, "ERROR", MsgIcon::Stop);
+            refuse(b);
+            return false;
+        }
+    }
     auto [lo, hi] = checks_.equal_range(b.field);
     std::vector<CheckFn> checks;
     for (auto it = lo; it != hi; ++it)
         checks.push_back(it->second);
     for (auto& c : checks) {
         if (!c(text)) {
+            b.vetoWhy.clear();
             refuse(b);
             return false;
         }
     }
     bool changed = false;
     if (b.dirty) {
-        if (!store(b, text, changed)) {
+        if (!store(b, text, changed, quiet)) {
             refuse(b);
             return false;
         }
@@ -308,7 +467,26 @@ bool FieldBinder::leave(Binding& b, bool fromFocusOut) {
     return true;
 }
 
-bool FieldBinder::commit() {
+// The window lost the activation while the field had the focus: the field
+// is left as by Tab (written, its hooks run), but nothing is asked. A text
+// that a check must see, or that the table would refuse, stays as typed
+// until the field is really left or the window closes.
+void FieldBinder::leaveQuietly(Binding& b) {
+    if (inLeave_ || !b.dirty || b.vetoed || checks_.count(b.field) || recno() == 0 || !b.w)
+        return;
+    if (std::string why = problem(b, textOf(b.w).toStdString()); !why.empty()) {
+        // Refused without a word for now, so a redisplay on the way back
+        // keeps the text; the real leave tells why.
+        b.vetoed = true;
+        b.vetoText = textOf(b.w);
+        b.vetoWhy = why;
+        b.vetoRecno = recno();
+        return;
+    }
+    leave(b, true, true);
+}
+
+bool FieldBinder::commitAll(bool quiet) {
     QWidget* focus = QApplication::focusWidget();
     for (auto& bp : bindings_) {
         Binding& b = *bp;
@@ -316,9 +494,52 @@ bool FieldBinder::commit() {
             continue;
         bool focusedWithCheck = b.w == focus && checks_.count(b.field);
         if (b.dirty || b.vetoed || focusedWithCheck) {
-            if (!leave(b, false))
+            if (!leave(b, false, quiet))
                 return false;
         }
+    }
+    return true;
+}
+
+bool FieldBinder::commit() { return commitAll(false); }
+
+std::string FieldBinder::refusal() const {
+    for (auto& bp : bindings_)
+        if (bp->vetoed) {
+            if (!bp->vetoWhy.empty())
+                return bp->vetoWhy;
+            return "What is typed in " + field_caption(bp->w).toStdString() + " cannot be stored.";
+        }
+    return {};
+}
+
+void FieldBinder::putBack() {
+    for (auto& bp : bindings_)
+        if ((bp->kind == Binding::Line || bp->kind == Binding::Text) && bp->vetoed)
+            show(*bp);
+}
+
+bool FieldBinder::commitToClose(bool fromShell) {
+    // Each refused text is put back after the offer (the shell: after the
+    // notice), and the commit tried again until every text is written or
+    // put back. The table's refusals are told in the offer itself.
+    while (!commitAll(true)) {
+        const std::string why = refusal();
+        QWidget* field = nullptr;
+        for (auto& bp : bindings_)
+            if (bp->vetoed)
+                field = bp->w;
+        if (!field)
+            return true; // nothing left to put back
+        if (!ask_put_back(owner_, why, fromShell)) {
+            if (QPointer<QWidget> w = field)
+                QTimer::singleShot(0, w, [w] {
+                    if (w)
+                        w->setFocus(Qt::OtherFocusReason);
+                });
+            return false;
+        }
+        putBack();
     }
     return true;
 }
@@ -409,8 +630,12 @@ void FieldBinder::show(Binding& b) {
 }
 
 void FieldBinder::load() {
+    // A refused text stays as typed while its record is shown (another
+    // field's hook redisplays the form, the window becomes active again):
+    // only the user mends it or puts the stored value back.
     for (auto& b : bindings_)
-        show(*b);
+        if (!(b->vetoed && b->vetoRecno == recno()))
+            show(*b);
     int r = recno();
     bool has = table_->valid(r);
     for (auto& [w, fn] : shows_) {
@@ -441,18 +666,19 @@ bool FieldBinder::eventFilter(QObject* obj, QEvent* ev) {
                 if (bp->group && bp->group->buttons().contains(qobject_cast<QAbstractButton*>(obj)))
                     b = bp.get();
         }
-        if (b && fe->reason() != Qt::PopupFocusReason) {
-            if (fe->reason() == Qt::ActiveWindowFocusReason) {
-                // The window lost the activation (another window, a message
-                // box): write what was typed, but ask nothing.
-                if (b->dirty && !checks_.count(b->field) && !inLeave_) {
-                    bool changed = false;
-                    if (recno() && store(*b, textOf(b->w).toStdString(), changed))
-                        b->dirty = false;
-                }
-            } else {
-                leave(*b, true);
-            }
+        if (b && fe->reason() == Qt::PopupFocusReason) {
+            // A menu of another window (a pad opened by its hot key) leaves
+            // the field as a switch to that window does; a list or menu of
+            // this window (a picker, the field's own menu) does not.
+            QWidget* popup = QApplication::activePopupWidget();
+            QWidget* from = popup ? popup->parentWidget() : nullptr;
+            if (from && b->w && from->window() != b->w->window())
+                leaveQuietly(*b);
+        } else if (b && fe->reason() == Qt::ActiveWindowFocusReason) {
+            // The window lost the activation (another window, a message box).
+            leaveQuietly(*b);
+        } else if (b) {
+            leave(*b, true);
         }
     }
     return QObject::eventFilter(obj, ev);

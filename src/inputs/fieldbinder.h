@@ -30,9 +30,23 @@
 //   returns false nothing is stored, the text stays as typed and the focus
 //   returns to the field; commit() then returns false. The check shows its
 //   own message.
+// - A box takes no more than its field holds: a text box stops at the
+//   field's width (or its mask), a box over an N or F field takes only a
+//   number within the field's width and decimals (a refused keystroke shows
+//   a tip that says what the field takes).
 // - A text the table cannot hold (a character its code page lacks, a number
-//   too large for a numeric field) is refused with a message; the text stays
-//   as typed and the focus stays, as with a failed check.
+//   out of the field's range) is refused with a message that names the field
+//   by its caption and says what it takes, the technical detail on a second
+//   line; the text stays as typed and the focus stays, as with a failed
+//   check.
+// - However a field is left its text is written once and its leave hooks
+//   run once: Tab, Enter, a click elsewhere, commit(), and also when the
+//   window loses the activation (another window, a menu of another window)
+//   while the field has the focus. On a lost activation nothing is asked:
+//   a text that a check or the table would refuse waits for the real leave.
+// - Closing: commitToClose() writes what is typed; when that is refused it
+//   offers to put back the stored value, so a refused value never keeps a
+//   window from closing.
 // - Enter in a one-line field moves on to the next field, as Tab does.
 // - A DbfError thrown by a hook or a pick is shown as a message, never
 //   passed on into the event loop.
@@ -69,6 +83,21 @@ struct PickRow;
 
 // Applies an entry mask to a line edit (see the rules above).
 void apply_mask(QLineEdit* edit, const QString& mask, int fieldWidth);
+// Lets a line edit take only the numbers an N or F field holds.
+void apply_number_entry(QLineEdit* edit, const FieldDef& field);
+// Lets a line edit take at most `width` characters (a shorter limit stays).
+void apply_text_entry(QLineEdit* edit, int width);
+
+// The caption a message uses for a control: its "caption" property, else
+// its accessible name, else the text of the label whose buddy it is (without
+// a trailing unit in parentheses or a colon); "This entry" when none.
+QString field_caption(QWidget* control);
+
+// The question of a window that closes while a text is refused: `why` (the
+// refusal), then whether to put back the stored value and close. From the
+// shell (Exit, a command that closes the windows) it only tells that the
+// stored value is put back, and returns true.
+bool ask_put_back(QWidget* parent, const std::string& why, bool fromShell);
 
 class FieldBinder : public QObject {
     Q_OBJECT
@@ -112,6 +141,17 @@ public:
     // the checks and leave hooks as a leave does. False when a check refused
     // or the table refused the text (the focus is then in that field).
     bool commit();
+    // commit() for closing the window. When a text is refused, asks whether
+    // to put back the stored value (the shell closing the window: tells that
+    // it does so) and puts it back; false when the user keeps the window
+    // open to mend the text (the focus is then in the field).
+    bool commitToClose(bool fromShell);
+    // What keeps the field being typed in from being written ("" when
+    // nothing): the message of its refusal.
+    std::string refusal() const;
+    // Shows the stored value again in every field whose text was refused or
+    // not yet written.
+    void putBack();
     // Shows every bound control and display value from the current record.
     void load();
     // Disables one field's control (beyond the rule for "no record").
@@ -126,8 +166,11 @@ private:
     std::unique_ptr<Binding> newBinding(int kind, const std::string& field, QObject* named, bool numeric = true);
     Binding* find(QObject* w);
     Binding* findField(const std::string& field);
-    bool leave(Binding& b, bool fromFocusOut);
-    bool store(Binding& b, const std::string& text, bool& changed);
+    bool leave(Binding& b, bool fromFocusOut, bool quiet = false);
+    void leaveQuietly(Binding& b);
+    bool store(Binding& b, const std::string& text, bool& changed, bool quiet = false);
+    std::string problem(Binding& b, const std::string& text) const;
+    bool commitAll(bool quiet);
     void show(Binding& b);
     void refuse(Binding& b);
     void runLeaveHooks(const std::string& field, bool changed);

@@ -7,6 +7,7 @@
 #include "app/common/msgbox.h"
 #include "datasets/inputtables.h"
 #include "inputs/input_editors.h"
+#include "inputs/input_opens.h"
 #include "inputs/undelete.h"
 
 #include <QApplication>
@@ -41,7 +42,7 @@ void run_input_editor(AppContext& ctx, const std::string& form) {
         return;
     }
     try {
-        open_for_command(ctx.state, ctx.areas, input_command_of(form));
+        open_for_command(ctx.state, ctx.areas, editor_opens(form));
         EditorWindow* w = make_input_editor(form, ctx.areas, ctx.mainWindow);
         if (w)
             show_editor(ctx, w);
@@ -52,7 +53,7 @@ void run_input_editor(AppContext& ctx, const std::string& form) {
 
 void run_undelete(AppContext& ctx, const std::string& bar) {
     try {
-        open_for_command(ctx.state, ctx.areas, "Browse:" + bar);
+        open_for_command(ctx.state, ctx.areas, browse_opens(bar));
         std::unique_ptr<UndeleteForm> f(make_undelete_form(bar, ctx.areas, ctx.mainWindow));
         if (!f)
             return;

@@ -166,6 +166,14 @@ EditorDef implmnts_def() {
 
 // ------------------------------------------------------------------ editor
 
+// A computed value a field cannot hold, told by the field's caption; the
+// table and field follow on a second line.
+std::string does_not_fit(EditorWindow& w, const char* field, double v) {
+    return field_caption(w.control(field)).toStdString() + " cannot hold the calculated value " +
+           QString::number(v, 'g', 12).toStdString() + ".\n(" + w.table()->file().filename().string() +
+           ", field " + upper(field) + ", " + std::to_string(w.table()->field(field).width) + " characters)";
+}
+
 class MachineEditor : public EditorWindow {
 public:
     MachineEditor(Kind kind, EditorDef s, WorkAreas& wa, std::shared_ptr<Table> table,
@@ -359,8 +367,7 @@ private:
         int r = cursor().recno();
         auto text = numtext(v, decimals, table()->field(field).width);
         if (!text) {
-            inform(this, "The calculated value " + std::to_string(v) + " does not fit the field " + field + ".",
-                   "ERROR", MsgIcon::Stop);
+            inform(this, does_not_fit(*this, field, v), "ERROR", MsgIcon::Stop);
             return false;
         }
         table()->setStr(r, field, *text);
@@ -668,6 +675,8 @@ public:
         unitCopy("ftntrans", {}, "/hour");
         unitCopy("fullut", {}, "/year");
         binder().onLeave("unit", [this](bool) { redisplay(); });
+        // The units-per-hour box is labelled "OR"; messages name it so.
+        control("ftntrans")->setProperty("caption", "Units per Hour");
         binder().onLeave("transftn", [this](bool changed) { timeLeft("transftn", "ftntrans", changed); });
         binder().onLeave("ftntrans", [this](bool changed) { timeLeft("ftntrans", "transftn", changed); });
     }
@@ -735,8 +744,7 @@ private:
             if (text)
                 table()->setStr(r, partner, *text);
             else
-                inform(this, std::string("The reciprocal does not fit the field ") + partner + ".", "ERROR",
-                       MsgIcon::Stop);
+                inform(this, does_not_fit(*this, partner, 1.0 / x), "ERROR", MsgIcon::Stop);
         }
         if (x == 0) {
             setOperation(false);

@@ -3,7 +3,7 @@
 // the marks one by one in a grid, clear every mark at once, and edit rows.
 //
 // Use (the menu's "Browse:<bar>" commands do this):
-//   open_for_command(st, wa, "Browse:Labor");   // shows deleted rows, runs U4/U5
+//   open_for_command(st, wa, browse_opens("Labor")); // shows deleted rows, runs U4/U5
 //   UndeleteForm* f = make_undelete_form("Labor", wa, parent);
 //   f->exec();                                   // hides deleted rows again on close
 //

@@ -132,14 +132,19 @@ std::filesystem::path DeviceFile::writeTempfile(const std::filesystem::path& wor
     auto tmp = file;
     tmp += ".part";
     {
+        // One left behind (or a link planted under its name) is removed,
+        // not written through.
+        std::error_code gone;
+        std::filesystem::remove(tmp, gone);
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         if (!out)
             throw DbfError(file, "cannot be written");
         for (const auto& l : lines_)
             out << to_utf8(l) << '\n';
-        out.flush();
+        // Closing writes what the stream still holds; its failure (a full
+        // disk) counts like that of any write.
+        out.close();
         if (!out) {
-            out.close();
             std::error_code ec;
             std::filesystem::remove(tmp, ec);
             throw DbfError(file, "cannot be written");

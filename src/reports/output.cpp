@@ -1,7 +1,15 @@
 #include "reports/output.h"
 
+#include "datasets/dbf.h"
 #include "datasets/numtext.h"
 #include "reports/reportlines.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tavo {
 
@@ -67,6 +75,84 @@ std::optional<std::string> print_file_name(std::string_view typed,
     if (p.parent_path() != folder || p.filename() != file)
         return std::nullopt;
     return file;
+}
+
+bool unusable_output_name(const std::filesystem::path& file) {
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0)
+        return false; // not there (or not reachable: the write will say why)
+    return !S_ISREG(st.st_mode);
+}
+
+namespace {
+
+std::string errno_text(int err) { return std::strerror(err); }
+
+// Fails with the errno of a failed call on `file`.
+[[noreturn]] void fail(const std::filesystem::path& file, int err) {
+    throw DbfError(file, errno_text(err));
+}
+
+} // namespace
+
+void save_output_file(const std::filesystem::path& file, std::string_view bytes) {
+    if (unusable_output_name(file))
+        throw DbfError(file, "it is a link or a folder, not a plain file");
+    std::filesystem::path folder = file.parent_path();
+    if (folder.empty())
+        folder = ".";
+    const std::filesystem::path tmp = folder / ("." + file.filename().string() + ".part");
+    ::unlink(tmp.c_str()); // one left by a killed write; never followed
+    // A replaced report keeps the permissions of the old one.
+    mode_t mode = 0644;
+    struct stat old {};
+    if (::lstat(file.c_str(), &old) == 0)
+        mode = old.st_mode & 07777;
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0)
+        fail(file, errno);
+    int err = 0;
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0 && !err) {
+        if (auto& hook = Table::writeFaultHook()) {
+            if ((err = hook(file)) != 0)
+                break;
+        }
+        const ssize_t w = ::write(fd, p, left);
+        if (w < 0) {
+            if (errno != EINTR)
+                err = errno;
+            continue;
+        }
+        if (w == 0) {
+            err = ENOSPC;
+            break;
+        }
+        p += w;
+        left -= static_cast<std::size_t>(w);
+    }
+    if (!err && ::fsync(fd) != 0)
+        err = errno;
+    if (::close(fd) != 0 && !err)
+        err = errno;
+    // The name may have become a link while the text was written.
+    if (!err && unusable_output_name(file)) {
+        ::unlink(tmp.c_str());
+        throw DbfError(file, "it is a link or a folder, not a plain file");
+    }
+    if (!err && ::rename(tmp.c_str(), file.c_str()) != 0)
+        err = errno;
+    if (err) {
+        ::unlink(tmp.c_str());
+        fail(file, err);
+    }
+    // The new name itself must last a power cut too.
+    const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
 }
 
 } // namespace tavo

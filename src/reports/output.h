@@ -73,4 +73,18 @@ std::optional<std::string> print_file_name(std::string_view typed,
 
 inline constexpr int print_file_name_width = 10;
 
+// True when `file` is there but is no plain file that a report may replace:
+// a symbolic link (even one to a plain file, which may lie outside the
+// reports folder), a folder or a device. A missing file is usable.
+bool unusable_output_name(const std::filesystem::path& file);
+
+// Writes `bytes` as `file`, whole or not at all: into a hidden temporary
+// file beside it (opened without following links), every write checked,
+// synced, then renamed over the name. A failure (a full disk, a link
+// planted under the name) leaves an old file of the name as it was and
+// throws DbfError naming the file, its reason the system's error text. The
+// store's write-fault hook (Table::writeFaultHook) is asked before each
+// write, so tests can fail one.
+void save_output_file(const std::filesystem::path& file, std::string_view bytes);
+
 } // namespace tavo

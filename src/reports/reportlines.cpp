@@ -40,32 +40,19 @@ bool ascii_only(std::string_view s) {
     return true;
 }
 
-// Stores one printed line in `rptline`. A name read from a table of another
-// code page may hold a character that this table's code page cannot store
-// (a box-drawing character of a cp437 table in a cp1252 table); it prints as "?"
-// instead of failing the whole report. Other store errors go to the caller.
-void store_line(Table& rpt, int rec, const std::string& text) {
-    try {
-        rpt.setStr(rec, rptline_field, text);
-        return;
-    } catch (const DbfError&) {
-        if (ascii_only(text))
-            throw;
-    }
+// The text of one printed line as `rptline` stores it. A name read from a
+// table of another code page may hold a character that this table's code
+// page cannot store (a box-drawing character of a cp437 table in a cp1252
+// table); it prints as "?" instead of failing the whole report.
+std::string printable(const Table& rpt, const std::string& text) {
+    if (ascii_only(text) || rpt.canHold(text))
+        return text;
     std::string safe;
     for (char32_t c : to_u32(text)) {
         const std::string ch = to_utf8(std::u32string_view(&c, 1));
-        if (c >= 0x80) {
-            try {
-                rpt.setStr(rec, rptline_field, ch);
-            } catch (const DbfError&) {
-                safe += '?';
-                continue;
-            }
-        }
-        safe += ch;
+        safe += c >= 0x80 && !rpt.canHold(ch) ? std::string("?") : ch;
     }
-    rpt.setStr(rec, rptline_field, safe);
+    return safe;
 }
 
 } // namespace
@@ -97,24 +84,44 @@ bool opens_group(std::string_view line, LoadRule rule) {
     return false;
 }
 
-void load_report_lines(const DeviceFile& dev, Table& rpt, LoadRule rule) {
-    rpt.zap();
+namespace {
+
+// Loads the lines (the device file's, as UTF-8) into `rpt`; see
+// load_report_lines.
+void load_lines(const std::vector<std::string>& lines, const DeviceFile& dev, Table& rpt, LoadRule rule) {
     const bool hasTn = rule != LoadRule::Plain && rpt.hasField(tn_field);
     const bool hasMark = rpt.hasField(pgstart_field);
+    std::vector<std::string> fields{rptline_field};
+    if (hasMark)
+        fields.push_back(pgstart_field);
+    const std::size_t tnAt = fields.size();
+    if (hasTn)
+        fields.push_back(tn_field);
+    // The lines are built in memory and the table rewritten once, so a
+    // failure leaves the report of the run before whole.
+    const std::vector<int>& starts = dev.pageStarts();
+    std::size_t nextStart = 0;
     int counter = 0;
-    for (int i = 0; i < dev.lineCount(); ++i) {
-        const std::string text = dev.line(i);
-        const int rec = rpt.appendBlank();
-        if (!text.empty())
-            store_line(rpt, rec, text);
-        if (hasMark && dev.pageStart(i))
-            rpt.setLogical(rec, pgstart_field, true);
+    rpt.replaceRecords(fields, static_cast<int>(lines.size()), [&](int rec, std::vector<std::string>& texts) {
+        const int i = rec - 1;
+        const std::string& text = lines[i];
+        texts[0] = printable(rpt, text);
+        while (nextStart < starts.size() && starts[nextStart] < i)
+            ++nextStart;
+        if (hasMark && nextStart < starts.size() && starts[nextStart] == i)
+            texts[1] = "T";
         if (hasTn) {
             if (opens_group(text, rule))
                 ++counter;
-            rpt.setStr(rec, tn_field, std::to_string(counter));
+            texts[tnAt] = std::to_string(counter);
         }
-    }
+    });
+}
+
+} // namespace
+
+void load_report_lines(const DeviceFile& dev, Table& rpt, LoadRule rule) {
+    load_lines(dev.lines(), dev, rpt, rule);
 }
 
 std::vector<FieldDef> report_line_fields(std::string_view table) {
@@ -139,13 +146,14 @@ std::shared_ptr<Table> load_device_file(DeviceFile& dev, const AppState& st, Wor
         rpt->addFields(missing);
     // A table of an older install may hold narrower lines than this report
     // writes; widen it (up to the 254 a text field holds) so no line is cut.
+    const std::vector<std::string> lines = dev.lines();
     int widest = 0;
-    for (int i = 0; i < dev.lineCount(); ++i)
-        widest = std::max(widest, columns(dev.line(i)));
+    for (const auto& l : lines)
+        widest = std::max(widest, columns(l));
     const FieldDef& line = rpt->field(rptline_field);
     if (line.type == 'C' && widest > line.width && line.width < rptline_width)
         rpt->widenField(rptline_field, std::min(widest, rptline_width));
-    load_report_lines(dev, *rpt, rule);
+    load_lines(lines, dev, *rpt, rule);
     dev.clear();
     DeviceFile::eraseTempfile(st.work_path);
     return rpt;
@@ -212,7 +220,11 @@ int widest_line(const std::vector<ReportLine>& lines) {
 }
 
 std::string report_text(const std::vector<ReportLine>& lines) {
+    std::size_t size = 0;
+    for (const auto& l : lines)
+        size += l.text.size() + 1;
     std::string out;
+    out.reserve(size);
     for (const auto& l : lines) {
         out += rtrim(l.text);
         out += '\n';

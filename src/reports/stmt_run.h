@@ -65,6 +65,9 @@ public:
     // builds it instead (cdsumprt) when a name callback was given.
     void endbudrun(const RunContext& ctx, RunState& st) override;
     void prtwfout(const RunContext&, RunState&) override {}
+    // The table printers read each budget's quantities from st.usage, so the
+    // usage fields are written once, at the end of the run.
+    bool reads_usage_tables() const override { return false; }
 
     int printedBudgets() const { return printed_; }
     // The spreadsheet file written, when one was.

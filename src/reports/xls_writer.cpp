@@ -1,6 +1,7 @@
 #include "reports/xls_writer.h"
 
 #include "datasets/dbf.h"
+#include "reports/output.h"
 
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-output-stdio.h>
@@ -212,6 +213,10 @@ void write_xls(const std::filesystem::path& file, const XlsSheet& sheet) {
     for (const auto& r : sheet.rows)
         if (r.size() > static_cast<std::size_t>(xls_max_cols))
             throw DbfError(file, "has more columns than a worksheet holds (256)");
+    // A link planted under the name would be replaced, not followed, by the
+    // rename below; it is refused all the same, as a text report's is.
+    if (unusable_output_name(file))
+        throw DbfError(file, "it is a link or a folder, not a plain file");
     const std::vector<std::uint8_t> stream = xls_workbook_stream(sheet);
     init_gsf();
     auto tmp = file;
@@ -237,6 +242,10 @@ void write_xls(const std::filesystem::path& file, const XlsSheet& sheet) {
     if (!ok) {
         std::filesystem::remove(tmp, ec);
         throw DbfError(file, "cannot be written");
+    }
+    if (unusable_output_name(file)) {
+        std::filesystem::remove(tmp, ec);
+        throw DbfError(file, "it is a link or a folder, not a plain file");
     }
     std::filesystem::rename(tmp, file, ec);
     if (ec) {

@@ -239,6 +239,12 @@ TEST_F(BudgetUtilities, WholeFarmPlanStoresTheUnitsAsTyped) {
         EXPECT_TRUE(m->setData(m->index(0, 3), "120.5", Qt::EditRole));
         EXPECT_TRUE(m->setData(m->index(1, 3), "some", Qt::EditRole));
         EXPECT_FALSE(m->setData(m->index(0, 1), "renamed", Qt::EditRole));
+        // The cell editor stops at the field's ten characters.
+        d->grid()->edit(m->index(0, 3));
+        auto* cell = d->grid()->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->maxLength(), 10);
+        d->grid()->setFocus();
         press(d, "ok");
     });
     ASSERT_TRUE(ran);

@@ -168,8 +168,8 @@ TEST_F(UsageAllOrNone, AFailedWritePutsBackTheTablesAlreadyWritten) {
     Table::writeFaultHook() = nullptr;
     EXPECT_NE(err.find("labor.dbf"), std::string::npos) << err;
     EXPECT_NE(err.find("cannot write"), std::string::npos) << err;
-    // products was written (its run and header), then put back.
-    EXPECT_GE(std::count(written.begin(), written.end(), "products.dbf"), 3) << written.size();
+    // products was written (its run of rows), then put back.
+    EXPECT_GE(std::count(written.begin(), written.end(), "products.dbf"), 2) << written.size();
     expect_unchanged();
     // The next run, with the fault gone, writes every table.
     EXPECT_EQ(run(), "");

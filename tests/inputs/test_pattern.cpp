@@ -255,17 +255,21 @@ TEST_F(BinderTest, TextTheTableCannotHoldIsRefusedWithAMessage) {
     EXPECT_EQ(trac->str(1, "name"), "Kubota");
 }
 
-TEST_F(BinderTest, NumericFieldTakesTheNumericValueOfTheText) {
+TEST_F(BinderTest, NumericFieldTakesOnlyTheNumbersItsFieldHolds) {
+    // torpu is numeric, one digit: a letter, a second digit, a sign and a
+    // point are refused as they are typed; what is left is stored.
     struct Case {
         const char* typed;
-        double stored;
+        const char* raw; // the field's bytes afterwards
         const char* shows;
     };
-    for (auto c : {Case{"2", 2, "2"}, Case{"x", 0, "0"}, Case{"", 0, ""}}) {
+    for (auto c : {Case{"2", "2", "2"}, Case{"x", " ", ""}, Case{"25", "2", "2"}, Case{"-3", "3", "3"},
+                   Case{"4.5", "4", "4"}, Case{"", " ", ""}}) {
         typeInto(torpu, c.typed);
-        EXPECT_EQ(trac->num(1, "torpu"), c.stored) << c.typed;
+        EXPECT_EQ(trac->raw(1, "torpu"), c.raw) << c.typed;
         EXPECT_EQ(torpu->text(), c.shows) << c.typed;
     }
+    EXPECT_TRUE(hook.shown.empty()); // refused keystrokes ask nothing
 }
 
 TEST_F(BinderTest, CommitWritesWhatIsBeingTyped) {

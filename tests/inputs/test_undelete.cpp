@@ -2,6 +2,7 @@
 #include "input_fixture.h"
 
 #include "inputs/browsegrid.h"
+#include "inputs/input_opens.h"
 #include "inputs/undelete.h"
 
 #include <QAbstractItemModel>
@@ -36,7 +37,7 @@ protected:
     }
 
     std::unique_ptr<UndeleteForm> form(const std::string& bar) {
-        open_for_command(ctx.state, ctx.areas, "Browse:" + bar);
+        open_for_command(ctx.state, ctx.areas, browse_opens(bar));
         return std::unique_ptr<UndeleteForm>(make_undelete_form(bar, ctx.areas, nullptr));
     }
 };

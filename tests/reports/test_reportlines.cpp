@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
 
 namespace {
@@ -207,6 +208,45 @@ TEST(ReportLines, TableWithoutPageMarkGetsOne) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].text, "a b");
     EXPECT_TRUE(lines[1].pageStart);
+}
+
+TEST(ReportLines, LoadIsOneRewriteAndAFailedOneLeavesTheReportBefore) {
+    fixture::TempDir dir;
+    AppState st;
+    st.work_path = dir.path();
+    WorkAreas wa;
+    DeviceFile d;
+    budget_table(d, 1, "C");
+    load_device_file(d, st, wa, "table4");
+    const Strings before = column(*wa.at(area::reportlines), "rptline");
+    ASSERT_EQ(before.size(), 7u);
+
+    DeviceFile e;
+    for (int b = 2; b <= 40; ++b)
+        budget_table(e, b, "C");
+    const IoCounts calls = Table::ioCounts();
+    load_device_file(e, st, wa, "table4");
+    EXPECT_EQ(wa.at(area::reportlines)->recCount(), 39 * 7);
+    // The lines reach the file in one write, through a temporary file.
+    EXPECT_EQ(Table::ioCounts().write - calls.write, 1u);
+    EXPECT_EQ(Table::ioCounts().rename - calls.rename, 1u);
+    const Strings loaded = column(*wa.at(area::reportlines), "rptline");
+
+    DeviceFile f;
+    budget_table(f, 41, "C");
+    Table::writeFaultHook() = [](const fs::path&) { return ENOSPC; };
+    try {
+        load_device_file(f, st, wa, "table4");
+        ADD_FAILURE() << "the full disk went unreported";
+    } catch (const DbfError& err) {
+        EXPECT_EQ(err.file().filename(), "table4.dbf") << err.what();
+    }
+    Table::writeFaultHook() = nullptr;
+    EXPECT_EQ(column(*wa.at(area::reportlines), "rptline"), loaded);
+    wa.closeAll();
+    EXPECT_EQ(column(*Table::open(dir / "table4.dbf"), "rptline"), loaded); // as the file holds it
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().extension(), ".dbf") << entry.path();
 }
 
 ReportLine L(bool start = false, std::string tn = "") { return {"x", std::move(tn), start}; }

@@ -131,41 +131,6 @@ int delete_budget(BudgetTables& t, int abudRec) {
     return marked;
 }
 
-std::optional<Date> parse_mdy(std::string_view text) {
-    std::string t = trim(text);
-    if (t.find_first_not_of(" /") == std::string::npos)
-        return Date{};
-    int parts[3] = {0, 0, 0};
-    int digits[3] = {0, 0, 0};
-    int k = 0;
-    for (char c : t) {
-        if (c == '/') {
-            if (++k > 2)
-                return std::nullopt;
-        } else if (c >= '0' && c <= '9') {
-            if (++digits[k] > 4)
-                return std::nullopt;
-            parts[k] = parts[k] * 10 + (c - '0');
-        } else if (c != ' ') {
-            return std::nullopt;
-        }
-    }
-    if (k != 2 || !digits[0] || !digits[1] || !digits[2] || digits[0] > 2 || digits[1] > 2 ||
-        digits[2] == 3)
-        return std::nullopt;
-    int m = parts[0], d = parts[1], y = parts[2];
-    if (digits[2] <= 2)
-        y += y < 50 ? 2000 : 1900;
-    static const int mdays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (m < 1 || m > 12 || y < 1)
-        return std::nullopt;
-    bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    int dim = mdays[m - 1] + (m == 2 && leap ? 1 : 0);
-    if (d < 1 || d > dim)
-        return std::nullopt;
-    return Date{y, m, d};
-}
-
 bool valid_month(std::string_view text) {
     double v = numval(text);
     return v > 0 && v <= 12;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "datasets/dbf.h"
+#include "datasets/fieldtext.h" // parse_mdy: dates as typed on the pages
 
 #include <memory>
 #include <optional>
@@ -93,14 +94,6 @@ int add_child_row(Table& child, BudPage page, std::string_view key);
 // deleted, then the budget's `abud` row. Returns the number of child rows
 // marked.
 int delete_budget(BudgetTables& t, int abudRec);
-
-// ---- dates as typed ------------------------------------------------------------
-
-// A date as the user types it: month/day/year ("03/01/24", "3/1/24", a
-// four-digit year also). A blank text, or one of blanks and slashes only, is
-// the empty date. A two-digit year below 50 lies in the 2000s, any other in
-// the 1900s. nullopt when the text is not a calendar date.
-std::optional<Date> parse_mdy(std::string_view text);
 
 // ---- Title page rules --------------------------------------------------------
 

@@ -3,6 +3,7 @@
 
 #include "app/common/help.h"
 #include "app/common/msgbox.h"
+#include "app/core/command_opens.h"
 #include "datasets/numtext.h"
 #include "datasets/workareas.h"
 #include "datasets/worktables.h"
@@ -109,7 +110,7 @@ void BudSelectDialog::openTables() {
     auto a = ctx_.areas.at(area::abud);
     const bool ok = t && a && upper(t->file().stem().string()) == "WHICHTAB" &&
                     upper(a->file().stem().string()) == "ABUD" && ctx_.areas.order(area::abud);
-    if (!ok) open_for_command(ctx_.state, ctx_.areas, "Budget Reports");
+    if (!ok) open_for_command(ctx_.state, ctx_.areas, CommandId::BudgetReports);
 }
 
 void BudSelectDialog::fillLists() {
@@ -233,7 +234,7 @@ void BudSelectDialog::clearMarks() {
 
 void run_budselect(AppContext& ctx, const std::function<int(QDialog&)>& exec) {
     const bool opened = open_select_tables(ctx, [&ctx] {
-        open_for_command(ctx.state, ctx.areas, "Budget Reports");
+        open_for_command(ctx.state, ctx.areas, CommandId::BudgetReports);
         auto sel = ctx.areas.at(area::whichtab);
         auto a = ctx.areas.at(area::abud);
         if (!sel) throw DbfError(work_table(ctx.state, "whichtab"), "table is not open");

@@ -1,6 +1,7 @@
 #include "reports/ui/outputdialogs.h"
 
 #include "app/common/msgbox.h"
+#include "datasets/dbf.h"
 
 #include <QDir>
 #include <QGridLayout>
@@ -10,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -174,6 +174,16 @@ void PrintToFileDialog::ok() {
         field_->setFocus();
         return;
     }
+    // A link planted under the name would send the report to its target,
+    // which may lie outside the reports folder: such a name is refused.
+    if (unusable_output_name(folder_ / *name)) {
+        inform(this,
+               "\"" + *name + "\" in the reports folder is a link or a folder, not a file: type another name",
+               "ERROR", MsgIcon::Stop);
+        field_->clear();
+        field_->setFocus();
+        return;
+    }
     std::error_code ec;
     if (std::filesystem::exists(folder_ / *name, ec)) {
         if (!askYesNo(this, "File Already Exists: Replace it ?", "CAUTION", MsgAnswer::No,
@@ -231,21 +241,19 @@ void PrintCancelledWindow::mousePressEvent(QMouseEvent*) {
 // --- the output file ------------------------------------------------------------
 
 bool write_report_file(QWidget* parent, const std::filesystem::path& file, const std::string& text) {
-    QSaveFile f(QString::fromStdString(file.string()));
-    QString why;
-    if (!f.open(QIODevice::WriteOnly)) {
-        why = f.errorString();
-    } else if (f.write(text.data(), static_cast<qint64>(text.size())) !=
-               static_cast<qint64>(text.size())) {
-        why = f.errorString();
-        f.cancelWriting();
-    } else if (!f.commit()) {
-        why = f.errorString();
-    }
-    if (why.isEmpty())
+    // Every write is checked before the file replaces its name: a write that
+    // fails (a full disk) leaves an old report as it was.
+    std::error_code ec;
+    const bool had = std::filesystem::is_regular_file(std::filesystem::symlink_status(file, ec));
+    try {
+        save_output_file(file, text);
         return true;
-    inform(parent, "Cannot write the file " + file.string() + ": " + why.toStdString(), "ERROR",
-           MsgIcon::Stop);
+    } catch (const DbfError& e) {
+        inform(parent,
+               "Cannot write the file " + file.string() + ": " + e.reason() +
+                   (had ? " (the file there before is kept)" : ""),
+               "ERROR", MsgIcon::Stop);
+    }
     return false;
 }
 

@@ -88,8 +88,8 @@ private:
     QTimer* timer_ = nullptr;
 };
 
-// Writes `text` to `file` through a QSaveFile (all or nothing). On failure
-// shows a message naming the file and returns false.
+// Writes `text` to `file` all or nothing (save_output_file). On failure
+// shows a message naming the file and the reason and returns false.
 bool write_report_file(QWidget* parent, const std::filesystem::path& file, const std::string& text);
 
 } // namespace tavo

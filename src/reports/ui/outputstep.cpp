@@ -13,7 +13,12 @@
 #include <QPrinter>
 #include <QScreen>
 
+#include <cstring>
+#include <fstream>
 #include <stdexcept>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace tavo {
 
@@ -36,6 +41,33 @@ void fit_preview(QPrintPreviewDialog& dlg, QWidget* parent) {
     if (auto* w = dlg.findChild<QPrintPreviewWidget*>())
         w->fitToWidth();
 }
+
+namespace {
+
+// True when the file ends with the end mark of a PDF document, which the
+// writer puts last: a file cut short by a full disk lacks it.
+bool whole_document(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    if (size <= 0)
+        return false;
+    const std::streamoff tail = std::min<std::streamoff>(size, 64);
+    std::string end(static_cast<std::size_t>(tail), '\0');
+    in.seekg(size - tail);
+    if (!in.read(end.data(), tail))
+        return false;
+    return end.find("%%EOF") != std::string::npos;
+}
+
+bool synced(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+} // namespace
 
 QtOutputSinks::QtOutputSinks(QWidget* parent, std::filesystem::path reportsFolder,
                              std::function<void()> refresh)
@@ -70,13 +102,56 @@ bool QtOutputSinks::print(const std::vector<ReportLine>& lines, const ReportLayo
         exec(w);
         return false;
     }
-    if (render_report(p, lines, layout) == 0) {
-        // The chosen printer (or its output file) could not be drawn on:
-        // nothing was printed, so the step must not count as done.
-        const QString where = p.outputFileName().isEmpty() ? p.printerName() : p.outputFileName();
-        inform(parent_, "The report cannot be printed on " + where.toStdString(), "ERROR",
-               MsgIcon::Stop);
+    if (p.outputFileName().isEmpty()) {
+        if (render_report(p, lines, layout) == 0) {
+            // The chosen printer could not be drawn on: nothing was printed,
+            // so the step must not count as done.
+            inform(parent_, "The report cannot be printed on " + p.printerName().toStdString(), "ERROR",
+                   MsgIcon::Stop);
+            return false;
+        }
+        return true;
+    }
+    return printToFile(p, lines, layout);
+}
+
+bool QtOutputSinks::printToFile(QPrinter& p, const std::vector<ReportLine>& lines,
+                                const ReportLayout& layout) {
+    // Printing to a file goes through a hidden temporary file beside it, and
+    // the file takes its name only when the whole document is on disk: the
+    // PDF writer reports no failed write (a full disk leaves a cut file and
+    // a printer that says all went well).
+    const QString chosen = p.outputFileName();
+    const std::filesystem::path file = chosen.toStdString();
+    auto fail = [&](const std::string& why) {
+        inform(parent_, "Cannot write the file " + file.string() + ": " + why, "ERROR", MsgIcon::Stop);
         return false;
+    };
+    if (unusable_output_name(file))
+        return fail("it is a link or a folder, not a plain file");
+    const std::filesystem::path tmp = file.parent_path() / ("." + file.filename().string() + ".part");
+    std::error_code ec;
+    std::filesystem::remove(tmp, ec);
+    p.setOutputFileName(QString::fromStdString(tmp.string()));
+    const int pages = render_report(p, lines, layout);
+    p.setOutputFileName(chosen);
+    if (pages == 0) {
+        std::filesystem::remove(tmp, ec);
+        inform(parent_, "The report cannot be printed on " + chosen.toStdString(), "ERROR", MsgIcon::Stop);
+        return false;
+    }
+    if (!whole_document(tmp) || !synced(tmp)) {
+        std::filesystem::remove(tmp, ec);
+        return fail("the document could not be written whole (is the disk full?)");
+    }
+    if (unusable_output_name(file)) {
+        std::filesystem::remove(tmp, ec);
+        return fail("it is a link or a folder, not a plain file");
+    }
+    std::filesystem::rename(tmp, file, ec);
+    if (ec) {
+        std::filesystem::remove(tmp, ec);
+        return fail(ec.message());
     }
     return true;
 }

@@ -51,6 +51,9 @@ public:
     std::chrono::milliseconds cancelledTimeout{std::chrono::seconds(60)};
 
 private:
+    // Printing to a file (the printer's output file): whole or not at all.
+    bool printToFile(QPrinter& p, const std::vector<ReportLine>& lines, const ReportLayout& layout);
+
     QWidget* parent_;
     std::filesystem::path folder_;
     std::function<void()> refresh_;

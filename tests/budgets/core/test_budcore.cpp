@@ -315,24 +315,3 @@ TEST(CategoryJump, FindsFirstInputOfThePickedCategoryNotANamePrefix) {
     EXPECT_EQ(first_input_of_category(*in, order.recs(), 0), 0);
 }
 
-TEST(ParseMdy, Table) {
-    struct Case { const char* text; int y, m, d; bool ok; };
-    const Case cases[] = {
-        {"03/01/24", 2024, 3, 1, true}, {"3/1/24", 2024, 3, 1, true},
-        {"12/31/99", 1999, 12, 31, true}, {"01/15/49", 2049, 1, 15, true},
-        {"01/15/50", 1950, 1, 15, true}, {"02/29/24", 2024, 2, 29, true},
-        {"02/29/2023", 0, 0, 0, false}, {"02/29/00", 2000, 2, 29, true},
-        {"06/05/2031", 2031, 6, 5, true}, {"", 0, 0, 0, true},
-        {"  /  /  ", 0, 0, 0, true}, {"13/01/24", 0, 0, 0, false},
-        {"00/10/24", 0, 0, 0, false}, {"04/31/24", 0, 0, 0, false},
-        {"4/1", 0, 0, 0, false}, {"ab/01/24", 0, 0, 0, false},
-        {"1/1/1/1", 0, 0, 0, false}, {"01/01/245", 0, 0, 0, false},
-    };
-    for (const Case& c : cases) {
-        auto d = parse_mdy(c.text);
-        ASSERT_EQ(d.has_value(), c.ok) << c.text;
-        if (d) {
-            EXPECT_EQ(*d, (Date{c.y, c.m, c.d})) << c.text;
-        }
-    }
-}

@@ -5,6 +5,7 @@
 #include "budgets/core/budpack.h"
 
 #include "core/appstate.h"
+#include "app/core/command_opens.h"
 #include "app/core/setops.h"
 #include "budgets/core/budcore.h"
 #include "budgets/core/budutil.h"
@@ -127,7 +128,7 @@ struct CrashSet {
         }
         {
             WorkAreas wa;
-            open_for_command(st, wa, "Budgets");
+            open_for_command(st, wa, CommandId::Budgets);
             BudgetTables t = BudgetTables::from(wa);
             rw.prepare(t);
         }
@@ -137,7 +138,7 @@ struct CrashSet {
         // The rewrite once without a crash gives the new rows.
         {
             WorkAreas wa;
-            open_for_command(st, wa, "Budgets");
+            open_for_command(st, wa, CommandId::Budgets);
             EXPECT_TRUE(rw.run(st, wa)) << rw.name;
         }
         newRows = contents(folder);
@@ -181,7 +182,7 @@ bool killed_rewrite(CrashSet& s, int killAt, bool byCopy) {
         });
         WorkAreas wa;
         try {
-            open_for_command(s.st, wa, "Budgets");
+            open_for_command(s.st, wa, CommandId::Budgets);
             ::_exit(s.rw.run(s.st, wa) ? 0 : 3);
         } catch (...) {
             ::_exit(4);
@@ -202,13 +203,13 @@ struct Opener {
 
 const std::vector<Opener>& openers() {
     static const std::vector<Opener> list = {
-        {"budget editor", [](AppState& st, WorkAreas& wa) { open_for_command(st, wa, "Budgets"); }},
+        {"budget editor", [](AppState& st, WorkAreas& wa) { open_for_command(st, wa, CommandId::Budgets); }},
         {"Budget Reports",
          [](AppState& st, WorkAreas& wa) {
-             open_for_command(st, wa, "Budget Reports");
+             open_for_command(st, wa, CommandId::BudgetReports);
              open_all(st, wa);
          }},
-        {"Whole Farm Reports", [](AppState& st, WorkAreas& wa) { open_for_command(st, wa, "Whole Farm Reports"); }},
+        {"Whole Farm Reports", [](AppState& st, WorkAreas& wa) { open_for_command(st, wa, CommandId::WholeFarmReports); }},
         {"Open", [](AppState& st, WorkAreas&) { open_picked(st, SetKind::Budget, st.budget_path, "sample"); }},
     };
     return list;
@@ -286,7 +287,7 @@ TEST(BudgetSetCrash, KeptCopyOfBbudBrokenOffAfter64KiBLeavesBbudIntact) {
         replace_keep_by_copy() = true;
         Table::writeFaultHook() = bbudCopyFault(ENOSPC);
         WorkAreas wa;
-        open_for_command(s.st, wa, "Budgets");
+        open_for_command(s.st, wa, CommandId::Budgets);
         CloseOutcome out = close_budget_set(s.st, wa, true);
         Table::writeFaultHook() = nullptr;
         replace_keep_by_copy() = false;
@@ -305,7 +306,7 @@ TEST(BudgetSetCrash, KeptCopyOfBbudBrokenOffAfter64KiBLeavesBbudIntact) {
         replace_keep_by_copy() = true;
         Table::writeFaultHook() = bbudCopyFault(-1);
         WorkAreas wa;
-        open_for_command(s.st, wa, "Budgets");
+        open_for_command(s.st, wa, CommandId::Budgets);
         close_budget_set(s.st, wa, true);
         ::_exit(0);
     }
@@ -314,7 +315,7 @@ TEST(BudgetSetCrash, KeptCopyOfBbudBrokenOffAfter64KiBLeavesBbudIntact) {
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 9);
     WorkAreas wa;
-    open_for_command(s.st, wa, "Budgets");
+    open_for_command(s.st, wa, CommandId::Budgets);
     EXPECT_EQ(wa.at(area::bbud)->recCount(), static_cast<int>(s.oldRows["bbud"].size()));
     wa.closeAll();
     EXPECT_EQ(static_cast<std::streamoff>(fs::file_size(bbud)), size);

@@ -3,6 +3,7 @@
 // chosen, the dialog during a run, Exit and the close box, the menu command,
 // and the whole road to a text file through repo_print.
 #include "app/common/msgbox.h"
+#include "app/core/command_opens.h"
 #include "datasets/dbf.h"
 #include "datasets/numtext.h"
 #include "datasets/workareas.h"
@@ -60,7 +61,7 @@ struct Sample {
         st.input_sub_dir = "sample";
         st.budget_set_name = (dir / "bud_data" / "sample").string() + "/";
         st.budget_sub_dir = "sample";
-        open_for_command(st, ctx.areas, "Budget Reports");
+        open_for_command(st, ctx.areas, CommandId::BudgetReports);
     }
     std::string budnums() { return field_of(dir / "bud_data" / "sample" / "abud.dbf", "budnum"); }
     std::string yorns() { return field_of(ctx.state.work_path / "whichtab.dbf", "yorn"); }

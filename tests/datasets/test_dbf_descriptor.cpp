@@ -1,0 +1,341 @@
+// Table store: one descriptor per open table, the check for changes made by
+// another program (at every write, or once per command), and the one-rewrite
+// load of many records (replaceRecords).
+#include "datasets/dbf.h"
+#include "fixture/tempdir.h"
+#include "test_dbf_bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <ctime>
+
+using namespace tavo;
+using namespace tavo::dbftest;
+using tavo::fixture::TempDir;
+
+namespace {
+
+IoCounts since(const IoCounts& before)
+{
+    const IoCounts& now = Table::ioCounts();
+    IoCounts d;
+    d.open = now.open - before.open;
+    d.close = now.close - before.close;
+    d.stat = now.stat - before.stat;
+    d.read = now.read - before.read;
+    d.write = now.write - before.write;
+    d.sync = now.sync - before.sync;
+    d.rename = now.rename - before.rename;
+    return d;
+}
+
+std::shared_ptr<Table> threeRows(const fs::path& file)
+{
+    auto t = Table::create(file, {{"name", 'C', 8, 0}, {"qty", 'N', 6, 1}, {"when", 'D', 8, 0}, {"ok", 'L', 1, 0}});
+    for (int r = 1; r <= 3; ++r) {
+        t->appendBlank();
+        t->setStr(r, "name", "row" + std::to_string(r));
+    }
+    return t;
+}
+
+// Every record as the file holds it (the header's count respected), and as
+// memory holds it.
+std::vector<std::string> recordsOnDisk(const fs::path& file)
+{
+    std::string b = readFile(file);
+    unsigned headerLen = get16(b, 8), recLen = get16(b, 10);
+    std::vector<std::string> out;
+    for (uint32_t i = 0; i < get32(b, 4); ++i) out.push_back(b.substr(headerLen + i * recLen, recLen));
+    return out;
+}
+std::vector<std::string> recordsInMemory(const Table& t)
+{
+    std::vector<std::string> out;
+    for (int r = 1; r <= t.recCount(); ++r) {
+        std::string rec(1, t.deleted(r) ? '*' : ' ');
+        for (const auto& f : t.fields()) rec += t.raw(r, f.name);
+        out.push_back(rec);
+    }
+    return out;
+}
+
+// Another program rewrites the file in place with other rows.
+void foreignRewrite(const fs::path& file)
+{
+    RawTable rt;
+    rt.fields = {{"NAME", 'C', 8}};
+    rt.records = {" theirs  ", " theirs2 ", " theirs3 ", " theirs4 "};
+    writeFile(file, bytes(rt));
+}
+
+TEST(Descriptor, oneOpenForEveryWriteOfATableAndOneCloseWithIt)
+{
+    TempDir dir;
+    threeRows(dir / "t.dbf").reset();
+    auto t = Table::open(dir / "t.dbf");
+    const IoCounts before = Table::ioCounts();
+    for (int k = 0; k < 30; ++k) {
+        t->setStr(1 + k % 3, "name", "n" + std::to_string(k));
+        t->setNum(1 + k % 3, "qty", k);
+    }
+    t->appendBlank();
+    t->setNums("qty", {{1, 1}, {4, 4}});
+    IoCounts d = since(before);
+    EXPECT_EQ(d.open, 1u);
+    EXPECT_EQ(d.close, 0u);
+    EXPECT_EQ(recordsInMemory(*t), recordsOnDisk(dir / "t.dbf"));
+    t.reset();
+    EXPECT_EQ(since(before).close, 1u);
+}
+
+// After a rewrite the file is a new one: later writes must reach it, not the
+// file it replaced.
+TEST(Descriptor, writesAfterEveryKindOfRewriteReachTheNewFile)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Table&)> rewrite;
+    };
+    const Case cases[] = {
+        {"pack", [](Table& t) { t.setDeleted(2, true); t.pack(); }},
+        {"zap", [](Table& t) { t.zap(); t.appendBlank(); }},
+        {"addFields", [](Table& t) { t.addFields({{"extra", 'C', 3, 0}}); }},
+        {"widenField", [](Table& t) { t.widenField("name", 12); }},
+        {"sort", [](Table& t) { t.sort([](const Table& tb, int r) { return std::to_string(9 - r); }); }},
+        {"replaceRecords",
+         [](Table& t) { t.replaceRecords({"name"}, 2, [](int r, std::vector<std::string>& v) { v[0] = "r" + std::to_string(r); }); }},
+        {"create over it", [](Table& t) {
+             Table::create(t.file(), {{"name", 'C', 8, 0}});
+             t.appendBlank();
+         }},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        auto t = threeRows(dir / "t.dbf");
+        c.rewrite(*t);
+        t->setStr(1, "name", "after");
+        EXPECT_EQ(recordsInMemory(*t), recordsOnDisk(dir / "t.dbf")) << c.what;
+        auto b = Table::open(dir / "t.dbf");
+        EXPECT_EQ(b->str(1, "name"), "after") << c.what;
+        t.reset();
+        b.reset();
+        auto fresh = Table::open(dir / "t.dbf");
+        EXPECT_EQ(fresh->str(1, "name"), "after") << c.what;
+    }
+}
+
+TEST(Descriptor, aFileReplacedByAnotherProgramIsNeverWrittenThroughTheOldDescriptor)
+{
+    TempDir dir;
+    auto t = threeRows(dir / "t.dbf");
+    // Another program writes a new file and renames it over the table.
+    RawTable rt;
+    rt.fields = {{"NAME", 'C', 8}};
+    rt.records = {" theirs  "};
+    writeFile(dir / "new.dbf", bytes(rt));
+    fs::rename(dir / "new.dbf", dir / "t.dbf");
+    const std::string theirs = readFile(dir / "t.dbf");
+    EXPECT_THROW(t->setStr(1, "name", "mine"), DbfError);
+    {
+        Table::Command command;
+        EXPECT_THROW(t->setStr(1, "name", "mine"), DbfError);
+    }
+    EXPECT_EQ(readFile(dir / "t.dbf"), theirs);
+    // Opened again, the table is the new file, and writes reach it.
+    auto b = Table::open(dir / "t.dbf");
+    ASSERT_EQ(b->recCount(), 1);
+    b->setStr(1, "name", "mine");
+    EXPECT_EQ(recordsOnDisk(dir / "t.dbf"), (std::vector<std::string>{" mine    "}));
+}
+
+TEST(Command, checksTheFileOnceAndWritesOnlyTheChangedBytes)
+{
+    TempDir dir;
+    auto t = threeRows(dir / "t.dbf");
+    const IoCounts before = Table::ioCounts();
+    {
+        Table::Command command;
+        for (int k = 0; k < 60; ++k) t->setNum(1 + k % 3, "qty", k);
+        EXPECT_EQ(since(before).stat, 1u); // the check at the first write
+    }
+    IoCounts d = since(before);
+    EXPECT_EQ(d.open, 0u);
+    EXPECT_EQ(d.stat, 2u);   // and the stamp at the end
+    EXPECT_EQ(d.write, 60u); // the header's date and count did not change
+    EXPECT_EQ(recordsInMemory(*t), recordsOnDisk(dir / "t.dbf"));
+    // The table's own writes in the command are not taken for another
+    // program's afterwards, in a command or outside one.
+    t->setStr(1, "name", "outside");
+    {
+        Table::Command command;
+        t->setStr(2, "name", "inside");
+    }
+    t->setStr(3, "name", "outside");
+    EXPECT_EQ(recordsInMemory(*t), recordsOnDisk(dir / "t.dbf"));
+}
+
+TEST(Command, aChangeByAnotherProgramIsRefusedAtTheNextCommandsFirstWrite)
+{
+    TempDir dir;
+    auto t = threeRows(dir / "t.dbf");
+    {
+        Table::Command command;
+        t->setStr(1, "name", "mine");
+    }
+    foreignRewrite(dir / "t.dbf");
+    const std::string theirs = readFile(dir / "t.dbf");
+    {
+        Table::Command command;
+        EXPECT_THROW(t->setStr(1, "name", "again"), DbfError);
+        EXPECT_THROW(t->appendBlank(), DbfError);
+        EXPECT_THROW(t->setNums("qty", {{1, 2}}), DbfError);
+    }
+    EXPECT_EQ(readFile(dir / "t.dbf"), theirs);
+    // An open within a command reads the changed file again.
+    {
+        Table::Command command;
+        auto b = Table::open(dir / "t.dbf");
+        EXPECT_EQ(b.get(), t.get());
+        ASSERT_EQ(b->recCount(), 4);
+        EXPECT_EQ(b->str(4, "name"), "theirs4");
+        b->setStr(4, "name", "mine4");
+    }
+    EXPECT_EQ(recordsInMemory(*t), recordsOnDisk(dir / "t.dbf"));
+}
+
+TEST(Command, anOpenWithinTheCommandDoesNotReadTheTablesOwnWritesAgain)
+{
+    TempDir dir;
+    auto t = threeRows(dir / "t.dbf");
+    Table::Command command;
+    t->setStr(1, "name", "mine");
+    t->appendBlank();
+    const uint64_t changes = t->changeCount();
+    const IoCounts before = Table::ioCounts();
+    auto b = Table::open(dir / "t.dbf");
+    EXPECT_EQ(b.get(), t.get());
+    EXPECT_EQ(t->changeCount(), changes); // not read again
+    EXPECT_EQ(since(before).read, 0u);
+}
+
+TEST(Command, appendsUpdateTheHeaderCountAndDate)
+{
+    TempDir dir;
+    auto t = threeRows(dir / "t.dbf");
+    {
+        Table::Command command;
+        for (int k = 0; k < 4; ++k) t->setStr(t->appendBlank(), "name", "new" + std::to_string(k));
+    }
+    const std::string b = readFile(dir / "t.dbf");
+    EXPECT_EQ(get32(b, 4), 7u);
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    EXPECT_EQ(static_cast<unsigned char>(b[1]), tm.tm_year % 256);
+    EXPECT_EQ(static_cast<unsigned char>(b[2]), tm.tm_mon + 1);
+    EXPECT_EQ(static_cast<unsigned char>(b[3]), tm.tm_mday);
+    EXPECT_EQ(b.back(), '\x1A');
+    EXPECT_EQ(recordsInMemory(*t), recordsOnDisk(dir / "t.dbf"));
+}
+
+TEST(ReplaceRecords, storesEveryTextAsSetStrDoesInOneRewrite)
+{
+    TempDir dir;
+    auto t = threeRows(dir / "t.dbf");
+    t->setDeleted(2, true);
+    auto copy = Table::create(dir / "c.dbf", t->fields());
+    const char* rows[][4] = {{"a", "1.5", "20240301", "T"}, {"", "", "", ""}, {"toolongname", "-3", "", "n"}};
+    for (int r = 1; r <= 3; ++r) {
+        const int rec = copy->appendBlank();
+        const char* names[] = {"name", "qty", "when", "ok"};
+        for (int k = 0; k < 4; ++k) copy->setStr(rec, names[k], rows[r - 1][k]);
+    }
+    std::vector<int> order;
+    const IoCounts before = Table::ioCounts();
+    t->replaceRecords({"name", "qty", "when", "ok"}, 3, [&](int r, std::vector<std::string>& v) {
+        order.push_back(r);
+        ASSERT_EQ(v.size(), 4u);
+        for (const auto& s : v) EXPECT_TRUE(s.empty());
+        for (int k = 0; k < 4; ++k) v[k] = rows[r - 1][k];
+    });
+    IoCounts d = since(before);
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(d.rename, 1u);
+    EXPECT_EQ(d.write, 1u);
+    EXPECT_EQ(recordsInMemory(*t), recordsInMemory(*copy)); // the delete mark is gone too
+    EXPECT_EQ(recordsOnDisk(dir / "t.dbf"), recordsOnDisk(dir / "c.dbf"));
+    EXPECT_EQ(t->str(3, "name"), "toolongn");
+    EXPECT_DOUBLE_EQ(t->num(1, "qty"), 1.5);
+}
+
+TEST(ReplaceRecords, aRefusedTextOrAFullDiskLeavesTheTableAsItWas)
+{
+    TempDir dir;
+    auto t = threeRows(dir / "t.dbf");
+    const std::string before = readFile(dir / "t.dbf");
+    const auto memBefore = recordsInMemory(*t);
+    auto fill = [](const char* qty) {
+        return [qty](int r, std::vector<std::string>& v) {
+            v[0] = "new" + std::to_string(r);
+            v[1] = r == 2 ? qty : "1";
+        };
+    };
+    EXPECT_THROW(t->replaceRecords({"name", "qty"}, 5, fill("abc")), DbfError);      // not a number
+    EXPECT_THROW(t->replaceRecords({"name", "qty"}, 5, fill("1234567")), DbfError);  // does not fit
+    EXPECT_THROW(t->replaceRecords({"name", "nosuch"}, 5, fill("1")), DbfError);     // no such field
+    EXPECT_THROW(t->replaceRecords({"name"}, 1, [](int, std::vector<std::string>& v) { v[0] = "\xE2\x94\x80"; }),
+                 DbfError); // outside the code page
+    EXPECT_FALSE(t->canHold("\xE2\x94\x80"));
+    EXPECT_TRUE(t->canHold("Caf\xC3\xA9"));
+    Table::writeFaultHook() = [](const fs::path&) { return ENOSPC; };
+    try {
+        t->replaceRecords({"name", "qty"}, 5, fill("2"));
+        ADD_FAILURE() << "the full disk went unreported";
+    } catch (const DbfError& e) {
+        EXPECT_EQ(e.file(), dir / "t.dbf");
+        EXPECT_NE(e.reason().find("cannot write"), std::string::npos) << e.what();
+    }
+    Table::writeFaultHook() = nullptr;
+    EXPECT_EQ(readFile(dir / "t.dbf"), before);
+    EXPECT_EQ(recordsInMemory(*t), memBefore);
+    for (const auto& e : fs::directory_iterator(dir.path())) EXPECT_EQ(e.path().filename(), "t.dbf");
+    t->setStr(1, "name", "still");
+    EXPECT_EQ(recordsInMemory(*t), recordsOnDisk(dir / "t.dbf"));
+}
+
+// A table of several megabytes is written in pieces: every byte arrives, and
+// a disk that fills after the first piece leaves the old file.
+TEST(ReplaceRecords, aLargeTableIsWrittenWholeOrNotAtAll)
+{
+    TempDir dir;
+    auto t = Table::create(dir / "big.dbf", {{"line", 'C', 254, 0}, {"n", 'N', 6, 0}});
+    auto fill = [](const char* tag) {
+        return [tag](int r, std::vector<std::string>& v) {
+            v[0] = tag + std::to_string(r) + std::string(static_cast<size_t>(r % 200), 'x');
+            v[1] = std::to_string(r);
+        };
+    };
+    t->replaceRecords({"line", "n"}, 12000, fill("old"));
+    const std::string before = readFile(dir / "big.dbf");
+    ASSERT_GT(before.size(), 2u << 20); // three pieces or more
+    EXPECT_EQ(recordsInMemory(*t), recordsOnDisk(dir / "big.dbf"));
+    int calls = 0;
+    Table::writeFaultHook() = [&calls](const fs::path&) { return ++calls >= 2 ? ENOSPC : 0; };
+    EXPECT_THROW(t->replaceRecords({"line", "n"}, 12000, fill("new")), DbfError);
+    Table::writeFaultHook() = nullptr;
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(readFile(dir / "big.dbf"), before);
+    EXPECT_EQ(t->str(7, "line"), "old7" + std::string(7, 'x'));
+    EXPECT_FALSE(fs::exists(dir / "big.dbf.tmp~"));
+    t->replaceRecords({"line", "n"}, 11999, fill("new"));
+    t.reset();
+    auto again = Table::open(dir / "big.dbf");
+    ASSERT_EQ(again->recCount(), 11999);
+    EXPECT_EQ(again->str(11999, "line"), "new11999" + std::string(199, 'x'));
+    EXPECT_EQ(again->num(5000, "n"), 5000);
+    EXPECT_EQ(readFile(dir / "big.dbf").back(), '\x1A');
+}
+
+} // namespace
