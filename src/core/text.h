@@ -17,5 +17,8 @@ std::string rtrim(std::string_view s);
 // ASCII letters folded; every other byte (UTF-8 included) kept as it is.
 std::string upper(std::string_view s);
 std::string lower(std::string_view s);
+// True when the texts are the same after ASCII case folding (lower(a) ==
+// lower(b), without the copies).
+bool iequals(std::string_view a, std::string_view b);
 
 } // namespace tavo

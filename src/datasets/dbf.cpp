@@ -3,6 +3,7 @@
 // rewrites through a temporary file beside the original.
 #include "datasets/dbf.h"
 #include "core/text.h"
+#include "core/utf8.h"
 
 #include "datasets/numtext.h"
 
@@ -91,54 +92,6 @@ const char16_t* codeTable(uint8_t codepage)
     case 0x02: return kCp850;
     default: return kCp1252; // 0x03, 0 (not declared) and anything else
     }
-}
-
-void appendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// Next code point of a UTF-8 text; false on a malformed sequence.
-bool nextUtf8(std::string_view s, size_t& i, char32_t& c)
-{
-    auto b = static_cast<unsigned char>(s[i]);
-    int n = 0;
-    if (b < 0x80) { c = b; n = 0; }
-    else if ((b & 0xE0) == 0xC0) { c = b & 0x1F; n = 1; }
-    else if ((b & 0xF0) == 0xE0) { c = b & 0x0F; n = 2; }
-    else if ((b & 0xF8) == 0xF0) { c = b & 0x07; n = 3; }
-    else return false;
-    if (i + static_cast<size_t>(n) >= s.size()) return false;
-    for (int k = 1; k <= n; ++k) {
-        auto cb = static_cast<unsigned char>(s[i + k]);
-        if ((cb & 0xC0) != 0x80) return false;
-        c = (c << 6) | (cb & 0x3F);
-    }
-    static constexpr char32_t minFor[] = {0, 0x80, 0x800, 0x10000};
-    if (c < minFor[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-    i += n + 1;
-    return true;
-}
-
-bool iequals(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
 }
 
 std::string rtrimmed(std::string_view s)
@@ -973,7 +926,7 @@ std::string Table::decode(std::string_view bytes) const
     for (char ch : bytes) {
         auto b = static_cast<unsigned char>(ch);
         if (b < 0x80) out += ch;
-        else appendUtf8(out, table[b - 0x80]);
+        else utf8_append(out, table[b - 0x80]);
     }
     return out;
 }
@@ -991,9 +944,11 @@ std::string Table::encode(std::string_view utf8, const fs::path& forMessage) con
         out.append(utf8.substr(i, ascii - i));
         i = ascii;
         if (i == utf8.size()) break;
-        char32_t c = 0;
-        size_t at = i;
-        if (!nextUtf8(utf8, i, c)) throw DbfError(forMessage, "text is not valid UTF-8");
+        const Utf8Char u = utf8_next(utf8, i);
+        if (!u.valid) throw DbfError(forMessage, "text is not valid UTF-8");
+        const size_t at = i;
+        i += u.len;
+        const char32_t c = u.cp;
         if (c < 0x80) {
             out += static_cast<char>(c);
             continue;
@@ -1020,9 +975,11 @@ std::optional<std::string> Table::unstorableChar(std::string_view utf8) const
     const char16_t* table = codeTable(codepage_);
     size_t i = 0;
     while (i < utf8.size()) {
-        char32_t c = 0;
-        size_t at = i;
-        if (!nextUtf8(utf8, i, c)) return std::string(utf8.substr(at, 1));
+        const Utf8Char u = utf8_next(utf8, i);
+        if (!u.valid) return std::string(utf8.substr(i, 1));
+        const size_t at = i;
+        i += u.len;
+        const char32_t c = u.cp;
         if (c < 0x80) continue;
         bool found = false;
         for (int k = 0; k < 128 && !found; ++k) found = table[k] == c;

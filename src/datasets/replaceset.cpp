@@ -1,4 +1,5 @@
 #include "datasets/replaceset.h"
+#include "core/text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -33,13 +34,6 @@ struct Entry {
     fs::path staged, final, old;
     int64_t size = -1; // length of the kept original; -1 when the journal does not say
 };
-
-std::string lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
 
 bool ends_with(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;

@@ -24,22 +24,11 @@
 // The generator library does not depend on the reports library: the device
 // file reaches it as a TextSink, and the table printers as a BudgetPrinter.
 // The reports side implements both (over its DeviceFile and its table
-// printers); tests use recording versions. A sink over the report road's
-// device file is a few lines:
+// printers); tests use recording versions. The sink over the report road's
+// device file is DeviceSink (reports/reportlines.h), and the Budget Reports
+// dialog runs
 //
-//   class DeviceSink : public TextSink {
-//   public:
-//       DeviceSink(DeviceFile& d, const AppState& s, WorkAreas& w) : dev(d), st(s), wa(w) {}
-//       void clear() override { dev.clear(); }
-//       void say(int r, int c, std::string_view t) override { dev.say(r, c, t); }
-//       void newPage() override { dev.newPage(); }
-//       void load(const std::string& table) override { load_device_file(dev, st, wa, table); }
-//       DeviceFile& dev; const AppState& st; WorkAreas& wa;
-//   };
-//
-// and the Budget Reports dialog runs
-//
-//   DeviceFile dev; DeviceSink sink(dev, app, wa); MyPrinters pr(dev, ...);
+//   DeviceFile dev; DeviceSink sink(dev, app, wa); BudTablePrinter pr(dev, sink, ...);
 //   app.errorcheck = GENERATE(wa, 1, pr, sink).errorcheck;
 #pragma once
 

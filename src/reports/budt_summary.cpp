@@ -1,5 +1,6 @@
 #include "reports/budt_summary.h"
 
+#include "core/utf8.h"
 #include "datasets/dbf.h"
 #include "datasets/numtext.h"
 #include "generator/context.h"
@@ -17,12 +18,8 @@ namespace {
 
 // The first n characters (code points) of a UTF-8 text.
 std::string cut_chars(std::string_view s, std::size_t n) {
-    std::size_t i = 0, chars = 0;
-    while (i < s.size() && chars < n) {
-        ++i;
-        while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
-        ++chars;
-    }
+    std::size_t i = 0;
+    for (std::size_t chars = 0; i < s.size() && chars < n; ++chars) i += utf8_next(s, i).len;
     return std::string(s.substr(0, i));
 }
 
@@ -64,13 +61,13 @@ std::string mend(std::string name, const char* prefix, const char* empty, int n,
 std::string sum_column_name(std::string_view name) {
     std::string s = trim(name);
     std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
+    for (std::size_t i = 0; i < s.size();) {
+        const Utf8Char u = utf8_next(s, i);
+        i += u.len;
+        const char32_t c = u.cp;
         if (c >= 0x80) {
-            // One "_" for a whole non-ASCII character.
-            while (i + 1 < s.size() && (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80) ++i;
-            out += '_';
-        } else if (std::isalnum(c) || c == '_') {
+            out += '_'; // one for a whole non-ASCII character
+        } else if (std::isalnum(static_cast<int>(c)) || c == '_') {
             out += static_cast<char>(c);
         } else {
             out += '_'; // blank / * - . & and anything else a column cannot hold
@@ -145,10 +142,10 @@ void write_sum_tempfile(const std::filesystem::path& reportsFolder, const CostSu
             t->setStr(rec, field, s);
         } catch (const DbfError&) {
             std::string a;
-            for (std::size_t i = 0; i < s.size(); ++i) {
-                const unsigned char c = static_cast<unsigned char>(s[i]);
-                if (c < 0x80) a += static_cast<char>(c);
-                else if ((c & 0xC0) != 0x80) a += '?';
+            for (std::size_t i = 0; i < s.size();) {
+                const Utf8Char u = utf8_next(s, i);
+                i += u.len;
+                a += u.cp < 0x80 ? static_cast<char>(u.cp) : '?';
             }
             t->setStr(rec, field, a);
         }

@@ -16,6 +16,8 @@
 #pragma once
 
 #include "datasets/dbf.h"
+#include "generator/generate.h"
+#include "reports/devicefile.h"
 
 #include <memory>
 #include <string>
@@ -63,6 +65,28 @@ void load_report_lines(const DeviceFile& dev, Table& rpt, LoadRule rule);
 // stays open in area 25 for the output step. Store errors are DbfError.
 std::shared_ptr<Table> load_device_file(DeviceFile& dev, const AppState& st, WorkAreas& wa,
                                         const std::string& name);
+
+// The generator's text sink over a device file, for the budget and the
+// whole-farm runs: writes go to the device file, and load() is
+// load_device_file, so the loaded table is left open in area 25.
+//
+//   DeviceFile dev;
+//   DeviceSink sink(dev, st, wa);
+//   BudTablePrinter printer(dev, sink, tabs);
+//   GENERATE(wa, 1, printer, sink);
+class DeviceSink : public TextSink {
+public:
+    DeviceSink(DeviceFile& dev, const AppState& st, WorkAreas& wa) : dev_(dev), st_(st), wa_(wa) {}
+    void clear() override { dev_.clear(); }
+    void say(int row, int col, std::string_view text) override { dev_.say(row, col, text); }
+    void newPage() override { dev_.newPage(); }
+    void load(const std::string& table) override { load_device_file(dev_, st_, wa_, table); }
+
+private:
+    DeviceFile& dev_;
+    const AppState& st_;
+    WorkAreas& wa_;
+};
 
 // The layout of a report-line table as this program creates it when the
 // file is missing: rptline C(254), tn C(5) for the numbered tables, pgstart L.

@@ -13,8 +13,6 @@
 
 namespace tavo {
 
-void BudDeviceSink::load(const std::string& table) { load_device_file(dev_, st_, wa_, table); }
-
 void BudTablePrinter::prtbudout(const RunContext& ctx, RunState& st) {
     LinePrinter lp;
     lp.tbn = st.prtinitab;
@@ -76,7 +74,7 @@ BudBuild bud_build(AppState& st, WorkAreas& wa, const XlsNameFn& askXls) {
     if (!any) return out;
 
     DeviceFile dev;
-    BudDeviceSink sink(dev, st, wa);
+    DeviceSink sink(dev, st, wa);
     BudTablePrinter printer(dev, sink, tabs, st.file_path, askXls);
     const GenerateResult res = GENERATE(wa, 1, printer, sink);
     st.errorcheck = res.errorcheck;

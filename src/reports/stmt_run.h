@@ -29,22 +29,6 @@ namespace tavo {
 class WorkAreas;
 struct AppState;
 
-// The generator's text sink over a device file; load() moves the lines into
-// a work-folder report-line table left open in area 25.
-class BudDeviceSink : public TextSink {
-public:
-    BudDeviceSink(DeviceFile& dev, const AppState& st, WorkAreas& wa) : dev_(dev), st_(st), wa_(wa) {}
-    void clear() override { dev_.clear(); }
-    void say(int row, int col, std::string_view text) override { dev_.say(row, col, text); }
-    void newPage() override { dev_.newPage(); }
-    void load(const std::string& table) override;
-
-private:
-    DeviceFile& dev_;
-    const AppState& st_;
-    WorkAreas& wa_;
-};
-
 // Asks for the spreadsheet file name (nullopt: Cancel).
 using XlsNameFn = std::function<std::optional<std::string>()>;
 

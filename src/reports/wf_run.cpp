@@ -8,8 +8,6 @@
 
 namespace tavo {
 
-void WfDeviceSink::load(const std::string& table) { load_device_file(dev_, st_, wa_, table); }
-
 void WfPrinter::prtwfout(const RunContext& ctx, RunState& st) {
     printed_ = 0;
     LinePrinter lp;
@@ -60,7 +58,7 @@ WfBuild wf_build(AppState& st, WorkAreas& wa) {
     // Only the chosen row reaches the printer, so one run builds one table.
     WfTabs one;
     one.row(row) = tabs.row(row);
-    WfDeviceSink sink(dev, st, wa);
+    DeviceSink sink(dev, st, wa);
     WfPrinter printer(dev, sink, one);
     // Table 4 leaves each cost-per-hour table with the rows of the last
     // machine of its kind that it priced, as the machine editors do.

@@ -32,23 +32,6 @@ namespace tavo {
 class WorkAreas;
 struct AppState;
 
-// The generator's text sink over a device file: writes go to the device
-// file and load() moves its lines into a report-line table of the work
-// folder (reportlines.h: load_device_file), which is left open in area 25.
-class WfDeviceSink : public TextSink {
-public:
-    WfDeviceSink(DeviceFile& dev, const AppState& st, WorkAreas& wa) : dev_(dev), st_(st), wa_(wa) {}
-    void clear() override { dev_.clear(); }
-    void say(int row, int col, std::string_view text) override { dev_.say(row, col, text); }
-    void newPage() override { dev_.newPage(); }
-    void load(const std::string& table) override;
-
-private:
-    DeviceFile& dev_;
-    const AppState& st_;
-    WorkAreas& wa_;
-};
-
 // The whole-farm printers as the generator calls them. prtwfout prints, for
 // rows 2, 3 and 4 in this order, each table whose selection variable is
 // above 0 (wftn = the variable), then loads the device file into the

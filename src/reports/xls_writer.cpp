@@ -1,5 +1,6 @@
 #include "reports/xls_writer.h"
 
+#include "core/utf8.h"
 #include "datasets/dbf.h"
 #include "reports/output.h"
 
@@ -43,24 +44,9 @@ std::u16string utf16(const std::string& s, std::size_t maxChars) {
     std::u16string r;
     std::size_t chars = 0;
     for (std::size_t i = 0; i < s.size() && chars < maxChars; ++chars) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        char32_t cp = 0xFFFD;
-        int len = 1;
-        if (c < 0x80) cp = c;
-        else if ((c >> 5) == 6) { cp = c & 0x1F; len = 2; }
-        else if ((c >> 4) == 14) { cp = c & 0x0F; len = 3; }
-        else if ((c >> 3) == 30) { cp = c & 0x07; len = 4; }
-        else len = 1;
-        if (len > 1) {
-            if (i + len > s.size()) { cp = 0xFFFD; len = 1; }
-            else
-                for (int k = 1; k < len; ++k) {
-                    unsigned char cc = static_cast<unsigned char>(s[i + k]);
-                    if ((cc >> 6) != 2) { cp = 0xFFFD; len = 1; break; }
-                    cp = (cp << 6) | (cc & 0x3F);
-                }
-        }
-        i += len;
+        const Utf8Char u = utf8_next(s, i);
+        i += u.len;
+        char32_t cp = u.valid ? u.cp : replacement_char;
         if (cp >= 0x10000) {
             if (chars + 2 > maxChars) break;
             cp -= 0x10000;

@@ -39,5 +39,16 @@ TEST(Names, CaseFoldsOnlyAsciiLetters) {
     EXPECT_EQ(upper("\xC3\xA4pfel"), "\xC3\xA4PFEL");
 }
 
+TEST(Names, EqualWithoutRegardToAsciiCase) {
+    EXPECT_TRUE(iequals("ABud.DBF", "abud.dbf"));
+    EXPECT_TRUE(iequals("", ""));
+    EXPECT_FALSE(iequals("abud", "abu"));
+    EXPECT_FALSE(iequals("abud", "abue"));
+    // Only letters fold: bytes 0x20 apart that are no letters stay apart.
+    EXPECT_FALSE(iequals("a[", "A{"));
+    EXPECT_FALSE(iequals("@", "`"));
+    EXPECT_FALSE(iequals("\xC3\x84", "\xC3\xA4"));
+}
+
 } // namespace
 } // namespace tavo

@@ -55,8 +55,37 @@ const std::vector<std::string> want_columns = {"Seed_Plant", "Fert____li", "Hand
 TEST(BudtSummary, ColumnNamesFollowTheReplacementRule) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"Seed/Plants", "Seed_Plant"}, {"Hand labor", "Hand_labor"}, {"Irrigation labor", "Irrigation"},
-        {"  Fert. & lime ", "Fert____li"}, {"A*B-C", "A_B_C"}, {"", ""}};
+        {"  Fert. & lime ", "Fert____li"}, {"A*B-C", "A_B_C"}, {"", ""},
+        // One "_" a character, however many bytes it takes; a bad byte is one.
+        {"Bl\xC3\xA9 d'hiver", "Bl__d_hive"}, {"\xC5\xBD" "atec", "_atec"},
+        {"\xF0\x9F\x8C\xBD corn", "__corn"}, {"a\xFF" "b", "a_b"}};
     for (const auto& [in, out] : cases) EXPECT_EQ(sum_column_name(in), out) << in;
+}
+
+TEST(BudtSummary, TitlesAreCutAtThirtyCharactersNotBytes) {
+    RunContext ctx = small_context();
+    RunState st = summary_state(ctx);
+    std::string e35, e30;
+    for (int i = 0; i < 35; ++i) e35 += "\xC3\xA9";
+    for (int i = 0; i < 30; ++i) e30 += "\xC3\xA9";
+    st.sum[1].bud_title1 = e35;
+    st.sum[2].bud_title2 = "\xF0\x9F\x8C\xBD" + std::string(29, 'x') + "y";
+    const CostSummary s = build_cost_summary(ctx, st);
+    EXPECT_EQ(s.name1[0], e30);
+    EXPECT_EQ(s.name2[1], "\xF0\x9F\x8C\xBD" + std::string(29, 'x'));
+}
+
+TEST(BudtSummary, ATitleTheCodePageCannotHoldIsWrittenWithQuestionMarks) {
+    RunContext ctx = small_context();
+    RunState st = summary_state(ctx);
+    // The box-drawing line has no place in the table's code page; then every
+    // non-ASCII character of the title is written as one "?".
+    st.sum[1].bud_title1 = "Bl\xC3\xA9 \xE2\x94\x80 north";
+    fixture::TempDir dir;
+    write_sum_tempfile(dir.path(), build_cost_summary(ctx, st));
+    auto t = Table::open(dir / "tempfile.dbf");
+    EXPECT_EQ(t->str(1, "name1"), "Bl? ? north");
+    EXPECT_EQ(t->str(2, "name1"), "Soybeans");
 }
 
 TEST(BudtSummary, ColumnsOnlyForCostsThatOccurAndZerosWhereARowHasNone) {

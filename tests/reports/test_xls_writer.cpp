@@ -74,6 +74,22 @@ TEST(XlsWriter, ReplacesAnOldFileAndRefusesTooManyColumns) {
     EXPECT_EQ(parse_xls_workbook_stream(read_xls_workbook_stream(file)).rows.size(), 3u);
 }
 
+TEST(XlsWriter, ABadUtf8ByteIsOneReplacementCharacter) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    XlsSheet s;
+    s.rows = {{XlsCell::txt("a\xFF" "b"),            // a byte that starts nothing
+               XlsCell::txt("\xE2\x82" "c"),          // a cut euro sign: two bad bytes
+               XlsCell::txt("\xED\xA0\x80"),          // a surrogate's three bytes
+               XlsCell::txt("\xF0\x9F\x8C\xBD!")}};    // a valid four-byte character
+    const XlsSheet back = parse_xls_workbook_stream(xls_workbook_stream(s));
+    ASSERT_EQ(back.rows.size(), 1u);
+    ASSERT_EQ(back.rows[0].size(), 4u);
+    EXPECT_EQ(back.rows[0][0].text, "a" + fffd + "b");
+    EXPECT_EQ(back.rows[0][1].text, fffd + fffd + "c");
+    EXPECT_EQ(back.rows[0][2].text, fffd + fffd + fffd);
+    EXPECT_EQ(back.rows[0][3].text, "\xF0\x9F\x8C\xBD!");
+}
+
 TEST(XlsWriter, NotACompoundDocumentIsAnErrorNamingTheFile) {
     fixture::TempDir dir;
     const fs::path file = dir / "plain.xls";

@@ -5,7 +5,6 @@
 #include "datasets/replaceset.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 #include <system_error>
 
@@ -95,10 +94,7 @@ bool is_letter(char c) {
 }
 
 std::string upper_letter(std::string_view s) {
-    std::string t = trimmed(s);
-    for (char& c : t)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return t;
+    return upper(trimmed(s));
 }
 
 } // namespace
