@@ -40,12 +40,6 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 
 QLabel* text(QWidget* parent, const QString& t) { return new QLabel(t, parent); }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& label) {
-    auto* b = new QPushButton(label, parent);
-    b->setObjectName(name);
-    return b;
-}
-
 // `abud` in budget-key order again in area 1.
 void abud_key_order(WorkAreas& wa) {
     if (auto abud = wa.at(area::abud))
@@ -512,10 +506,11 @@ WfPlanDialog::WfPlanDialog(AppContext& ctx, QWidget* parent) : QDialog(parent), 
     grid_->setColumnWidth(1, 300);
     model_->setRows(abud, budgets_in_key_order(*abud));
     lay->addWidget(grid_);
-    QPushButton* okb = button(this, "ok", "OK");
+    auto* bar = button_row(this);
+    QPushButton* okb = add_row_button(bar, "ok", "OK", QDialogButtonBox::AcceptRole);
     connect(okb, &QPushButton::clicked, this, [this] { ok(); });
     enter_presses_buttons(this, okb);
-    lay->addWidget(okb, 0, Qt::AlignHCenter);
+    lay->addWidget(bar);
     resize(640, 420);
     fit_window_to_grid(this, grid_, 420);
 }
