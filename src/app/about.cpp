@@ -1,5 +1,6 @@
 #include "app/about.h"
 
+#include "app/common/buttonrows.h"
 #include "app/common/help.h"
 
 #include <QLabel>
@@ -31,8 +32,9 @@ AboutDialog::AboutDialog(const std::filesystem::path& work, QWidget* parent) : Q
     auto* upd = new QLabel(QStringLiteral("Last Update: 04/30/08"), this);
     upd->setObjectName("lastupdate");
     upd->setAlignment(Qt::AlignHCenter);
-    auto* cont = new QPushButton(QStringLiteral("Continue"), this);
-    cont->setObjectName("continue");
+    auto* buttons = button_row(this);
+    QPushButton* cont =
+        add_row_button(buttons, "continue", QStringLiteral("Continue"), QDialogButtonBox::AcceptRole);
     cont->setDefault(true);
     lay->addWidget(title);
     lay->addSpacing(8);
@@ -40,7 +42,7 @@ AboutDialog::AboutDialog(const std::filesystem::path& work, QWidget* parent) : Q
     lay->addWidget(makers);
     lay->addSpacing(8);
     lay->addWidget(upd);
-    lay->addWidget(cont, 0, Qt::AlignHCenter);
+    lay->addWidget(buttons);
     // Escape closes a dialog through reject(), the same as Continue.
     connect(cont, &QPushButton::clicked, this, &QDialog::accept);
     install_help_key(this, work, help_topic::about);

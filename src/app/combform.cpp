@@ -1,5 +1,6 @@
 #include "app/combform.h"
 
+#include "app/common/buttonrows.h"
 #include "app/common/help.h"
 #include "app/common/msgbox.h"
 #include "app/core/combine.h"
@@ -8,7 +9,6 @@
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -60,19 +60,9 @@ CombForm::CombForm(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx
     where->setObjectName("driveonly");
     lay->addWidget(where, 4, 0, 1, 2, Qt::AlignHCenter);
 
-    auto* buttons = new QHBoxLayout;
-    auto* okBtn = new QPushButton(QStringLiteral("OK"), this);
-    okBtn->setObjectName("ok");
-    okBtn->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName("cancel");
-    buttons->addStretch();
-    buttons->addWidget(okBtn);
-    buttons->addWidget(cancel);
-    buttons->addStretch();
-    lay->addLayout(buttons, 5, 0, 1, 2);
-    connect(okBtn, &QPushButton::clicked, this, &CombForm::ok);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    const OkCancelRow buttons = ok_cancel_row(this);
+    lay->addWidget(buttons.box, 5, 0, 1, 2);
+    connect(buttons.ok, &QPushButton::clicked, this, &CombForm::ok);
     install_help_key(this, st.work_path, help_topic::combine_sets);
 }
 

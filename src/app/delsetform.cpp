@@ -1,11 +1,11 @@
 #include "app/delsetform.h"
 
+#include "app/common/buttonrows.h"
 #include "app/common/help.h"
 #include "app/common/msgbox.h"
 #include "app/core/delsets.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -55,19 +55,9 @@ DelSetForm::DelSetForm(AppContext& ctx, SetKind kind, QWidget* parent)
     right->addStretch();
     lay->addLayout(right, 0, 1);
 
-    auto* buttons = new QHBoxLayout;
-    auto* okBtn = new QPushButton(QStringLiteral("OK"), this);
-    okBtn->setObjectName("ok");
-    okBtn->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName("cancel");
-    buttons->addStretch();
-    buttons->addWidget(okBtn);
-    buttons->addWidget(cancel);
-    buttons->addStretch();
-    lay->addLayout(buttons, 1, 0, 1, 2);
-    connect(okBtn, &QPushButton::clicked, this, &DelSetForm::ok);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    const OkCancelRow buttons = ok_cancel_row(this);
+    lay->addWidget(buttons.box, 1, 0, 1, 2);
+    connect(buttons.ok, &QPushButton::clicked, this, &DelSetForm::ok);
 
     showDrive();
     fillList();

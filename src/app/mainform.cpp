@@ -8,6 +8,7 @@
 #include "app/setdialogs.h"
 #include "app/setupform.h"
 #include "datasets/dbf.h"
+#include "datasets/inputtables.h"
 
 #include <QAction>
 #include <QApplication>
@@ -213,22 +214,8 @@ void MainForm::buildMenu() {
 
     // Inputs
     QMenu* inputs = addPad(QStringLiteral("&Inputs"), "pad_inputs", QString());
-    // Each bar has an access key of its own, no letter twice in the menu.
-    struct InputBar { const char* command; const char* text; const char* form; };
-    const InputBar inputBars[] = {
-        {"Universal Parameters", "&Universal Parameters", "param"},
-        {"Labor", "&Labor", "labor"},
-        {"Tractors/Harvesters", "&Tractors/Harvesters", "tractors"},
-        {"Self-Propelled Machines", "&Self-Propelled Machines", "selfpros"},
-        {"Implements", "&Implements", "implmnts"},
-        {"Single Durable Inputs", "Single &Durable Inputs", "durableinv"},
-        {"Operation/Activity Names", "&Operation/Activity Names", "opnames"},
-        {"Operating Input Categories", "Operating Input &Categories", "opincats"},
-        {"Operating Inputs", "Operating I&nputs", "opinputs"},
-        {"Residuals", "&Residuals", "residual"},
-        {"Products", "&Products", "products"}};
-    for (const auto& b : inputBars)
-        addCommandBar(inputs, QString::fromUtf8(b.text), QStringLiteral("bar_") + b.form, b.command);
+    for (const auto& t : input_tables)
+        addCommandBar(inputs, QString::fromUtf8(t.menuText), QStringLiteral("bar_") + t.form, t.title);
 
     commands_.push_back("Budgets");
     commands_.push_back("Whole Farm");
@@ -260,15 +247,10 @@ void MainForm::buildMenu() {
     QMenu* browse = utils->addMenu(QStringLiteral("Browse/Undelete Input Files..."));
     browse->menuAction()->setObjectName("bar_browse");
     items_["bar_browse"] = browse->menuAction();
-    const std::pair<const char*, const char*> browseBars[] = {
-        {"Labor", "labor"},           {"Tractors/Harvesters", "tractors"},
-        {"Self Propelled", "selfpros"}, {"Implements", "implmnts"},
-        {"Single Durable Inputs", "durinv"}, {"Operation/Activity Names", "opnames"},
-        {"Input Categories", "opincats"}, {"Operating Inputs", "opinputs"},
-        {"Residuals", "residual"},     {"Products", "products"}};
-    for (const auto& [text, table] : browseBars)
-        addCommandBar(browse, QString::fromUtf8(text), QStringLiteral("bar_browse_") + table,
-                      std::string("Browse:") + text);
+    for (const auto& t : input_tables)
+        if (t.browseBar)
+            addCommandBar(browse, QString::fromUtf8(t.browseBar), QStringLiteral("bar_browse_") + t.table,
+                          std::string("Browse:") + t.browseBar);
 
     addDirect(QStringLiteral("&Options"), "pad_options", QString(), [this] { cmdOptions(); });
     addDirect(QStringLiteral("&About"), "pad_about", QString(), [this] { cmdAbout(); });

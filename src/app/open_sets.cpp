@@ -1,20 +1,19 @@
 #include "app/open_sets.h"
+#include "app/drivechoice.h"
 #include "core/text.h"
 
+#include "app/common/buttonrows.h"
 #include "app/common/help.h"
 #include "app/common/msgbox.h"
 #include "app/core/setops.h"
 #include "datasets/dbf.h"
 
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 
 #include <system_error>
 
@@ -50,30 +49,10 @@ OpenSetsDialog::OpenSetsDialog(AppContext& ctx, QWidget* parent)
     lay->addWidget(heading, 0, 0, 1, 2, Qt::AlignHCenter);
 
     auto* drvLabel = new QLabel(QStringLiteral("Drive:"), this);
-    auto* drvRow = new QHBoxLayout;
-    drvC_ = new QRadioButton(QStringLiteral("c:\\"), this);
-    drvC_->setObjectName("drv_c");
-    drvAlt_ = new QRadioButton(this);
-    drvAlt_->setObjectName("drv_alt");
-    letter_ = new QLineEdit(this);
-    letter_->setObjectName("alt_data_drive");
-    letter_->setMaxLength(1);
-    letter_->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z]?")), letter_));
-    letter_->setFixedWidth(letter_->fontMetrics().horizontalAdvance(QStringLiteral("WW")) + 12);
-    letter_->setAccessibleName(QStringLiteral("Alternate drive letter"));
-    auto* group = new QButtonGroup(this);
-    group->addButton(drvC_, 1);
-    group->addButton(drvAlt_, 2);
-    drvRow->addWidget(drvC_);
-    drvRow->addSpacing(12);
-    drvRow->addWidget(drvAlt_);
-    drvRow->addWidget(letter_);
-    drvRow->addWidget(new QLabel(QStringLiteral(":\\"), this));
-    drvRow->addStretch();
-    drvLabel->setBuddy(drvC_);
+    drive_ = new DriveChoice(QStringLiteral("drv"), this);
+    drvLabel->setBuddy(drive_->driveC());
     lay->addWidget(drvLabel, 1, 0);
-    lay->addLayout(drvRow, 1, 1);
+    lay->addWidget(drive_, 1, 1);
 
     auto* inLabel = new QLabel(QStringLiteral("Input Data Set"), this);
     input_ = new QComboBox(this);
@@ -90,10 +69,10 @@ OpenSetsDialog::OpenSetsDialog(AppContext& ctx, QWidget* parent)
     lay->addWidget(budLabel, 3, 0);
     lay->addWidget(budget_, 3, 1);
 
-    auto* okBtn = new QPushButton(QStringLiteral("OK"), this);
-    okBtn->setObjectName("ok");
+    auto* buttons = button_row(this);
+    QPushButton* okBtn = add_row_button(buttons, "ok", QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     okBtn->setDefault(true);
-    lay->addWidget(okBtn, 4, 0, 1, 2, Qt::AlignHCenter);
+    lay->addWidget(buttons, 4, 0, 1, 2);
 
     // Opening the dialog closes both kinds until OK.
     AppState& st = ctx_.state;
@@ -104,22 +83,21 @@ OpenSetsDialog::OpenSetsDialog(AppContext& ctx, QWidget* parent)
     const int choice = isDriveC(st.input_drv) ? 1 : 2;
     if (choice == 2) {
         std::string d = st.input_drv;
-        letter_->setText(QString::fromStdString(d.substr(0, 1)).toUpper());
+        drive_->setLetter(QString::fromStdString(d.substr(0, 1)).toUpper());
         st.bud_drv = st.input_drv;
     } else {
-        letter_->setText(QString::fromStdString(st.alt_data_drive));
+        drive_->setLetter(QString::fromStdString(st.alt_data_drive));
         st.bud_drv = st.input_drv;
     }
     st.drv_button = choice;
     st.input_path = tree_of(st, SetKind::Input, st.input_drv);
     st.budget_path = tree_of(st, SetKind::Budget, st.bud_drv);
-    (choice == 1 ? drvC_ : drvAlt_)->setChecked(true);
+    drive_->setChoice(choice);
     fillLists();
 
-    connect(letter_, &QLineEdit::textEdited, this,
-            [this](const QString& t) { ctx_.state.alt_data_drive = t.toUpper().toStdString(); });
-    connect(drvC_, &QRadioButton::clicked, this, [this] { chooseDrive(1); });
-    connect(drvAlt_, &QRadioButton::clicked, this, [this] { chooseDrive(2); });
+    connect(drive_, &DriveChoice::letterEdited, this,
+            [this](const QString& t) { ctx_.state.alt_data_drive = t.toStdString(); });
+    connect(drive_, &DriveChoice::chosen, this, &OpenSetsDialog::chooseDrive);
     connect(okBtn, &QPushButton::clicked, this, &OpenSetsDialog::ok);
     install_help_key(this, st.work_path, help_topic::open_sets);
     ctx_.refresh();
@@ -141,7 +119,7 @@ void OpenSetsDialog::fillLists() {
 void OpenSetsDialog::chooseDrive(int choice) {
     AppState& st = ctx_.state;
     if (choice == 2)
-        st.alt_data_drive = letter_->text().toUpper().toStdString();
+        st.alt_data_drive = drive_->letter().toStdString();
     // The choice is stored at once; start-up falls back to drive C by itself
     // when the alternate tree is missing.
     try {
@@ -155,11 +133,11 @@ void OpenSetsDialog::chooseDrive(int choice) {
     if (!treeExists(st.input_path) || !treeExists(st.budget_path)) {
         inform(this, msg_drive_not_ready, "WARNING");
         use_drive_choice(st, 1);
-        drvC_->setChecked(true);
+        drive_->setChoice(1);
         // The lists follow the drive shown, so no pick can be combined with
         // another drive's tree.
     }
-    (st.drv_button == 1 ? drvC_ : drvAlt_)->setChecked(true);
+    drive_->setChoice(st.drv_button);
     fillLists();
 }
 

@@ -9,10 +9,10 @@
 #include <filesystem>
 
 class QComboBox;
-class QLineEdit;
-class QRadioButton;
 
 namespace tavo {
+
+class DriveChoice;
 
 class OpenSetsDialog : public QDialog {
     Q_OBJECT
@@ -27,9 +27,7 @@ protected:
 private:
     void fillLists();
     AppContext& ctx_;
-    QRadioButton* drvC_ = nullptr;
-    QRadioButton* drvAlt_ = nullptr;
-    QLineEdit* letter_ = nullptr;
+    DriveChoice* drive_ = nullptr;
     QComboBox* input_ = nullptr;
     QComboBox* budget_ = nullptr;
     // The trees the lists were filled from: a pick is only ever combined

@@ -1,18 +1,17 @@
 #include "app/setdialogs.h"
+#include "app/drivechoice.h"
 
+#include "app/common/buttonrows.h"
 #include "app/common/help.h"
 #include "app/common/msgbox.h"
 #include "datasets/dbf.h"
 
-#include <QButtonGroup>
 #include <QEvent>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QTimer>
 
 #include <system_error>
@@ -24,19 +23,9 @@ namespace {
 const QString kTenBlanks(10, QLatin1Char(' '));
 
 QPushButton* addButtons(QDialog* dlg, QGridLayout* lay, int row) {
-    auto* box = new QHBoxLayout;
-    auto* ok = new QPushButton(QStringLiteral("OK"), dlg);
-    ok->setObjectName("ok");
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), dlg);
-    cancel->setObjectName("cancel");
-    QObject::connect(cancel, &QPushButton::clicked, dlg, &QDialog::reject);
-    box->addStretch();
-    box->addWidget(ok);
-    box->addWidget(cancel);
-    box->addStretch();
-    lay->addLayout(box, row, 0, 1, 2);
-    return ok;
+    const OkCancelRow buttons = ok_cancel_row(dlg);
+    lay->addWidget(buttons.box, row, 0, 1, 2);
+    return buttons.ok;
 }
 
 QLabel* heading(QDialog* dlg, const QString& text) {
@@ -175,47 +164,27 @@ SaveAsDialog::SaveAsDialog(AppContext& ctx, SetKind kind, QWidget* parent)
     lay->addWidget(name_, 1, 1);
 
     auto* drvLabel = new QLabel(QStringLiteral("Save As _ _on Drive:"), this);
-    auto* drvRow = new QHBoxLayout;
-    drvC_ = new QRadioButton(QStringLiteral("c:\\"), this);
-    drvC_->setObjectName("exportdrv_c");
-    drvAlt_ = new QRadioButton(this);
-    drvAlt_->setObjectName("exportdrv_alt");
-    letter_ = new QLineEdit(QString::fromStdString(st.alt_data_drive), this);
-    letter_->setObjectName("alt_data_drive");
-    letter_->setMaxLength(1);
-    letter_->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z]?")), letter_));
-    letter_->setFixedWidth(letter_->fontMetrics().horizontalAdvance(QStringLiteral("WW")) + 12);
-    letter_->setAccessibleName(QStringLiteral("Alternate drive letter"));
-    auto* group = new QButtonGroup(this);
-    group->addButton(drvC_, 1);
-    group->addButton(drvAlt_, 2);
-    drvRow->addWidget(drvC_);
-    drvRow->addSpacing(12);
-    drvRow->addWidget(drvAlt_);
-    drvRow->addWidget(letter_);
-    drvRow->addWidget(new QLabel(QStringLiteral(":\\"), this));
-    drvRow->addStretch();
-    drvLabel->setBuddy(drvC_);
+    drive_ = new DriveChoice(QStringLiteral("exportdrv"), this);
+    drive_->setLetter(QString::fromStdString(st.alt_data_drive));
+    drvLabel->setBuddy(drive_->driveC());
     lay->addWidget(drvLabel, 2, 0);
-    lay->addLayout(drvRow, 2, 1);
+    lay->addWidget(drive_, 2, 1);
 
     auto* ok = addButtons(this, lay, 3);
 
     // The drive choice starts on drive C each time the dialog opens.
     st.drv_button = 1;
     exportdrv_ = "c:\\";
-    drvC_->setChecked(true);
+    drive_->setChoice(1);
 
     // The name box takes the keys first, its text selected so that typing
     // replaces it.
     name_->setFocus();
     name_->selectAll();
 
-    connect(letter_, &QLineEdit::textEdited, this,
-            [this](const QString& t) { ctx_.state.alt_data_drive = t.toUpper().toStdString(); });
-    connect(drvC_, &QRadioButton::clicked, this, [this] { chooseDrive(1); });
-    connect(drvAlt_, &QRadioButton::clicked, this, [this] { chooseDrive(2); });
+    connect(drive_, &DriveChoice::letterEdited, this,
+            [this](const QString& t) { ctx_.state.alt_data_drive = t.toStdString(); });
+    connect(drive_, &DriveChoice::chosen, this, &SaveAsDialog::chooseDrive);
     connect(name_, &QLineEdit::editingFinished, this, &SaveAsDialog::leaveName);
     connect(ok, &QPushButton::clicked, this, &SaveAsDialog::ok);
     install_help_key(this, st.work_path, help_topic::save_set_as);
@@ -224,13 +193,13 @@ SaveAsDialog::SaveAsDialog(AppContext& ctx, SetKind kind, QWidget* parent)
 void SaveAsDialog::backToC() {
     exportdrv_ = "c:\\";
     ctx_.state.drv_button = 1;
-    drvC_->setChecked(true);
+    drive_->setChoice(1);
 }
 
 void SaveAsDialog::chooseDrive(int choice) {
     AppState& st = ctx_.state;
     if (choice == 2) {
-        st.alt_data_drive = letter_->text().toUpper().toStdString();
+        st.alt_data_drive = drive_->letter().toStdString();
         exportdrv_ = st.driveFor(2);
     } else {
         exportdrv_ = "c:\\";

@@ -10,9 +10,10 @@
 #include <QDialog>
 
 class QLineEdit;
-class QRadioButton;
 
 namespace tavo {
+
+class DriveChoice;
 
 class NewSetDialog : public QDialog {
     Q_OBJECT
@@ -42,9 +43,7 @@ private:
     AppContext& ctx_;
     SetKind kind_;
     QLineEdit* name_ = nullptr;
-    QLineEdit* letter_ = nullptr;
-    QRadioButton* drvC_ = nullptr;
-    QRadioButton* drvAlt_ = nullptr;
+    DriveChoice* drive_ = nullptr;
     std::string exportdrv_ = "c:\\";
     // Set while the refusal of the name box is on screen, so the Return
     // that left the box does not also run OK on the blanked name.

@@ -1,5 +1,6 @@
 #include "app/setupform.h"
 
+#include "app/common/buttonrows.h"
 #include "app/common/enterkeys.h"
 #include "app/common/help.h"
 #include "app/common/msgbox.h"
@@ -31,15 +32,16 @@ SetupForm::SetupForm(AppContext& ctx, QWidget* parent) : QWidget(parent, Qt::Win
     letter_->setMaxLength(1);
     letter_->setFixedWidth(letter_->fontMetrics().horizontalAdvance(QStringLiteral("WW")) + 12);
     letterLabel->setBuddy(letter_);
-    auto* applyBtn = new QPushButton(QStringLiteral("Apply"), this);
-    applyBtn->setObjectName("apply");
+    auto* buttons = button_row(this);
+    QPushButton* applyBtn =
+        add_row_button(buttons, "apply", QStringLiteral("Apply"), QDialogButtonBox::ApplyRole);
     applyBtn->setDefault(true);
 
     lay->addWidget(picLabel, 0, 0);
     lay->addWidget(pic_, 0, 1);
     lay->addWidget(letterLabel, 1, 0);
     lay->addWidget(letter_, 1, 1, Qt::AlignLeft);
-    lay->addWidget(applyBtn, 2, 0, 1, 2, Qt::AlignHCenter);
+    lay->addWidget(buttons, 2, 0, 1, 2);
 
     for (const auto& f : wallpaper_files(ctx_.state.work_path))
         pic_->addItem(QString::fromStdString(f));

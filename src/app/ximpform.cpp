@@ -1,5 +1,6 @@
 #include "app/ximpform.h"
 
+#include "app/common/buttonrows.h"
 #include "app/common/help.h"
 #include "app/common/msgbox.h"
 #include "app/core/combine.h"
@@ -11,7 +12,6 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -72,19 +72,11 @@ XimpForm::XimpForm(AppContext& ctx, SetKind kind, QWidget* parent)
     lay->addWidget(nameLabel, 4, 0);
     lay->addWidget(name_, 4, 1);
 
-    auto* buttons = new QHBoxLayout;
-    ok_ = new QPushButton(QStringLiteral("OK"), this);
-    ok_->setObjectName("ok");
-    ok_->setDefault(true);
-    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel_->setObjectName("cancel");
-    buttons->addStretch();
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
-    buttons->addStretch();
-    lay->addLayout(buttons, 5, 0, 1, 2);
+    const OkCancelRow buttons = ok_cancel_row(this);
+    ok_ = buttons.ok;
+    cancel_ = buttons.cancel;
+    lay->addWidget(buttons.box, 5, 0, 1, 2);
     connect(ok_, &QPushButton::clicked, this, &XimpForm::ok);
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 
     old_->setFocus();
     install_help_key(this, st.work_path, help_topic::import_sets);

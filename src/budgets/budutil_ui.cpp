@@ -1,5 +1,6 @@
 #include "budgets/budutil_ui.h"
 
+#include "app/common/buttonrows.h"
 #include "app/common/commands.h"
 #include "app/common/enterkeys.h"
 #include "app/common/gridfit.h"
@@ -38,12 +39,6 @@ namespace {
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
 QLabel* text(QWidget* parent, const QString& t) { return new QLabel(t, parent); }
-
-QPushButton* button(QWidget* parent, const char* name, const QString& label) {
-    auto* b = new QPushButton(label, parent);
-    b->setObjectName(name);
-    return b;
-}
 
 // `abud` in budget-key order again in area 1.
 void abud_key_order(WorkAreas& wa) {
@@ -167,16 +162,14 @@ BudMarkList* add_mark_list(QDialog* d, QVBoxLayout* lay, QListWidget*& list,
 // "OK" and the dialog's second button ("cancel" or "exit") side by side.
 void add_buttons(QDialog* d, QVBoxLayout* lay, const char* secondName, const QString& secondLabel,
                  std::function<void()> ok, std::function<void()> second) {
-    auto* bar = new QHBoxLayout;
-    QPushButton* okb = button(d, "ok", "OK");
-    QPushButton* secondb = button(d, secondName, secondLabel);
+    auto* bar = button_row(d);
+    QPushButton* okb = add_row_button(bar, "ok", "OK", QDialogButtonBox::AcceptRole);
+    QPushButton* secondb = add_row_button(bar, secondName, secondLabel, QDialogButtonBox::RejectRole);
     QObject::connect(okb, &QPushButton::clicked, d, std::move(ok));
     QObject::connect(secondb, &QPushButton::clicked, d, std::move(second));
     // Enter presses the focused button, and OK where no button has the focus.
     enter_presses_buttons(d, okb);
-    bar->addWidget(okb);
-    bar->addWidget(secondb);
-    lay->addLayout(bar);
+    lay->addWidget(bar);
 }
 
 // Every budget's mark back to "N"; a failure is shown, the dialog still ends.
@@ -458,10 +451,11 @@ WfPlanDialog::WfPlanDialog(AppContext& ctx, QWidget* parent) : QDialog(parent), 
     grid_->setColumnWidth(1, 300);
     model_->setRows(abud, budgets_in_key_order(*abud));
     lay->addWidget(grid_);
-    QPushButton* okb = button(this, "ok", "OK");
+    auto* bar = button_row(this);
+    QPushButton* okb = add_row_button(bar, "ok", "OK", QDialogButtonBox::AcceptRole);
     connect(okb, &QPushButton::clicked, this, [this] { ok(); });
     enter_presses_buttons(this, okb);
-    lay->addWidget(okb, 0, Qt::AlignHCenter);
+    lay->addWidget(bar);
     resize(640, 420);
     fit_window_to_grid(this, grid_, 420);
 }

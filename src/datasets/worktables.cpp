@@ -1,6 +1,7 @@
 // Layouts and shipped rows of the work-folder tables.
 #include "datasets/worktables.h"
 
+#include "datasets/inputtables.h"
 #include "datasets/numtext.h"
 
 #include <stdexcept>
@@ -38,25 +39,23 @@ const std::vector<SelectionRow> whichwftab_shipped = {
     {"Resources Used in the Farm Plan", 4},
 };
 
-const std::vector<SelectionRow> input_family_shipped = {
-    {"Universal Parameters", 1},     {"Labor", 2},
-    {"Tractors/Harvesters", 3},      {"Self-Propelled Machines", 4},
-    {"Implements", 5},               {"Single Durable Inputs", 6},
-    {"Operation/Activity Names", 7}, {"Operating Input Categories", 8},
-    {"Operating Inputs", 9},         {"Residuals", 10},
-    {"Products", 11},
-};
+// whichinptab and whichappx: one row per input table, in menu order.
+std::vector<SelectionRow> make_input_family_rows() {
+    std::vector<SelectionRow> v;
+    int order = 0;
+    for (const auto& t : input_tables)
+        v.push_back({t.title, ++order});
+    return v;
+}
+
+const std::vector<SelectionRow> input_family_shipped = make_input_family_rows();
 
 std::vector<std::string> make_report_names() {
     std::vector<std::string> v;
     for (int k = 1; k <= 10; ++k) v.push_back("table" + std::to_string(k));
     for (int k = 1; k <= 4; ++k) v.push_back("wftable" + std::to_string(k));
-    for (const char* n : {"paramtab", "labortab", "tractab", "selftab", "impltab", "durtab",
-                          "opnamestab", "cattab", "opintab", "residtab", "prodtab"})
-        v.push_back(n);
-    for (const char* n : {"apxparam", "apxlabor", "apxtrac", "apxself", "apximpl", "apxodur",
-                          "apxopnames", "apxopcat", "apxopin", "apxresid", "apxprod"})
-        v.push_back(n);
+    for (const auto& t : input_tables) v.push_back(t.listTable);
+    for (const auto& t : input_tables) v.push_back(t.reportTable);
     v.push_back("Ops_table");
     return v;
 }

@@ -5,6 +5,7 @@
 #include "app/common/commands.h"
 #include "app/common/help.h"
 #include "app/common/msgbox.h"
+#include "datasets/inputtables.h"
 #include "inputs/input_editors.h"
 #include "inputs/input_opens.h"
 #include "inputs/undelete.h"
@@ -66,10 +67,9 @@ void run_undelete(AppContext& ctx, const std::string& bar) {
 } // namespace
 
 void register_input_commands(CommandRegistry& reg) {
-    for (const char* form : {"param", "labor", "tractors", "selfpros", "implmnts", "durableinv", "opnames",
-                             "opincats", "opinputs", "residual", "products"}) {
-        std::string f = form;
-        reg.add(input_command_of(f), [f](AppContext& ctx) { run_input_editor(ctx, f); });
+    for (const auto& t : input_tables) {
+        std::string f = t.form;
+        reg.add(t.title, [f](AppContext& ctx) { run_input_editor(ctx, f); });
     }
     for (const auto& d : undelete_defs()) {
         std::string bar = d.bar;

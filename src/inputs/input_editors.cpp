@@ -1,8 +1,10 @@
 #include "inputs/input_editors.h"
 
+#include "inputs/inputgrids.h"
 #include "inputs/machine_editors.h"
 
 #include "app/common/msgbox.h"
+#include "datasets/inputtables.h"
 #include "datasets/numtext.h"
 #include "datasets/workareas.h"
 
@@ -68,8 +70,7 @@ EditorDef labor_def() {
         {"comment", "Comment", Entry::Mask, 40},
         {"displab", "Appears in Input Report?", Entry::YesNo},
     };
-    s.browseColumns = {{"name", "Name"}, {"unit", "Unit"}, {"price", "Price"},
-                       {"comment", "Comment"}, {"displab", "Display"}};
+    s.browseColumns = input_grid_columns("labor");
     return s;
 }
 
@@ -110,8 +111,8 @@ EditorDef opnames_def() {
     s.help = help_topic::operation_names;
     s.deleteTitle = "DELETE OPERATION";
     s.fields = {{"name", "Name", Entry::Mask, 20}};
-    s.browseColumns = {{"name", "Name", 30}};
-    s.browseTitle = "Operations";
+    s.browseColumns = input_grid_columns("opnames");
+    s.browseTitle = QString::fromUtf8(input_table_of_form("opnames")->gridTitle);
     return s;
 }
 
@@ -123,8 +124,8 @@ EditorDef opincats_def() {
     s.help = help_topic::operating_input_categories;
     s.deleteTitle = "DELETE CATEGORY";
     s.fields = {{"name", "Name", Entry::Mask, 20}};
-    s.browseColumns = {{"name", "Name", 30}};
-    s.browseTitle = "Categories";
+    s.browseColumns = input_grid_columns("opincats");
+    s.browseTitle = QString::fromUtf8(input_table_of_form("opincats")->gridTitle);
     return s;
 }
 
@@ -146,10 +147,8 @@ EditorDef opinputs_def() {
         {"comment", "Comment", Entry::Mask, 40},
         {"dispopin", "Appears in Input Report?", Entry::YesNo},
     };
-    s.browseColumns = {{"name", "Name"},         {"unit", "Unit"},          {"price", "Price"},
-                       {"catnum", "Catnum"},     {"category", "Category"},  {"costyld", "Cost/Yield"},
-                       {"comment", "Comment"},   {"dispopin", "Display"}};
-    s.browseTitle = "Operating Inputs";
+    s.browseColumns = input_grid_columns("opinputs");
+    s.browseTitle = QString::fromUtf8(input_table_of_form("opinputs")->gridTitle);
     return s;
 }
 
@@ -211,10 +210,8 @@ EditorDef residual_def() {
         {"ptotexp", "   4. Percent of Total Expenses", Entry::Mask, 6, "Percent"},
         {"comment", "Comment", Entry::Box},
     };
-    s.browseColumns = {{"name", "Name"},           {"calnum", "Calculation"},
-                       {"costacre", "Cost/Acre"},  {"pincome", "% Income"},
-                       {"pdirexp", "% Dir Cost"},  {"ptotexp", "% Tot Cost"}};
-    s.browseTitle = "Allocated Items";
+    s.browseColumns = input_grid_columns("residual");
+    s.browseTitle = QString::fromUtf8(input_table_of_form("residual")->gridTitle);
     return s;
 }
 
@@ -240,17 +237,7 @@ EditorDef products_def() {
         {"comment", "Comment", Entry::Mask, 40},
         {"dispprod", "Appears in Input Report?", Entry::YesNo},
     };
-    s.browseColumns = {{"name", "Name"},
-                       {"unit", "Unit"},
-                       {"budprice", "Budget Price"},
-                       {"targprice", "Contract Price"},
-                       {"loanprice", "Loan Price"},
-                       {"futrprice", "Futures Price"},
-                       {"highprice", "High Price"},
-                       {"averprice", "Avg Price"},
-                       {"lowprice", "Low Price"},
-                       {"comment", "Comment"},
-                       {"dispprod", "Display"}};
+    s.browseColumns = input_grid_columns("products");
     return s;
 }
 
@@ -273,50 +260,44 @@ private:
 } // namespace
 
 const char* input_command_of(const std::string& form) {
-    if (form == "param") return "Universal Parameters";
-    if (form == "labor") return "Labor";
-    if (form == "opnames") return "Operation/Activity Names";
-    if (form == "opincats") return "Operating Input Categories";
-    if (form == "opinputs") return "Operating Inputs";
-    if (form == "residual") return "Residuals";
-    if (form == "products") return "Products";
-    if (form == "tractors") return "Tractors/Harvesters";
-    if (form == "selfpros") return "Self-Propelled Machines";
-    if (form == "implmnts") return "Implements";
-    if (form == "durableinv") return "Single Durable Inputs";
-    return nullptr;
+    const InputTableDef* t = input_table_of_form(form);
+    return t ? t->title : nullptr;
 }
 
 EditorWindow* make_input_editor(const std::string& form, WorkAreas& wa, QWidget* parent) {
     if (form == "tractors" || form == "selfpros" || form == "implmnts" || form == "durableinv")
         return make_machine_editor(form, wa, parent);
+    const InputTableDef* it = input_table_of_form(form);
+    if (!it)
+        return nullptr;
+    // Each editor reads its table from the area its command opened it in.
+    auto table_of = [&wa](const InputTableDef& d) { return need_table(wa, d.area, d.table); };
     // A plain editor: the table in name order, Add writing `defaults`.
-    auto by_name = [&](EditorDef def, int n, const char* name,
+    auto by_name = [&](EditorDef def,
                        std::vector<std::pair<std::string, std::string>> defaults) -> EditorWindow* {
-        auto t = need_table(wa, n, name);
-        return new DefaultsEditor(std::move(def), t, own_order(wa, n, keys::upper({"name"})), parent,
-                                  std::move(defaults));
+        return new DefaultsEditor(std::move(def), table_of(*it), own_order(wa, it->area, keys::upper({"name"})),
+                                  parent, std::move(defaults));
     };
     EditorWindow* w = nullptr;
     if (form == "param") {
-        auto t = need_table(wa, area::param, "param");
+        auto t = table_of(*it);
         w = new ParamEditor(param_def(), t, physical_order(t), parent);
     } else if (form == "labor") {
-        auto t = need_table(wa, area::labor, "labor");
-        w = new LaborEditor(labor_def(), t, own_order(wa, area::labor), parent);
+        w = new LaborEditor(labor_def(), table_of(*it), own_order(wa, it->area), parent);
     } else if (form == "opnames") {
-        w = by_name(opnames_def(), area::opnames, "opnames", {});
+        w = by_name(opnames_def(), {});
     } else if (form == "opincats") {
-        w = by_name(opincats_def(), area::opincats, "opincats", {});
+        w = by_name(opincats_def(), {});
     } else if (form == "opinputs") {
-        auto cats = need_table(wa, area::opincats, "opincats");
-        auto t = need_table(wa, area::opinputs, "opinputs");
-        w = new OpinputsEditor(opinputs_def(), t, own_order(wa, area::opinputs, opinputs_key()), cats,
-                               own_order(wa, area::opincats, keys::upper({"name"})), parent);
+        const InputTableDef& catDef = *input_table_of_form("opincats");
+        auto cats = table_of(catDef);
+        auto t = table_of(*it);
+        w = new OpinputsEditor(opinputs_def(), t, own_order(wa, it->area, opinputs_key()), cats,
+                               own_order(wa, catDef.area, keys::upper({"name"})), parent);
     } else if (form == "residual") {
-        w = by_name(residual_def(), area::residual, "residual", {});
+        w = by_name(residual_def(), {});
     } else if (form == "products") {
-        w = by_name(products_def(), area::products, "products", {{"dispprod", "Y"}});
+        w = by_name(products_def(), {{"dispprod", "Y"}});
     }
     return w ? start_editor(w) : nullptr;
 }

@@ -1,55 +1,50 @@
 #include "inputs/input_opens.h"
 
+#include "datasets/inputtables.h"
+
+#include <iterator>
 #include <stdexcept>
-#include <string_view>
 
 namespace tavo {
 
 namespace {
 
-struct OpensOf {
-    std::string_view name;
-    CommandId id;
+struct InputCommands {
+    CommandId editor;
+    CommandId browse; // CommandId::count: the table has no browse form
 };
 
-constexpr OpensOf editors[] = {
-    {"param", CommandId::UniversalParameters},
-    {"labor", CommandId::Labor},
-    {"tractors", CommandId::TractorsHarvesters},
-    {"selfpros", CommandId::SelfPropelledMachines},
-    {"implmnts", CommandId::Implements},
-    {"durableinv", CommandId::SingleDurableInputs},
-    {"opnames", CommandId::OperationActivityNames},
-    {"opincats", CommandId::OperatingInputCategories},
-    {"opinputs", CommandId::OperatingInputs},
-    {"residual", CommandId::Residuals},
-    {"products", CommandId::Products},
+// Row k holds the commands of input_tables[k].
+constexpr InputCommands commands[] = {
+    {CommandId::UniversalParameters, CommandId::count},
+    {CommandId::Labor, CommandId::BrowseLabor},
+    {CommandId::TractorsHarvesters, CommandId::BrowseTractors},
+    {CommandId::SelfPropelledMachines, CommandId::BrowseSelfPropelled},
+    {CommandId::Implements, CommandId::BrowseImplements},
+    {CommandId::SingleDurableInputs, CommandId::BrowseDurableInputs},
+    {CommandId::OperationActivityNames, CommandId::BrowseOperationNames},
+    {CommandId::OperatingInputCategories, CommandId::BrowseInputCategories},
+    {CommandId::OperatingInputs, CommandId::BrowseOperatingInputs},
+    {CommandId::Residuals, CommandId::BrowseResiduals},
+    {CommandId::Products, CommandId::BrowseProducts},
 };
-
-constexpr OpensOf browse_bars[] = {
-    {"Labor", CommandId::BrowseLabor},
-    {"Tractors/Harvesters", CommandId::BrowseTractors},
-    {"Self Propelled", CommandId::BrowseSelfPropelled},
-    {"Implements", CommandId::BrowseImplements},
-    {"Single Durable Inputs", CommandId::BrowseDurableInputs},
-    {"Operation/Activity Names", CommandId::BrowseOperationNames},
-    {"Input Categories", CommandId::BrowseInputCategories},
-    {"Operating Inputs", CommandId::BrowseOperatingInputs},
-    {"Residuals", CommandId::BrowseResiduals},
-    {"Products", CommandId::BrowseProducts},
-};
+static_assert(std::size(commands) == input_tables.size());
 
 // A name missing here is a fault of the program, not of the data.
-template <size_t N> CommandId find(const OpensOf (&list)[N], const std::string& name, const char* what) {
-    for (const auto& o : list)
-        if (o.name == name)
-            return o.id;
-    throw std::logic_error(std::string("no opener for the ") + what + " " + name);
+const InputCommands& commands_of(const InputTableDef* t, const std::string& name, const char* what) {
+    if (!t)
+        throw std::logic_error(std::string("no opener for the ") + what + " " + name);
+    return commands[t - input_tables.data()];
 }
 
 } // namespace
 
-CommandId editor_opens(const std::string& form) { return find(editors, form, "input form"); }
-CommandId browse_opens(const std::string& bar) { return find(browse_bars, bar, "browse bar"); }
+CommandId editor_opens(const std::string& form) {
+    return commands_of(input_table_of_form(form), form, "input form").editor;
+}
+
+CommandId browse_opens(const std::string& bar) {
+    return commands_of(input_table_of_browse_bar(bar), bar, "browse bar").browse;
+}
 
 } // namespace tavo

@@ -1,4 +1,6 @@
 #include "inputs/machine_editors.h"
+#include "datasets/inputtables.h"
+#include "inputs/inputgrids.h"
 
 #include "app/common/msgbox.h"
 #include "datasets/numtext.h"
@@ -84,13 +86,8 @@ EditorDef tractors_def() {
         {"disptrac", "Appears in Input Report?", Entry::YesNo},
         {"comment", "Comment", Entry::Box},
     };
-    s.browseColumns = {{"name", "Name"},          {"torpu", "Type"},        {"size", "Size"},
-                       {"purprice", "Pur Price"}, {"ftcode", "Fuel"},       {"fcrate", "Fuel Cons"},
-                       {"ltcode", "Lab Type"},    {"lmult", "Lab Mult"},    {"svrate", "Salvage %"},
-                       {"rmrate", "R & M %"},     {"uselife", "Life"},      {"annuse", "Ann Use"},
-                       {"oorl", "Ownshp"},        {"leaseamt", "Lease Amt"}, {"lrmrate", "Lse R&M"},
-                       {"leasetime", "Lse time"}, {"disptrac", "Display"}};
-    s.browseTitle = "tractors"; // no title of its own: the table's name
+    s.browseColumns = input_grid_columns("tractors");
+    s.browseTitle = QString::fromUtf8(input_table_of_form("tractors")->gridTitle);
     return s;
 }
 
@@ -128,7 +125,7 @@ EditorDef selfpros_def() {
                        {"svrate", "Salvage"},    {"rmrate", "R & M %"},     {"uselife", "Life"},
                        {"oorl", "Ownshp"},       {"leaseamt", "Lease Amt"}, {"lrmrate", "Lse R&M"},
                        {"leasetime", "Lse time"}, {"annuse", "Ann Use"},    {"dispself", "Display"}};
-    s.browseTitle = "Self Propelled Machines";
+    s.browseTitle = QString::fromUtf8(input_table_of_form("selfpros")->gridTitle);
     return s;
 }
 
@@ -163,7 +160,7 @@ EditorDef implmnts_def() {
                        {"ltcode", "Lab Type"},   {"addlab", "Add Lab"},   {"svrate", "Salvage"},
                        {"rmrate", "R & M %"},    {"uselife", "Life"},     {"annuse", "Ann Use"},
                        {"dispimp", "Display"}};
-    s.browseTitle = "Implements";
+    s.browseTitle = QString::fromUtf8(input_table_of_form("implmnts")->gridTitle);
     return s;
 }
 
@@ -659,7 +656,7 @@ EditorDef durable_def() {
                        {"ltcode", "Labor Type"},   {"labuse", "Labor Use"},   {"purprice", "Purchase Price"},
                        {"svrate", "Salvage"},      {"rmrate", "R&M Rate"},    {"uselife", "Usefull Life"},
                        {"comment", "Comment"},     {"dispdurb", "Display"}};
-    s.browseTitle = "durinv"; // no title of its own: the table's name
+    s.browseTitle = QString::fromUtf8(input_table_of_form("durableinv")->gridTitle);
     return s;
 }
 

@@ -4,7 +4,9 @@
 #include "app/common/help_topics.h"
 
 #include "app/common/msgbox.h"
+#include "datasets/inputtables.h"
 #include "datasets/workareas.h"
+#include "inputs/inputgrids.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -17,62 +19,10 @@ namespace tavo {
 const std::vector<UndeleteDef>& undelete_defs() {
     static const std::vector<UndeleteDef> defs = [] {
         std::vector<UndeleteDef> v;
-        v.push_back({"Labor", "blabor", "Labor", "labor", area::labor, "Labor",
-                     {{"name", "Name"}, {"unit", "Unit"}, {"price", "Price"}, {"comment", "Comment"},
-                      {"displab", "Display"}}});
-        v.push_back({"Tractors/Harvesters", "btractors", "Tractors", "tractors", area::tractors, "",
-                     {{"name", "Name"},          {"torpu", "Type"},        {"size", "Size"},
-                      {"purprice", "Pur Price"}, {"ftcode", "Fuel"},       {"fcrate", "Fuel Cons"},
-                      {"ltcode", "Lab Type"},    {"lmult", "Lab Mult"},    {"svrate", "Salvage %"},
-                      {"rmrate", "R & M %"},     {"uselife", "Life"},      {"annuse", "Ann Use"},
-                      {"oorl", "Ownshp"},        {"leaseamt", "Lease Amt"}, {"lrmrate", "Lse R&M"},
-                      {"leasetime", "Lse time"}, {"disptrac", "Display"}}});
-        v.push_back({"Self Propelled", "bselfpros", "Self-Propelled Machines", "selfpros", area::selfpros,
-                     "Self Propelled Machines",
-                     {{"name", "Name"},         {"size", "Size"},          {"purprice", "Pur Price"},
-                      {"perfrate", "Perf Rate"}, {"ftcode", "Fuel Type"},  {"fcrate", "Fuel Cons"},
-                      {"ltcode", "Lab Type"},   {"lmult", "Lab Mult"},     {"addltcod", "Add Type"},
-                      {"addlab", "Add Lab"},    {"svrate", "Salvage"},     {"rmrate", "R & M %"},
-                      {"uselife", "Life"},      {"oorl", "Ownshp"},        {"leaseamt", "Lease Amt"},
-                      {"lrmrate", "Lse R&M"},   {"leasetime", "Lse time"}, {"annuse", "Ann Use"},
-                      {"dispself", "Display"}}});
-        v.push_back({"Implements", "bimplmnts", "Implements", "implmnts", area::implmnts, "Implements",
-                     {{"name", "Name"},         {"size", "Size"},        {"purprice", "Pur Price"},
-                      {"perfrate", "Perf Rate"}, {"tracnum", "Tractor"}, {"tmult", "Trac Mult"},
-                      {"fmult", "Fuel Mult"},   {"ltcode", "Lab Type"},  {"addlab", "Add Lab"},
-                      {"svrate", "Salvage"},    {"rmrate", "R & M %"},   {"uselife", "Life"},
-                      {"annuse", "Ann Use"},    {"dispimp", "Display"}}});
-        v.push_back({"Single Durable Inputs", "bdurables", "Durable Inputs", "durinv", area::durinv, "",
-                     {{"name", "Name"},           {"unit", "Unit"},          {"fullut", "Full Util"},
-                      {"ftcode", "Fuel Code"},    {"fcrate", "Consumption Rate"}, {"ltcode", "Labor Type"},
-                      {"labuse", "Labor Use"},    {"purprice", "Purchase Price"}, {"svrate", "Salvage"},
-                      {"rmrate", "R&M Rate"},     {"uselife", "Usefull Life"}, {"comment", "Comment"},
-                      {"dispdurb", "Display"}}});
-        v.push_back({"Operation/Activity Names", "bopnames", "Operations", "opnames", area::opnames_browse,
-                     "Operations", {{"name", "Name", 30}}});
-        v.push_back({"Input Categories", "bopincats", "Operating Input Caterogies", "opincats", area::opincats,
-                     "Categories", {{"name", "Name", 30}}});
-        v.push_back({"Operating Inputs", "bopinputs", "Operating Inputs", "opinputs", area::opinputs,
-                     "Operating Inputs",
-                     {{"name", "Name"}, {"unit", "Unit"}, {"price", "Price"}, {"catnum", "Catnum"},
-                      {"category", "Category"}, {"costyld", "Cost/Yield"}, {"comment", "Comment"},
-                      {"dispopin", "Display"}}});
-        v.push_back({"Residuals", "bresidual", "Allocated Cost Items", "residual", area::residual,
-                     "Allocated Items",
-                     {{"name", "Name"}, {"calnum", "Calculation"}, {"costacre", "Cost/Acre"},
-                      {"pincome", "% Income"}, {"pdirexp", "% Dir Cost"}, {"ptotexp", "% Tot Cost"}}});
-        v.push_back({"Products", "bproducts", "Products", "products", area::products, "",
-                     {{"name", "Name"},
-                      {"unit", "Unit"},
-                      {"budprice", "Budget Price"},
-                      {"targprice", "Contract Price"},
-                      {"loanprice", "Loan Price"},
-                      {"futrprice", "Futures Price"},
-                      {"highprice", "High Price"},
-                      {"averprice", "Avg Price"},
-                      {"lowprice", "Low Price"},
-                      {"comment", "Comment"},
-                      {"dispprod", "Display"}}});
+        for (const auto& t : input_tables)
+            if (t.browseBar)
+                v.push_back({t.browseBar, t.browseForm, QString::fromUtf8(t.browseCaption), t.table,
+                             t.browseArea, QString::fromUtf8(t.gridTitle), input_grid_columns(t.table)});
         return v;
     }();
     return defs;

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "datasets/dbf.h"
+#include "datasets/inputtables.h"
 
 #include <array>
 #include <string>
@@ -94,12 +95,10 @@ int last_chosen_row(const Table& sel, int rows);
 void clear_marks(Table& sel);
 
 // The report-line tables and layouts of the families, in row order.
-inline constexpr std::array<const char*, 11> input_list_tables = {
-    "paramtab", "labortab", "tractab", "selftab", "impltab", "durtab",
-    "opnamestab", "cattab", "opintab", "residtab", "prodtab"};
-inline constexpr std::array<const char*, 11> input_report_tables = {
-    "apxparam", "apxlabor", "apxtrac", "apxself", "apximpl", "apxodur",
-    "apxopnames", "apxopcat", "apxopin", "apxresid", "apxprod"};
+inline constexpr std::array<const char*, 11> input_list_tables =
+    input_table_column(&InputTableDef::listTable);
+inline constexpr std::array<const char*, 11> input_report_tables =
+    input_table_column(&InputTableDef::reportTable);
 // Report-line table loaded by whichtab row 1..14 ("" for row 15).
 std::string budget_table_of_row(int row);
 
