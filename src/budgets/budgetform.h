@@ -6,6 +6,12 @@
 // `ebud` rows. Closing packs the child tables and, after a budget was
 // deleted, packs `abud` and renumbers the set.
 //
+// The window holds the tab widget, the budget cursor, the editor state, the
+// opening and the close; each page is a class of its own that builds its
+// widgets and runs its actions: TitlePage (titlepage.h) and, over the page
+// view of ChildPage (childpage.h), ProductsPage, OperationsPage,
+// DurablesPage and DurBudgetsPage. Their building blocks are in pagekit.h.
+//
 // Object names (tests find widgets by them, within their page):
 //   window "budgetform", tab widget "pages", pages "title", "products",
 //   "operations", "durables", "durbudgets"; on every page the buttons "top",
@@ -34,17 +40,16 @@
 #include <vector>
 
 class QTabWidget;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QGridLayout;
 
 namespace tavo {
 
-class FieldBinder;
 class RecordCursor;
-class DateField;
-class Picker;
+class TitlePage;
+class ChildPage;
+class ProductsPage;
+class OperationsPage;
+class DurablesPage;
+class DurBudgetsPage;
 
 // The editor's state of the application (live while the editor is up).
 struct BudEditorState {
@@ -80,6 +85,19 @@ public:
     // opens (tests); empty: the dialog `sel_across`.
     std::function<void(BudgetForm&)> applyToMore;
 
+    // What the pages use of the window.
+    // The budgets of `abud` in key order: the Title page shows its current
+    // one, the spinners of pages 2 to 5 step through its order.
+    RecordCursor& budgets() const { return *budgets_; }
+    int budgetRec(const std::string& key) const; // abud record of a key, 0 when none
+    // Writes what is being typed on the page shown; false when refused.
+    bool commitCurrent();
+    // True while the shell closes the editor: nothing is asked.
+    bool closingForShell() const { return force_; }
+    // Apply To More Budgets for page row `recno` of the page table that
+    // `which_bud_tab` names.
+    void applyToMoreBudgets(int recno);
+
 signals:
     void closed();
 
@@ -89,79 +107,20 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    struct Title;
-    struct Child;
-    struct ProductsPage;
-    struct OperationsPage;
-    struct DurablesPage;
-    struct DurBudgetsPage;
-
-    QWidget* buildTitle();
-    QWidget* buildProducts();
-    QWidget* buildOperations();
-    QWidget* buildDurables();
-    QWidget* buildDurBudgets();
-    // The blocks that pages 2 to 5 share: header, date, counter, apply; the
-    // unit pair of pages 4 and 5.
-    void buildHeader(Child& c, QWidget* page, QGridLayout* g, int& row, const char* budidName, int span);
-    QLineEdit* buildDate(Child& c, QWidget* page, QGridLayout* g, int& row, const char* field,
-                         const QString& label, int noteSpan);
-    void buildUnitPair(Child& c, QWidget* page, QGridLayout* g, int& row,
-                       const std::function<QLabel*()>& budUnit, const QString& usHead, const QString& vsHead,
-                       const QString& usName, const QString& vsText);
-    void buildCounter(Child& c, QWidget* page, QGridLayout* g, int row, const char* recnoName, int span);
-    QPushButton* buildApply(QWidget* page, QGridLayout* g, int row, int col, int span,
-                            std::function<void()> ok);
-    void buildBar(QWidget* page, QGridLayout* grid, int row, std::function<void(const QString&)> act);
-
-    // Title page
-    void titleShow(bool opening = false);
-    void titleEnter();
-    void titleAct(const QString& what);
-    void titleSpin(int steps);
-    std::string shownKey() const;
-    void applyTypeRule(bool opening);
-    bool monthCheck(const std::string& field, const std::string& text);
-
-    // pages 2 and 3
-    Child* child(int tab) const;
-    void pageLoad(Child& c);
-    void pageShow(Child& c);
-    void redisplay(Child& c);
-    void pageAct(Child& c, const QString& what);
-    void pageSpin(Child& c, int steps);
-    bool pageCommit(Child& c);
-    void opEnabling();
-    void opCategory(int line, int catRec, const QString& name);
-    void opShowCategories();
-    void opClear(const std::string& field);
-    void opApply();
-    // "OK" of pages 3 to 5: Apply To More Budgets for the row on screen,
-    // then the page loaded again for the current budget.
-    void pageApply(Child& c, const char* which);
-    void pageClear(Child& c, const std::vector<std::string>& fields);
-    // Single Durables and Durable Budgets
-    void reciprocalLeave(Child& c, const char* left, const char* other, bool changed);
-    void durbBuildList();
-    void durbEnabling();
-    void durbMethod(int method);
-
-    bool commitCurrent();
+    ChildPage* child(int tab) const;
     // commitCurrent() for closing: a refused text on the page shown is put
     // back after an offer (the shell: put back, and said so); false when the
     // user keeps the window open.
     bool commitToClose(bool fromShell);
-    // Runs a user action; a store failure is shown, never thrown past the event loop.
-    void guarded(const std::function<void()>& fn);
     void onTab(int index);
-    int budgetRec(const std::string& key) const; // abud record of a key, 0 when none
     void runClose();
 
     AppContext& ctx_;
     BudgetTables t_;
     BudEditorState es_;
     QTabWidget* tabs_ = nullptr;
-    std::unique_ptr<Title> title_;
+    std::unique_ptr<RecordCursor> budgets_;
+    std::unique_ptr<TitlePage> title_;
     std::unique_ptr<ProductsPage> prod_;
     std::unique_ptr<OperationsPage> ops_;
     std::unique_ptr<DurablesPage> durs_;
@@ -171,7 +130,6 @@ private:
     bool switching_ = false;
     bool force_ = false;
     bool done_ = false;
-    std::string refusing_; // month field whose refusal is taking the focus back
 };
 
 // Opens the tables of the Budgets command and shows the editor (modeless),

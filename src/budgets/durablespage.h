@@ -1,0 +1,26 @@
+// The Single Durables page of the budget editor (page "durables"): the
+// `dbud` rows of the current budget, each a single durable allocated to the
+// budget on a date, its fixed cost share, the reciprocal unit counts and up
+// to eight dated applications. "OK" applies the row on screen to more
+// budgets.
+#pragma once
+
+#include "budgets/childpage.h"
+
+class QPushButton;
+
+namespace tavo {
+
+class DurablesPage : public ChildPage {
+public:
+    DurablesPage(BudgetForm& form, AppContext& ctx, BudEditorState& es);
+
+protected:
+    void shown() override;
+
+private:
+    QPushButton* ok_ = nullptr;
+    std::shared_ptr<Table> durinv_;
+};
+
+} // namespace tavo
