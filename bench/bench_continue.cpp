@@ -24,7 +24,7 @@
 // picks the runs: G generator, C table C, J table J, W whole-farm 2.
 #include "synthetic_set.h"
 
-#include "app/core/appstate.h"
+#include "core/appstate.h"
 #include "datasets/dbf.h"
 #include "datasets/workareas.h"
 #include "fixture/sampleset.h"

@@ -247,7 +247,11 @@ void writeAll(int fd, const char* data, size_t n, off_t at, const fs::path& file
     }
 }
 
-// Shared instances: one Table per file, while any holder keeps it.
+// Shared instances: one Table per file, while any holder keeps it. This is
+// process-wide on purpose: the work areas, an editor's grid and a report may
+// reach the same file by different paths, and each must see the rows the
+// others wrote (and take a rewrite at once), which one instance per file
+// gives without any of them knowing of the others.
 std::map<std::string, std::weak_ptr<Table>>& registry()
 {
     static std::map<std::string, std::weak_ptr<Table>> r;

@@ -211,6 +211,13 @@ public:
     // when to rebuild.
     uint64_t changeCount() const { return changes_; }
 
+    // The store's test hooks (these two, and those of replaceset.h) are
+    // process-wide: the faults they stand in for (a full disk, a crash
+    // between two steps) happen deep inside writes that every command
+    // reaches, and passing an injector down through every call would put
+    // test plumbing into every signature. Unset, each costs one test of an
+    // empty function. A test sets a hook in its set-up and clears it after.
+    //
     // Test hook: called after a rewrite's temporary file is complete and
     // before it replaces the original. Throwing from it aborts the rewrite.
     static std::function<void(const fs::path& tmp)>& beforeReplaceHook();
@@ -316,7 +323,7 @@ private:
     mutable std::vector<int> pos_;          // pos_[recno] = index in recs_, or -1
 };
 
-// Ready-made key functions of the system's orders.
+// Ready-made key functions of the program's orders.
 namespace keys {
 // Fields upper-cased and concatenated (each at full field width, as dBase
 // concatenates them), e.g. name + size.

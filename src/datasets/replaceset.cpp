@@ -99,7 +99,7 @@ bool table_whole(const fs::path& p) {
 }
 
 // Flushes a folder to the disk; best effort (a folder that cannot be opened
-// for syncing is left to the system).
+// for syncing is left to the operating system).
 void sync_folder(const fs::path& p) {
     int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -109,7 +109,7 @@ void sync_folder(const fs::path& p) {
 }
 
 // Flushes a file that is about to replace an original: a failure (the disk
-// filled while the system wrote it back) must stop the replacement.
+// filled while the operating system wrote it back) must stop the replacement.
 void sync_file(const fs::path& p) {
     int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)

@@ -143,6 +143,9 @@ void sweep_folder(const fs::path& folder);
 // and the hidden folders of unfinished new sets of ended processes removed.
 void sweep_set_tree(const fs::path& tree);
 
+// Test hooks below are process-wide for the reason given beside the store's
+// own (Table::writeFaultHook in dbf.h).
+//
 // Test hook: called before each rename of a staged file over its final. A
 // non-zero return is taken as the errno of a failed rename.
 std::function<int(const fs::path& staged, const fs::path& final)>& replace_rename_hook();

@@ -82,7 +82,7 @@ bool unusable_output_name(const std::filesystem::path& file);
 // file beside it (opened without following links), every write checked,
 // synced, then renamed over the name. A failure (a full disk, a link
 // planted under the name) leaves an old file of the name as it was and
-// throws DbfError naming the file, its reason the system's error text. The
+// throws DbfError naming the file, its reason the operating system's error text. The
 // store's write-fault hook (Table::writeFaultHook) is asked before each
 // write, so tests can fail one.
 void save_output_file(const std::filesystem::path& file, std::string_view bytes);

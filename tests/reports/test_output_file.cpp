@@ -243,7 +243,7 @@ TEST(ReportFileOnFullDisk, oldTextReportAndWorkbookStayWhole) {
 }
 
 // A write-protected reports drive: the report and the workbook are refused
-// with the system's reason, and the old files stay.
+// with the operating system's reason, and the old files stay.
 TEST(ReportFileOnReadOnlyDrive, isRefusedAndTheOldFilesStay) {
     fixture::SmallDisk disk(256 * 1024);
     if (!disk.mounted()) GTEST_SKIP() << disk.why();

@@ -1,3 +1,0 @@
-// Moved to core/appstate.h; kept only until every include names the new place.
-#pragma once
-#include "core/appstate.h"
