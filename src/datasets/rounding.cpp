@@ -2,7 +2,9 @@
 // error of computed figures.
 #include "datasets/rounding.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <cstdlib>
 #include <system_error>
@@ -140,6 +142,32 @@ DecimalDigits round_digits(double v, int decimals) {
     }
     r.negative = v < 0 && !r.zero();
     return r;
+}
+
+int round_digits_to(double v, int decimals, char* buf, int cap, int& wholeLen, bool& negative) {
+    if (decimals < 0) decimals = 0;
+    if (!std::isfinite(v)) return -1;
+    const double n = scaled_units(v, decimals);
+    if (n < 0) return -1;
+    // As round_digits splits the digits of n: the last `decimals` of them
+    // (zeros in front when n has fewer) are the fraction, the rest without
+    // leading zeros the integer part.
+    char digits[32];
+    const auto res = std::to_chars(digits, digits + sizeof digits, static_cast<unsigned long long>(n));
+    const int len = static_cast<int>(res.ptr - digits);
+    int whole = len - decimals;
+    int skip = 0;
+    while (skip < whole && digits[skip] == '0') ++skip;
+    whole = std::max(whole - skip, 0);
+    if (whole + decimals > cap) return -1;
+    std::memcpy(buf, digits + skip, static_cast<std::size_t>(whole));
+    const int have = len - std::max(len - decimals, 0); // fraction digits n has
+    std::memset(buf + whole, '0', static_cast<std::size_t>(decimals - have));
+    std::memcpy(buf + whole + decimals - have, res.ptr - have, static_cast<std::size_t>(have));
+    wholeLen = whole;
+    bool zero = n == 0;
+    negative = v < 0 && !zero;
+    return whole + decimals;
 }
 
 double round_half_away(double v, int decimals) {
