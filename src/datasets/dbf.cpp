@@ -1526,8 +1526,15 @@ void Table::replaceRecords(const std::vector<std::string>& fields, int count,
             if (f.type == 'C') {
                 // As fieldBytes stores text, without padding a copy first;
                 // ASCII is the same bytes in every code page.
-                const bool ascii = std::all_of(text.begin(), text.end(),
-                                               [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+                uint64_t any = 0;
+                size_t i = 0;
+                for (; i + 8 <= text.size(); i += 8) {
+                    uint64_t w;
+                    std::memcpy(&w, text.data() + i, 8);
+                    any |= w;
+                }
+                for (; i < text.size(); ++i) any |= static_cast<unsigned char>(text[i]);
+                const bool ascii = (any & 0x8080808080808080ULL) == 0;
                 if (ascii) {
                     std::memcpy(at, text.data(), std::min<size_t>(text.size(), f.width));
                 } else {

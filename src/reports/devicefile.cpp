@@ -5,6 +5,8 @@
 #include "core/utf8.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <system_error>
 
@@ -20,12 +22,28 @@ std::string& DeviceFile::lineAt(int absRow) {
 
 namespace {
 
+constexpr std::size_t line_room = 96;
+
 // True when `text` is printable ASCII throughout: written as it is, one
 // column per byte.
 bool plain_ascii(std::string_view text) {
-    for (unsigned char ch : text)
+    // Eight bytes at a time: a byte at or above 0x80, below 0x20 or equal
+    // to 0x7F sets the high bit of its place in `bad`.
+    constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, text.data() + i, 8);
+        const std::uint64_t del = w ^ (0x7F * ones);
+        const std::uint64_t bad = w | ((w - 0x20 * ones) & ~w) | ((del - ones) & ~del);
+        if (bad & highs)
+            return false;
+    }
+    for (; i < text.size(); ++i) {
+        const unsigned char ch = static_cast<unsigned char>(text[i]);
         if (ch < 0x20 || ch >= 0x7F)
             return false;
+    }
     return true;
 }
 
@@ -64,6 +82,10 @@ void DeviceFile::say(int row, int col, std::string_view text) {
     }
     row_ = row;
     std::string& line = lineAt(base_ + row);
+    // A printed row is mostly one table wide: room for that at its first
+    // write spares the string growing in steps.
+    if (line.empty())
+        line.reserve(line_room);
     int& lineCols = cols_[static_cast<std::size_t>(base_ + row)];
     std::string_view t = text;
     std::size_t tcols = text.size();

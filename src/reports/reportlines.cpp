@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <cctype>
 #include <stdexcept>
 
@@ -35,10 +37,17 @@ int numbered(std::string_view name, std::string_view prefix, int max) {
 }
 
 bool ascii_only(std::string_view s) {
-    for (unsigned char c : s)
-        if (c >= 0x80)
-            return false;
-    return true;
+    // Eight bytes at a time: no byte with its high bit set.
+    std::uint64_t any = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, s.data() + i, 8);
+        any |= w;
+    }
+    for (; i < s.size(); ++i)
+        any |= static_cast<unsigned char>(s[i]);
+    return (any & 0x8080808080808080ULL) == 0;
 }
 
 // The text of one printed line as `rptline` stores it, into `out`. A name
