@@ -149,25 +149,26 @@ int round_digits_to(double v, int decimals, char* buf, int cap, int& wholeLen, b
     if (!std::isfinite(v)) return -1;
     const double n = scaled_units(v, decimals);
     if (n < 0) return -1;
-    // As round_digits splits the digits of n: the last `decimals` of them
-    // (zeros in front when n has fewer) are the fraction, the rest without
-    // leading zeros the integer part.
-    char digits[32];
-    const auto res = std::to_chars(digits, digits + sizeof digits, static_cast<unsigned long long>(n));
-    const int len = static_cast<int>(res.ptr - digits);
-    int whole = len - decimals;
-    int skip = 0;
-    while (skip < whole && digits[skip] == '0') ++skip;
-    whole = std::max(whole - skip, 0);
-    if (whole + decimals > cap) return -1;
-    std::memcpy(buf, digits + skip, static_cast<std::size_t>(whole));
-    const int have = len - std::max(len - decimals, 0); // fraction digits n has
-    std::memset(buf + whole, '0', static_cast<std::size_t>(decimals - have));
-    std::memcpy(buf + whole + decimals - have, res.ptr - have, static_cast<std::size_t>(have));
+    // The digits of n, as round_digits splits them: the last `decimals` (as
+    // zeros where n has fewer) are the fraction, the others the integer
+    // part, which for n below 10^decimals is empty. n is below 2^41 and
+    // decimals at most 22, so 40 places hold them.
+    char digits[40];
+    int p = static_cast<int>(sizeof digits);
+    auto u = static_cast<unsigned long long>(n);
+    for (int i = 0; i < decimals; ++i) {
+        digits[--p] = static_cast<char>('0' + u % 10);
+        u /= 10;
+    }
+    int whole = 0;
+    for (; u != 0; u /= 10, ++whole)
+        digits[--p] = static_cast<char>('0' + u % 10);
+    const int len = static_cast<int>(sizeof digits) - p;
+    if (len > cap) return -1;
+    std::memcpy(buf, digits + p, static_cast<std::size_t>(len));
     wholeLen = whole;
-    bool zero = n == 0;
-    negative = v < 0 && !zero;
-    return whole + decimals;
+    negative = v < 0 && n != 0;
+    return len;
 }
 
 double round_half_away(double v, int decimals) {

@@ -9,17 +9,6 @@ namespace tavo {
 
 namespace {
 
-int decimals_of(std::string_view pic) {
-    auto dot = pic.find('.');
-    if (dot == std::string_view::npos)
-        return 0;
-    int n = 0;
-    for (char c : pic.substr(dot + 1))
-        if (c == '#')
-            ++n;
-    return n;
-}
-
 // A value rounded by the program's one rule (rounding.h), its digits held
 // in place for the usual figure and in a DecimalDigits only for the rare
 // one too large to scale.
@@ -90,6 +79,29 @@ bool fill_whole(std::string_view tmpl, std::string_view digits, bool neg, char* 
     return j < 0 && signDone;
 }
 
+// The parts of a picture, found in one pass.
+struct PicParts {
+    std::size_t dot = std::string_view::npos; // place of the "."
+    int decimals = 0;         // "#" after the "."
+    bool wholeDigits = false; // a "#" before the "." (or in a picture without one)
+};
+
+PicParts parts_of(std::string_view pic) {
+    PicParts p;
+    for (std::size_t i = 0; i < pic.size(); ++i) {
+        const char c = pic[i];
+        if (c == '.' && p.dot == std::string_view::npos)
+            p.dot = i;
+        else if (c == '#') {
+            if (p.dot == std::string_view::npos)
+                p.wholeDigits = true;
+            else
+                ++p.decimals;
+        }
+    }
+    return p;
+}
+
 // The picture of `v` into out[0, pic.size()).
 void picture_at(char* out, double v, std::string_view pic) {
     const std::size_t width = pic.size();
@@ -97,9 +109,10 @@ void picture_at(char* out, double v, std::string_view pic) {
         std::memset(out, '*', width);
         return;
     }
-    const auto dot = pic.find('.');
+    const PicParts parts = parts_of(pic);
+    const auto dot = parts.dot;
     const std::string_view wholeTmpl = dot == std::string_view::npos ? pic : pic.substr(0, dot);
-    const int dec = decimals_of(pic);
+    const int dec = parts.decimals;
     const Rounded r(v, dec);
 
     // Fraction part, the "." included, after the integer template.
@@ -112,7 +125,7 @@ void picture_at(char* out, double v, std::string_view pic) {
             *f++ = (t == '#' && k < frac.size()) ? frac[k++] : t;
     }
 
-    const bool hasDigitPos = wholeTmpl.find('#') != std::string_view::npos;
+    const bool hasDigitPos = parts.wholeDigits;
     if (!r.whole().empty()) {
         if (fill_whole(wholeTmpl, r.whole(), r.negative(), out))
             return;
@@ -154,7 +167,7 @@ void picture_into(std::string& out, double v, std::string_view pic) {
 bool nonzero_printed(double v, std::string_view pic) {
     if (!std::isfinite(v))
         return true;
-    return !Rounded(v, decimals_of(pic)).zero();
+    return !Rounded(v, parts_of(pic).decimals).zero();
 }
 
 std::string picture_nz(double v, std::string_view pic) {
