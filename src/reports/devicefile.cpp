@@ -12,8 +12,8 @@
 
 namespace tavo {
 
-std::string& DeviceFile::lineAt(int absRow) {
-    if (static_cast<int>(lines_.size()) <= absRow) {
+inline std::string& DeviceFile::lineAt(int absRow) {
+    if (static_cast<int>(lines_.size()) <= absRow) [[unlikely]] {
         lines_.resize(absRow + 1);
         cols_.resize(absRow + 1, 0);
     }
@@ -100,8 +100,11 @@ void DeviceFile::say(int row, int col, std::string_view text) {
     const std::size_t end = static_cast<std::size_t>(lineCols);
     const std::size_t c = static_cast<std::size_t>(col);
     if (c >= end) {
-        line.append(c - end, ' ');
-        line += t;
+        // The gap and the text in one step: blanks up to the new end, then
+        // the text over its own places.
+        const std::size_t at = line.size() + (c - end);
+        line.resize(at + t.size(), ' ');
+        std::memcpy(line.data() + at, t.data(), t.size());
         lineCols = static_cast<int>(c + tcols);
         return;
     }

@@ -95,7 +95,7 @@ public:
 private:
     // The line at `absRow` (made, with the empty lines before it, when
     // missing); its width in characters is cols_[absRow].
-    std::string& lineAt(int absRow);
+    inline std::string& lineAt(int absRow);
     // The first column of `row` that the next write there may fill and
     // still leave a blank after the text already on the row (0 for an
     // empty row or a row of a new page).

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace tavo {
 
@@ -18,13 +19,13 @@ public:
         n_ = round_digits_to(v, decimals, buf_, static_cast<int>(sizeof buf_), whole_, negative_);
         if (n_ < 0) {
             big_ = round_digits(v, decimals);
-            negative_ = big_.negative;
+            negative_ = big_->negative;
         }
     }
     bool negative() const { return negative_; }
-    std::string_view whole() const { return n_ < 0 ? std::string_view(big_.whole) : std::string_view(buf_, whole_); }
+    std::string_view whole() const { return n_ < 0 ? std::string_view(big_->whole) : std::string_view(buf_, whole_); }
     std::string_view frac() const {
-        return n_ < 0 ? std::string_view(big_.frac)
+        return n_ < 0 ? std::string_view(big_->frac)
                       : std::string_view(buf_ + whole_, static_cast<std::size_t>(n_ - whole_));
     }
     bool zero() const { return whole().empty() && frac().find_first_not_of('0') == std::string_view::npos; }
@@ -45,7 +46,7 @@ private:
     int n_ = -1;
     int whole_ = 0;
     bool negative_ = false;
-    DecimalDigits big_;
+    std::optional<DecimalDigits> big_; // only for a figure too large to scale
 };
 
 // Fills the integer template right to left into out[0, tmpl.size());
