@@ -674,7 +674,7 @@ std::string Table::headerBytes(const std::vector<FieldDef>& fields, const std::v
     return h;
 }
 
-void Table::rewrite(const std::vector<FieldDef>& fields, std::vector<std::string> records)
+void Table::rewrite(const std::vector<FieldDef>& fields, std::vector<std::string> records, Durability durability)
 {
     int recLen = 1;
     for (const auto& f : fields) recLen += f.width;
@@ -706,8 +706,13 @@ void Table::rewrite(const std::vector<FieldDef>& fields, std::vector<std::string
         }
         buf += '\x1A';
         put();
-        ++io().sync;
-        if (::fsync(out.fd) != 0) throw DbfError(file_, "cannot write the temporary file: " + sysError());
+        // A data-set table is on the disk before it replaces the old one; a
+        // scratch table (see Durability) is left to the system's own
+        // writeback, which the rename does not wait for.
+        if (durability == Durability::Synced) {
+            ++io().sync;
+            if (::fsync(out.fd) != 0) throw DbfError(file_, "cannot write the temporary file: " + sysError());
+        }
     } catch (...) {
         std::error_code ec;
         fs::remove(tmp, ec);
@@ -1483,7 +1488,8 @@ int Table::appendFrom(const Table& src, bool includeDeleted)
 // ---------------------------------------------------------------- rewrites
 
 void Table::replaceRecords(const std::vector<std::string>& fields, int count,
-                           const std::function<void(int recno, std::vector<std::string>& texts)>& fill)
+                           const std::function<void(int recno, std::vector<std::string>& texts)>& fill,
+                           Durability durability)
 {
     std::vector<int> idx;
     idx.reserve(fields.size());
@@ -1491,26 +1497,42 @@ void Table::replaceRecords(const std::vector<std::string>& fields, int count,
     count = std::max(count, 0);
     std::vector<std::string> recs;
     recs.reserve(static_cast<size_t>(count));
-    const std::string blank = blankRecord(recLen_);
     std::vector<std::string> texts(fields.size());
     for (int r = 1; r <= count; ++r) {
         for (auto& t : texts) t.clear();
         fill(r, texts);
-        std::string rec = blank;
+        std::string rec(static_cast<size_t>(recLen_), ' ');
         for (size_t k = 0; k < idx.size(); ++k) {
-            if (texts[k].empty()) continue; // blank, as every type stores an empty text
+            const std::string& text = texts[k];
+            if (text.empty()) continue; // blank, as every type stores an empty text
             const FieldDef& f = fields_[idx[k]];
+            char* at = rec.data() + 1 + offsets_[idx[k]];
             if (f.type == 'C') {
-                // As fieldBytes stores text, without padding a copy first.
-                const std::string bytes = encode(texts[k], file_);
-                rec.replace(1 + offsets_[idx[k]], std::min<size_t>(bytes.size(), f.width), bytes, 0, f.width);
+                // As fieldBytes stores text, without padding a copy first;
+                // ASCII is the same bytes in every code page.
+                uint64_t any = 0;
+                size_t i = 0;
+                for (; i + 8 <= text.size(); i += 8) {
+                    uint64_t w;
+                    std::memcpy(&w, text.data() + i, 8);
+                    any |= w;
+                }
+                for (; i < text.size(); ++i) any |= static_cast<unsigned char>(text[i]);
+                const bool ascii = (any & 0x8080808080808080ULL) == 0;
+                if (ascii) {
+                    std::memcpy(at, text.data(), std::min<size_t>(text.size(), f.width));
+                } else {
+                    const std::string bytes = encode(text, file_);
+                    std::memcpy(at, bytes.data(), std::min<size_t>(bytes.size(), f.width));
+                }
             } else {
-                rec.replace(1 + offsets_[idx[k]], f.width, fieldBytes(f, texts[k]));
+                const std::string bytes = fieldBytes(f, text);
+                std::memcpy(at, bytes.data(), std::min<size_t>(bytes.size(), f.width));
             }
         }
         recs.push_back(std::move(rec));
     }
-    rewrite(fields_, std::move(recs));
+    rewrite(fields_, std::move(recs), durability);
 }
 
 bool Table::canHold(std::string_view text) const

@@ -183,8 +183,19 @@ public:
     // text per name of `fields`, empty (blank) on each call; it sets the
     // texts, each stored as setStr stores it. A text setStr would refuse
     // refuses the whole rewrite.
+    //
+    // `durability` says how the new file reaches the disk. Synced (every
+    // data-set table): the temporary file is forced to the disk (fsync)
+    // before it replaces the table, so a power loss leaves the old table or
+    // the new one. Scratch: written and renamed into place the same way,
+    // so a failed write still leaves the old file, but not forced to the
+    // disk; only for a work-folder table that every run makes again from
+    // nothing and that holds nothing of the user's (a report-line table),
+    // which a power loss may leave short and the next run makes anew.
+    enum class Durability { Synced, Scratch };
     void replaceRecords(const std::vector<std::string>& fields, int count,
-                        const std::function<void(int recno, std::vector<std::string>& texts)>& fill);
+                        const std::function<void(int recno, std::vector<std::string>& texts)>& fill,
+                        Durability durability = Durability::Synced);
     // True when the table's code page holds every character of the UTF-8 text.
     bool canHold(std::string_view text) const;
     void zap();   // remove every record
@@ -248,7 +259,8 @@ private:
     void restamp(int fd); // takes the stamp of an open file after a failed write
     bool sameStamp(const struct stat& st) const;
     bool changedOnDisk() const;
-    void rewrite(const std::vector<FieldDef>& fields, std::vector<std::string> records);
+    void rewrite(const std::vector<FieldDef>& fields, std::vector<std::string> records,
+                 Durability durability = Durability::Synced);
     std::string encode(std::string_view utf8, const fs::path& forMessage) const;
     std::string fieldBytes(const FieldDef& f, std::string_view text) const; // as setStr stores text
     std::string decode(std::string_view bytes) const;

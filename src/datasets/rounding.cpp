@@ -2,7 +2,9 @@
 // error of computed figures.
 #include "datasets/rounding.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <cstdlib>
 #include <system_error>
@@ -140,6 +142,33 @@ DecimalDigits round_digits(double v, int decimals) {
     }
     r.negative = v < 0 && !r.zero();
     return r;
+}
+
+int round_digits_to(double v, int decimals, char* buf, int cap, int& wholeLen, bool& negative) {
+    if (decimals < 0) decimals = 0;
+    if (!std::isfinite(v)) return -1;
+    const double n = scaled_units(v, decimals);
+    if (n < 0) return -1;
+    // The digits of n, as round_digits splits them: the last `decimals` (as
+    // zeros where n has fewer) are the fraction, the others the integer
+    // part, which for n below 10^decimals is empty. n is below 2^41 and
+    // decimals at most 22, so 40 places hold them.
+    char digits[40];
+    int p = static_cast<int>(sizeof digits);
+    auto u = static_cast<unsigned long long>(n);
+    for (int i = 0; i < decimals; ++i) {
+        digits[--p] = static_cast<char>('0' + u % 10);
+        u /= 10;
+    }
+    int whole = 0;
+    for (; u != 0; u /= 10, ++whole)
+        digits[--p] = static_cast<char>('0' + u % 10);
+    const int len = static_cast<int>(sizeof digits) - p;
+    if (len > cap) return -1;
+    std::memcpy(buf, digits + p, static_cast<std::size_t>(len));
+    wholeLen = whole;
+    negative = v < 0 && n != 0;
+    return len;
 }
 
 double round_half_away(double v, int decimals) {

@@ -44,6 +44,14 @@ struct DecimalDigits {
 // finite; a NaN or an infinity gives zero digits.
 DecimalDigits round_digits(double v, int decimals);
 
+// round_digits without allocating, for printers that round many figures:
+// writes the integer digits (no leading zeros, none for 0) and then exactly
+// `decimals` fraction digits into `buf`, sets `wholeLen` and `negative` as
+// round_digits would, and returns the number of digits written. Returns -1,
+// writing nothing, when the value is not finite, too large to scale or
+// needs more than `cap` characters; round_digits then gives the digits.
+int round_digits_to(double v, int decimals, char* buf, int cap, int& wholeLen, bool& negative);
+
 // The double nearest to the rounded value. A value that rounds to zero
 // gives +0.0 (never -0.0). NaN and infinities come back unchanged.
 double round_half_away(double v, int decimals);

@@ -2,19 +2,67 @@
 
 #include "datasets/dbf.h"
 #include "reports/picture.h"
-#include "reports/textcols.h"
+#include "core/utf8.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <system_error>
 
 namespace tavo {
 
-std::u32string& DeviceFile::lineAt(int absRow) {
-    if (static_cast<int>(lines_.size()) <= absRow)
+inline std::string& DeviceFile::lineAt(int absRow) {
+    if (static_cast<int>(lines_.size()) <= absRow) [[unlikely]] {
         lines_.resize(absRow + 1);
+        cols_.resize(absRow + 1, 0);
+    }
     return lines_[absRow];
 }
+
+namespace {
+
+constexpr std::size_t line_room = 96;
+
+// True when `text` is printable ASCII throughout: written as it is, one
+// column per byte.
+bool plain_ascii(std::string_view text) {
+    // Eight bytes at a time: a byte at or above 0x80, below 0x20 or equal
+    // to 0x7F sets the high bit of its place in `bad`.
+    constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, text.data() + i, 8);
+        const std::uint64_t del = w ^ (0x7F * ones);
+        const std::uint64_t bad = w | ((w - 0x20 * ones) & ~w) | ((del - ones) & ~del);
+        if (bad & highs)
+            return false;
+    }
+    for (; i < text.size(); ++i) {
+        const unsigned char ch = static_cast<unsigned char>(text[i]);
+        if (ch < 0x20 || ch >= 0x7F)
+            return false;
+    }
+    return true;
+}
+
+// `text` as the device file holds it: each character (an invalid byte
+// counting as its Latin-1 character, as textcols.h decodes it) in UTF-8,
+// and a control character (a tab, a line end in a stored name) as a blank,
+// so one row stays one line. Returns the number of characters.
+std::size_t printable_text(std::string_view text, std::string& out) {
+    out.clear();
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < text.size(); ++n) {
+        const Utf8Char u = utf8_next(text, i);
+        i += u.len;
+        utf8_append(out, u.cp < U' ' || u.cp == U'\x7F' ? U' ' : u.cp);
+    }
+    return n;
+}
+
+} // namespace
 
 void DeviceFile::say(int row, int col, std::string_view text) {
     row = std::max(row, 0);
@@ -33,33 +81,48 @@ void DeviceFile::say(int row, int col, std::string_view text) {
         lineAt(base_);
     }
     row_ = row;
-    std::u32string& line = lineAt(base_ + row);
-    std::u32string t = to_u32(text);
-    // A control character (a line end in a stored name) would split the
-    // line; it prints as a blank.
-    for (auto& ch : t)
-        if (ch < U' ' || ch == U'\x7F')
-            ch = U' ';
+    std::string& line = lineAt(base_ + row);
+    // A printed row is mostly one table wide: room for that at its first
+    // write spares the string growing in steps.
+    if (line.empty())
+        line.reserve(line_room);
+    int& lineCols = cols_[static_cast<std::size_t>(base_ + row)];
+    std::string_view t = text;
+    std::size_t tcols = text.size();
+    if (!plain_ascii(text)) {
+        tcols = printable_text(text, text_);
+        t = text_;
+    }
     if (t.empty())
         return;
-    const std::size_t end = line.size();
+    // Columns count characters; blanks are one byte each, so a run of
+    // leading blanks is as many bytes as columns.
+    const std::size_t end = static_cast<std::size_t>(lineCols);
     const std::size_t c = static_cast<std::size_t>(col);
     if (c >= end) {
-        line.append(c - end, U' ');
-        line += t;
+        // The gap and the text in one step: blanks up to the new end, then
+        // the text over its own places.
+        const std::size_t at = line.size() + (c - end);
+        line.resize(at + t.size(), ' ');
+        std::memcpy(line.data() + at, t.data(), t.size());
+        lineCols = static_cast<int>(c + tcols);
         return;
     }
     // The write begins inside text already on the row: never overwrite it.
-    const std::size_t k = t.find_first_not_of(U' ');
-    if (k == std::u32string::npos) {
-        if (c + t.size() > end)
-            line.append(c + t.size() - end, U' ');
+    const std::size_t k = t.find_first_not_of(' ');
+    if (k == std::string_view::npos) {
+        if (c + tcols > end) {
+            line.append(c + tcols - end, ' ');
+            lineCols = static_cast<int>(c + tcols);
+        }
     } else if (c + k >= end) {
-        line.append(c + k - end, U' ');
-        line.append(t, k, std::u32string::npos);
+        line.append(c + k - end, ' ');
+        line.append(t.substr(k));
+        lineCols = static_cast<int>(c + tcols);
     } else {
-        line += U' ';
-        line.append(t, k, std::u32string::npos);
+        line += ' ';
+        line.append(t.substr(k));
+        lineCols = static_cast<int>(end + 1 + tcols - k);
     }
 }
 
@@ -70,13 +133,17 @@ int DeviceFile::firstFree(int row) const {
     const std::size_t i = static_cast<std::size_t>(base_ + row);
     if (i >= lines_.size())
         return 0;
-    const std::u32string& line = lines_[i];
-    const std::size_t last = line.find_last_not_of(U' ');
-    return last == std::u32string::npos ? 0 : static_cast<int>(last) + 2;
+    const std::string& line = lines_[i];
+    const std::size_t last = line.find_last_not_of(' ');
+    if (last == std::string::npos)
+        return 0;
+    // The blanks after the last non-blank character are one byte each.
+    const std::size_t trailing = line.size() - 1 - last;
+    return cols_[i] - static_cast<int>(trailing) + 1;
 }
 
-std::string DeviceFile::figure(int row, int col, double v, std::string_view pic) const {
-    std::string s = picture(v, pic);
+void DeviceFile::figure(int row, int col, double v, std::string_view pic) {
+    picture_into(num_, v, pic);
     col = std::max(col, 0);
     // Columns of some tables are exactly as wide as their pictures, and a
     // long text can run into the next column: a figure that would print
@@ -87,22 +154,26 @@ std::string DeviceFile::figure(int row, int col, double v, std::string_view pic)
     // (say() then puts it one blank after the text).
     const int free = firstFree(row);
     const int width = static_cast<int>(pic.size());
-    const std::size_t first = s.find_first_not_of(' ');
+    const std::size_t first = num_.find_first_not_of(' ');
     if (free <= col || first == std::string::npos || col + static_cast<int>(first) >= free)
-        return s;
+        return;
     const int drop = free - col;
     if (drop >= width)
-        return s;
-    return std::string(static_cast<std::size_t>(drop), ' ') + picture(v, pic.substr(static_cast<std::size_t>(drop)));
+        return;
+    picture_into(num_, v, pic.substr(static_cast<std::size_t>(drop)));
+    num_.insert(0, static_cast<std::size_t>(drop), ' ');
 }
 
 void DeviceFile::sayNum(int row, int col, double v, std::string_view pic) {
-    say(row, col, figure(row, col, v, pic));
+    figure(row, col, v, pic);
+    say(row, col, num_);
 }
 
 void DeviceFile::sayNumNz(int row, int col, double v, std::string_view pic) {
-    if (nonzero_printed(v, pic))
-        say(row, col, figure(row, col, v, pic));
+    if (nonzero_printed(v, pic)) {
+        figure(row, col, v, pic);
+        say(row, col, num_);
+    }
 }
 
 void DeviceFile::newPage() { pending_ = true; }
@@ -110,15 +181,14 @@ void DeviceFile::newPage() { pending_ = true; }
 std::string DeviceFile::line(int i) const {
     if (i < 0 || i >= lineCount())
         return {};
-    return to_utf8(lines_[i]);
+    return lines_[i];
 }
 
-std::vector<std::string> DeviceFile::lines() const {
-    std::vector<std::string> out;
-    out.reserve(lines_.size());
-    for (const auto& l : lines_)
-        out.push_back(to_utf8(l));
-    return out;
+int DeviceFile::widestLine() const {
+    int w = 0;
+    for (int c : cols_)
+        w = std::max(w, c);
+    return w;
 }
 
 bool DeviceFile::pageStart(int i) const {
@@ -140,7 +210,7 @@ std::filesystem::path DeviceFile::writeTempfile(const std::filesystem::path& wor
         if (!out)
             throw DbfError(file, "cannot be written");
         for (const auto& l : lines_)
-            out << to_utf8(l) << '\n';
+            out << l << '\n';
         // Closing writes what the stream still holds; its failure (a full
         // disk) counts like that of any write.
         out.close();

@@ -70,7 +70,10 @@ public:
     int lineCount() const { return static_cast<int>(lines_.size()); }
     // Line `i` (0-based over the whole file) as UTF-8, without a line end.
     std::string line(int i) const;
-    std::vector<std::string> lines() const;
+    // Every line as UTF-8, without line ends.
+    const std::vector<std::string>& lines() const { return lines_; }
+    // Width of the widest line in characters (0 for none).
+    int widestLine() const;
     // True when line `i` is the first line of a page. Line 0 is, once any
     // line exists.
     bool pageStart(int i) const;
@@ -90,15 +93,23 @@ public:
     static constexpr const char* tempfile_name = "tempfile.txt";
 
 private:
-    std::u32string& lineAt(int absRow);
+    // The line at `absRow` (made, with the empty lines before it, when
+    // missing); its width in characters is cols_[absRow].
+    inline std::string& lineAt(int absRow);
     // The first column of `row` that the next write there may fill and
     // still leave a blank after the text already on the row (0 for an
     // empty row or a row of a new page).
     int firstFree(int row) const;
-    // The text of `v` through `pic` as written at (row, col).
-    std::string figure(int row, int col, double v, std::string_view pic) const;
+    // The text of `v` through `pic` as written at (row, col), into num_.
+    void figure(int row, int col, double v, std::string_view pic);
 
-    std::vector<std::u32string> lines_;
+    // Lines are held as UTF-8 with their width in characters beside them:
+    // a line is mostly ASCII, and stored as it is written out, so a write
+    // appends bytes and no line is converted back and forth.
+    std::vector<std::string> lines_;
+    std::vector<int> cols_;
+    std::string text_; // a written text with its control characters blanked
+    std::string num_;  // the figure being written
     std::vector<int> pageStarts_;
     int base_ = 0;        // line index of row 0 of the current page
     int row_ = -1;        // last row written on the current page

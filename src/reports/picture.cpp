@@ -3,30 +3,56 @@
 #include "datasets/rounding.h"
 
 #include <cmath>
+#include <cstring>
+#include <optional>
 
 namespace tavo {
 
 namespace {
 
-using Rounded = DecimalDigits;
+// A value rounded by the program's one rule (rounding.h), its digits held
+// in place for the usual figure and in a DecimalDigits only for the rare
+// one too large to scale.
+class Rounded {
+public:
+    Rounded(double v, int decimals) {
+        n_ = round_digits_to(v, decimals, buf_, static_cast<int>(sizeof buf_), whole_, negative_);
+        if (n_ < 0) {
+            big_ = round_digits(v, decimals);
+            negative_ = big_->negative;
+        }
+    }
+    bool negative() const { return negative_; }
+    std::string_view whole() const { return n_ < 0 ? std::string_view(big_->whole) : std::string_view(buf_, whole_); }
+    std::string_view frac() const {
+        return n_ < 0 ? std::string_view(big_->frac)
+                      : std::string_view(buf_ + whole_, static_cast<std::size_t>(n_ - whole_));
+    }
+    bool zero() const { return whole().empty() && frac().find_first_not_of('0') == std::string_view::npos; }
+    // As DecimalDigits::text(): "-12.35", "0.50", "7".
+    void text(std::string& s) const {
+        s.clear();
+        if (negative_) s += '-';
+        if (whole().empty()) s += '0';
+        else s += whole();
+        if (!frac().empty()) {
+            s += '.';
+            s += frac();
+        }
+    }
 
-// Rounds by the program's one rule (rounding.h).
-Rounded round_decimal(double v, int decimals) { return round_digits(v, decimals); }
+private:
+    char buf_[64];
+    int n_ = -1;
+    int whole_ = 0;
+    bool negative_ = false;
+    std::optional<DecimalDigits> big_; // only for a figure too large to scale
+};
 
-int decimals_of(std::string_view pic) {
-    auto dot = pic.find('.');
-    if (dot == std::string_view::npos)
-        return 0;
-    int n = 0;
-    for (char c : pic.substr(dot + 1))
-        if (c == '#')
-            ++n;
-    return n;
-}
-
-// Fills the integer template right to left; false when it does not fit.
-bool fill_whole(std::string_view tmpl, const std::string& digits, bool neg, std::string& out) {
-    out.assign(tmpl.size(), ' ');
+// Fills the integer template right to left into out[0, tmpl.size());
+// false when it does not fit.
+bool fill_whole(std::string_view tmpl, std::string_view digits, bool neg, char* out) {
+    std::memset(out, ' ', tmpl.size());
     int j = static_cast<int>(digits.size()) - 1;
     bool placed = false;
     bool signDone = !neg;
@@ -54,53 +80,95 @@ bool fill_whole(std::string_view tmpl, const std::string& digits, bool neg, std:
     return j < 0 && signDone;
 }
 
-std::string stars(std::size_t n) { return std::string(n, '*'); }
+// The parts of a picture, found in one pass.
+struct PicParts {
+    std::size_t dot = std::string_view::npos; // place of the "."
+    int decimals = 0;         // "#" after the "."
+    bool wholeDigits = false; // a "#" before the "." (or in a picture without one)
+};
 
-} // namespace
+PicParts parts_of(std::string_view pic) {
+    PicParts p;
+    for (std::size_t i = 0; i < pic.size(); ++i) {
+        const char c = pic[i];
+        if (c == '.' && p.dot == std::string_view::npos)
+            p.dot = i;
+        else if (c == '#') {
+            if (p.dot == std::string_view::npos)
+                p.wholeDigits = true;
+            else
+                ++p.decimals;
+        }
+    }
+    return p;
+}
 
-std::string picture(double v, std::string_view pic) {
+// The picture of `v` into out[0, pic.size()).
+void picture_at(char* out, double v, std::string_view pic) {
     const std::size_t width = pic.size();
-    if (!std::isfinite(v))
-        return stars(width);
-    const auto dot = pic.find('.');
+    if (!std::isfinite(v)) {
+        std::memset(out, '*', width);
+        return;
+    }
+    const PicParts parts = parts_of(pic);
+    const auto dot = parts.dot;
     const std::string_view wholeTmpl = dot == std::string_view::npos ? pic : pic.substr(0, dot);
-    const int dec = decimals_of(pic);
-    const Rounded r = round_decimal(v, dec);
+    const int dec = parts.decimals;
+    const Rounded r(v, dec);
 
-    // Fraction part, the "." included.
-    std::string fracOut;
+    // Fraction part, the "." included, after the integer template.
     if (dot != std::string_view::npos) {
-        fracOut = ".";
+        char* f = out + dot;
+        *f++ = '.';
+        const std::string_view frac = r.frac();
         std::size_t k = 0;
         for (char t : pic.substr(dot + 1))
-            fracOut += (t == '#' && k < r.frac.size()) ? r.frac[k++] : t;
+            *f++ = (t == '#' && k < frac.size()) ? frac[k++] : t;
     }
 
-    const bool hasDigitPos = wholeTmpl.find('#') != std::string_view::npos;
-    std::string wholeOut;
-    if (!r.whole.empty()) {
-        if (fill_whole(wholeTmpl, r.whole, r.negative, wholeOut))
-            return wholeOut + fracOut;
+    const bool hasDigitPos = parts.wholeDigits;
+    if (!r.whole().empty()) {
+        if (fill_whole(wholeTmpl, r.whole(), r.negative(), out))
+            return;
     } else {
         // A zero integer part prints "0" where there is room, else nothing.
-        if (hasDigitPos && fill_whole(wholeTmpl, "0", r.negative, wholeOut))
-            return wholeOut + fracOut;
-        if (fill_whole(wholeTmpl, "", r.negative, wholeOut))
-            return wholeOut + fracOut;
+        if (hasDigitPos && fill_whole(wholeTmpl, "0", r.negative(), out))
+            return;
+        if (fill_whole(wholeTmpl, "", r.negative(), out))
+            return;
     }
 
     // Too wide: drop the separators first and use the whole width, then
     // the decimals as well, and only then give up.
-    for (const std::string& s : {r.text(), round_decimal(v, 0).text()})
-        if (s.size() <= width)
-            return std::string(width - s.size(), ' ') + s;
-    return stars(width);
+    std::string s;
+    r.text(s);
+    if (s.size() > width)
+        Rounded(v, 0).text(s);
+    if (s.size() <= width) {
+        std::memset(out, ' ', width - s.size());
+        std::memcpy(out + (width - s.size()), s.data(), s.size());
+        return;
+    }
+    std::memset(out, '*', width);
+}
+
+} // namespace
+
+std::string picture(double v, std::string_view pic) {
+    std::string out;
+    picture_into(out, v, pic);
+    return out;
+}
+
+void picture_into(std::string& out, double v, std::string_view pic) {
+    out.resize(pic.size());
+    picture_at(out.data(), v, pic);
 }
 
 bool nonzero_printed(double v, std::string_view pic) {
     if (!std::isfinite(v))
         return true;
-    return !round_decimal(v, decimals_of(pic)).zero();
+    return !Rounded(v, parts_of(pic).decimals).zero();
 }
 
 std::string picture_nz(double v, std::string_view pic) {

@@ -34,6 +34,9 @@
 namespace tavo {
 
 std::string picture(double v, std::string_view pic);
+// picture() into `out`, replacing its text and reusing its storage, so a
+// printer that prints many figures allocates none of its own.
+void picture_into(std::string& out, double v, std::string_view pic);
 
 // True when `v` does not print as zero through `pic` (0.004 through "#.##"
 // prints "0.00" and so counts as zero). "Prints only when not zero" tests

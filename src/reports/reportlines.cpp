@@ -10,6 +10,9 @@
 #include "reports/textcols.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <cctype>
 #include <stdexcept>
 
@@ -34,25 +37,33 @@ int numbered(std::string_view name, std::string_view prefix, int max) {
 }
 
 bool ascii_only(std::string_view s) {
-    for (unsigned char c : s)
-        if (c >= 0x80)
-            return false;
-    return true;
+    // Eight bytes at a time: no byte with its high bit set.
+    std::uint64_t any = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, s.data() + i, 8);
+        any |= w;
+    }
+    for (; i < s.size(); ++i)
+        any |= static_cast<unsigned char>(s[i]);
+    return (any & 0x8080808080808080ULL) == 0;
 }
 
-// The text of one printed line as `rptline` stores it. A name read from a
-// table of another code page may hold a character that this table's code
-// page cannot store (a box-drawing character of a cp437 table in a cp1252
-// table); it prints as "?" instead of failing the whole report.
-std::string printable(const Table& rpt, const std::string& text) {
-    if (ascii_only(text) || rpt.canHold(text))
-        return text;
-    std::string safe;
+// The text of one printed line as `rptline` stores it, into `out`. A name
+// read from a table of another code page may hold a character that this
+// table's code page cannot store (a box-drawing character of a cp437 table
+// in a cp1252 table); it prints as "?" instead of failing the whole report.
+void printable(const Table& rpt, const std::string& text, std::string& out) {
+    if (ascii_only(text) || rpt.canHold(text)) {
+        out.assign(text);
+        return;
+    }
+    out.clear();
     for (char32_t c : to_u32(text)) {
         const std::string ch = to_utf8(std::u32string_view(&c, 1));
-        safe += c >= 0x80 && !rpt.canHold(ch) ? std::string("?") : ch;
+        out += c >= 0x80 && !rpt.canHold(ch) ? std::string("?") : ch;
     }
-    return safe;
 }
 
 } // namespace
@@ -98,14 +109,18 @@ void load_lines(const std::vector<std::string>& lines, const DeviceFile& dev, Ta
     if (hasTn)
         fields.push_back(tn_field);
     // The lines are built in memory and the table rewritten once, so a
-    // failure leaves the report of the run before whole.
+    // failure leaves the report of the run before whole. The table is the
+    // work folder's copy of this one report, made again from the device
+    // file by every run and holding nothing of the user's: its rewrite
+    // still goes through a temporary file and a rename, but is not forced
+    // to the disk (see Table::Durability).
     const std::vector<int>& starts = dev.pageStarts();
     std::size_t nextStart = 0;
     int counter = 0;
     rpt.replaceRecords(fields, static_cast<int>(lines.size()), [&](int rec, std::vector<std::string>& texts) {
         const int i = rec - 1;
         const std::string& text = lines[i];
-        texts[0] = printable(rpt, text);
+        printable(rpt, text, texts[0]);
         while (nextStart < starts.size() && starts[nextStart] < i)
             ++nextStart;
         if (hasMark && nextStart < starts.size() && starts[nextStart] == i)
@@ -113,9 +128,11 @@ void load_lines(const std::vector<std::string>& lines, const DeviceFile& dev, Ta
         if (hasTn) {
             if (opens_group(text, rule))
                 ++counter;
-            texts[tnAt] = std::to_string(counter);
+            char digits[16];
+            const auto res = std::to_chars(digits, digits + sizeof digits, counter);
+            texts[tnAt].assign(digits, res.ptr);
         }
-    });
+    }, Table::Durability::Scratch);
 }
 
 } // namespace
@@ -133,7 +150,17 @@ std::shared_ptr<Table> load_device_file(DeviceFile& dev, const AppState& st, Wor
     const fs::path file = work_table(st, name);
     if (!Table::exists(file))
         Table::create(file, report_line_fields(name));
-    auto rpt = wa.open(area::reportlines, file);
+    std::shared_ptr<Table> rpt;
+    try {
+        rpt = wa.open(area::reportlines, file);
+    } catch (const DbfError&) {
+        // The table is not forced to the disk when it is written, so a power
+        // loss may leave it short or unreadable; it holds nothing but the
+        // last report, so it is made again. When the file cannot be replaced
+        // either, that error is the one shown.
+        Table::create(file, report_line_fields(name));
+        rpt = wa.open(area::reportlines, file);
+    }
     wa.current = area::reportlines;
     // A table of an older layout gets the fields the road relies on.
     const LoadRule rule = load_rule_for(name);
@@ -146,10 +173,8 @@ std::shared_ptr<Table> load_device_file(DeviceFile& dev, const AppState& st, Wor
         rpt->addFields(missing);
     // A table of an older install may hold narrower lines than this report
     // writes; widen it (up to the 254 a text field holds) so no line is cut.
-    const std::vector<std::string> lines = dev.lines();
-    int widest = 0;
-    for (const auto& l : lines)
-        widest = std::max(widest, columns(l));
+    const std::vector<std::string>& lines = dev.lines();
+    const int widest = dev.widestLine();
     const FieldDef& line = rpt->field(rptline_field);
     if (line.type == 'C' && widest > line.width && line.width < rptline_width)
         rpt->widenField(rptline_field, std::min(widest, rptline_width));

@@ -53,11 +53,14 @@ bool opens_group(std::string_view line, LoadRule rule);
 // `rptline`, page-start mark into `pgstart` when the table has that field)
 // and numbers `tn` by `rule` (when the table has a `tn` field). A line wider
 // than `rptline` is cut at the field width by the store; a character the
-// table's code page cannot hold is stored as "?".
+// table's code page cannot hold is stored as "?". `rpt` is rewritten as a
+// scratch table (Table::Durability::Scratch): not forced to the disk.
 void load_report_lines(const DeviceFile& dev, Table& rpt, LoadRule rule);
 
 // The load step of a build: opens the work-folder report-line table `name`
-// in work area 25 (creating it with its layout when the file is missing,
+// in work area 25 (creating it with its layout when the file is missing or
+// cannot be read as a table, as a power loss may leave it: its rewrite is
+// not forced to the disk, see Table::Durability;
 // adding `tn` or `pgstart` when a table of an older layout lacks them and
 // widening a `rptline` narrower than the widest line, up to 254),
 // loads the device file into it by its rule, empties the device file and

@@ -336,6 +336,9 @@ Statement build_statement(const RunContext& ctx, const RunState& st, StmtTable t
     s.table = t;
     s.t2 = stmt_title(t);
     auto& out = s.lines;
+    // Room for the usual statement at once: a line per product, input and
+    // labour source and the fixed rows around them.
+    out.reserve(static_cast<std::size_t>(64 + n_products(st) + n_inputs(st) + 8 * n_labor(st)));
     const double rade = st.totincome - st.totdircst;
     const double ratse = st.totincome - st.tottotcst;
     switch (t) {

@@ -170,6 +170,52 @@ TEST(DeviceFile, ColumnsCountCharactersNotBytes) {
     EXPECT_EQ(d.line(0), "Caf\xC3\xA9  x");
 }
 
+// Lines with characters of two, three and four bytes and an invalid byte
+// (one column, kept as its Latin-1 character) are laid out column for
+// column as the same writes of ASCII letters.
+struct WideCase {
+    const char* letter; // one character as written
+    const char* stored; // as the line holds it
+};
+
+class WideLetters : public ::testing::TestWithParam<WideCase> {};
+
+std::string with(std::string s, const std::string& letter) {
+    for (std::size_t i = s.find('N'); i != std::string::npos; i = s.find('N', i + letter.size()))
+        s.replace(i, 1, letter);
+    return s;
+}
+
+TEST_P(WideLetters, LayOutByColumnsLikeAscii) {
+    const auto& c = GetParam();
+    auto writes = [](DeviceFile& d, const std::string& letter) {
+        d.say(0, 0, with("Name NNNN", letter));
+        d.sayNum(0, 8, 1234.5, "####.##");      // gives up its first places
+        d.say(1, 0, with("NN", letter));
+        d.say(1, 1, "xyz");                      // inside the text: after a blank
+        d.say(2, 0, with("N   ", letter));       // trailing blanks count as columns
+        d.say(2, 3, "y");
+        d.say(3, 2, with("  N", letter));        // leading blanks over the end
+        d.say(3, 3, "z");
+    };
+    DeviceFile ascii, wide;
+    writes(ascii, "N");
+    writes(wide, c.letter);
+    ASSERT_EQ(ascii.lines(), (Lines{"Name NNNN  1235", "NN xyz", "N    y", "    N z"}));
+    Lines want;
+    for (const auto& l : ascii.lines())
+        want.push_back(with(l, c.stored));
+    EXPECT_EQ(wide.lines(), want);
+    EXPECT_EQ(wide.widestLine(), 15);
+    EXPECT_EQ(ascii.widestLine(), 15);
+}
+
+INSTANTIATE_TEST_SUITE_P(Letters, WideLetters,
+                         ::testing::Values(WideCase{"\xC3\x91", "\xC3\x91"},          // Ñ
+                                           WideCase{"\xE2\x94\x80", "\xE2\x94\x80"},  // ─
+                                           WideCase{"\xF0\x9F\x8C\xBD", "\xF0\x9F\x8C\xBD"},
+                                           WideCase{"\xFF", "\xC3\xBF"}));       // invalid byte
+
 TEST(DeviceFile, NegativePositionsCountAsZero) {
     DeviceFile d;
     d.say(-3, -2, "a");

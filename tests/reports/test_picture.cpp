@@ -22,6 +22,16 @@ TEST_P(PictureTable, PrintsAsWorkedOut) {
     EXPECT_EQ(tavo::picture(c.v, c.pic), c.want) << c.v << " through " << c.pic;
 }
 
+// The printers print every figure into one buffer: what a wider figure
+// left there must not show through.
+TEST_P(PictureTable, PrintsTheSameIntoAReusedBuffer) {
+    const auto& c = GetParam();
+    std::string out;
+    tavo::picture_into(out, -123456789.25, "###,###,###,###.####");
+    tavo::picture_into(out, c.v, c.pic);
+    EXPECT_EQ(out, c.want) << c.v << " through " << c.pic;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, PictureTable,
     ::testing::Values(
@@ -46,6 +56,9 @@ INSTANTIATE_TEST_SUITE_P(
         PicCase{-12, "##", "**"},
         PicCase{-0.5, "#.##", "-.50"},                 // no room for the leading zero
         PicCase{1e20, "#####", "*****"},
+        // too large to scale: rounded on its decimal text
+        PicCase{1e15, "####################.##", "    1000000000000000.00"},
+        PicCase{-1e15, "####################.##", "   -1000000000000000.00"},
         PicCase{7, "#", "7"}));
 
 // 2,159,868.15 added up ten times, as a plan of ten budgets sums it: held

@@ -249,6 +249,52 @@ TEST(ReportLines, LoadIsOneRewriteAndAFailedOneLeavesTheReportBefore) {
         EXPECT_EQ(entry.path().extension(), ".dbf") << entry.path();
 }
 
+// The report-line table is rebuilt by every report, so its rewrite is not
+// forced to the disk; a table of the data set still is.
+TEST(ReportLines, ReportLineTableIsNotSyncedButDataTablesAre) {
+    fixture::TempDir dir;
+    AppState st;
+    st.work_path = dir.path();
+    WorkAreas wa;
+    DeviceFile d;
+    budget_table(d, 1, "C");
+    load_device_file(d, st, wa, "table4");
+    budget_table(d, 2, "C");
+    const IoCounts before = Table::ioCounts();
+    load_device_file(d, st, wa, "table4");
+    EXPECT_EQ(Table::ioCounts().sync - before.sync, 0u);
+    EXPECT_EQ(Table::ioCounts().rename - before.rename, 1u); // still through a temporary file
+
+    auto data = Table::create(dir / "opinputs.dbf", {{"name", 'C', 10, 0}});
+    const IoCounts mid = Table::ioCounts();
+    data->replaceRecords({"name"}, 2, [](int rec, Strings& texts) { texts[0] = "seed" + std::to_string(rec); });
+    EXPECT_EQ(Table::ioCounts().sync - mid.sync, 1u);
+    EXPECT_EQ(column(*data, "name"), (Strings{"seed1", "seed2"}));
+}
+
+// A report-line table that a power loss left short or unreadable holds
+// nothing of the user's: the next report makes it again.
+TEST(ReportLines, UnreadableReportLineTableIsMadeAgain) {
+    for (const std::string junk : {std::string(), std::string("\x03\x7d\x01", 3), std::string(300, 'x')}) {
+        fixture::TempDir dir;
+        AppState st;
+        st.work_path = dir.path();
+        {
+            std::ofstream(dir / "table4.dbf", std::ios::binary) << junk;
+        }
+        WorkAreas wa;
+        DeviceFile d;
+        budget_table(d, 3, "C");
+        auto t = load_device_file(d, st, wa, "table4");
+        ASSERT_TRUE(t);
+        EXPECT_EQ(column(*t, "tn"), Strings(7, "1"));
+        wa.closeAll();
+        const auto lines = read_report_lines(*Table::open(dir / "table4.dbf"));
+        ASSERT_EQ(lines.size(), 7u) << junk.size();
+        EXPECT_EQ(lines[0].text, "Table 3.C  Resource Use for Field Operations acre");
+    }
+}
+
 ReportLine L(bool start = false, std::string tn = "") { return {"x", std::move(tn), start}; }
 
 TEST(Pagination, FullPagesBreakByCount) {
