@@ -7,6 +7,7 @@
 #include "app/common/msgbox.h"
 #include "app/core/startup.h"
 #include "app/mainform.h"
+#include "fixture/files.h"
 #include "fixture/tempdir.h"
 
 #include <QAbstractButton>
@@ -23,11 +24,6 @@
 namespace tavo::shelltest {
 
 namespace fs = std::filesystem;
-
-inline std::string bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // Every path under a folder, relative to it, sorted.
 inline std::vector<std::string> listing(const fs::path& dir) {

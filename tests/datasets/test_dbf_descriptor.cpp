@@ -2,6 +2,7 @@
 // another program (at every write, or once per command), and the one-rewrite
 // load of many records (replaceRecords).
 #include "datasets/dbf.h"
+#include "fixture/files.h"
 #include "fixture/tempdir.h"
 #include "test_dbf_bytes.h"
 
@@ -44,7 +45,7 @@ std::shared_ptr<Table> threeRows(const fs::path& file)
 // memory holds it.
 std::vector<std::string> recordsOnDisk(const fs::path& file)
 {
-    std::string b = readFile(file);
+    std::string b = fixture::read_file(file);
     unsigned headerLen = get16(b, 8), recLen = get16(b, 10);
     std::vector<std::string> out;
     for (uint32_t i = 0; i < get32(b, 4); ++i) out.push_back(b.substr(headerLen + i * recLen, recLen));
@@ -67,7 +68,7 @@ void foreignRewrite(const fs::path& file)
     RawTable rt;
     rt.fields = {{"NAME", 'C', 8}};
     rt.records = {" theirs  ", " theirs2 ", " theirs3 ", " theirs4 "};
-    writeFile(file, bytes(rt));
+    fixture::write_file(file, bytes(rt));
 }
 
 TEST(Descriptor, oneOpenForEveryWriteOfATableAndOneCloseWithIt)
@@ -134,15 +135,15 @@ TEST(Descriptor, aFileReplacedByAnotherProgramIsNeverWrittenThroughTheOldDescrip
     RawTable rt;
     rt.fields = {{"NAME", 'C', 8}};
     rt.records = {" theirs  "};
-    writeFile(dir / "new.dbf", bytes(rt));
+    fixture::write_file(dir / "new.dbf", bytes(rt));
     fs::rename(dir / "new.dbf", dir / "t.dbf");
-    const std::string theirs = readFile(dir / "t.dbf");
+    const std::string theirs = fixture::read_file(dir / "t.dbf");
     EXPECT_THROW(t->setStr(1, "name", "mine"), DbfError);
     {
         Table::Command command;
         EXPECT_THROW(t->setStr(1, "name", "mine"), DbfError);
     }
-    EXPECT_EQ(readFile(dir / "t.dbf"), theirs);
+    EXPECT_EQ(fixture::read_file(dir / "t.dbf"), theirs);
     // Opened again, the table is the new file, and writes reach it.
     auto b = Table::open(dir / "t.dbf");
     ASSERT_EQ(b->recCount(), 1);
@@ -185,14 +186,14 @@ TEST(Command, aChangeByAnotherProgramIsRefusedAtTheNextCommandsFirstWrite)
         t->setStr(1, "name", "mine");
     }
     foreignRewrite(dir / "t.dbf");
-    const std::string theirs = readFile(dir / "t.dbf");
+    const std::string theirs = fixture::read_file(dir / "t.dbf");
     {
         Table::Command command;
         EXPECT_THROW(t->setStr(1, "name", "again"), DbfError);
         EXPECT_THROW(t->appendBlank(), DbfError);
         EXPECT_THROW(t->setNums("qty", {{1, 2}}), DbfError);
     }
-    EXPECT_EQ(readFile(dir / "t.dbf"), theirs);
+    EXPECT_EQ(fixture::read_file(dir / "t.dbf"), theirs);
     // An open within a command reads the changed file again.
     {
         Table::Command command;
@@ -228,7 +229,7 @@ TEST(Command, appendsUpdateTheHeaderCountAndDate)
         Table::Command command;
         for (int k = 0; k < 4; ++k) t->setStr(t->appendBlank(), "name", "new" + std::to_string(k));
     }
-    const std::string b = readFile(dir / "t.dbf");
+    const std::string b = fixture::read_file(dir / "t.dbf");
     EXPECT_EQ(get32(b, 4), 7u);
     std::time_t now = std::time(nullptr);
     std::tm tm{};
@@ -274,7 +275,7 @@ TEST(ReplaceRecords, aRefusedTextOrAFullDiskLeavesTheTableAsItWas)
 {
     TempDir dir;
     auto t = threeRows(dir / "t.dbf");
-    const std::string before = readFile(dir / "t.dbf");
+    const std::string before = fixture::read_file(dir / "t.dbf");
     const auto memBefore = recordsInMemory(*t);
     auto fill = [](const char* qty) {
         return [qty](int r, std::vector<std::string>& v) {
@@ -298,7 +299,7 @@ TEST(ReplaceRecords, aRefusedTextOrAFullDiskLeavesTheTableAsItWas)
         EXPECT_NE(e.reason().find("cannot write"), std::string::npos) << e.what();
     }
     Table::writeFaultHook() = nullptr;
-    EXPECT_EQ(readFile(dir / "t.dbf"), before);
+    EXPECT_EQ(fixture::read_file(dir / "t.dbf"), before);
     EXPECT_EQ(recordsInMemory(*t), memBefore);
     for (const auto& e : fs::directory_iterator(dir.path())) EXPECT_EQ(e.path().filename(), "t.dbf");
     t->setStr(1, "name", "still");
@@ -318,7 +319,7 @@ TEST(ReplaceRecords, aLargeTableIsWrittenWholeOrNotAtAll)
         };
     };
     t->replaceRecords({"line", "n"}, 12000, fill("old"));
-    const std::string before = readFile(dir / "big.dbf");
+    const std::string before = fixture::read_file(dir / "big.dbf");
     ASSERT_GT(before.size(), 2u << 20); // three pieces or more
     EXPECT_EQ(recordsInMemory(*t), recordsOnDisk(dir / "big.dbf"));
     int calls = 0;
@@ -326,7 +327,7 @@ TEST(ReplaceRecords, aLargeTableIsWrittenWholeOrNotAtAll)
     EXPECT_THROW(t->replaceRecords({"line", "n"}, 12000, fill("new")), DbfError);
     Table::writeFaultHook() = nullptr;
     EXPECT_EQ(calls, 2);
-    EXPECT_EQ(readFile(dir / "big.dbf"), before);
+    EXPECT_EQ(fixture::read_file(dir / "big.dbf"), before);
     EXPECT_EQ(t->str(7, "line"), "old7" + std::string(7, 'x'));
     EXPECT_FALSE(fs::exists(dir / "big.dbf.tmp~"));
     t->replaceRecords({"line", "n"}, 11999, fill("new"));
@@ -335,7 +336,7 @@ TEST(ReplaceRecords, aLargeTableIsWrittenWholeOrNotAtAll)
     ASSERT_EQ(again->recCount(), 11999);
     EXPECT_EQ(again->str(11999, "line"), "new11999" + std::string(199, 'x'));
     EXPECT_EQ(again->num(5000, "n"), 5000);
-    EXPECT_EQ(readFile(dir / "big.dbf").back(), '\x1A');
+    EXPECT_EQ(fixture::read_file(dir / "big.dbf").back(), '\x1A');
 }
 
 } // namespace

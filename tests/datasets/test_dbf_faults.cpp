@@ -1,6 +1,7 @@
 // Table store: a write that fails (a full disk) is reported naming the file,
 // and memory never claims what the file lacks.
 #include "datasets/dbf.h"
+#include "fixture/files.h"
 #include "fixture/tempdir.h"
 #include "test_dbf_bytes.h"
 
@@ -47,7 +48,7 @@ std::shared_ptr<Table> fiveRows(const fs::path& file)
 // Every record's bytes as the file holds them (header count respected).
 std::vector<std::string> recordsOnDisk(const fs::path& file)
 {
-    std::string b = readFile(file);
+    std::string b = fixture::read_file(file);
     unsigned headerLen = get16(b, 8), recLen = get16(b, 10);
     uint32_t count = get32(b, 4);
     std::vector<std::string> out;
@@ -149,9 +150,9 @@ TEST(DbfFaults, setNumsRefusingAValueWritesNothing)
     TempDir dir;
     fs::path file = dir / "usage.dbf";
     auto t = fiveRows(file);
-    std::string before = readFile(file);
+    std::string before = fixture::read_file(file);
     EXPECT_THROW(t->setNums("qty", {{1, 2}, {2, 123456789.0}}), DbfError);
-    EXPECT_EQ(readFile(file), before);
+    EXPECT_EQ(fixture::read_file(file), before);
     EXPECT_DOUBLE_EQ(t->num(1, "qty"), 1);
 }
 
@@ -172,7 +173,7 @@ TEST_P(FailedWrite, leavesTableAsItWas)
     fs::path file = dir / "t.dbf";
     auto t = fiveRows(file);
     t->setDeleted(4, true);
-    std::string before = readFile(file);
+    std::string before = fixture::read_file(file);
     std::vector<std::string> memBefore = recordsInMemory(*t);
     auto fieldsBefore = t->fields().size();
     {
@@ -184,7 +185,7 @@ TEST_P(FailedWrite, leavesTableAsItWas)
             expectDiskFull(e, file);
         }
     }
-    EXPECT_EQ(readFile(file), before) << GetParam().what;
+    EXPECT_EQ(fixture::read_file(file), before) << GetParam().what;
     EXPECT_EQ(recordsInMemory(*t), memBefore) << GetParam().what;
     EXPECT_EQ(t->fields().size(), fieldsBefore);
     for (const auto& e : fs::directory_iterator(dir.path()))
@@ -279,9 +280,9 @@ TEST(DbfFaults, DISABLED_realFullDisk)
     ASSERT_TRUE(full) << "the file system never filled";
     EXPECT_EQ(recordsInMemory(*t), recordsOnDisk(file));
     // A rewrite that does not fit leaves the table whole and no temporary file.
-    std::string before = readFile(file);
+    std::string before = fixture::read_file(file);
     EXPECT_THROW(t->addFields({{"more", 'C', 200, 0}}), DbfError);
-    EXPECT_EQ(readFile(file), before);
+    EXPECT_EQ(fixture::read_file(file), before);
     EXPECT_FALSE(fs::exists(fs::path(file) += ".tmp~"));
     t.reset();
     fs::remove(file);
@@ -292,18 +293,18 @@ TEST(CopyFileWhole, copiesEveryByteOverAnOlderFile)
     TempDir dir;
     std::string content;
     for (int k = 0; k < 200000; ++k) content += static_cast<char>(k * 7 % 251); // several chunks
-    writeFile(dir / "from.dbf", content);
-    writeFile(dir / "to.dbf", std::string(300000, 'z')); // longer than the copy: must not linger
+    fixture::write_file(dir / "from.dbf", content);
+    fixture::write_file(dir / "to.dbf", std::string(300000, 'z')); // longer than the copy: must not linger
     std::error_code ec;
     EXPECT_TRUE(copy_file_whole(dir / "from.dbf", dir / "to.dbf", ec));
     EXPECT_FALSE(ec);
-    EXPECT_EQ(readFile(dir / "to.dbf"), content);
+    EXPECT_EQ(fixture::read_file(dir / "to.dbf"), content);
 }
 
 TEST(CopyFileWhole, aFullDiskIsAFailureAndLeavesNoPartialCopy)
 {
     TempDir dir;
-    writeFile(dir / "from.dbf", std::string(200000, 'a'));
+    fixture::write_file(dir / "from.dbf", std::string(200000, 'a'));
     std::error_code ec;
     {
         FullDiskAt full(2); // the first 64 KiB are written, then the disk is full
@@ -312,7 +313,7 @@ TEST(CopyFileWhole, aFullDiskIsAFailureAndLeavesNoPartialCopy)
     }
     EXPECT_EQ(ec, std::errc::no_space_on_device);
     EXPECT_FALSE(fs::exists(dir / "to.dbf"));
-    EXPECT_EQ(readFile(dir / "from.dbf"), std::string(200000, 'a'));
+    EXPECT_EQ(fixture::read_file(dir / "from.dbf"), std::string(200000, 'a'));
     EXPECT_FALSE(copy_file_whole(dir / "missing.dbf", dir / "to.dbf", ec));
     EXPECT_EQ(ec, std::errc::no_such_file_or_directory);
 }

@@ -5,6 +5,7 @@
 #include "core/appstate.h"
 #include "datasets/dbf.h"
 #include "datasets/workareas.h"
+#include "fixture/files.h"
 #include "fixture/sampleset.h"
 #include "fixture/smalldisk.h"
 #include "reports/stmt_run.h"
@@ -19,11 +20,6 @@ namespace {
 
 using namespace tavo;
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 class FullDiskRun : public ::testing::Test {
 protected:
@@ -85,7 +81,7 @@ TEST_F(FullDiskRun, spreadsheetSummaryKeepsTheOldWorkbook) {
     BudBuild b = bud_build(st, wa, [] { return std::optional<std::string>("sum"); });
     ASSERT_TRUE(b.xls);
     wa.closeAll();
-    const std::string old = slurp(st.file_path / "sum.xls");
+    const std::string old = fixture::read_file(st.file_path / "sum.xls");
     ASSERT_FALSE(old.empty());
     ASSERT_GT(disk.fill(), 0u);
     try {
@@ -95,7 +91,7 @@ TEST_F(FullDiskRun, spreadsheetSummaryKeepsTheOldWorkbook) {
     } catch (const DbfError& e) {
         EXPECT_NE(e.reason().find("No space left on device"), std::string::npos) << e.what();
     }
-    EXPECT_EQ(slurp(st.file_path / "sum.xls"), old);
+    EXPECT_EQ(fixture::read_file(st.file_path / "sum.xls"), old);
     everyTableOpens();
 }
 

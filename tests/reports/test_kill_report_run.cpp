@@ -6,6 +6,7 @@
 #include "core/appstate.h"
 #include "datasets/dbf.h"
 #include "datasets/workareas.h"
+#include "fixture/files.h"
 #include "fixture/sampleset.h"
 #include "fixture/tempdir.h"
 #include "reports/stmt_run.h"
@@ -30,11 +31,6 @@ namespace {
 using namespace tavo;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // One input table as the test compares it: each record's own fields (the
 // flag and every field but usage) and its usage figure.
@@ -98,7 +94,7 @@ protected:
     }
     std::map<fs::path, std::string> files(const fs::path& folder) const {
         std::map<fs::path, std::string> out;
-        for (const auto& e : fs::directory_iterator(folder)) out[e.path()] = slurp(e.path());
+        for (const auto& e : fs::directory_iterator(folder)) out[e.path()] = fixture::read_file(e.path());
         return out;
     }
     void run() {

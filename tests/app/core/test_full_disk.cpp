@@ -4,6 +4,7 @@
 #include "app/core/setops.h"
 #include "app/core/startup.h"
 #include "datasets/dbf.h"
+#include "fixture/files.h"
 #include "fixture/smalldisk.h"
 
 #include <gtest/gtest.h>
@@ -17,16 +18,11 @@ namespace {
 using namespace tavo;
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Every file under a folder with its bytes.
 std::map<fs::path, std::string> tree(const fs::path& dir) {
     std::map<fs::path, std::string> out;
     for (const auto& e : fs::recursive_directory_iterator(dir))
-        out[fs::relative(e.path(), dir)] = e.is_regular_file() ? slurp(e.path()) : "<folder>";
+        out[fs::relative(e.path(), dir)] = e.is_regular_file() ? fixture::read_file(e.path()) : "<folder>";
     return out;
 }
 
@@ -116,10 +112,10 @@ TEST_F(FullDataDrive, editsThatNeedRoomAreRefusedAndTheTableStays) {
     }
     ASSERT_TRUE(refused);
     // A rewrite (new column) needs a whole copy: refused, table whole.
-    const std::string grown = slurp(file);
+    const std::string grown = fixture::read_file(file);
     const int grownRows = labor->recCount();
     EXPECT_THROW(labor->addFields({{"extra", 'C', 200, 0}}), DbfError);
-    EXPECT_EQ(slurp(file), grown);
+    EXPECT_EQ(fixture::read_file(file), grown);
     EXPECT_EQ(labor->recCount(), grownRows);
     labor.reset();
     auto again = Table::open(file);

@@ -5,6 +5,7 @@
 #include "datasets/workareas.h"
 
 #include "core/appstate.h"
+#include "fixture/files.h"
 #include "fixture/sampleset.h"
 #include "fixture/tempdir.h"
 
@@ -19,16 +20,6 @@ namespace {
 
 using namespace tavo;
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void spit(const fs::path& p, const std::string& b) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << b;
-}
 
 unsigned get16(const std::string& b, size_t at) {
     return unsigned((unsigned char)b[at]) | (unsigned((unsigned char)b[at + 1]) << 8);
@@ -61,13 +52,13 @@ struct Damage {
 };
 
 void edit(const fs::path& f, void (*change)(std::string&)) {
-    std::string b = slurp(f);
+    std::string b = fixture::read_file(f);
     change(b);
-    spit(f, b);
+    fixture::write_file(f, b);
 }
 
 const Damage damages[] = {
-    {"empty file", [](const fs::path& f) { spit(f, ""); }, "the table is damaged"},
+    {"empty file", [](const fs::path& f) { fixture::write_file(f, ""); }, "the table is damaged"},
     {"cut in the header", [](const fs::path& f) { edit(f, [](std::string& b) { b.resize(40); }); }, "the table is damaged"},
     {"cut in the records",
      [](const fs::path& f) {
@@ -85,7 +76,7 @@ const Damage damages[] = {
      [](const fs::path& f) { edit(f, [](std::string& b) { put32(b, 4, get32(b, 4) + 3); }); }, "the table is damaged"},
     {"record length wrong",
      [](const fs::path& f) { edit(f, [](std::string& b) { put16(b, 10, get16(b, 10) + 1); }); }, "the table is damaged"},
-    {"not a table", [](const fs::path& f) { spit(f, "name,price\nplow,12.50\n" + std::string(100, 'x')); }, "not a DBF table"},
+    {"not a table", [](const fs::path& f) { fixture::write_file(f, "name,price\nplow,12.50\n" + std::string(100, 'x')); }, "not a DBF table"},
     {"a folder",
      [](const fs::path& f) {
          fs::remove(f);
@@ -117,7 +108,7 @@ protected:
         std::map<fs::path, std::string> out;
         for (const fs::path& folder : {in, bud})
             for (const auto& e : fs::directory_iterator(folder))
-                out[e.path()] = fs::is_regular_file(e.path()) ? slurp(e.path()) : "<folder>";
+                out[e.path()] = fs::is_regular_file(e.path()) ? fixture::read_file(e.path()) : "<folder>";
         return out;
     }
     // The set tables each command opens, from a run over the sound set.
@@ -162,7 +153,7 @@ TEST_P(OpenDamaged, everyCommandUsingTheTableRefusesItNamingIt) {
         // Put the table back for the next one.
         std::error_code ec;
         fs::remove_all(file, ec);
-        spit(file, bytes);
+        fixture::write_file(file, bytes);
     }
     EXPECT_GT(refused, 50);
 }

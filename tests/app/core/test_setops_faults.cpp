@@ -45,7 +45,7 @@ TEST(CopyFileWhole, setCopyOnAFullDiskLeavesTheTargetSetWhole)
     }
     auto snapshot = [](const fs::path& set) {
         std::map<std::string, std::string> m;
-        for (const auto& e : fs::directory_iterator(set)) m[e.path().filename().string()] = readFile(e.path());
+        for (const auto& e : fs::directory_iterator(set)) m[e.path().filename().string()] = fixture::read_file(e.path());
         return m;
     };
     const auto oneBefore = snapshot(one), twoBefore = snapshot(two);

@@ -7,6 +7,7 @@
 #include "datasets/dbf.h"
 #include "datasets/numtext.h"
 #include "datasets/workareas.h"
+#include "fixture/files.h"
 #include "fixture/manybudgets.h"
 #include "fixture/sampleset.h"
 #include "fixture/tempdir.h"
@@ -44,11 +45,6 @@ struct MsgGuard {
     }
     ~MsgGuard() { setMsgHook(nullptr); }
 };
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 struct Sample {
     Sample() {
@@ -297,7 +293,7 @@ TEST(BudSelect, ContinueToATextFileThroughRepoPrint) {
     EXPECT_EQ(seen, (std::vector<std::string>{"repo_print", "printtofile"}));
     EXPECT_EQ(dlg.lastResult(), OutputResult::Written);
     EXPECT_EQ(s.ctx.output.printfilename, "corn.txt");
-    const std::string text = slurp(s.ctx.state.file_path / "corn.txt");
+    const std::string text = fixture::read_file(s.ctx.state.file_path / "corn.txt");
     const std::string rule(71, '_');
     const std::string head =
         "Table 1.E  Estimated costs per acre\n"

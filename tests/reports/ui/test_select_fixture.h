@@ -15,6 +15,7 @@
 #include "datasets/dbf.h"
 #include "reports/test_report_support.h"
 #include "reports/ui/selectdialog.h"
+#include "fixture/files.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -55,11 +56,6 @@ inline std::string marks_of(const fs::path& file, const char* field = "yorn") {
     std::string s;
     for (int r = 1; r <= t->recCount(); ++r) s += t->str(r, field);
     return s;
-}
-
-inline std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The ways a dialog can be left by the user.
