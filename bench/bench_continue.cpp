@@ -28,6 +28,7 @@
 #include "datasets/dbf.h"
 #include "datasets/workareas.h"
 #include "fixture/sampleset.h"
+#include "fixture/samplestate.h"
 #include "fixture/tempdir.h"
 #include "generator/context.h"
 #include "generator/generate.h"
@@ -174,13 +175,7 @@ int main(int argc, char** argv)
         write_budget_set(budgets, n, z);
 
         AppState st;
-        st.base_path = base;
-        st.work_path = base / "work_data";
-        st.file_path = base / "reports";
-        st.input_set_name = inputs.string() + "/";
-        st.budget_set_name = budgets.string() + "/";
-        st.input_sub_dir = "sample";
-        st.budget_sub_dir = "sample";
+        fixture::use_sample(st, base);
 
         auto wanted = [&](char c) { return runs.find(c) != std::string::npos; };
         const Sample gen = best_of(wanted('G') ? reps : 0, [&](Sample&) {

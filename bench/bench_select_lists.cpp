@@ -11,6 +11,7 @@
 #include "datasets/workareas.h"
 #include "fixture/manybudgets.h"
 #include "fixture/sampleset.h"
+#include "fixture/samplestate.h"
 #include "fixture/tempdir.h"
 #include "reports/ui/budreports.h"
 
@@ -37,13 +38,7 @@ void bench(int n) {
     fixture::write_many_budgets(dir / "bud_data" / "sample" / "abud.dbf", n, [](int) { return true; });
     AppContext ctx;
     auto& st = ctx.state;
-    st.base_path = dir.path();
-    st.work_path = dir / "work_data";
-    st.file_path = dir / "reports";
-    st.input_set_name = (dir / "input_data" / "sample").string() + "/";
-    st.input_sub_dir = "sample";
-    st.budget_set_name = (dir / "bud_data" / "sample").string() + "/";
-    st.budget_sub_dir = "sample";
+    fixture::use_sample(st, dir.path());
     open_for_command(st, ctx.areas, CommandId::BudgetReports);
 
     MsgHook hook;

@@ -8,6 +8,7 @@
 #include "datasets/workareas.h"
 #include "fixture/files.h"
 #include "fixture/sampleset.h"
+#include "fixture/samplestate.h"
 
 #include <QTimer>
 
@@ -89,10 +90,7 @@ protected:
         fixture::install_sample(base);
         in = base / "input_data" / "sample";
         bud = base / "bud_data" / "sample";
-        ctx.state.input_set_name = in.string() + "/";
-        ctx.state.budget_set_name = bud.string() + "/";
-        ctx.state.input_sub_dir = "sample";
-        ctx.state.budget_sub_dir = "sample";
+        fixture::use_sample(ctx.state, base);
     }
     std::map<fs::path, std::string> sets() const {
         std::map<fs::path, std::string> out;

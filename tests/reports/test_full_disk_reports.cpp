@@ -7,6 +7,7 @@
 #include "datasets/workareas.h"
 #include "fixture/files.h"
 #include "fixture/sampleset.h"
+#include "fixture/samplestate.h"
 #include "fixture/smalldisk.h"
 #include "reports/stmt_run.h"
 #include "reports/wf_run.h"
@@ -34,14 +35,8 @@ protected:
         fixture::install_sample(base);
         in = base / "input_data" / "sample";
         bud = base / "bud_data" / "sample";
-        st.base_path = base;
-        st.work_path = base / "work_data";
-        st.file_path = base / "reports";
+        fixture::use_sample(st, base);
         fs::create_directories(st.file_path);
-        st.input_set_name = in.string() + "/";
-        st.budget_set_name = bud.string() + "/";
-        st.input_sub_dir = "sample";
-        st.budget_sub_dir = "sample";
         auto a = Table::open(bud / "abud.dbf");
         for (int rec = 1; rec <= a->recCount(); ++rec) a->setStr(rec, "budnum", rec == 1 ? "1" : "0");
     }

@@ -8,6 +8,7 @@
 #include "datasets/workareas.h"
 #include "fixture/files.h"
 #include "fixture/sampleset.h"
+#include "fixture/samplestate.h"
 #include "fixture/tempdir.h"
 #include "reports/stmt_run.h"
 
@@ -64,13 +65,7 @@ protected:
         fixture::install_sample(base);
         in = base / "input_data" / "sample";
         bud = base / "bud_data" / "sample";
-        st.base_path = base;
-        st.work_path = base / "work_data";
-        st.file_path = base / "reports";
-        st.input_set_name = in.string() + "/";
-        st.budget_set_name = bud.string() + "/";
-        st.input_sub_dir = "sample";
-        st.budget_sub_dir = "sample";
+        fixture::use_sample(st, base);
         auto a = Table::open(bud / "abud.dbf");
         for (int rec = 1; rec <= a->recCount(); ++rec) a->setStr(rec, "budnum", rec <= 3 ? "1" : "0");
         auto w = Table::open(st.work_path / "whichtab.dbf");

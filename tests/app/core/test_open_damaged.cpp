@@ -7,6 +7,7 @@
 #include "core/appstate.h"
 #include "fixture/files.h"
 #include "fixture/sampleset.h"
+#include "fixture/samplestate.h"
 #include "fixture/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -96,13 +97,7 @@ protected:
         fixture::install_sample(base);
         in = base / "input_data" / "sample";
         bud = base / "bud_data" / "sample";
-        st.base_path = base;
-        st.work_path = base / "work_data";
-        st.file_path = base / "reports";
-        st.input_set_name = in.string() + "/";
-        st.budget_set_name = bud.string() + "/";
-        st.input_sub_dir = "sample";
-        st.budget_sub_dir = "sample";
+        fixture::use_sample(st, base);
     }
     std::map<fs::path, std::string> sets() const {
         std::map<fs::path, std::string> out;

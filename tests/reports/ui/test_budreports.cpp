@@ -10,6 +10,7 @@
 #include "fixture/files.h"
 #include "fixture/manybudgets.h"
 #include "fixture/sampleset.h"
+#include "fixture/samplestate.h"
 #include "fixture/tempdir.h"
 #include "reports/reportlines.h"
 #include "reports/ui/budreport_commands.h"
@@ -50,13 +51,7 @@ struct Sample {
     Sample() {
         fixture::install_sample(dir.path());
         auto& st = ctx.state;
-        st.base_path = dir.path();
-        st.work_path = dir / "work_data";
-        st.file_path = dir / "reports";
-        st.input_set_name = (dir / "input_data" / "sample").string() + "/";
-        st.input_sub_dir = "sample";
-        st.budget_set_name = (dir / "bud_data" / "sample").string() + "/";
-        st.budget_sub_dir = "sample";
+        fixture::use_sample(st, dir.path());
         open_for_command(st, ctx.areas, CommandId::BudgetReports);
     }
     std::string budnums() { return field_of(dir / "bud_data" / "sample" / "abud.dbf", "budnum"); }
