@@ -3,6 +3,7 @@
 // opens afterwards and every record holds its old or its new contents;
 // a rewrite leaves the whole old table or the whole new one.
 #include "datasets/dbf.h"
+#include "fixture/killpoints.h"
 #include "fixture/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -38,25 +39,6 @@ void makeTable(const fs::path& file, int n) {
         t->setStr(r, "name", "row " + std::to_string(r));
         t->setStr(r, "price", std::to_string(r) + ".5");
     }
-}
-
-// Runs `work` in a child process and kills it after `delay`; returns true
-// when the child was killed before it finished.
-bool killDuring(const std::function<void()>& work, std::chrono::microseconds delay) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        try {
-            work();
-        } catch (...) {
-            ::_exit(2);
-        }
-        ::_exit(0);
-    }
-    ::usleep(static_cast<useconds_t>(delay.count()));
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFSIGNALED(status);
 }
 
 // The time `work` takes in a child left to finish.
@@ -100,7 +82,7 @@ TEST(KilledWrites, editorFieldWritesLeaveEachRecordOldOrNew) {
         fs::copy_file(orig, file, fs::copy_options::overwrite_existing);
         const auto delay = std::chrono::microseconds(
             std::uniform_int_distribution<long>(0, static_cast<long>(full.count()))(rnd));
-        killed += killDuring(editing(file), delay);
+        killed += fixture::kill_during(editing(file), delay);
         std::shared_ptr<Table> t;
         ASSERT_NO_THROW(t = Table::open(file)) << "kill " << k;
         const auto now = rows(*t);
@@ -153,7 +135,7 @@ TEST(KilledWrites, rewritesLeaveTheWholeOldOrTheWholeNewTable) {
             fs::copy_file(orig, file, fs::copy_options::overwrite_existing);
             const auto delay = std::chrono::microseconds(
                 std::uniform_int_distribution<long>(0, static_cast<long>(full.count()))(rnd));
-            killDuring([&] { rw.run(*Table::open(file)); }, delay);
+            fixture::kill_during([&] { rw.run(*Table::open(file)); }, delay);
             std::shared_ptr<Table> t;
             ASSERT_NO_THROW(t = Table::open(file)) << "kill " << k;
             const auto now = rows(*t);

@@ -7,6 +7,7 @@
 #include "datasets/dbf.h"
 #include "datasets/workareas.h"
 #include "fixture/files.h"
+#include "fixture/killpoints.h"
 #include "fixture/sampleset.h"
 #include "fixture/samplestate.h"
 #include "fixture/tempdir.h"
@@ -100,20 +101,7 @@ protected:
     // Forks a run and kills it after `delay`; true when it was killed
     // before it ended.
     bool killAfter(std::chrono::microseconds delay) {
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            try {
-                run();
-            } catch (...) {
-                ::_exit(2);
-            }
-            ::_exit(0);
-        }
-        ::usleep(static_cast<useconds_t>(delay.count()));
-        ::kill(pid, SIGKILL);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        return WIFSIGNALED(status);
+        return fixture::kill_during([this] { run(); }, delay);
     }
 };
 
