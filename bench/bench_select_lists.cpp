@@ -14,6 +14,7 @@
 #include "fixture/samplestate.h"
 #include "fixture/tempdir.h"
 #include "reports/ui/budreports.h"
+#include "support/msg_hook_guard.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
@@ -41,9 +42,7 @@ void bench(int n) {
     fixture::use_sample(st, dir.path());
     open_for_command(st, ctx.areas, CommandId::BudgetReports);
 
-    MsgHook hook;
-    hook.answer = [](const MsgRequest&) { return MsgAnswer::Ok; };
-    setMsgHook(&hook);
+    testsupport::MsgHookGuard msgs;
 
     auto t0 = std::chrono::steady_clock::now();
     BudSelectDialog dlg(ctx);
@@ -58,7 +57,6 @@ void bench(int n) {
     QApplication::processEvents();
     const double rerun = ms_since(t0);
     const auto again = dlg.budgetList()->selectionModel()->selectedRows().size();
-    setMsgHook(nullptr);
 
     std::printf("%5d marks: dialog built %8.1f ms, after a run %8.1f ms (%.1f us per mark); "
                 "selected %lld / %lld%s\n",

@@ -16,6 +16,7 @@
 #include "reports/ui/budreport_commands.h"
 #include "reports/ui/budreports.h"
 #include "reports/ui/outputstep.h"
+#include "support/msg_hook_guard.h"
 #include "test_select_fixture.h"
 
 #include <QApplication>
@@ -38,14 +39,7 @@ namespace {
 using namespace tavo;
 namespace fs = std::filesystem;
 
-struct MsgGuard {
-    MsgHook hook;
-    MsgGuard() {
-        hook.answer = [](const MsgRequest&) { return MsgAnswer::Ok; };
-        setMsgHook(&hook);
-    }
-    ~MsgGuard() { setMsgHook(nullptr); }
-};
+using MsgGuard = testsupport::MsgHookGuard;
 
 struct Sample {
     Sample() {

@@ -12,6 +12,7 @@
 #include "reports/ui/outputdialogs.h"
 #include "reports/ui/outputstep.h"
 #include "reports/ui/road_commands.h"
+#include "support/msg_hook_guard.h"
 
 #include <QLineEdit>
 #include <QPrinter>
@@ -29,14 +30,7 @@ namespace {
 using namespace tavo;
 namespace fs = std::filesystem;
 
-struct Answers {
-    MsgHook hook;
-    explicit Answers(MsgAnswer a) {
-        hook.answer = [a](const MsgRequest&) { return a; };
-        setMsgHook(&hook);
-    }
-    ~Answers() { setMsgHook(nullptr); }
-};
+using Answers = testsupport::MsgHookGuard;
 
 struct FailingWrites {
     FailingWrites() {

@@ -12,6 +12,7 @@
 #include "reports/ui/outputstep.h"
 #include "reports/ui/renderer.h"
 #include "reports/ui/road_commands.h"
+#include "support/msg_hook_guard.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -65,14 +66,7 @@ std::vector<ReportLine> three_budgets() {
     return out;
 }
 
-struct MsgHookGuard {
-    MsgHook hook;
-    explicit MsgHookGuard(MsgAnswer a = MsgAnswer::Ok) {
-        hook.answer = [a](const MsgRequest&) { return a; };
-        setMsgHook(&hook);
-    }
-    ~MsgHookGuard() { setMsgHook(nullptr); }
-};
+using testsupport::MsgHookGuard;
 
 // --- renderer ---------------------------------------------------------------
 

@@ -16,6 +16,7 @@
 #include "reports/test_report_support.h"
 #include "reports/ui/selectdialog.h"
 #include "fixture/files.h"
+#include "support/msg_hook_guard.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -36,16 +37,7 @@ namespace tavo::selecttest {
 namespace fs = std::filesystem;
 
 // Every message box is answered OK and kept in hook.shown.
-struct MsgHookGuard {
-    MsgHook hook;
-    MsgHookGuard() {
-        hook.answer = [](const MsgRequest&) { return MsgAnswer::Ok; };
-        setMsgHook(&hook);
-    }
-    ~MsgHookGuard() { setMsgHook(nullptr); }
-    MsgHookGuard(const MsgHookGuard&) = delete;
-    MsgHookGuard& operator=(const MsgHookGuard&) = delete;
-};
+using testsupport::MsgHookGuard;
 
 // The state pointed at the sample installation (reports/test_report_support.h).
 using reptest::use_sample;
