@@ -9,6 +9,7 @@
 #include "app/mainform.h"
 #include "fixture/files.h"
 #include "fixture/tempdir.h"
+#include "support/msg_hook_guard.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -49,12 +50,8 @@ protected:
                 return answerYes ? MsgAnswer::Yes : MsgAnswer::No;
             return r.defaultAnswer;
         };
-        setMsgHook(&hook);
     }
-    void TearDown() override {
-        form.reset();
-        setMsgHook(nullptr);
-    }
+    void TearDown() override { form.reset(); }
 
     MainForm& mainForm() {
         if (!form) {
@@ -98,7 +95,8 @@ protected:
     fixture::TempDir tmp;
     AppContext ctx;
     CommandRegistry reg;
-    MsgHook hook;
+    testsupport::MsgHookGuard msgs; // the hook is set for the fixture's whole life
+    MsgHook& hook = msgs.hook;
     bool answerYes = true;
     int exits = 0;
     std::unique_ptr<MainForm> form;
