@@ -3,6 +3,7 @@
 // load of many records (replaceRecords).
 #include "datasets/dbf.h"
 #include "fixture/files.h"
+#include "fixture/records.h"
 #include "fixture/tempdir.h"
 #include "test_dbf_bytes.h"
 
@@ -41,26 +42,6 @@ std::shared_ptr<Table> threeRows(const fs::path& file)
     return t;
 }
 
-// Every record as the file holds it (the header's count respected), and as
-// memory holds it.
-std::vector<std::string> recordsOnDisk(const fs::path& file)
-{
-    std::string b = fixture::read_file(file);
-    unsigned headerLen = get16(b, 8), recLen = get16(b, 10);
-    std::vector<std::string> out;
-    for (uint32_t i = 0; i < get32(b, 4); ++i) out.push_back(b.substr(headerLen + i * recLen, recLen));
-    return out;
-}
-std::vector<std::string> recordsInMemory(const Table& t)
-{
-    std::vector<std::string> out;
-    for (int r = 1; r <= t.recCount(); ++r) {
-        std::string rec(1, t.deleted(r) ? '*' : ' ');
-        for (const auto& f : t.fields()) rec += t.raw(r, f.name);
-        out.push_back(rec);
-    }
-    return out;
-}
 
 // Another program rewrites the file in place with other rows.
 void foreignRewrite(const fs::path& file)
@@ -86,7 +67,7 @@ TEST(Descriptor, oneOpenForEveryWriteOfATableAndOneCloseWithIt)
     IoCounts d = since(before);
     EXPECT_EQ(d.open, 1u);
     EXPECT_EQ(d.close, 0u);
-    EXPECT_EQ(recordsInMemory(*t), recordsOnDisk(dir / "t.dbf"));
+    EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(dir / "t.dbf"));
     t.reset();
     EXPECT_EQ(since(before).close, 1u);
 }
@@ -117,7 +98,7 @@ TEST(Descriptor, writesAfterEveryKindOfRewriteReachTheNewFile)
         auto t = threeRows(dir / "t.dbf");
         c.rewrite(*t);
         t->setStr(1, "name", "after");
-        EXPECT_EQ(recordsInMemory(*t), recordsOnDisk(dir / "t.dbf")) << c.what;
+        EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(dir / "t.dbf")) << c.what;
         auto b = Table::open(dir / "t.dbf");
         EXPECT_EQ(b->str(1, "name"), "after") << c.what;
         t.reset();
@@ -148,7 +129,7 @@ TEST(Descriptor, aFileReplacedByAnotherProgramIsNeverWrittenThroughTheOldDescrip
     auto b = Table::open(dir / "t.dbf");
     ASSERT_EQ(b->recCount(), 1);
     b->setStr(1, "name", "mine");
-    EXPECT_EQ(recordsOnDisk(dir / "t.dbf"), (std::vector<std::string>{" mine    "}));
+    EXPECT_EQ(fixture::records_on_disk(dir / "t.dbf"), (std::vector<std::string>{" mine    "}));
 }
 
 TEST(Command, checksTheFileOnceAndWritesOnlyTheChangedBytes)
@@ -165,7 +146,7 @@ TEST(Command, checksTheFileOnceAndWritesOnlyTheChangedBytes)
     EXPECT_EQ(d.open, 0u);
     EXPECT_EQ(d.stat, 2u);   // and the stamp at the end
     EXPECT_EQ(d.write, 60u); // the header's date and count did not change
-    EXPECT_EQ(recordsInMemory(*t), recordsOnDisk(dir / "t.dbf"));
+    EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(dir / "t.dbf"));
     // The table's own writes in the command are not taken for another
     // program's afterwards, in a command or outside one.
     t->setStr(1, "name", "outside");
@@ -174,7 +155,7 @@ TEST(Command, checksTheFileOnceAndWritesOnlyTheChangedBytes)
         t->setStr(2, "name", "inside");
     }
     t->setStr(3, "name", "outside");
-    EXPECT_EQ(recordsInMemory(*t), recordsOnDisk(dir / "t.dbf"));
+    EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(dir / "t.dbf"));
 }
 
 TEST(Command, aChangeByAnotherProgramIsRefusedAtTheNextCommandsFirstWrite)
@@ -203,7 +184,7 @@ TEST(Command, aChangeByAnotherProgramIsRefusedAtTheNextCommandsFirstWrite)
         EXPECT_EQ(b->str(4, "name"), "theirs4");
         b->setStr(4, "name", "mine4");
     }
-    EXPECT_EQ(recordsInMemory(*t), recordsOnDisk(dir / "t.dbf"));
+    EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(dir / "t.dbf"));
 }
 
 TEST(Command, anOpenWithinTheCommandDoesNotReadTheTablesOwnWritesAgain)
@@ -238,7 +219,7 @@ TEST(Command, appendsUpdateTheHeaderCountAndDate)
     EXPECT_EQ(static_cast<unsigned char>(b[2]), tm.tm_mon + 1);
     EXPECT_EQ(static_cast<unsigned char>(b[3]), tm.tm_mday);
     EXPECT_EQ(b.back(), '\x1A');
-    EXPECT_EQ(recordsInMemory(*t), recordsOnDisk(dir / "t.dbf"));
+    EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(dir / "t.dbf"));
 }
 
 TEST(ReplaceRecords, storesEveryTextAsSetStrDoesInOneRewrite)
@@ -265,8 +246,8 @@ TEST(ReplaceRecords, storesEveryTextAsSetStrDoesInOneRewrite)
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(d.rename, 1u);
     EXPECT_EQ(d.write, 1u);
-    EXPECT_EQ(recordsInMemory(*t), recordsInMemory(*copy)); // the delete mark is gone too
-    EXPECT_EQ(recordsOnDisk(dir / "t.dbf"), recordsOnDisk(dir / "c.dbf"));
+    EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_in_memory(*copy)); // the delete mark is gone too
+    EXPECT_EQ(fixture::records_on_disk(dir / "t.dbf"), fixture::records_on_disk(dir / "c.dbf"));
     EXPECT_EQ(t->str(3, "name"), "toolongn");
     EXPECT_DOUBLE_EQ(t->num(1, "qty"), 1.5);
 }
@@ -276,7 +257,7 @@ TEST(ReplaceRecords, aRefusedTextOrAFullDiskLeavesTheTableAsItWas)
     TempDir dir;
     auto t = threeRows(dir / "t.dbf");
     const std::string before = fixture::read_file(dir / "t.dbf");
-    const auto memBefore = recordsInMemory(*t);
+    const auto memBefore = fixture::records_in_memory(*t);
     auto fill = [](const char* qty) {
         return [qty](int r, std::vector<std::string>& v) {
             v[0] = "new" + std::to_string(r);
@@ -300,10 +281,10 @@ TEST(ReplaceRecords, aRefusedTextOrAFullDiskLeavesTheTableAsItWas)
     }
     Table::writeFaultHook() = nullptr;
     EXPECT_EQ(fixture::read_file(dir / "t.dbf"), before);
-    EXPECT_EQ(recordsInMemory(*t), memBefore);
+    EXPECT_EQ(fixture::records_in_memory(*t), memBefore);
     for (const auto& e : fs::directory_iterator(dir.path())) EXPECT_EQ(e.path().filename(), "t.dbf");
     t->setStr(1, "name", "still");
-    EXPECT_EQ(recordsInMemory(*t), recordsOnDisk(dir / "t.dbf"));
+    EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(dir / "t.dbf"));
 }
 
 // A table of several megabytes is written in pieces: every byte arrives, and
@@ -321,7 +302,7 @@ TEST(ReplaceRecords, aLargeTableIsWrittenWholeOrNotAtAll)
     t->replaceRecords({"line", "n"}, 12000, fill("old"));
     const std::string before = fixture::read_file(dir / "big.dbf");
     ASSERT_GT(before.size(), 2u << 20); // three pieces or more
-    EXPECT_EQ(recordsInMemory(*t), recordsOnDisk(dir / "big.dbf"));
+    EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(dir / "big.dbf"));
     int calls = 0;
     Table::writeFaultHook() = [&calls](const fs::path&) { return ++calls >= 2 ? ENOSPC : 0; };
     EXPECT_THROW(t->replaceRecords({"line", "n"}, 12000, fill("new")), DbfError);

@@ -2,6 +2,7 @@
 // and memory never claims what the file lacks.
 #include "datasets/dbf.h"
 #include "fixture/files.h"
+#include "fixture/records.h"
 #include "fixture/tempdir.h"
 #include "test_dbf_bytes.h"
 
@@ -45,27 +46,6 @@ std::shared_ptr<Table> fiveRows(const fs::path& file)
     return t;
 }
 
-// Every record's bytes as the file holds them (header count respected).
-std::vector<std::string> recordsOnDisk(const fs::path& file)
-{
-    std::string b = fixture::read_file(file);
-    unsigned headerLen = get16(b, 8), recLen = get16(b, 10);
-    uint32_t count = get32(b, 4);
-    std::vector<std::string> out;
-    for (uint32_t i = 0; i < count; ++i) out.push_back(b.substr(headerLen + i * recLen, recLen));
-    return out;
-}
-
-std::vector<std::string> recordsInMemory(const Table& t)
-{
-    std::vector<std::string> out;
-    for (int r = 1; r <= t.recCount(); ++r) {
-        std::string rec(1, t.deleted(r) ? '*' : ' ');
-        for (const auto& f : t.fields()) rec += t.raw(r, f.name);
-        out.push_back(rec);
-    }
-    return out;
-}
 
 void expectDiskFull(const DbfError& e, const fs::path& file)
 {
@@ -100,12 +80,12 @@ TEST(DbfFaults, setNumsFailingMidBatchKeepsMemoryAndFileInStep)
     EXPECT_DOUBLE_EQ(t->num(3, "qty"), 30);
     EXPECT_DOUBLE_EQ(t->num(4, "qty"), 40);
     EXPECT_DOUBLE_EQ(t->num(5, "qty"), 5); // not written, so not claimed
-    EXPECT_EQ(recordsInMemory(*t), recordsOnDisk(file));
+    EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(file));
 
     // The table stays usable: the next write is not refused as a foreign change.
     t->setNums("qty", {{3, 7}, {3, 8}});
     EXPECT_DOUBLE_EQ(t->num(3, "qty"), 8); // a record named twice keeps the later value
-    EXPECT_EQ(recordsInMemory(*t), recordsOnDisk(file));
+    EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(file));
 }
 
 // A batch writes each changed record once, one write per run of adjacent
@@ -130,7 +110,7 @@ TEST(DbfFaults, setNumsWritesOnlyChangedRecordsOneWritePerRun)
         {"every record", {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {8, 0}, {9, 0}}, 2},
     };
     for (const Case& c : cases) {
-        const std::vector<std::string> before = recordsOnDisk(file);
+        const std::vector<std::string> before = fixture::records_on_disk(file);
         std::vector<std::string> want = before;
         for (const auto& [r, v] : c.batch) {
             char b[16];
@@ -140,8 +120,8 @@ TEST(DbfFaults, setNumsWritesOnlyChangedRecordsOneWritePerRun)
         FullDiskAt counting(1000);
         t->setNums("qty", c.batch);
         EXPECT_EQ(counting.calls, c.writes) << c.what;
-        EXPECT_EQ(recordsOnDisk(file), want) << c.what;
-        EXPECT_EQ(recordsInMemory(*t), want) << c.what;
+        EXPECT_EQ(fixture::records_on_disk(file), want) << c.what;
+        EXPECT_EQ(fixture::records_in_memory(*t), want) << c.what;
     }
 }
 
@@ -174,7 +154,7 @@ TEST_P(FailedWrite, leavesTableAsItWas)
     auto t = fiveRows(file);
     t->setDeleted(4, true);
     std::string before = fixture::read_file(file);
-    std::vector<std::string> memBefore = recordsInMemory(*t);
+    std::vector<std::string> memBefore = fixture::records_in_memory(*t);
     auto fieldsBefore = t->fields().size();
     {
         FullDiskAt full(1);
@@ -186,13 +166,13 @@ TEST_P(FailedWrite, leavesTableAsItWas)
         }
     }
     EXPECT_EQ(fixture::read_file(file), before) << GetParam().what;
-    EXPECT_EQ(recordsInMemory(*t), memBefore) << GetParam().what;
+    EXPECT_EQ(fixture::records_in_memory(*t), memBefore) << GetParam().what;
     EXPECT_EQ(t->fields().size(), fieldsBefore);
     for (const auto& e : fs::directory_iterator(dir.path()))
         EXPECT_EQ(e.path().filename(), "t.dbf") << GetParam().what << " left " << e.path();
     // Still writable afterwards.
     t->setStr(1, "name", "again");
-    EXPECT_EQ(recordsInMemory(*t), recordsOnDisk(file));
+    EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(file));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -242,13 +222,13 @@ TEST(DbfFaults, headerUpdateFailingAfterRecordWrite)
     EXPECT_EQ(t->str(3, "name"), "changed");
     EXPECT_EQ(byName.seek("ROW3"), 0); // the order sees the edit
     EXPECT_EQ(byName.seek("CHANGED"), 3);
-    EXPECT_EQ(recordsInMemory(*t), recordsOnDisk(file));
+    EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(file));
     {
         FullDiskAt full(2); // the appended record is written, its count is not
         EXPECT_THROW(t->appendBlank(), DbfError);
     }
     EXPECT_EQ(t->recCount(), 5);
-    EXPECT_EQ(recordsInMemory(*t), recordsOnDisk(file));
+    EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(file));
     EXPECT_EQ(t->appendBlank(), 6);
     t.reset();
     auto again = Table::open(file);
@@ -278,7 +258,7 @@ TEST(DbfFaults, DISABLED_realFullDisk)
         }
     }
     ASSERT_TRUE(full) << "the file system never filled";
-    EXPECT_EQ(recordsInMemory(*t), recordsOnDisk(file));
+    EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(file));
     // A rewrite that does not fit leaves the table whole and no temporary file.
     std::string before = fixture::read_file(file);
     EXPECT_THROW(t->addFields({{"more", 'C', 200, 0}}), DbfError);

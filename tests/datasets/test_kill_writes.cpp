@@ -4,6 +4,7 @@
 // a rewrite leaves the whole old table or the whole new one.
 #include "datasets/dbf.h"
 #include "fixture/killpoints.h"
+#include "fixture/records.h"
 #include "fixture/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -21,16 +22,6 @@ namespace {
 using namespace tavo;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-std::vector<std::string> rows(const Table& t) {
-    std::vector<std::string> out;
-    for (int r = 1; r <= t.recCount(); ++r) {
-        std::string rec(1, t.deleted(r) ? '*' : ' ');
-        for (const auto& f : t.fields()) rec += t.raw(r, f.name);
-        out.push_back(rec);
-    }
-    return out;
-}
 
 void makeTable(const fs::path& file, int n) {
     auto t = Table::create(file, {{"name", 'C', 20, 0}, {"price", 'C', 8, 0}, {"usage", 'N', 14, 2}});
@@ -70,11 +61,11 @@ TEST(KilledWrites, editorFieldWritesLeaveEachRecordOldOrNew) {
             }
         };
     };
-    const auto old = rows(*Table::open(orig));
+    const auto old = fixture::records_in_memory(*Table::open(orig));
     // What a finished run leaves, from a copy.
     fs::copy_file(orig, done);
     const auto full = timeOf(editing(done));
-    const auto fresh = rows(*Table::open(done));
+    const auto fresh = fixture::records_in_memory(*Table::open(done));
     ASSERT_NE(fresh, old);
     std::mt19937 rnd(1301);
     int killed = 0;
@@ -85,7 +76,7 @@ TEST(KilledWrites, editorFieldWritesLeaveEachRecordOldOrNew) {
         killed += fixture::kill_during(editing(file), delay);
         std::shared_ptr<Table> t;
         ASSERT_NO_THROW(t = Table::open(file)) << "kill " << k;
-        const auto now = rows(*t);
+        const auto now = fixture::records_in_memory(*t);
         ASSERT_EQ(now.size(), old.size()) << "kill " << k;
         for (size_t i = 0; i < now.size(); ++i) {
             // A record may hold one field edited and not yet the other (the
@@ -124,11 +115,11 @@ TEST(KilledWrites, rewritesLeaveTheWholeOldOrTheWholeNewTable) {
             auto t = Table::open(file);
             for (int r = 2; r <= t->recCount(); r += 3) t->setDeleted(r, true);
         }
-        const auto old = rows(*Table::open(file));
+        const auto old = fixture::records_in_memory(*Table::open(file));
         const auto oldFields = Table::open(file)->fields().size();
         fs::copy_file(file, dir / "new.dbf", fs::copy_options::overwrite_existing);
         const auto full = timeOf([&] { rw.run(*Table::open(dir / "new.dbf")); });
-        const auto fresh = rows(*Table::open(dir / "new.dbf"));
+        const auto fresh = fixture::records_in_memory(*Table::open(dir / "new.dbf"));
         const fs::path orig = dir / "orig.dbf";
         fs::copy_file(file, orig, fs::copy_options::overwrite_existing);
         for (int k = 0; k < 6; ++k) {
@@ -138,7 +129,7 @@ TEST(KilledWrites, rewritesLeaveTheWholeOldOrTheWholeNewTable) {
             fixture::kill_during([&] { rw.run(*Table::open(file)); }, delay);
             std::shared_ptr<Table> t;
             ASSERT_NO_THROW(t = Table::open(file)) << "kill " << k;
-            const auto now = rows(*t);
+            const auto now = fixture::records_in_memory(*t);
             if (std::string(rw.what) == "append rows") {
                 // Appends are written one row at a time: the old rows stay
                 // and some of the new ones follow.
