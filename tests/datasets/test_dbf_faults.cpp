@@ -4,6 +4,7 @@
 #include "fixture/files.h"
 #include "fixture/records.h"
 #include "fixture/tempdir.h"
+#include "fixture/writefaults.h"
 #include "test_dbf_bytes.h"
 
 #include <gtest/gtest.h>
@@ -22,18 +23,7 @@ using tavo::fixture::TempDir;
 namespace {
 
 // Fails the n-th write (counting from 1) and every later one with ENOSPC.
-struct FullDiskAt {
-    explicit FullDiskAt(int n)
-    {
-        Table::writeFaultHook() = [this, n](const fs::path& f) {
-            files.push_back(f);
-            return ++calls >= n ? ENOSPC : 0;
-        };
-    }
-    ~FullDiskAt() { Table::writeFaultHook() = nullptr; }
-    int calls = 0;
-    std::vector<fs::path> files;
-};
+using FullDiskAt = fixture::FailingWrites;
 
 std::shared_ptr<Table> fiveRows(const fs::path& file)
 {

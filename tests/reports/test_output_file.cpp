@@ -8,6 +8,7 @@
 #include "fixture/files.h"
 #include "fixture/smalldisk.h"
 #include "fixture/tempdir.h"
+#include "fixture/writefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -37,13 +38,6 @@ std::string report_of(int n, char mark) {
     return s;
 }
 
-struct FailingWrites {
-    explicit FailingWrites(int err) {
-        Table::writeFaultHook() = [err](const fs::path&) { return err; };
-    }
-    ~FailingWrites() { Table::writeFaultHook() = nullptr; }
-};
-
 struct WriteFault {
     const char* what;
     int err;
@@ -56,7 +50,7 @@ TEST_P(FailedReportWrite, keepsTheOldReportByteForByteAndSaysWhy) {
     const fs::path file = dir / "corn.txt";
     const std::string old = report_of(120, 'o');
     fixture::write_file(file, old);
-    FailingWrites fault(GetParam().err);
+    fixture::FailingWrites fault(1, GetParam().err);
     try {
         save_output_file(file, report_of(200, 'n'));
         FAIL() << "the write claimed success";
@@ -71,7 +65,7 @@ TEST_P(FailedReportWrite, keepsTheOldReportByteForByteAndSaysWhy) {
 
 TEST_P(FailedReportWrite, leavesNoFileUnderANewName) {
     fixture::TempDir dir;
-    FailingWrites fault(GetParam().err);
+    fixture::FailingWrites fault(1, GetParam().err);
     EXPECT_THROW(save_output_file(dir / "new.txt", report_of(3, 'n')), DbfError);
     EXPECT_TRUE(names_in(dir.path()).empty());
 }

@@ -7,6 +7,7 @@
 #include "fixture/files.h"
 #include "fixture/smalldisk.h"
 #include "fixture/tempdir.h"
+#include "fixture/writefaults.h"
 #include "reports/devicefile.h"
 #include "reports/reportlines.h"
 #include "reports/ui/outputdialogs.h"
@@ -32,12 +33,7 @@ namespace fs = std::filesystem;
 
 using Answers = testsupport::MsgHookGuard;
 
-struct FailingWrites {
-    FailingWrites() {
-        Table::writeFaultHook() = [](const fs::path&) { return ENOSPC; };
-    }
-    ~FailingWrites() { Table::writeFaultHook() = nullptr; }
-};
+using fixture::FailingWrites;
 
 class FileOutput : public ::testing::Test {
 protected:
