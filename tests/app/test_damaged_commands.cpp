@@ -92,13 +92,7 @@ protected:
         bud = base / "bud_data" / "sample";
         fixture::use_sample(ctx.state, base);
     }
-    std::map<fs::path, std::string> sets() const {
-        std::map<fs::path, std::string> out;
-        for (const fs::path& folder : {in, bud})
-            for (const auto& e : fs::directory_iterator(folder))
-                out[e.path()] = fs::is_regular_file(e.path()) ? fixture::read_file(e.path()) : "<folder>";
-        return out;
-    }
+    std::map<fs::path, std::string> sets() const { return fixture::folder_bytes({in, bud}); }
     // Runs a command; any window it leaves open is closed, as a user would.
     void runCommand(const std::string& name) {
         QTimer closer;

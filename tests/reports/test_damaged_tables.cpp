@@ -54,12 +54,7 @@ protected:
         w->setNum(4, "taborder", 4);
     }
     // Every table file of both sets with its bytes.
-    std::map<fs::path, std::string> sets() const {
-        std::map<fs::path, std::string> out;
-        for (const fs::path& folder : {in, bud})
-            for (const auto& e : fs::directory_iterator(folder)) out[e.path()] = fixture::read_file(e.path());
-        return out;
-    }
+    std::map<fs::path, std::string> sets() const { return fixture::folder_bytes({in, bud}); }
     // One Continue of the Budget Reports: open_all and the run.
     void run() {
         open_all(st, wa);

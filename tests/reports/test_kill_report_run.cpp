@@ -88,11 +88,7 @@ protected:
         for (const auto& e : fs::directory_iterator(in)) out[e.path().filename().string()] = rowsOf(e.path());
         return out;
     }
-    std::map<fs::path, std::string> files(const fs::path& folder) const {
-        std::map<fs::path, std::string> out;
-        for (const auto& e : fs::directory_iterator(folder)) out[e.path()] = fixture::read_file(e.path());
-        return out;
-    }
+    std::map<fs::path, std::string> files(const fs::path& folder) const { return fixture::folder_bytes({folder}); }
     void run() {
         WorkAreas wa;
         open_all(st, wa);

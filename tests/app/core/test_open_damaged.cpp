@@ -99,13 +99,7 @@ protected:
         bud = base / "bud_data" / "sample";
         fixture::use_sample(st, base);
     }
-    std::map<fs::path, std::string> sets() const {
-        std::map<fs::path, std::string> out;
-        for (const fs::path& folder : {in, bud})
-            for (const auto& e : fs::directory_iterator(folder))
-                out[e.path()] = fs::is_regular_file(e.path()) ? fixture::read_file(e.path()) : "<folder>";
-        return out;
-    }
+    std::map<fs::path, std::string> sets() const { return fixture::folder_bytes({in, bud}); }
     // The set tables each command opens, from a run over the sound set.
     std::map<CommandId, std::set<fs::path>> opened() {
         std::map<CommandId, std::set<fs::path>> out;
