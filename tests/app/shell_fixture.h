@@ -7,6 +7,7 @@
 #include "app/common/msgbox.h"
 #include "app/core/startup.h"
 #include "app/mainform.h"
+#include "core/start_fixture.h"
 #include "fixture/files.h"
 #include "fixture/tempdir.h"
 #include "support/msg_hook_guard.h"
@@ -39,12 +40,7 @@ inline std::vector<std::string> listing(const fs::path& dir) {
 class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fs::create_directories(tmp / "home");
-        fs::create_directories(tmp / "mnt");
-        DriveMap drives;
-        drives.home = tmp / "home";
-        drives.mnt = tmp / "mnt";
-        tavow_start(ctx.state, drives);
+        apptest::start_under(ctx.state, tmp.path());
         hook.answer = [this](const MsgRequest& r) {
             if (r.buttons == MsgButtons::YesNo)
                 return answerYes ? MsgAnswer::Yes : MsgAnswer::No;

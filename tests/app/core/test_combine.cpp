@@ -9,6 +9,7 @@
 #include "datasets/replaceset.h"
 #include "fixture/files.h"
 #include "fixture/tempdir.h"
+#include "start_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -40,11 +41,7 @@ struct Link {
 class Combine : public ::testing::Test {
 protected:
     void SetUp() override {
-        fs::create_directories(tmp / "home");
-        DriveMap drives;
-        drives.home = tmp / "home";
-        drives.mnt = tmp / "mnt";
-        tavow_start(st, drives);
+        apptest::start_under(st, tmp.path());
     }
     fs::path tree() const { return tmp / "home/tavo60/bud_data"; }
 

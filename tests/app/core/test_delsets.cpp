@@ -5,6 +5,7 @@
 #include "app/core/startup.h"
 #include "fixture/files.h"
 #include "fixture/tempdir.h"
+#include "start_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,12 +22,7 @@ namespace {
 class DelSets : public ::testing::Test {
 protected:
     void SetUp() override {
-        fs::create_directories(tmp / "home");
-        fs::create_directories(tmp / "mnt");
-        DriveMap drives;
-        drives.home = tmp / "home";
-        drives.mnt = tmp / "mnt";
-        tavow_start(st, drives);
+        apptest::start_under(st, tmp.path());
     }
     fs::path tree() const { return tmp / "home/tavo60/input_data"; }
     fs::path trash() const { return tmp / "home/.local/share/Trash"; }

@@ -6,6 +6,7 @@
 #include "datasets/dbf.h"
 #include "fixture/files.h"
 #include "fixture/smalldisk.h"
+#include "start_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -35,11 +36,7 @@ protected:
 
     void SetUp() override {
         if (!disk.mounted()) GTEST_SKIP() << disk.why();
-        fs::create_directories(disk / "home");
-        fs::create_directories(disk / "mnt");
-        drives.home = disk / "home";
-        drives.mnt = disk / "mnt";
-        tavow_start(st, drives);
+        drives = apptest::start_under(st, disk.path());
         create_set(st, SetKind::Input, "farm1");
         create_set(st, SetKind::Budget, "crops");
         farm1 = disk / "home/tavo60/input_data/farm1";

@@ -11,6 +11,7 @@
 #include "fixture/files.h"
 #include "fixture/sampleset.h"
 #include "fixture/tempdir.h"
+#include "start_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -97,11 +98,7 @@ std::vector<std::string> names(const std::vector<FieldDef>& f) {
 class Import5 : public ::testing::Test {
 protected:
     void SetUp() override {
-        fs::create_directories(tmp / "home");
-        DriveMap drives;
-        drives.home = tmp / "home";
-        drives.mnt = tmp / "mnt";
-        tavow_start(st, drives);
+        apptest::start_under(st, tmp.path());
         errtrap1 = [this](const std::string& f, const std::string& why) {
             errors.push_back(f);
             reasons.push_back(why);

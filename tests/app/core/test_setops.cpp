@@ -7,6 +7,7 @@
 #include "datasets/replaceset.h"
 #include "fixture/files.h"
 #include "fixture/tempdir.h"
+#include "start_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -40,11 +41,7 @@ std::vector<std::string> listing(const fs::path& dir) {
 class SetOps : public ::testing::Test {
 protected:
     void SetUp() override {
-        fs::create_directories(tmp / "home");
-        fs::create_directories(tmp / "mnt");
-        drives.home = tmp / "home";
-        drives.mnt = tmp / "mnt";
-        tavow_start(st, drives);
+        drives = apptest::start_under(st, tmp.path());
     }
     fs::path inputTree() const { return tmp / "home/tavo60/input_data"; }
     fs::path budTree() const { return tmp / "home/tavo60/bud_data"; }
