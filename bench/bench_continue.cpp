@@ -32,6 +32,7 @@
 #include "fixture/tempdir.h"
 #include "generator/context.h"
 #include "generator/generate.h"
+#include "generator/null_sink.h"
 #include "generator/runstate.h"
 #include "reports/reportlines.h"
 #include "reports/stmt_run.h"
@@ -54,13 +55,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class NullSink : public TextSink {
-public:
-    void clear() override {}
-    void say(int, int, std::string_view) override {}
-    void newPage() override {}
-    void load(const std::string&) override {}
-};
+using gentest::NullSink;
 
 // Prints nothing; the usage stays in the run state until the end of the run.
 class NullPrinter : public BudgetPrinter {
