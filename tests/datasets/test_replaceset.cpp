@@ -106,12 +106,7 @@ TEST_F(ReplaceSet, ACrashAtTheSecondRenameIsUndoneAtTheNextUse) {
     pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        int n = 0;
-        replace_rename_hook() = [&n](const fs::path&, const fs::path&) {
-            if (++n == 2)
-                ::_exit(7);
-            return 0;
-        };
+        fixture::exit_at_rename(2, 7);
         replace_together(pairs);
         ::_exit(0);
     }
