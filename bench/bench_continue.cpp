@@ -27,6 +27,7 @@
 #include "core/appstate.h"
 #include "datasets/dbf.h"
 #include "datasets/workareas.h"
+#include "fixture/iocounts.h"
 #include "fixture/sampleset.h"
 #include "fixture/samplestate.h"
 #include "fixture/tempdir.h"
@@ -73,19 +74,6 @@ struct Sample {
     size_t lines = 0, bytes = 0;
 };
 
-IoCounts minus(const IoCounts& a, const IoCounts& b)
-{
-    IoCounts d;
-    d.open = a.open - b.open;
-    d.close = a.close - b.close;
-    d.stat = a.stat - b.stat;
-    d.read = a.read - b.read;
-    d.write = a.write - b.write;
-    d.sync = a.sync - b.sync;
-    d.rename = a.rename - b.rename;
-    return d;
-}
-
 // Marks one row of a selection table "Y" (with an order number above 0) and
 // the others "N".
 void choose(const fs::path& file, int row)
@@ -120,7 +108,7 @@ Sample best_of(int reps, const std::function<void(Sample&)>& run)
         const auto t0 = Clock::now();
         run(s);
         s.ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-        s.calls = minus(Table::ioCounts(), before);
+        s.calls = fixture::io_since(before);
         if (k == 0 || s.ms < best.ms) best = s;
     }
     return best;

@@ -3,6 +3,7 @@
 // load of many records (replaceRecords).
 #include "datasets/dbf.h"
 #include "fixture/files.h"
+#include "fixture/iocounts.h"
 #include "fixture/records.h"
 #include "fixture/tempdir.h"
 #include "test_dbf_bytes.h"
@@ -17,20 +18,6 @@ using namespace tavo::dbftest;
 using tavo::fixture::TempDir;
 
 namespace {
-
-IoCounts since(const IoCounts& before)
-{
-    const IoCounts& now = Table::ioCounts();
-    IoCounts d;
-    d.open = now.open - before.open;
-    d.close = now.close - before.close;
-    d.stat = now.stat - before.stat;
-    d.read = now.read - before.read;
-    d.write = now.write - before.write;
-    d.sync = now.sync - before.sync;
-    d.rename = now.rename - before.rename;
-    return d;
-}
 
 std::shared_ptr<Table> threeRows(const fs::path& file)
 {
@@ -64,12 +51,12 @@ TEST(Descriptor, oneOpenForEveryWriteOfATableAndOneCloseWithIt)
     }
     t->appendBlank();
     t->setNums("qty", {{1, 1}, {4, 4}});
-    IoCounts d = since(before);
+    IoCounts d = fixture::io_since(before);
     EXPECT_EQ(d.open, 1u);
     EXPECT_EQ(d.close, 0u);
     EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(dir / "t.dbf"));
     t.reset();
-    EXPECT_EQ(since(before).close, 1u);
+    EXPECT_EQ(fixture::io_since(before).close, 1u);
 }
 
 // After a rewrite the file is a new one: later writes must reach it, not the
@@ -140,9 +127,9 @@ TEST(Command, checksTheFileOnceAndWritesOnlyTheChangedBytes)
     {
         Table::Command command;
         for (int k = 0; k < 60; ++k) t->setNum(1 + k % 3, "qty", k);
-        EXPECT_EQ(since(before).stat, 1u); // the check at the first write
+        EXPECT_EQ(fixture::io_since(before).stat, 1u); // the check at the first write
     }
-    IoCounts d = since(before);
+    IoCounts d = fixture::io_since(before);
     EXPECT_EQ(d.open, 0u);
     EXPECT_EQ(d.stat, 2u);   // and the stamp at the end
     EXPECT_EQ(d.write, 60u); // the header's date and count did not change
@@ -199,7 +186,7 @@ TEST(Command, anOpenWithinTheCommandDoesNotReadTheTablesOwnWritesAgain)
     auto b = Table::open(dir / "t.dbf");
     EXPECT_EQ(b.get(), t.get());
     EXPECT_EQ(t->changeCount(), changes); // not read again
-    EXPECT_EQ(since(before).read, 0u);
+    EXPECT_EQ(fixture::io_since(before).read, 0u);
 }
 
 TEST(Command, appendsUpdateTheHeaderCountAndDate)
@@ -242,7 +229,7 @@ TEST(ReplaceRecords, storesEveryTextAsSetStrDoesInOneRewrite)
         for (const auto& s : v) EXPECT_TRUE(s.empty());
         for (int k = 0; k < 4; ++k) v[k] = rows[r - 1][k];
     });
-    IoCounts d = since(before);
+    IoCounts d = fixture::io_since(before);
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(d.rename, 1u);
     EXPECT_EQ(d.write, 1u);
