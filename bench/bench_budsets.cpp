@@ -9,6 +9,8 @@
 // N grows.
 //
 //   bench_budsets [N ...]
+#include "synthetic_set.h"
+
 #include "core/appstate.h"
 #include "budgets/core/budpack.h"
 #include "datasets/dbf.h"
@@ -32,52 +34,11 @@ using namespace tavo;
 
 namespace {
 
-using Row = std::map<std::string, std::string>;
-
-// Writes a dBase III table of the given layout and rows in one go.
-void write_dbf(const fs::path& file, const std::vector<FieldDef>& fields, const std::vector<Row>& rows)
-{
-    const int hlen = 32 + 32 * static_cast<int>(fields.size()) + 1;
-    int rlen = 1;
-    for (const FieldDef& f : fields) rlen += f.width;
-    std::string out(32, '\0');
-    out[0] = 0x03;
-    out[1] = 124;
-    out[2] = 1;
-    out[3] = 1;
-    const uint32_t n = static_cast<uint32_t>(rows.size());
-    for (int k = 0; k < 4; ++k) out[4 + k] = static_cast<char>((n >> (8 * k)) & 0xff);
-    out[8] = static_cast<char>(hlen & 0xff);
-    out[9] = static_cast<char>(hlen >> 8);
-    out[10] = static_cast<char>(rlen & 0xff);
-    out[11] = static_cast<char>(rlen >> 8);
-    out[29] = 0x03;
-    for (const FieldDef& f : fields) {
-        std::string d(32, '\0');
-        const std::string name = upper(f.name);
-        std::memcpy(&d[0], name.data(), std::min<size_t>(name.size(), 10));
-        d[11] = f.type;
-        d[16] = static_cast<char>(f.width);
-        d[17] = static_cast<char>(f.decimals);
-        out += d;
-    }
-    out += '\r';
-    for (const Row& r : rows) {
-        out += ' ';
-        for (const FieldDef& f : fields) {
-            auto it = r.find(f.name);
-            std::string v = it == r.end() ? std::string() : it->second;
-            if (static_cast<int>(v.size()) > f.width) v.resize(f.width);
-            if (f.type == 'N') out += std::string(f.width - v.size(), ' ') + v;
-            else out += v + std::string(f.width - v.size(), ' ');
-        }
-    }
-    out += '\x1a';
-    std::ofstream(file, std::ios::binary).write(out.data(), static_cast<std::streamsize>(out.size()));
-}
-
-const std::vector<FieldDef>& layout(const std::string& table) { return schema_of(table).fields; }
-std::string i(int v) { return std::to_string(v); }
+// The one-write table writer of the synthetic sets.
+using bench::Row;
+using bench::write_dbf;
+using bench::layout;
+using bench::i;
 
 const char* const input_tables[] = {"residual", "products", "opnames", "implmnts", "tractors",
                                     "selfpros", "labor",    "opinputs", "durinv"};

@@ -27,10 +27,13 @@
 #include "core/appstate.h"
 #include "datasets/dbf.h"
 #include "datasets/workareas.h"
+#include "fixture/iocounts.h"
 #include "fixture/sampleset.h"
+#include "fixture/samplestate.h"
 #include "fixture/tempdir.h"
 #include "generator/context.h"
 #include "generator/generate.h"
+#include "generator/null_sink.h"
 #include "generator/runstate.h"
 #include "reports/reportlines.h"
 #include "reports/stmt_run.h"
@@ -53,13 +56,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class NullSink : public TextSink {
-public:
-    void clear() override {}
-    void say(int, int, std::string_view) override {}
-    void newPage() override {}
-    void load(const std::string&) override {}
-};
+using gentest::NullSink;
 
 // Prints nothing; the usage stays in the run state until the end of the run.
 class NullPrinter : public BudgetPrinter {
@@ -76,19 +73,6 @@ struct Sample {
     IoCounts calls;
     size_t lines = 0, bytes = 0;
 };
-
-IoCounts minus(const IoCounts& a, const IoCounts& b)
-{
-    IoCounts d;
-    d.open = a.open - b.open;
-    d.close = a.close - b.close;
-    d.stat = a.stat - b.stat;
-    d.read = a.read - b.read;
-    d.write = a.write - b.write;
-    d.sync = a.sync - b.sync;
-    d.rename = a.rename - b.rename;
-    return d;
-}
 
 // Marks one row of a selection table "Y" (with an order number above 0) and
 // the others "N".
@@ -124,7 +108,7 @@ Sample best_of(int reps, const std::function<void(Sample&)>& run)
         const auto t0 = Clock::now();
         run(s);
         s.ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-        s.calls = minus(Table::ioCounts(), before);
+        s.calls = fixture::io_since(before);
         if (k == 0 || s.ms < best.ms) best = s;
     }
     return best;
@@ -174,13 +158,7 @@ int main(int argc, char** argv)
         write_budget_set(budgets, n, z);
 
         AppState st;
-        st.base_path = base;
-        st.work_path = base / "work_data";
-        st.file_path = base / "reports";
-        st.input_set_name = inputs.string() + "/";
-        st.budget_set_name = budgets.string() + "/";
-        st.input_sub_dir = "sample";
-        st.budget_sub_dir = "sample";
+        fixture::use_sample(st, base);
 
         auto wanted = [&](char c) { return runs.find(c) != std::string::npos; };
         const Sample gen = best_of(wanted('G') ? reps : 0, [&](Sample&) {

@@ -14,6 +14,7 @@
 #include "fixture/tempdir.h"
 #include "generator/context.h"
 #include "generator/generate.h"
+#include "generator/null_sink.h"
 #include "generator/runstate.h"
 
 #include <chrono>
@@ -30,14 +31,7 @@ using namespace tavo::bench;
 
 namespace {
 
-class NullSink : public TextSink {
-public:
-    void clear() override {}
-    void say(int, int, std::string_view t) override { bytes += t.size(); }
-    void newPage() override {}
-    void load(const std::string&) override {}
-    size_t bytes = 0;
-};
+using gentest::NullSink;
 
 class CountingPrinter : public BudgetPrinter {
 public:

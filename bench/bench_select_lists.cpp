@@ -11,8 +11,10 @@
 #include "datasets/workareas.h"
 #include "fixture/manybudgets.h"
 #include "fixture/sampleset.h"
+#include "fixture/samplestate.h"
 #include "fixture/tempdir.h"
 #include "reports/ui/budreports.h"
+#include "support/msg_hook_guard.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
@@ -37,18 +39,10 @@ void bench(int n) {
     fixture::write_many_budgets(dir / "bud_data" / "sample" / "abud.dbf", n, [](int) { return true; });
     AppContext ctx;
     auto& st = ctx.state;
-    st.base_path = dir.path();
-    st.work_path = dir / "work_data";
-    st.file_path = dir / "reports";
-    st.input_set_name = (dir / "input_data" / "sample").string() + "/";
-    st.input_sub_dir = "sample";
-    st.budget_set_name = (dir / "bud_data" / "sample").string() + "/";
-    st.budget_sub_dir = "sample";
+    fixture::use_sample(st, dir.path());
     open_for_command(st, ctx.areas, CommandId::BudgetReports);
 
-    MsgHook hook;
-    hook.answer = [](const MsgRequest&) { return MsgAnswer::Ok; };
-    setMsgHook(&hook);
+    testsupport::MsgHookGuard msgs;
 
     auto t0 = std::chrono::steady_clock::now();
     BudSelectDialog dlg(ctx);
@@ -63,7 +57,6 @@ void bench(int n) {
     QApplication::processEvents();
     const double rerun = ms_since(t0);
     const auto again = dlg.budgetList()->selectionModel()->selectedRows().size();
-    setMsgHook(nullptr);
 
     std::printf("%5d marks: dialog built %8.1f ms, after a run %8.1f ms (%.1f us per mark); "
                 "selected %lld / %lld%s\n",

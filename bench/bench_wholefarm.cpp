@@ -8,6 +8,7 @@
 #include "datasets/numtext.h"
 #include "generator/context.h"
 #include "generator/generate.h"
+#include "generator/null_sink.h"
 #include "generator/runstate.h"
 
 #include <chrono>
@@ -18,13 +19,7 @@ using namespace tavo;
 
 namespace {
 
-class NullSink : public TextSink {
-public:
-    void clear() override {}
-    void say(int, int, std::string_view) override {}
-    void newPage() override {}
-    void load(const std::string&) override {}
-};
+using gentest::NullSink;
 
 class NullPrinter : public BudgetPrinter {
 public:

@@ -7,7 +7,10 @@
 #include "app/common/msgbox.h"
 #include "app/core/startup.h"
 #include "app/mainform.h"
+#include "core/start_fixture.h"
+#include "fixture/files.h"
 #include "fixture/tempdir.h"
+#include "support/msg_hook_guard.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -24,11 +27,6 @@ namespace tavo::shelltest {
 
 namespace fs = std::filesystem;
 
-inline std::string bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // Every path under a folder, relative to it, sorted.
 inline std::vector<std::string> listing(const fs::path& dir) {
     std::vector<std::string> names;
@@ -42,23 +40,14 @@ inline std::vector<std::string> listing(const fs::path& dir) {
 class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fs::create_directories(tmp / "home");
-        fs::create_directories(tmp / "mnt");
-        DriveMap drives;
-        drives.home = tmp / "home";
-        drives.mnt = tmp / "mnt";
-        tavow_start(ctx.state, drives);
+        apptest::start_under(ctx.state, tmp.path());
         hook.answer = [this](const MsgRequest& r) {
             if (r.buttons == MsgButtons::YesNo)
                 return answerYes ? MsgAnswer::Yes : MsgAnswer::No;
             return r.defaultAnswer;
         };
-        setMsgHook(&hook);
     }
-    void TearDown() override {
-        form.reset();
-        setMsgHook(nullptr);
-    }
+    void TearDown() override { form.reset(); }
 
     MainForm& mainForm() {
         if (!form) {
@@ -102,7 +91,8 @@ protected:
     fixture::TempDir tmp;
     AppContext ctx;
     CommandRegistry reg;
-    MsgHook hook;
+    testsupport::MsgHookGuard msgs; // the hook is set for the fixture's whole life
+    MsgHook& hook = msgs.hook;
     bool answerYes = true;
     int exits = 0;
     std::unique_ptr<MainForm> form;

@@ -6,7 +6,9 @@
 
 #include "app/core/command_opens.h"
 #include "datasets/workareas.h"
+#include "fixture/files.h"
 #include "fixture/sampleset.h"
+#include "fixture/samplestate.h"
 
 #include <QTimer>
 
@@ -22,11 +24,6 @@ unsigned get16(const std::string& b, size_t at) {
     return unsigned((unsigned char)b[at]) | (unsigned((unsigned char)b[at + 1]) << 8);
 }
 
-void spit(const fs::path& p, const std::string& b) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << b;
-}
-
 struct Damage {
     const char* what;
     void (*spoil)(const fs::path& file);
@@ -36,18 +33,18 @@ struct Damage {
 const Damage damages[] = {
     {"header length one too large",
      [](const fs::path& f) {
-         std::string b = bytes(f);
+         std::string b = fixture::read_file(f);
          const unsigned v = get16(b, 8) + 1;
          b[8] = char(v & 0xFF);
          b[9] = char(v >> 8);
-         spit(f, b);
+         fixture::write_file(f, b);
      },
      "the table is damaged"},
     {"cut in the records",
      [](const fs::path& f) {
-         std::string b = bytes(f);
+         std::string b = fixture::read_file(f);
          b.resize(b.size() - get16(b, 10) / 2 - 1);
-         spit(f, b);
+         fixture::write_file(f, b);
      },
      "the table is damaged"},
     {"a folder",
@@ -93,18 +90,9 @@ protected:
         fixture::install_sample(base);
         in = base / "input_data" / "sample";
         bud = base / "bud_data" / "sample";
-        ctx.state.input_set_name = in.string() + "/";
-        ctx.state.budget_set_name = bud.string() + "/";
-        ctx.state.input_sub_dir = "sample";
-        ctx.state.budget_sub_dir = "sample";
+        fixture::use_sample(ctx.state, base);
     }
-    std::map<fs::path, std::string> sets() const {
-        std::map<fs::path, std::string> out;
-        for (const fs::path& folder : {in, bud})
-            for (const auto& e : fs::directory_iterator(folder))
-                out[e.path()] = fs::is_regular_file(e.path()) ? bytes(e.path()) : "<folder>";
-        return out;
-    }
+    std::map<fs::path, std::string> sets() const { return fixture::folder_bytes({in, bud}); }
     // Runs a command; any window it leaves open is closed, as a user would.
     void runCommand(const std::string& name) {
         QTimer closer;
@@ -136,7 +124,7 @@ TEST_F(DamagedCommands, eachCommandNeedingTheTableSaysSoNamingIt) {
     int tried = 0;
     for (const fs::path& file : {in / "tractors.dbf", bud / "bbud.dbf", in / "param.dbf"}) {
         const std::string name = file.filename().string();
-        const std::string sound = bytes(file);
+        const std::string sound = fixture::read_file(file);
         for (const Damage& d : damages) {
             SCOPED_TRACE(name + ", " + d.what);
             d.spoil(file);
@@ -156,7 +144,7 @@ TEST_F(DamagedCommands, eachCommandNeedingTheTableSaysSoNamingIt) {
             }
             std::error_code ec;
             fs::remove_all(file, ec);
-            spit(file, sound);
+            fixture::write_file(file, sound);
         }
     }
     EXPECT_GT(tried, 40);

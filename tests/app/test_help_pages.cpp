@@ -3,6 +3,7 @@
 // folder, and a page the user already has is kept.
 #include "app/common/help.h"
 #include "app/common/help_pages.h"
+#include "fixture/files.h"
 #include "fixture/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -17,11 +18,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string read_all(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // The topics of the program's forms, menu and fields.
 const int kFormTopics[] = {10,  20,  30,  42,  70,  80,  90,  110, 120, 160, 170, 190, 200,
@@ -94,7 +90,7 @@ TEST(HelpPages, FreshWorkFolderGetsEveryPage) {
     for (const tavo::HelpPage* p = tavo::help_pages_begin(); p != tavo::help_pages_end(); ++p) {
         const fs::path page = work / "help" / (std::to_string(p->topic) + ".html");
         ASSERT_TRUE(fs::exists(page)) << page;
-        EXPECT_EQ(read_all(page), std::string(p->html)) << page;
+        EXPECT_EQ(tavo::fixture::read_file(page), std::string(p->html)) << page;
     }
     // Nothing but the pages: no temporary files are left behind.
     std::size_t files = 0;
@@ -112,12 +108,12 @@ TEST(HelpPages, ExistingPagesAreKeptAndMissingOnesAdded) {
     std::ofstream(work / "help" / "470.html") << "<p>our own notes on the options</p>";
     std::ofstream(work / "help" / "990.html") << "<p>local start page</p>";
     ASSERT_TRUE(tavo::install_help_pages(work));
-    EXPECT_EQ(read_all(work / "help" / "470.html"), "<p>our own notes on the options</p>");
-    EXPECT_EQ(read_all(work / "help" / "990.html"), "<p>local start page</p>");
-    EXPECT_EQ(read_all(work / "help" / "430.html"), std::string(tavo::help_page_html(430)));
+    EXPECT_EQ(tavo::fixture::read_file(work / "help" / "470.html"), "<p>our own notes on the options</p>");
+    EXPECT_EQ(tavo::fixture::read_file(work / "help" / "990.html"), "<p>local start page</p>");
+    EXPECT_EQ(tavo::fixture::read_file(work / "help" / "430.html"), std::string(tavo::help_page_html(430)));
     // A second start-up changes nothing.
     ASSERT_TRUE(tavo::install_help_pages(work));
-    EXPECT_EQ(read_all(work / "help" / "470.html"), "<p>our own notes on the options</p>");
+    EXPECT_EQ(tavo::fixture::read_file(work / "help" / "470.html"), "<p>our own notes on the options</p>");
 }
 
 TEST(HelpPages, UnwritableHelpFolderIsReported) {

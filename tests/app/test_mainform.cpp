@@ -6,6 +6,7 @@
 #include "app/core/setops.h"
 #include "app/setupform.h"
 #include "datasets/dbf.h"
+#include "fixture/files.h"
 
 #include <QSet>
 #include <QMenuBar>
@@ -302,7 +303,7 @@ TEST_F(ShellTest, HelpPageAlreadyThereIsKept) {
     fs::create_directories(ctx.state.work_path / "help");
     std::ofstream(ctx.state.work_path / "help/990.html") << "<p>local page</p>";
     ASSERT_TRUE(install_help_pages(ctx.state.work_path));
-    EXPECT_EQ(bytes(ctx.state.work_path / "help/990.html"), "<p>local page</p>");
+    EXPECT_EQ(fixture::read_file(ctx.state.work_path / "help/990.html"), "<p>local page</p>");
 }
 
 TEST_F(ShellTest, F1OnAFormOpensItsTopic) {
@@ -351,7 +352,7 @@ TEST_F(ShellTest, OptionsApplyWritesTheOptionsTableEvenWhenArea20WasReused) {
     EXPECT_FALSE(sf->isModal());
     // Another command reuses area 20 while the dialog is up.
     auto whichtab = ctx.areas.open(area::whichtab_order, ctx.state.work_path / "whichtab.dbf");
-    const std::string whichtabBefore = bytes(ctx.state.work_path / "whichtab.dbf");
+    const std::string whichtabBefore = fixture::read_file(ctx.state.work_path / "whichtab.dbf");
     auto* pic = child<QComboBox>(sf, "walpaper");
     ASSERT_TRUE(pic);
     EXPECT_EQ(pic->count(), 2);
@@ -364,7 +365,7 @@ TEST_F(ShellTest, OptionsApplyWritesTheOptionsTableEvenWhenArea20WasReused) {
     EXPECT_EQ(row.alt_drive, "E");
     EXPECT_EQ(row.drv_but, 1);
     EXPECT_EQ(ctx.state.alt_data_drive, "E");
-    EXPECT_EQ(bytes(ctx.state.work_path / "whichtab.dbf"), whichtabBefore);
+    EXPECT_EQ(fixture::read_file(ctx.state.work_path / "whichtab.dbf"), whichtabBefore);
     EXPECT_EQ(ctx.state.pic_name, "fields.bmp");
     EXPECT_TRUE(mf.wallpaper()->hasPicture());
     QApplication::processEvents();
@@ -470,7 +471,7 @@ TEST_F(ShellTest, FirstSessionThroughTheMenu) {
     });
     EXPECT_EQ(child<QLineEdit>(&mf, "input_set_name")->text().toStdString(),
               (inputTree() / "farm2").string() + "/");
-    EXPECT_EQ(bytes(inputTree() / "farm2/param.dbf"), bytes(inputTree() / "farm1/param.dbf"));
+    EXPECT_EQ(fixture::read_file(inputTree() / "farm2/param.dbf"), fixture::read_file(inputTree() / "farm1/param.dbf"));
     mf.item("bar_close")->trigger();
     EXPECT_EQ(child<QLineEdit>(&mf, "input_set_name")->text(), "");
     EXPECT_FALSE(mf.item("pad_inputs")->isEnabled());

@@ -4,6 +4,7 @@
 #include "app/core/setops.h"
 #include "app/setdialogs.h"
 #include "datasets/dbf.h"
+#include "fixture/files.h"
 
 #include <QRadioButton>
 
@@ -89,7 +90,7 @@ TEST_F(SetDialogs, CreateNewMakesTheSetFromTemplatesAndShowsIt) {
     EXPECT_TRUE(hook.shown.empty());
     const fs::path folder = inputTree() / "farm1";
     for (const auto& t : create_order(SetKind::Input))
-        EXPECT_EQ(bytes(folder / (t + ".dbf")), bytes(templates() / ("blank_" + t + ".dbf"))) << t;
+        EXPECT_EQ(fixture::read_file(folder / (t + ".dbf")), fixture::read_file(templates() / ("blank_" + t + ".dbf"))) << t;
     EXPECT_EQ(child<QLineEdit>(&mf, "input_set_name")->text().toStdString(), folder.string() + "/");
     EXPECT_TRUE(mf.item("pad_inputs")->isEnabled());
     EXPECT_FALSE(mf.item("pad_budgets")->isEnabled());
@@ -118,7 +119,7 @@ TEST_F(SetDialogs, CreateNewOverAnExistingSetAsksAndYesReplaces) {
         abud->appendBlank();
     }
     std::ofstream(folder / "notes.txt") << "keep";
-    const std::string withRow = bytes(folder / "abud.dbf");
+    const std::string withRow = fixture::read_file(folder / "abud.dbf");
 
     // No: the question defaults to No, the box is cleared, nothing changes.
     answerYes = false;
@@ -137,13 +138,13 @@ TEST_F(SetDialogs, CreateNewOverAnExistingSetAsksAndYesReplaces) {
         EXPECT_TRUE(dlg.isVisible());
         EXPECT_EQ(child<QLineEdit>(&dlg, "new_budget_set")->text(), "");
     }
-    EXPECT_EQ(bytes(folder / "abud.dbf"), withRow);
+    EXPECT_EQ(fixture::read_file(folder / "abud.dbf"), withRow);
 
     // Yes: every table back to its template; other files stay.
     answerYes = true;
     ASSERT_TRUE(createNew(SetKind::Budget, "crops"));
-    EXPECT_EQ(bytes(folder / "abud.dbf"), bytes(templates() / "blank_abud.dbf"));
-    EXPECT_EQ(bytes(folder / "notes.txt"), "keep");
+    EXPECT_EQ(fixture::read_file(folder / "abud.dbf"), fixture::read_file(templates() / "blank_abud.dbf"));
+    EXPECT_EQ(fixture::read_file(folder / "notes.txt"), "keep");
 }
 
 TEST_F(SetDialogs, CreateNewCopyFailureNamesTheTemplateAndChangesNothing) {
@@ -197,7 +198,7 @@ TEST_F(SaveAs, ToANewNameGivesIdenticalFilesAndKeepsTheOldName) {
     ASSERT_TRUE(saveAs("farm2"));
     EXPECT_TRUE(hook.shown.empty());
     for (const auto& t : saveas_order(SetKind::Input))
-        EXPECT_EQ(bytes(inputTree() / "farm2" / (t + ".dbf")), bytes(inputTree() / "farm1" / (t + ".dbf")))
+        EXPECT_EQ(fixture::read_file(inputTree() / "farm2" / (t + ".dbf")), fixture::read_file(inputTree() / "farm1" / (t + ".dbf")))
             << t;
     EXPECT_EQ(child<QLineEdit>(&mainForm(), "input_set_name")->text().toStdString(),
               (inputTree() / "farm2").string() + "/");
@@ -226,7 +227,7 @@ TEST_F(SaveAs, ExistingTargetAndNoKeepsItAndBlanksTheBox) {
     click(&dlg, "ok");
     EXPECT_EQ(last().title, "CAUTION");
     EXPECT_EQ(child<QLineEdit>(&dlg, "new_in_sub_dir")->text(), QString(10, ' '));
-    EXPECT_EQ(bytes(inputTree() / "farm2/param.dbf"), "old");
+    EXPECT_EQ(fixture::read_file(inputTree() / "farm2/param.dbf"), "old");
     EXPECT_EQ(ctx.state.input_set_name, (inputTree() / "farm1").string() + "/");
 }
 
@@ -325,7 +326,7 @@ TEST_F(SaveAs, ToTheAlternateDrive) {
     click(&dlg, "ok");
     ASSERT_EQ(dlg.result(), QDialog::Accepted);
     const fs::path target = tmp / "mnt/e/tavo60/input_data/farm1";
-    EXPECT_EQ(bytes(target / "labor.dbf"), bytes(inputTree() / "farm1/labor.dbf"));
+    EXPECT_EQ(fixture::read_file(target / "labor.dbf"), fixture::read_file(inputTree() / "farm1/labor.dbf"));
     EXPECT_EQ(ctx.state.input_set_name, target.string() + "/");
     EXPECT_EQ(ctx.state.input_drv, "c:\\"); // the open sets' drives stay
 }

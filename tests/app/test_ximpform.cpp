@@ -6,6 +6,7 @@
 #include "app/core/setops.h"
 #include "app/ximpform.h"
 #include "datasets/dbf.h"
+#include "fixture/files.h"
 
 #include <QComboBox>
 #include <QTimer>
@@ -146,7 +147,7 @@ TEST_F(XimpFormTest, AnExistingSetAsksAndNoKeepsIt) {
     oldInputSet("old5");
     AppState scratch = ctx.state;
     create_set(scratch, SetKind::Input, "new6");
-    const std::string tractors = bytes(inputTree() / "new6/tractors.dbf");
+    const std::string tractors = fixture::read_file(inputTree() / "new6/tractors.dbf");
     answerYes = false;
     XimpForm dlg(ctx, SetKind::Input, &mainForm());
     dlg.show();
@@ -156,7 +157,7 @@ TEST_F(XimpFormTest, AnExistingSetAsksAndNoKeepsIt) {
     EXPECT_EQ(last().title, "CAUTION");
     EXPECT_EQ(last().defaultAnswer, MsgAnswer::No);
     EXPECT_EQ(child<QLineEdit>(&dlg, "new_input_set")->text(), QString(10, ' '));
-    EXPECT_EQ(bytes(inputTree() / "new6/tractors.dbf"), tractors);
+    EXPECT_EQ(fixture::read_file(inputTree() / "new6/tractors.dbf"), tractors);
 
     // Yes replaces it.
     answerYes = true;
@@ -171,8 +172,8 @@ TEST_F(XimpFormTest, NoOldSetChosenGivesTheTemplates) {
     ASSERT_TRUE(import(dlg, "new_bud_set", "", "empty"));
     EXPECT_EQ(last().text, "Import Complete");
     for (auto t : {"abud", "bbud", "cbud", "dbud", "ebud"})
-        EXPECT_EQ(bytes(budTree() / "empty" / (std::string(t) + ".dbf")),
-                  bytes(templates() / ("blank_" + std::string(t) + ".dbf")))
+        EXPECT_EQ(fixture::read_file(budTree() / "empty" / (std::string(t) + ".dbf")),
+                  fixture::read_file(templates() / ("blank_" + std::string(t) + ".dbf")))
             << t;
     EXPECT_FALSE(ctx.state.budgetOpen());
 }

@@ -14,6 +14,7 @@
 #include "fixture/tempdir.h"
 #include "inputs/browsegrid.h"
 #include "inputs/picker.h"
+#include "support/msg_hook_guard.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractSpinBox>
@@ -36,7 +37,8 @@ class BudgetEditor : public ::testing::Test {
 protected:
     fixture::TempDir dir;
     AppContext ctx;
-    MsgHook hook;
+    testsupport::MsgHookGuard msgs; // the hook is set for the fixture's whole life
+    MsgHook& hook = msgs.hook;
     std::deque<MsgAnswer> answers; // answered in turn; then Yes for Yes/No, Ok otherwise
     fs::path bud, inp;
     int refreshes = 0;
@@ -81,14 +83,12 @@ protected:
             }
             return r.buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::Ok;
         };
-        setMsgHook(&hook);
     }
 
     void TearDown() override {
         ctx.editors.closeAll();
         QApplication::processEvents();
         budset_replace_hook() = nullptr;
-        setMsgHook(nullptr);
     }
 
     using Row = std::vector<std::pair<std::string, std::string>>;

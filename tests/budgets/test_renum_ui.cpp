@@ -2,6 +2,7 @@
 
 #include "app/common/msgbox.h"
 #include "budgets/core/budset_fixture.h"
+#include "support/msg_hook_guard.h"
 
 #include <gtest/gtest.h>
 
@@ -21,12 +22,10 @@ TEST(RenumWithMessages, EachRefusalSaysWhy) {
             s.budget(static_cast<int>(i) + 1, "B");
             s.abud().setStr(static_cast<int>(i) + 1, "budnum", c.nums[i]);
         }
-        MsgHook hook;
-        hook.answer = [](const MsgRequest&) { return MsgAnswer::Ok; };
-        setMsgHook(&hook);
+        testsupport::MsgHookGuard msgs;
+        const MsgHook& hook = msgs.hook;
         int err = 0;
         EXPECT_EQ(renum_with_messages(nullptr, s.st, s.wa, err), c.want);
-        setMsgHook(nullptr);
         if (c.text) {
             EXPECT_EQ(err, 1);
             ASSERT_EQ(hook.shown.size(), 1u);

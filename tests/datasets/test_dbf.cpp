@@ -1,6 +1,7 @@
 // Table store: values read and written, record operations, rewrites, orders.
 #include "datasets/dbf.h"
 #include "datasets/numtext.h"
+#include "fixture/files.h"
 #include "fixture/tempdir.h"
 #include "test_dbf_bytes.h"
 
@@ -24,7 +25,7 @@ std::vector<FieldDef> sampleFields()
 // The bytes of one field of one record, straight from the file.
 std::string onDisk(const fs::path& file, int recno, int offset, int width)
 {
-    std::string b = readFile(file);
+    std::string b = fixture::read_file(file);
     unsigned headerLen = get16(b, 8), recLen = get16(b, 10);
     return b.substr(headerLen + size_t(recno - 1) * recLen + 1 + offset, width);
 }
@@ -98,7 +99,7 @@ TEST_P(NumberReader, readsLeadingNumberGarbageAsZero)
     RawTable rt;
     rt.fields = {{"V", 'N', 8, 2}};
     rt.records = {" " + std::string(GetParam().bytes)};
-    writeFile(dir / "r.dbf", bytes(rt));
+    fixture::write_file(dir / "r.dbf", bytes(rt));
     auto t = Table::open(dir / "r.dbf");
     EXPECT_DOUBLE_EQ(t->num(1, "v"), GetParam().value);
 }
@@ -235,7 +236,7 @@ TEST(Encoding, cp1252TextRoundTripsAndForeignCharactersAreRefused)
     EXPECT_THROW(t->setStr(1, "name", std::string("bad\xC3")), DbfError); // not UTF-8
     EXPECT_EQ(t->str(1, "name"), "Café €5");
     EXPECT_EQ(onDisk(t->file(), 1, 0, 10), std::string("Caf\xE9 \x80") + "5   ");
-    std::string b = readFile(t->file());
+    std::string b = fixture::read_file(t->file());
     EXPECT_EQ((unsigned char)b[29], 0x03);
 }
 
@@ -246,7 +247,7 @@ TEST(Records, appendBlankKeepsHeaderCountDateAndEofMarker)
     int recLen = 1 + 10 + 8 + 5 + 8 + 1 + 6;
     EXPECT_EQ(t->appendBlank(), 1);
     EXPECT_EQ(t->appendBlank(), 2);
-    std::string b = readFile(t->file());
+    std::string b = fixture::read_file(t->file());
     unsigned headerLen = get16(b, 8);
     EXPECT_EQ(headerLen, 32u + 32 * 6 + 1);
     EXPECT_EQ(get16(b, 10), unsigned(recLen));
@@ -275,12 +276,12 @@ TEST(Records, deletedRowsAreCountedReachableAndSkippedByScans)
     t->setStr(2, "name", "hidden");
     EXPECT_EQ(t->str(2, "name"), "hidden");
     EXPECT_TRUE(t->deleted(2));
-    std::string b = readFile(t->file());
+    std::string b = fixture::read_file(t->file());
     unsigned headerLen = get16(b, 8), recLen = get16(b, 10);
     EXPECT_EQ(b[headerLen + recLen], '*');
     t->setDeleted(2, false);
     EXPECT_EQ(t->scan(), (std::vector<int>{1, 2, 3}));
-    b = readFile(t->file());
+    b = fixture::read_file(t->file());
     EXPECT_EQ(b[headerLen + recLen], ' ');
     // The marks survive a fresh read of the file.
     t->reload();
@@ -299,13 +300,13 @@ TEST(Rewrites, packAndZapRewriteHeaderAndData)
     ASSERT_EQ(t->recCount(), 2);
     EXPECT_EQ(t->str(1, "name"), "b");
     EXPECT_EQ(t->str(2, "name"), "d");
-    std::string b = readFile(t->file());
+    std::string b = fixture::read_file(t->file());
     EXPECT_EQ(get32(b, 4), 2u);
     EXPECT_EQ(b.size(), get16(b, 8) + 2u * get16(b, 10) + 1);
     EXPECT_FALSE(fs::exists(dir / "p.dbf.tmp~"));
     t->zap();
     EXPECT_EQ(t->recCount(), 0);
-    b = readFile(t->file());
+    b = fixture::read_file(t->file());
     EXPECT_EQ(get32(b, 4), 0u);
     EXPECT_EQ(b.size(), get16(b, 8) + 1u);
 }
@@ -316,11 +317,11 @@ TEST(Rewrites, interruptedBeforeReplaceLeavesOriginalIntact)
     auto t = Table::create(dir / "keep.dbf", sampleFields());
     for (const char* n : {"a", "b", "c"}) t->setStr(t->appendBlank(), "name", n);
     t->setDeleted(2, true);
-    std::string before = readFile(t->file());
+    std::string before = fixture::read_file(t->file());
     bool tmpWasComplete = false;
     int calls = 0;
     Table::beforeReplaceHook() = [&](const fs::path& tmp) {
-        std::string b = readFile(tmp);
+        std::string b = fixture::read_file(tmp);
         if (calls++ == 0) // the pack's temporary file holds the two live rows
             tmpWasComplete = tmp.parent_path() == dir.path() && get32(b, 4) == 2 && b.back() == '\x1A' &&
                              b.size() == get16(b, 8) + 2u * get16(b, 10) + 1;
@@ -333,7 +334,7 @@ TEST(Rewrites, interruptedBeforeReplaceLeavesOriginalIntact)
     Table::beforeReplaceHook() = nullptr;
     EXPECT_TRUE(tmpWasComplete);
     EXPECT_EQ(calls, 4);
-    EXPECT_EQ(readFile(t->file()), before);
+    EXPECT_EQ(fixture::read_file(t->file()), before);
     EXPECT_EQ(t->recCount(), 3);
     EXPECT_EQ(t->fieldCount(), 6);
     EXPECT_EQ(t->field("name").width, 10);
@@ -443,7 +444,7 @@ TEST(Append, fromAnotherTableByNameWithConversion)
     EXPECT_EQ(dst->recCount(), 5);
     EXPECT_TRUE(dst->deleted(4));
     EXPECT_EQ(dst->str(4, "name"), "gone");
-    std::string b = readFile(dst->file());
+    std::string b = fixture::read_file(dst->file());
     EXPECT_EQ(get32(b, 4), 5u);
     EXPECT_EQ(b.size(), get16(b, 8) + 5u * get16(b, 10) + 1);
 
@@ -491,7 +492,7 @@ TEST(Shared, instanceEndsWithItsLastHolder)
     RawTable rt;
     rt.fields = {{"Z", 'C', 3}};
     rt.records = {" abc", " def"};
-    writeFile(dir / "t.dbf", bytes(rt));
+    fixture::write_file(dir / "t.dbf", bytes(rt));
     auto b = Table::open(dir / "t.dbf");
     (void)first;
     EXPECT_EQ(b->recCount(), 2);
@@ -598,11 +599,11 @@ TEST(Shared, fileChangedBehindTheStoreIsReadAgainOnOpenAndNotOverwritten)
     RawTable rt;
     rt.fields = {{"NAME", 'C', 4}, {"QTY", 'N', 3}};
     rt.records = {" new   1", " two   2"};
-    writeFile(dir / "x.dbf", bytes(rt)); // another program rewrote the table
-    std::string theirs = readFile(dir / "x.dbf");
+    fixture::write_file(dir / "x.dbf", bytes(rt)); // another program rewrote the table
+    std::string theirs = fixture::read_file(dir / "x.dbf");
     EXPECT_THROW(a->setStr(1, "name", "mine"), DbfError);
     EXPECT_THROW(a->appendBlank(), DbfError);
-    EXPECT_EQ(readFile(dir / "x.dbf"), theirs);
+    EXPECT_EQ(fixture::read_file(dir / "x.dbf"), theirs);
     auto b = Table::open(dir / "X.DBF");
     EXPECT_EQ(a.get(), b.get());
     ASSERT_EQ(b->recCount(), 2);
@@ -619,10 +620,10 @@ TEST(Records, batchNumberWriteReachesDiskOrLeavesTableAsItWas)
     auto t = Table::create(dir / "u.dbf", {{"name", 'C', 10, 0}, {"usage", 'N', 8, 2}});
     for (int i = 0; i < 3; ++i) t->appendBlank();
     t->setNums("usage", {{1, 1.5}, {3, 12345.678}});
-    std::string before = readFile(t->file());
+    std::string before = fixture::read_file(t->file());
     // A value whose integer part does not fit refuses the whole batch.
     EXPECT_THROW(t->setNums("usage", {{2, 7}, {3, 123456789.0}}), DbfError);
-    EXPECT_EQ(readFile(t->file()), before);
+    EXPECT_EQ(fixture::read_file(t->file()), before);
     EXPECT_EQ(t->num(2, "usage"), 0);
     EXPECT_THROW(t->setNums("usage", {{4, 1}}), DbfError);
 

@@ -2,6 +2,8 @@
 // other programs (FoxPro 2.x, Visual FoxPro) and damaged ones.
 #pragma once
 
+#include "fixture/files.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -82,18 +84,6 @@ inline std::string bytes(const RawTable& t)
     for (const auto& r : t.records) h += r;
     if (t.eof) h += '\x1A';
     return h;
-}
-
-inline void writeFile(const std::filesystem::path& p, const std::string& b)
-{
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(b.data(), std::streamsize(b.size()));
-}
-
-inline std::string readFile(const std::filesystem::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 } // namespace tavo::dbftest

@@ -3,6 +3,7 @@
 // infinity or NaN.
 #include "datasets/dbf.h"
 #include "datasets/numtext.h"
+#include "fixture/files.h"
 #include "fixture/smalldisk.h"
 #include "fixture/tempdir.h"
 #include "test_dbf_bytes.h"
@@ -57,7 +58,7 @@ TEST_P(HeaderLength, mustAgreeWithTheFieldList)
     t.headerLenOverride = natural + c.delta;
     const fs::path file = dir / "tractors.dbf";
     const std::string before = bytes(t);
-    writeFile(file, before);
+    fixture::write_file(file, before);
     if (*c.reason == '\0') {
         auto tab = Table::open(file);
         ASSERT_EQ(tab->recCount(), 3);
@@ -74,7 +75,7 @@ TEST_P(HeaderLength, mustAgreeWithTheFieldList)
         EXPECT_NE(std::string(e.what()).find("tractors.dbf"), std::string::npos);
         EXPECT_NE(e.reason().find(c.reason), std::string::npos) << e.reason();
     }
-    EXPECT_EQ(readFile(file), before); // nothing written to it
+    EXPECT_EQ(fixture::read_file(file), before); // nothing written to it
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -103,12 +104,12 @@ TEST(HeaderLength, theNulOfTheFirstDBaseIIIIsKeptThroughEditsAndRewrites)
 {
     TempDir dir;
     const fs::path file = dir / "old.dbf";
-    writeFile(file, bytes(threeFields(0x03, nul)));
+    fixture::write_file(file, bytes(threeFields(0x03, nul)));
     auto t = Table::open(file);
     t->setStr(3, "name", "oats");
     t->pack();
     t.reset();
-    const std::string b = readFile(file);
+    const std::string b = fixture::read_file(file);
     EXPECT_EQ(get16(b, 8), 32u + 3 * 32 + 2);
     EXPECT_EQ(b[32 + 3 * 32], '\x0D');
     EXPECT_EQ(b[32 + 3 * 32 + 1], '\0');
@@ -128,15 +129,15 @@ TEST(HeaderLength, damagedUnderAnOpenTableIsNeitherReadNorWritten)
         TempDir dir;
         RawTable t = threeFields(0x03);
         const fs::path file = dir / "labor.dbf";
-        writeFile(file, bytes(t));
+        fixture::write_file(file, bytes(t));
         auto held = Table::open(file);
         t.headerLenOverride = 32 + 3 * 32 + 1 + delta;
         const std::string damaged = bytes(t);
-        writeFile(file, damaged);
+        fixture::write_file(file, damaged);
         EXPECT_THROW(Table::open(file), DbfError);
         EXPECT_THROW(held->setNums("price", {{1, 5.0}, {2, 6.0}}), DbfError);
         EXPECT_THROW(held->setStr(2, "flag", "Y"), DbfError);
-        EXPECT_EQ(readFile(file), damaged);
+        EXPECT_EQ(fixture::read_file(file), damaged);
     }
 }
 
@@ -161,7 +162,7 @@ TEST_P(DamagedValue, readsAsAFiniteNumber)
     std::string n = std::string(8 - std::min<size_t>(8, std::string(c.text).size()), ' ') + c.text;
     n.resize(8);
     t.records = {" " + n + v};
-    writeFile(dir / "v.dbf", bytes(t));
+    fixture::write_file(dir / "v.dbf", bytes(t));
     auto tab = Table::open(dir / "v.dbf");
     const double a = tab->num(1, "qty");
     const double b = numval(tab->str(1, "price"));
@@ -212,7 +213,7 @@ TEST(NotATable, readOnlyTableOpensAndRefusesWritesNamingIt)
     TempDir dir;
     RawTable t = threeFields(0x03);
     const fs::path file = dir / "products.dbf";
-    writeFile(file, bytes(t));
+    fixture::write_file(file, bytes(t));
     ::chmod(file.c_str(), 0444);
     auto tab = Table::open(file);
     EXPECT_EQ(tab->recCount(), 3);
@@ -223,7 +224,7 @@ TEST(NotATable, readOnlyTableOpensAndRefusesWritesNamingIt)
         EXPECT_EQ(e.file(), file);
     }
     EXPECT_EQ(tab->str(1, "flag"), "Y");
-    EXPECT_EQ(readFile(file), bytes(t));
+    EXPECT_EQ(fixture::read_file(file), bytes(t));
 }
 
 // A write-protected drive, which refuses root as well: the table opens,
@@ -234,7 +235,7 @@ TEST(NotATable, tableOnAReadOnlyDriveOpensAndRefusesWritesNamingIt)
     if (!disk.mounted()) GTEST_SKIP() << disk.why();
     RawTable t = threeFields(0x03);
     const fs::path file = disk / "residual.dbf";
-    writeFile(file, bytes(t));
+    fixture::write_file(file, bytes(t));
     ASSERT_TRUE(disk.setReadOnly(true));
     auto tab = Table::open(file);
     EXPECT_EQ(tab->recCount(), 3);
@@ -257,7 +258,7 @@ TEST(NotATable, tableOnAReadOnlyDriveOpensAndRefusesWritesNamingIt)
     EXPECT_EQ(tab->recCount(), 3);
     EXPECT_EQ(tab->str(1, "flag"), "Y");
     EXPECT_FALSE(tab->deleted(1));
-    EXPECT_EQ(readFile(file), bytes(t));
+    EXPECT_EQ(fixture::read_file(file), bytes(t));
     disk.setReadOnly(false);
 }
 

@@ -2,6 +2,9 @@
 // another program (at every write, or once per command), and the one-rewrite
 // load of many records (replaceRecords).
 #include "datasets/dbf.h"
+#include "fixture/files.h"
+#include "fixture/iocounts.h"
+#include "fixture/records.h"
 #include "fixture/tempdir.h"
 #include "test_dbf_bytes.h"
 
@@ -16,20 +19,6 @@ using tavo::fixture::TempDir;
 
 namespace {
 
-IoCounts since(const IoCounts& before)
-{
-    const IoCounts& now = Table::ioCounts();
-    IoCounts d;
-    d.open = now.open - before.open;
-    d.close = now.close - before.close;
-    d.stat = now.stat - before.stat;
-    d.read = now.read - before.read;
-    d.write = now.write - before.write;
-    d.sync = now.sync - before.sync;
-    d.rename = now.rename - before.rename;
-    return d;
-}
-
 std::shared_ptr<Table> threeRows(const fs::path& file)
 {
     auto t = Table::create(file, {{"name", 'C', 8, 0}, {"qty", 'N', 6, 1}, {"when", 'D', 8, 0}, {"ok", 'L', 1, 0}});
@@ -40,26 +29,6 @@ std::shared_ptr<Table> threeRows(const fs::path& file)
     return t;
 }
 
-// Every record as the file holds it (the header's count respected), and as
-// memory holds it.
-std::vector<std::string> recordsOnDisk(const fs::path& file)
-{
-    std::string b = readFile(file);
-    unsigned headerLen = get16(b, 8), recLen = get16(b, 10);
-    std::vector<std::string> out;
-    for (uint32_t i = 0; i < get32(b, 4); ++i) out.push_back(b.substr(headerLen + i * recLen, recLen));
-    return out;
-}
-std::vector<std::string> recordsInMemory(const Table& t)
-{
-    std::vector<std::string> out;
-    for (int r = 1; r <= t.recCount(); ++r) {
-        std::string rec(1, t.deleted(r) ? '*' : ' ');
-        for (const auto& f : t.fields()) rec += t.raw(r, f.name);
-        out.push_back(rec);
-    }
-    return out;
-}
 
 // Another program rewrites the file in place with other rows.
 void foreignRewrite(const fs::path& file)
@@ -67,7 +36,7 @@ void foreignRewrite(const fs::path& file)
     RawTable rt;
     rt.fields = {{"NAME", 'C', 8}};
     rt.records = {" theirs  ", " theirs2 ", " theirs3 ", " theirs4 "};
-    writeFile(file, bytes(rt));
+    fixture::write_file(file, bytes(rt));
 }
 
 TEST(Descriptor, oneOpenForEveryWriteOfATableAndOneCloseWithIt)
@@ -82,12 +51,12 @@ TEST(Descriptor, oneOpenForEveryWriteOfATableAndOneCloseWithIt)
     }
     t->appendBlank();
     t->setNums("qty", {{1, 1}, {4, 4}});
-    IoCounts d = since(before);
+    IoCounts d = fixture::io_since(before);
     EXPECT_EQ(d.open, 1u);
     EXPECT_EQ(d.close, 0u);
-    EXPECT_EQ(recordsInMemory(*t), recordsOnDisk(dir / "t.dbf"));
+    EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(dir / "t.dbf"));
     t.reset();
-    EXPECT_EQ(since(before).close, 1u);
+    EXPECT_EQ(fixture::io_since(before).close, 1u);
 }
 
 // After a rewrite the file is a new one: later writes must reach it, not the
@@ -116,7 +85,7 @@ TEST(Descriptor, writesAfterEveryKindOfRewriteReachTheNewFile)
         auto t = threeRows(dir / "t.dbf");
         c.rewrite(*t);
         t->setStr(1, "name", "after");
-        EXPECT_EQ(recordsInMemory(*t), recordsOnDisk(dir / "t.dbf")) << c.what;
+        EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(dir / "t.dbf")) << c.what;
         auto b = Table::open(dir / "t.dbf");
         EXPECT_EQ(b->str(1, "name"), "after") << c.what;
         t.reset();
@@ -134,20 +103,20 @@ TEST(Descriptor, aFileReplacedByAnotherProgramIsNeverWrittenThroughTheOldDescrip
     RawTable rt;
     rt.fields = {{"NAME", 'C', 8}};
     rt.records = {" theirs  "};
-    writeFile(dir / "new.dbf", bytes(rt));
+    fixture::write_file(dir / "new.dbf", bytes(rt));
     fs::rename(dir / "new.dbf", dir / "t.dbf");
-    const std::string theirs = readFile(dir / "t.dbf");
+    const std::string theirs = fixture::read_file(dir / "t.dbf");
     EXPECT_THROW(t->setStr(1, "name", "mine"), DbfError);
     {
         Table::Command command;
         EXPECT_THROW(t->setStr(1, "name", "mine"), DbfError);
     }
-    EXPECT_EQ(readFile(dir / "t.dbf"), theirs);
+    EXPECT_EQ(fixture::read_file(dir / "t.dbf"), theirs);
     // Opened again, the table is the new file, and writes reach it.
     auto b = Table::open(dir / "t.dbf");
     ASSERT_EQ(b->recCount(), 1);
     b->setStr(1, "name", "mine");
-    EXPECT_EQ(recordsOnDisk(dir / "t.dbf"), (std::vector<std::string>{" mine    "}));
+    EXPECT_EQ(fixture::records_on_disk(dir / "t.dbf"), (std::vector<std::string>{" mine    "}));
 }
 
 TEST(Command, checksTheFileOnceAndWritesOnlyTheChangedBytes)
@@ -158,13 +127,13 @@ TEST(Command, checksTheFileOnceAndWritesOnlyTheChangedBytes)
     {
         Table::Command command;
         for (int k = 0; k < 60; ++k) t->setNum(1 + k % 3, "qty", k);
-        EXPECT_EQ(since(before).stat, 1u); // the check at the first write
+        EXPECT_EQ(fixture::io_since(before).stat, 1u); // the check at the first write
     }
-    IoCounts d = since(before);
+    IoCounts d = fixture::io_since(before);
     EXPECT_EQ(d.open, 0u);
     EXPECT_EQ(d.stat, 2u);   // and the stamp at the end
     EXPECT_EQ(d.write, 60u); // the header's date and count did not change
-    EXPECT_EQ(recordsInMemory(*t), recordsOnDisk(dir / "t.dbf"));
+    EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(dir / "t.dbf"));
     // The table's own writes in the command are not taken for another
     // program's afterwards, in a command or outside one.
     t->setStr(1, "name", "outside");
@@ -173,7 +142,7 @@ TEST(Command, checksTheFileOnceAndWritesOnlyTheChangedBytes)
         t->setStr(2, "name", "inside");
     }
     t->setStr(3, "name", "outside");
-    EXPECT_EQ(recordsInMemory(*t), recordsOnDisk(dir / "t.dbf"));
+    EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(dir / "t.dbf"));
 }
 
 TEST(Command, aChangeByAnotherProgramIsRefusedAtTheNextCommandsFirstWrite)
@@ -185,14 +154,14 @@ TEST(Command, aChangeByAnotherProgramIsRefusedAtTheNextCommandsFirstWrite)
         t->setStr(1, "name", "mine");
     }
     foreignRewrite(dir / "t.dbf");
-    const std::string theirs = readFile(dir / "t.dbf");
+    const std::string theirs = fixture::read_file(dir / "t.dbf");
     {
         Table::Command command;
         EXPECT_THROW(t->setStr(1, "name", "again"), DbfError);
         EXPECT_THROW(t->appendBlank(), DbfError);
         EXPECT_THROW(t->setNums("qty", {{1, 2}}), DbfError);
     }
-    EXPECT_EQ(readFile(dir / "t.dbf"), theirs);
+    EXPECT_EQ(fixture::read_file(dir / "t.dbf"), theirs);
     // An open within a command reads the changed file again.
     {
         Table::Command command;
@@ -202,7 +171,7 @@ TEST(Command, aChangeByAnotherProgramIsRefusedAtTheNextCommandsFirstWrite)
         EXPECT_EQ(b->str(4, "name"), "theirs4");
         b->setStr(4, "name", "mine4");
     }
-    EXPECT_EQ(recordsInMemory(*t), recordsOnDisk(dir / "t.dbf"));
+    EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(dir / "t.dbf"));
 }
 
 TEST(Command, anOpenWithinTheCommandDoesNotReadTheTablesOwnWritesAgain)
@@ -217,7 +186,7 @@ TEST(Command, anOpenWithinTheCommandDoesNotReadTheTablesOwnWritesAgain)
     auto b = Table::open(dir / "t.dbf");
     EXPECT_EQ(b.get(), t.get());
     EXPECT_EQ(t->changeCount(), changes); // not read again
-    EXPECT_EQ(since(before).read, 0u);
+    EXPECT_EQ(fixture::io_since(before).read, 0u);
 }
 
 TEST(Command, appendsUpdateTheHeaderCountAndDate)
@@ -228,7 +197,7 @@ TEST(Command, appendsUpdateTheHeaderCountAndDate)
         Table::Command command;
         for (int k = 0; k < 4; ++k) t->setStr(t->appendBlank(), "name", "new" + std::to_string(k));
     }
-    const std::string b = readFile(dir / "t.dbf");
+    const std::string b = fixture::read_file(dir / "t.dbf");
     EXPECT_EQ(get32(b, 4), 7u);
     std::time_t now = std::time(nullptr);
     std::tm tm{};
@@ -237,7 +206,7 @@ TEST(Command, appendsUpdateTheHeaderCountAndDate)
     EXPECT_EQ(static_cast<unsigned char>(b[2]), tm.tm_mon + 1);
     EXPECT_EQ(static_cast<unsigned char>(b[3]), tm.tm_mday);
     EXPECT_EQ(b.back(), '\x1A');
-    EXPECT_EQ(recordsInMemory(*t), recordsOnDisk(dir / "t.dbf"));
+    EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(dir / "t.dbf"));
 }
 
 TEST(ReplaceRecords, storesEveryTextAsSetStrDoesInOneRewrite)
@@ -260,12 +229,12 @@ TEST(ReplaceRecords, storesEveryTextAsSetStrDoesInOneRewrite)
         for (const auto& s : v) EXPECT_TRUE(s.empty());
         for (int k = 0; k < 4; ++k) v[k] = rows[r - 1][k];
     });
-    IoCounts d = since(before);
+    IoCounts d = fixture::io_since(before);
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(d.rename, 1u);
     EXPECT_EQ(d.write, 1u);
-    EXPECT_EQ(recordsInMemory(*t), recordsInMemory(*copy)); // the delete mark is gone too
-    EXPECT_EQ(recordsOnDisk(dir / "t.dbf"), recordsOnDisk(dir / "c.dbf"));
+    EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_in_memory(*copy)); // the delete mark is gone too
+    EXPECT_EQ(fixture::records_on_disk(dir / "t.dbf"), fixture::records_on_disk(dir / "c.dbf"));
     EXPECT_EQ(t->str(3, "name"), "toolongn");
     EXPECT_DOUBLE_EQ(t->num(1, "qty"), 1.5);
 }
@@ -274,8 +243,8 @@ TEST(ReplaceRecords, aRefusedTextOrAFullDiskLeavesTheTableAsItWas)
 {
     TempDir dir;
     auto t = threeRows(dir / "t.dbf");
-    const std::string before = readFile(dir / "t.dbf");
-    const auto memBefore = recordsInMemory(*t);
+    const std::string before = fixture::read_file(dir / "t.dbf");
+    const auto memBefore = fixture::records_in_memory(*t);
     auto fill = [](const char* qty) {
         return [qty](int r, std::vector<std::string>& v) {
             v[0] = "new" + std::to_string(r);
@@ -298,11 +267,11 @@ TEST(ReplaceRecords, aRefusedTextOrAFullDiskLeavesTheTableAsItWas)
         EXPECT_NE(e.reason().find("cannot write"), std::string::npos) << e.what();
     }
     Table::writeFaultHook() = nullptr;
-    EXPECT_EQ(readFile(dir / "t.dbf"), before);
-    EXPECT_EQ(recordsInMemory(*t), memBefore);
+    EXPECT_EQ(fixture::read_file(dir / "t.dbf"), before);
+    EXPECT_EQ(fixture::records_in_memory(*t), memBefore);
     for (const auto& e : fs::directory_iterator(dir.path())) EXPECT_EQ(e.path().filename(), "t.dbf");
     t->setStr(1, "name", "still");
-    EXPECT_EQ(recordsInMemory(*t), recordsOnDisk(dir / "t.dbf"));
+    EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(dir / "t.dbf"));
 }
 
 // A table of several megabytes is written in pieces: every byte arrives, and
@@ -318,15 +287,15 @@ TEST(ReplaceRecords, aLargeTableIsWrittenWholeOrNotAtAll)
         };
     };
     t->replaceRecords({"line", "n"}, 12000, fill("old"));
-    const std::string before = readFile(dir / "big.dbf");
+    const std::string before = fixture::read_file(dir / "big.dbf");
     ASSERT_GT(before.size(), 2u << 20); // three pieces or more
-    EXPECT_EQ(recordsInMemory(*t), recordsOnDisk(dir / "big.dbf"));
+    EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(dir / "big.dbf"));
     int calls = 0;
     Table::writeFaultHook() = [&calls](const fs::path&) { return ++calls >= 2 ? ENOSPC : 0; };
     EXPECT_THROW(t->replaceRecords({"line", "n"}, 12000, fill("new")), DbfError);
     Table::writeFaultHook() = nullptr;
     EXPECT_EQ(calls, 2);
-    EXPECT_EQ(readFile(dir / "big.dbf"), before);
+    EXPECT_EQ(fixture::read_file(dir / "big.dbf"), before);
     EXPECT_EQ(t->str(7, "line"), "old7" + std::string(7, 'x'));
     EXPECT_FALSE(fs::exists(dir / "big.dbf.tmp~"));
     t->replaceRecords({"line", "n"}, 11999, fill("new"));
@@ -335,7 +304,7 @@ TEST(ReplaceRecords, aLargeTableIsWrittenWholeOrNotAtAll)
     ASSERT_EQ(again->recCount(), 11999);
     EXPECT_EQ(again->str(11999, "line"), "new11999" + std::string(199, 'x'));
     EXPECT_EQ(again->num(5000, "n"), 5000);
-    EXPECT_EQ(readFile(dir / "big.dbf").back(), '\x1A');
+    EXPECT_EQ(fixture::read_file(dir / "big.dbf").back(), '\x1A');
 }
 
 } // namespace

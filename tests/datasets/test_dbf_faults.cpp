@@ -1,7 +1,10 @@
 // Table store: a write that fails (a full disk) is reported naming the file,
 // and memory never claims what the file lacks.
 #include "datasets/dbf.h"
+#include "fixture/files.h"
+#include "fixture/records.h"
 #include "fixture/tempdir.h"
+#include "fixture/writefaults.h"
 #include "test_dbf_bytes.h"
 
 #include <gtest/gtest.h>
@@ -20,18 +23,7 @@ using tavo::fixture::TempDir;
 namespace {
 
 // Fails the n-th write (counting from 1) and every later one with ENOSPC.
-struct FullDiskAt {
-    explicit FullDiskAt(int n)
-    {
-        Table::writeFaultHook() = [this, n](const fs::path& f) {
-            files.push_back(f);
-            return ++calls >= n ? ENOSPC : 0;
-        };
-    }
-    ~FullDiskAt() { Table::writeFaultHook() = nullptr; }
-    int calls = 0;
-    std::vector<fs::path> files;
-};
+using FullDiskAt = fixture::FailingWrites;
 
 std::shared_ptr<Table> fiveRows(const fs::path& file)
 {
@@ -44,27 +36,6 @@ std::shared_ptr<Table> fiveRows(const fs::path& file)
     return t;
 }
 
-// Every record's bytes as the file holds them (header count respected).
-std::vector<std::string> recordsOnDisk(const fs::path& file)
-{
-    std::string b = readFile(file);
-    unsigned headerLen = get16(b, 8), recLen = get16(b, 10);
-    uint32_t count = get32(b, 4);
-    std::vector<std::string> out;
-    for (uint32_t i = 0; i < count; ++i) out.push_back(b.substr(headerLen + i * recLen, recLen));
-    return out;
-}
-
-std::vector<std::string> recordsInMemory(const Table& t)
-{
-    std::vector<std::string> out;
-    for (int r = 1; r <= t.recCount(); ++r) {
-        std::string rec(1, t.deleted(r) ? '*' : ' ');
-        for (const auto& f : t.fields()) rec += t.raw(r, f.name);
-        out.push_back(rec);
-    }
-    return out;
-}
 
 void expectDiskFull(const DbfError& e, const fs::path& file)
 {
@@ -99,12 +70,12 @@ TEST(DbfFaults, setNumsFailingMidBatchKeepsMemoryAndFileInStep)
     EXPECT_DOUBLE_EQ(t->num(3, "qty"), 30);
     EXPECT_DOUBLE_EQ(t->num(4, "qty"), 40);
     EXPECT_DOUBLE_EQ(t->num(5, "qty"), 5); // not written, so not claimed
-    EXPECT_EQ(recordsInMemory(*t), recordsOnDisk(file));
+    EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(file));
 
     // The table stays usable: the next write is not refused as a foreign change.
     t->setNums("qty", {{3, 7}, {3, 8}});
     EXPECT_DOUBLE_EQ(t->num(3, "qty"), 8); // a record named twice keeps the later value
-    EXPECT_EQ(recordsInMemory(*t), recordsOnDisk(file));
+    EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(file));
 }
 
 // A batch writes each changed record once, one write per run of adjacent
@@ -129,7 +100,7 @@ TEST(DbfFaults, setNumsWritesOnlyChangedRecordsOneWritePerRun)
         {"every record", {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {8, 0}, {9, 0}}, 2},
     };
     for (const Case& c : cases) {
-        const std::vector<std::string> before = recordsOnDisk(file);
+        const std::vector<std::string> before = fixture::records_on_disk(file);
         std::vector<std::string> want = before;
         for (const auto& [r, v] : c.batch) {
             char b[16];
@@ -139,8 +110,8 @@ TEST(DbfFaults, setNumsWritesOnlyChangedRecordsOneWritePerRun)
         FullDiskAt counting(1000);
         t->setNums("qty", c.batch);
         EXPECT_EQ(counting.calls, c.writes) << c.what;
-        EXPECT_EQ(recordsOnDisk(file), want) << c.what;
-        EXPECT_EQ(recordsInMemory(*t), want) << c.what;
+        EXPECT_EQ(fixture::records_on_disk(file), want) << c.what;
+        EXPECT_EQ(fixture::records_in_memory(*t), want) << c.what;
     }
 }
 
@@ -149,9 +120,9 @@ TEST(DbfFaults, setNumsRefusingAValueWritesNothing)
     TempDir dir;
     fs::path file = dir / "usage.dbf";
     auto t = fiveRows(file);
-    std::string before = readFile(file);
+    std::string before = fixture::read_file(file);
     EXPECT_THROW(t->setNums("qty", {{1, 2}, {2, 123456789.0}}), DbfError);
-    EXPECT_EQ(readFile(file), before);
+    EXPECT_EQ(fixture::read_file(file), before);
     EXPECT_DOUBLE_EQ(t->num(1, "qty"), 1);
 }
 
@@ -172,8 +143,8 @@ TEST_P(FailedWrite, leavesTableAsItWas)
     fs::path file = dir / "t.dbf";
     auto t = fiveRows(file);
     t->setDeleted(4, true);
-    std::string before = readFile(file);
-    std::vector<std::string> memBefore = recordsInMemory(*t);
+    std::string before = fixture::read_file(file);
+    std::vector<std::string> memBefore = fixture::records_in_memory(*t);
     auto fieldsBefore = t->fields().size();
     {
         FullDiskAt full(1);
@@ -184,14 +155,14 @@ TEST_P(FailedWrite, leavesTableAsItWas)
             expectDiskFull(e, file);
         }
     }
-    EXPECT_EQ(readFile(file), before) << GetParam().what;
-    EXPECT_EQ(recordsInMemory(*t), memBefore) << GetParam().what;
+    EXPECT_EQ(fixture::read_file(file), before) << GetParam().what;
+    EXPECT_EQ(fixture::records_in_memory(*t), memBefore) << GetParam().what;
     EXPECT_EQ(t->fields().size(), fieldsBefore);
     for (const auto& e : fs::directory_iterator(dir.path()))
         EXPECT_EQ(e.path().filename(), "t.dbf") << GetParam().what << " left " << e.path();
     // Still writable afterwards.
     t->setStr(1, "name", "again");
-    EXPECT_EQ(recordsInMemory(*t), recordsOnDisk(file));
+    EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(file));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -241,13 +212,13 @@ TEST(DbfFaults, headerUpdateFailingAfterRecordWrite)
     EXPECT_EQ(t->str(3, "name"), "changed");
     EXPECT_EQ(byName.seek("ROW3"), 0); // the order sees the edit
     EXPECT_EQ(byName.seek("CHANGED"), 3);
-    EXPECT_EQ(recordsInMemory(*t), recordsOnDisk(file));
+    EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(file));
     {
         FullDiskAt full(2); // the appended record is written, its count is not
         EXPECT_THROW(t->appendBlank(), DbfError);
     }
     EXPECT_EQ(t->recCount(), 5);
-    EXPECT_EQ(recordsInMemory(*t), recordsOnDisk(file));
+    EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(file));
     EXPECT_EQ(t->appendBlank(), 6);
     t.reset();
     auto again = Table::open(file);
@@ -277,11 +248,11 @@ TEST(DbfFaults, DISABLED_realFullDisk)
         }
     }
     ASSERT_TRUE(full) << "the file system never filled";
-    EXPECT_EQ(recordsInMemory(*t), recordsOnDisk(file));
+    EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(file));
     // A rewrite that does not fit leaves the table whole and no temporary file.
-    std::string before = readFile(file);
+    std::string before = fixture::read_file(file);
     EXPECT_THROW(t->addFields({{"more", 'C', 200, 0}}), DbfError);
-    EXPECT_EQ(readFile(file), before);
+    EXPECT_EQ(fixture::read_file(file), before);
     EXPECT_FALSE(fs::exists(fs::path(file) += ".tmp~"));
     t.reset();
     fs::remove(file);
@@ -292,18 +263,18 @@ TEST(CopyFileWhole, copiesEveryByteOverAnOlderFile)
     TempDir dir;
     std::string content;
     for (int k = 0; k < 200000; ++k) content += static_cast<char>(k * 7 % 251); // several chunks
-    writeFile(dir / "from.dbf", content);
-    writeFile(dir / "to.dbf", std::string(300000, 'z')); // longer than the copy: must not linger
+    fixture::write_file(dir / "from.dbf", content);
+    fixture::write_file(dir / "to.dbf", std::string(300000, 'z')); // longer than the copy: must not linger
     std::error_code ec;
     EXPECT_TRUE(copy_file_whole(dir / "from.dbf", dir / "to.dbf", ec));
     EXPECT_FALSE(ec);
-    EXPECT_EQ(readFile(dir / "to.dbf"), content);
+    EXPECT_EQ(fixture::read_file(dir / "to.dbf"), content);
 }
 
 TEST(CopyFileWhole, aFullDiskIsAFailureAndLeavesNoPartialCopy)
 {
     TempDir dir;
-    writeFile(dir / "from.dbf", std::string(200000, 'a'));
+    fixture::write_file(dir / "from.dbf", std::string(200000, 'a'));
     std::error_code ec;
     {
         FullDiskAt full(2); // the first 64 KiB are written, then the disk is full
@@ -312,7 +283,7 @@ TEST(CopyFileWhole, aFullDiskIsAFailureAndLeavesNoPartialCopy)
     }
     EXPECT_EQ(ec, std::errc::no_space_on_device);
     EXPECT_FALSE(fs::exists(dir / "to.dbf"));
-    EXPECT_EQ(readFile(dir / "from.dbf"), std::string(200000, 'a'));
+    EXPECT_EQ(fixture::read_file(dir / "from.dbf"), std::string(200000, 'a'));
     EXPECT_FALSE(copy_file_whole(dir / "missing.dbf", dir / "to.dbf", ec));
     EXPECT_EQ(ec, std::errc::no_such_file_or_directory);
 }

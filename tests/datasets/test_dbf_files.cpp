@@ -1,5 +1,6 @@
 // Table store: files of other programs' layouts and damaged files.
 #include "datasets/dbf.h"
+#include "fixture/files.h"
 #include "fixture/tempdir.h"
 #include "test_dbf_bytes.h"
 
@@ -34,7 +35,7 @@ TEST_P(DamagedFile, isRefusedWithMessageNamingFile)
     std::string b = bytes(t);
     GetParam().spoil(t, b);
     fs::path file = dir / "bad.dbf";
-    writeFile(file, b);
+    fixture::write_file(file, b);
     try {
         Table::open(file);
         FAIL() << GetParam().what << ": opened";
@@ -117,7 +118,7 @@ TEST(ForeignLayouts, shortCountAndMissingEofMarkerAreAccepted)
     RawTable t = goodTable();
     t.countOverride = 1;
     t.eof = false;
-    writeFile(dir / "short.dbf", bytes(t));
+    fixture::write_file(dir / "short.dbf", bytes(t));
     auto tab = Table::open(dir / "short.dbf");
     ASSERT_EQ(tab->recCount(), 1);
     EXPECT_EQ(tab->str(1, "name"), "plow");
@@ -141,7 +142,7 @@ TEST(ForeignLayouts, foxPro2WithMemoAndCp850)
     t.fields = {{"NAME", 'C', 8}, {"RATE", 'F', 6, 3}, {"SINCE", 'D', 8}, {"OWNED", 'L', 1}, {"NOTES", 'M', 10}};
     t.records = {std::string(" M\x81ller  ") + " 1.250" + "19991231" + "T" + "         1",
                  std::string("*Gr\x9Bn    ") + "      " + "        " + "?" + "          "};
-    writeFile(dir / "FOXTAB.DBF", bytes(t));
+    fixture::write_file(dir / "FOXTAB.DBF", bytes(t));
     auto tab = Table::open(dir / "foxtab.dbf");
     EXPECT_EQ(tab->version(), 0xF5);
     ASSERT_EQ(tab->recCount(), 2);
@@ -159,13 +160,13 @@ TEST(ForeignLayouts, foxPro2WithMemoAndCp850)
     EXPECT_EQ(tab->scan(), (std::vector<int>{1}));
     // Written back in the table's own code page.
     tab->setStr(1, "name", "Ærø");
-    std::string b = readFile(tab->file());
+    std::string b = fixture::read_file(tab->file());
     EXPECT_EQ(b.substr(get16(b, 8) + 1, 8), "\x92r\x9B     ");
     EXPECT_THROW(tab->setStr(1, "name", "€"), DbfError); // not in cp850
     tab->setNum(1, "rate", 2.5);
     EXPECT_EQ(tab->raw(1, "rate"), " 2.500");
     tab->pack();
-    b = readFile(tab->file());
+    b = fixture::read_file(tab->file());
     EXPECT_EQ((unsigned char)b[0], 0xF5);
     EXPECT_EQ((unsigned char)b[29], 0x02);
     EXPECT_EQ(tab->recCount(), 1);
@@ -178,12 +179,12 @@ TEST(ForeignLayouts, codePageBytesCp437AndUndeclared)
     t.codepage = 0x01;
     t.fields = {{"NAME", 'C', 4}};
     t.records = {std::string(" \xEA\x82\xE1 ")};
-    writeFile(dir / "dos.dbf", bytes(t));
+    fixture::write_file(dir / "dos.dbf", bytes(t));
     auto dos = Table::open(dir / "dos.dbf");
     EXPECT_EQ(dos->str(1, "name"), "Ωéß");
     EXPECT_THROW(dos->setStr(1, "name", "€"), DbfError);
     t.codepage = 0x00;
-    writeFile(dir / "none.dbf", bytes(t));
+    fixture::write_file(dir / "none.dbf", bytes(t));
     auto none = Table::open(dir / "none.dbf");
     EXPECT_EQ(none->str(1, "name"), "ê‚á"); // read as cp1252
 }
@@ -202,7 +203,7 @@ TEST(ForeignLayouts, visualFoxProBacklinkKeptOnRewrite)
                  std::string(" fuel       -7") + std::string("\x03\x00\x00\x00", 4)};
     std::string orig = bytes(t);
     ASSERT_EQ(get16(orig, 8), 32u + 3 * 32 + 1 + 263);
-    writeFile(dir / "vfp.dbf", orig);
+    fixture::write_file(dir / "vfp.dbf", orig);
     auto tab = Table::open(dir / "vfp.dbf");
     EXPECT_EQ(tab->version(), 0x30);
     ASSERT_EQ(tab->recCount(), 3);
@@ -215,7 +216,7 @@ TEST(ForeignLayouts, visualFoxProBacklinkKeptOnRewrite)
     tab->pack();
     tab->addFields({{"usage", 'N', 14, 2}, {"start", 'D', 8, 0}});
     tab->widenField("name", 10);
-    std::string b = readFile(tab->file());
+    std::string b = fixture::read_file(tab->file());
     size_t headerLen = 32 + 5 * 32 + 1 + 263;
     EXPECT_EQ((unsigned char)b[0], 0x30);
     EXPECT_EQ(get16(b, 8), headerLen);
@@ -246,7 +247,7 @@ TEST(ForeignLayouts, unknownFieldTypeReadsAsText)
     t.version = 0x83;
     t.fields = {{"CODE", 'X', 3}, {"N", 'n', 3}};
     t.records = {" ab  42"};
-    writeFile(dir / "x.dbf", bytes(t));
+    fixture::write_file(dir / "x.dbf", bytes(t));
     auto tab = Table::open(dir / "x.dbf");
     EXPECT_EQ(tab->str(1, "code"), "ab");
     EXPECT_EQ(tab->field("n").type, 'N');

@@ -3,6 +3,8 @@
 // opens afterwards and every record holds its old or its new contents;
 // a rewrite leaves the whole old table or the whole new one.
 #include "datasets/dbf.h"
+#include "fixture/killpoints.h"
+#include "fixture/records.h"
 #include "fixture/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -21,16 +23,6 @@ using namespace tavo;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-std::vector<std::string> rows(const Table& t) {
-    std::vector<std::string> out;
-    for (int r = 1; r <= t.recCount(); ++r) {
-        std::string rec(1, t.deleted(r) ? '*' : ' ');
-        for (const auto& f : t.fields()) rec += t.raw(r, f.name);
-        out.push_back(rec);
-    }
-    return out;
-}
-
 void makeTable(const fs::path& file, int n) {
     auto t = Table::create(file, {{"name", 'C', 20, 0}, {"price", 'C', 8, 0}, {"usage", 'N', 14, 2}});
     for (int r = 1; r <= n; ++r) {
@@ -38,25 +30,6 @@ void makeTable(const fs::path& file, int n) {
         t->setStr(r, "name", "row " + std::to_string(r));
         t->setStr(r, "price", std::to_string(r) + ".5");
     }
-}
-
-// Runs `work` in a child process and kills it after `delay`; returns true
-// when the child was killed before it finished.
-bool killDuring(const std::function<void()>& work, std::chrono::microseconds delay) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        try {
-            work();
-        } catch (...) {
-            ::_exit(2);
-        }
-        ::_exit(0);
-    }
-    ::usleep(static_cast<useconds_t>(delay.count()));
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFSIGNALED(status);
 }
 
 // The time `work` takes in a child left to finish.
@@ -88,11 +61,11 @@ TEST(KilledWrites, editorFieldWritesLeaveEachRecordOldOrNew) {
             }
         };
     };
-    const auto old = rows(*Table::open(orig));
+    const auto old = fixture::records_in_memory(*Table::open(orig));
     // What a finished run leaves, from a copy.
     fs::copy_file(orig, done);
     const auto full = timeOf(editing(done));
-    const auto fresh = rows(*Table::open(done));
+    const auto fresh = fixture::records_in_memory(*Table::open(done));
     ASSERT_NE(fresh, old);
     std::mt19937 rnd(1301);
     int killed = 0;
@@ -100,10 +73,10 @@ TEST(KilledWrites, editorFieldWritesLeaveEachRecordOldOrNew) {
         fs::copy_file(orig, file, fs::copy_options::overwrite_existing);
         const auto delay = std::chrono::microseconds(
             std::uniform_int_distribution<long>(0, static_cast<long>(full.count()))(rnd));
-        killed += killDuring(editing(file), delay);
+        killed += fixture::kill_during(editing(file), delay);
         std::shared_ptr<Table> t;
         ASSERT_NO_THROW(t = Table::open(file)) << "kill " << k;
-        const auto now = rows(*t);
+        const auto now = fixture::records_in_memory(*t);
         ASSERT_EQ(now.size(), old.size()) << "kill " << k;
         for (size_t i = 0; i < now.size(); ++i) {
             // A record may hold one field edited and not yet the other (the
@@ -142,21 +115,21 @@ TEST(KilledWrites, rewritesLeaveTheWholeOldOrTheWholeNewTable) {
             auto t = Table::open(file);
             for (int r = 2; r <= t->recCount(); r += 3) t->setDeleted(r, true);
         }
-        const auto old = rows(*Table::open(file));
+        const auto old = fixture::records_in_memory(*Table::open(file));
         const auto oldFields = Table::open(file)->fields().size();
         fs::copy_file(file, dir / "new.dbf", fs::copy_options::overwrite_existing);
         const auto full = timeOf([&] { rw.run(*Table::open(dir / "new.dbf")); });
-        const auto fresh = rows(*Table::open(dir / "new.dbf"));
+        const auto fresh = fixture::records_in_memory(*Table::open(dir / "new.dbf"));
         const fs::path orig = dir / "orig.dbf";
         fs::copy_file(file, orig, fs::copy_options::overwrite_existing);
         for (int k = 0; k < 6; ++k) {
             fs::copy_file(orig, file, fs::copy_options::overwrite_existing);
             const auto delay = std::chrono::microseconds(
                 std::uniform_int_distribution<long>(0, static_cast<long>(full.count()))(rnd));
-            killDuring([&] { rw.run(*Table::open(file)); }, delay);
+            fixture::kill_during([&] { rw.run(*Table::open(file)); }, delay);
             std::shared_ptr<Table> t;
             ASSERT_NO_THROW(t = Table::open(file)) << "kill " << k;
-            const auto now = rows(*t);
+            const auto now = fixture::records_in_memory(*t);
             if (std::string(rw.what) == "append rows") {
                 // Appends are written one row at a time: the old rows stay
                 // and some of the new ones follow.

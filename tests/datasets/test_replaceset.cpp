@@ -2,6 +2,7 @@
 // behind, and a crash in the middle put right at the next use.
 #include "datasets/replaceset.h"
 
+#include "fixture/files.h"
 #include "fixture/killpoints.h"
 #include "fixture/tempdir.h"
 
@@ -20,19 +21,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void write(const fs::path& p, const std::string& text) {
-    std::ofstream(p, std::ios::binary) << text;
-}
-
 std::map<std::string, std::string> snapshot(const fs::path& dir) {
     std::map<std::string, std::string> m;
     for (auto& e : fs::directory_iterator(dir))
-        m[e.path().filename().string()] = bytes(e.path());
+        m[e.path().filename().string()] = fixture::read_file(e.path());
     return m;
 }
 
@@ -43,11 +35,11 @@ protected:
     void SetUp() override {
         dir = tmp.path();
         for (auto n : {"a", "b", "c"})
-            write(dir / (std::string(n) + ".dbf"), std::string("old ") + n);
-        write(dir / "notes.txt", "keep");
+            fixture::write_file(dir / (std::string(n) + ".dbf"), std::string("old ") + n);
+        fixture::write_file(dir / "notes.txt", "keep");
         before = snapshot(dir);
         for (auto n : {"a", "b", "c", "d"}) {
-            write(dir / ("." + std::string(n) + ".dbf.part"), std::string("new ") + n);
+            fixture::write_file(dir / ("." + std::string(n) + ".dbf.part"), std::string("new ") + n);
             pairs.emplace_back(dir / ("." + std::string(n) + ".dbf.part"), dir / (std::string(n) + ".dbf"));
         }
     }
@@ -80,7 +72,7 @@ TEST_F(ReplaceSet, AFailedRenameAnywhereLeavesTheFolderAsItWas) {
     for (int n : {1, 2, 3, 4}) {
         SCOPED_TRACE(n);
         for (const auto& [s, f] : pairs)
-            write(s, "new " + f.stem().string());
+            fixture::write_file(s, "new " + f.stem().string());
         failRename(n);
         try {
             replace_together(pairs);
@@ -104,8 +96,8 @@ TEST_F(ReplaceSet, FilesOfAnotherFolderAreRefused) {
     fs::create_directories(dir / "sub");
     pairs[1].second = dir / "sub" / "b.dbf";
     EXPECT_THROW(replace_together(pairs), DbfError);
-    EXPECT_EQ(bytes(dir / "a.dbf"), "old a");
-    EXPECT_EQ(bytes(dir / "b.dbf"), "old b");
+    EXPECT_EQ(fixture::read_file(dir / "a.dbf"), "old a");
+    EXPECT_EQ(fixture::read_file(dir / "b.dbf"), "old b");
     EXPECT_TRUE(fs::is_empty(dir / "sub"));
 }
 
@@ -114,12 +106,7 @@ TEST_F(ReplaceSet, ACrashAtTheSecondRenameIsUndoneAtTheNextUse) {
     pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        int n = 0;
-        replace_rename_hook() = [&n](const fs::path&, const fs::path&) {
-            if (++n == 2)
-                ::_exit(7);
-            return 0;
-        };
+        fixture::exit_at_rename(2, 7);
         replace_together(pairs);
         ::_exit(0);
     }
@@ -128,8 +115,8 @@ TEST_F(ReplaceSet, ACrashAtTheSecondRenameIsUndoneAtTheNextUse) {
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 7);
     // Part old, part new, until the folder is next used.
-    EXPECT_EQ(bytes(dir / "a.dbf"), "new a");
-    EXPECT_EQ(bytes(dir / "b.dbf"), "old b");
+    EXPECT_EQ(fixture::read_file(dir / "a.dbf"), "new a");
+    EXPECT_EQ(fixture::read_file(dir / "b.dbf"), "old b");
 
     EXPECT_TRUE(recover_replaced(dir));
     EXPECT_EQ(snapshot(dir), before);
@@ -138,9 +125,9 @@ TEST_F(ReplaceSet, ACrashAtTheSecondRenameIsUndoneAtTheNextUse) {
 
 TEST_F(ReplaceSet, ACrashAfterTheLastRenameKeepsTheNewSet) {
     // The journal says done; only the kept copies are left.
-    write(dir / ".a.dbf.old", "old a");
-    write(dir / ".replace.done", "E\t.a.dbf.part\ta.dbf\n");
-    write(dir / "a.dbf", "new a");
+    fixture::write_file(dir / ".a.dbf.old", "old a");
+    fixture::write_file(dir / ".replace.done", "E\t.a.dbf.part\ta.dbf\n");
+    fixture::write_file(dir / "a.dbf", "new a");
     EXPECT_TRUE(recover_replaced(dir));
     auto want = before;
     want["a.dbf"] = "new a";
@@ -154,9 +141,9 @@ TEST_F(ReplaceSet, ACrashAfterTheLastRenameKeepsTheNewSet) {
 TEST_F(ReplaceSet, AnInterruptedReplacementIsUndoneBeforeTheNextOneWithoutTakingItsFiles) {
     // A crash left a journal naming the same staged names; the new
     // replacement undoes it first and then goes through with its own files.
-    write(dir / ".b.dbf.old", "old b");
-    write(dir / "b.dbf", "half new b");
-    write(dir / ".replace.journal", "E\t.b.dbf.part\tb.dbf\nN\t.d.dbf.part\td.dbf\n");
+    fixture::write_file(dir / ".b.dbf.old", "old b");
+    fixture::write_file(dir / "b.dbf", "half new b");
+    fixture::write_file(dir / ".replace.journal", "E\t.b.dbf.part\tb.dbf\nN\t.d.dbf.part\td.dbf\n");
     replace_together(pairs);
     const std::map<std::string, std::string> want = {
         {"a.dbf", "new a"}, {"b.dbf", "new b"}, {"c.dbf", "new c"}, {"d.dbf", "new d"}, {"notes.txt", "keep"}};
@@ -185,7 +172,7 @@ TEST_F(ReplaceSet, AKillAtAnyStepLeavesAllOldOrAllNewAfterRecovery) {
     for (const auto& [s, f] : pairs)
         fs::remove(s);
     const std::string bigOld(200000, 'o'), bigNew(150000, 'n');
-    write(dir / "b.dbf", bigOld);
+    fixture::write_file(dir / "b.dbf", bigOld);
     // Names and lengths only: the big file would flood a failure message.
     auto shape = [&] {
         std::map<std::string, std::string> m;
@@ -209,7 +196,7 @@ TEST_F(ReplaceSet, AKillAtAnyStepLeavesAllOldOrAllNewAfterRecovery) {
             std::vector<std::pair<fs::path, fs::path>> mine;
             for (const auto& [s, f] : pairs) {
                 mine.emplace_back(staging_name(f), f);
-                write(mine.back().first, f.stem() == "b" ? bigNew : "new " + f.stem().string());
+                fixture::write_file(mine.back().first, f.stem() == "b" ? bigNew : "new " + f.stem().string());
             }
             replace_keep_by_copy() = true;
             fixture::die_at_event(n);
@@ -232,8 +219,8 @@ TEST_F(ReplaceSet, AKillAtAnyStepLeavesAllOldOrAllNewAfterRecovery) {
             ++news;
             // Back to the old files for the next round.
             for (const auto& [name, text] : before)
-                write(dir / name, text);
-            write(dir / "b.dbf", bigOld);
+                fixture::write_file(dir / name, text);
+            fixture::write_file(dir / "b.dbf", bigOld);
             fs::remove(dir / "d.dbf");
         }
     }
@@ -245,9 +232,9 @@ TEST_F(ReplaceSet, AKillAtAnyStepLeavesAllOldOrAllNewAfterRecovery) {
 }
 
 TEST_F(ReplaceSet, AKeptCopyShorterThanTheJournalSaysIsNeverPutBack) {
-    write(dir / ".b.dbf.old", "old");
-    write(dir / "b.dbf", "new b");
-    write(dir / ".replace.journal", "tavo replace journal 2\nE\t.b.dbf.part\tb.dbf\t5\n");
+    fixture::write_file(dir / ".b.dbf.old", "old");
+    fixture::write_file(dir / "b.dbf", "new b");
+    fixture::write_file(dir / ".replace.journal", "tavo replace journal 2\nE\t.b.dbf.part\tb.dbf\t5\n");
     try {
         recover_replaced(dir);
         FAIL() << "expected DbfError";
@@ -255,12 +242,12 @@ TEST_F(ReplaceSet, AKeptCopyShorterThanTheJournalSaysIsNeverPutBack) {
         EXPECT_EQ(e.file(), dir / "b.dbf");
         EXPECT_NE(e.reason().find("not whole"), std::string::npos) << e.reason();
     }
-    EXPECT_EQ(bytes(dir / "b.dbf"), "new b");
-    EXPECT_EQ(bytes(dir / ".b.dbf.old"), "old");
+    EXPECT_EQ(fixture::read_file(dir / "b.dbf"), "new b");
+    EXPECT_EQ(fixture::read_file(dir / ".b.dbf.old"), "old");
     // A kept copy of the recorded length goes back.
-    write(dir / ".b.dbf.old", "old b");
+    fixture::write_file(dir / ".b.dbf.old", "old b");
     EXPECT_TRUE(recover_replaced(dir));
-    EXPECT_EQ(bytes(dir / "b.dbf"), "old b");
+    EXPECT_EQ(fixture::read_file(dir / "b.dbf"), "old b");
     EXPECT_FALSE(fs::exists(dir / ".replace.journal"));
 }
 
@@ -270,15 +257,15 @@ TEST_F(ReplaceSet, WithoutAJournalKeptCopiesAndTheTemporariesOfEndedProcessesGo)
     const std::string dead = std::to_string(ended_pid());
     const std::string mine = std::to_string(::getpid());
     // Killed before its journal was written: nothing was renamed.
-    write(dir / ".a.dbf.old", "old a");
-    write(dir / ".b.dbf.old.part", "ol");
-    write(dir / (".c.dbf." + dead + ".part"), "half new c");
-    write(dir / (".c.dbf." + dead + ".part.tmp~"), "half packed c");
-    write(dir / "NEW_cbud.dbf", "a killed Combine's work copy");
+    fixture::write_file(dir / ".a.dbf.old", "old a");
+    fixture::write_file(dir / ".b.dbf.old.part", "ol");
+    fixture::write_file(dir / (".c.dbf." + dead + ".part"), "half new c");
+    fixture::write_file(dir / (".c.dbf." + dead + ".part.tmp~"), "half packed c");
+    fixture::write_file(dir / "NEW_cbud.dbf", "a killed Combine's work copy");
     // This process's own temporaries and files that are no temporaries stay.
-    write(dir / (".a.dbf." + mine + ".part"), "being built");
-    write(dir / ".a.dbf.part", "untagged");
-    write(dir / "a.dbf.12.part", "visible");
+    fixture::write_file(dir / (".a.dbf." + mine + ".part"), "being built");
+    fixture::write_file(dir / ".a.dbf.part", "untagged");
+    fixture::write_file(dir / "a.dbf.12.part", "visible");
     auto want = snapshot(dir);
     for (const std::string& n : std::vector<std::string>{".a.dbf.old", ".b.dbf.old.part", ".c.dbf." + dead + ".part",
                                 ".c.dbf." + dead + ".part.tmp~", "NEW_cbud.dbf"})
@@ -295,24 +282,24 @@ TEST(StagedFolder, AppearsWholeOnCommitAndLeavesNothingWhenDropped) {
         StagedFolder f(target);
         EXPECT_EQ(f.path().parent_path(), tmp.path());
         EXPECT_EQ(f.path().filename().string().front(), '.');
-        write(f.path() / "abud.dbf", "a");
+        fixture::write_file(f.path() / "abud.dbf", "a");
         EXPECT_FALSE(fs::exists(target));
     }
     EXPECT_TRUE(fs::is_empty(tmp.path()));
     {
         StagedFolder f(target);
-        write(f.path() / "abud.dbf", "a");
+        fixture::write_file(f.path() / "abud.dbf", "a");
         f.commit();
     }
-    EXPECT_EQ(bytes(target / "abud.dbf"), "a");
+    EXPECT_EQ(fixture::read_file(target / "abud.dbf"), "a");
     EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 1);
     // A folder of the name that appeared meanwhile is left alone.
     {
         StagedFolder f(target);
-        write(f.path() / "abud.dbf", "b");
+        fixture::write_file(f.path() / "abud.dbf", "b");
         EXPECT_THROW(f.commit(), DbfError);
     }
-    EXPECT_EQ(bytes(target / "abud.dbf"), "a");
+    EXPECT_EQ(fixture::read_file(target / "abud.dbf"), "a");
     EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 1);
 }
 
@@ -322,14 +309,14 @@ TEST(SweepSetTree, RemovesUnfinishedSetsAndTheTemporariesKilledCommandsLeft) {
     const std::string dead = std::to_string(ended_pid());
     const std::string mine = std::to_string(::getpid());
     fs::create_directories(tree / (".farm2." + dead + ".new"));
-    write(tree / (".farm2." + dead + ".new") / "abud.dbf", "half a set");
+    fixture::write_file(tree / (".farm2." + dead + ".new") / "abud.dbf", "half a set");
     fs::create_directories(tree / (".farm3." + mine + ".new")); // being made by this process
     fs::create_directories(tree / "farm1");
     for (const char* n : {".abud.dbf.part", ".import.add.part", "new_abud.dbf", "NEW_EBUD.DBF", "bbud.dbf.tmp~"})
-        write(tree / "farm1" / n, "litter");
-    write(tree / "farm1" / ("." + std::string("cbud.dbf.") + dead + ".part"), "litter");
+        fixture::write_file(tree / "farm1" / n, "litter");
+    fixture::write_file(tree / "farm1" / ("." + std::string("cbud.dbf.") + dead + ".part"), "litter");
     for (const char* n : {"abud.dbf", "new_crop.dbf", "notes.txt"})
-        write(tree / "farm1" / n, "keep");
+        fixture::write_file(tree / "farm1" / n, "keep");
     sweep_set_tree(tree);
     EXPECT_FALSE(fs::exists(tree / (".farm2." + dead + ".new")));
     EXPECT_TRUE(fs::exists(tree / (".farm3." + mine + ".new")));

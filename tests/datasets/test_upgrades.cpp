@@ -3,6 +3,7 @@
 #include "datasets/workareas.h"
 
 #include "datasets/schema.h"
+#include "fixture/files.h"
 #include "fixture/sampleset.h"
 #include "fixture/tempdir.h"
 #include "test_dbf_bytes.h"
@@ -97,7 +98,7 @@ TEST(UsageWidthOnOpen, ATableThatCannotBeWidenedStopsTheOpenAndKeepsItsBytes) {
     Sets s;
     fixture::set_usage_layout(s.in, 12, 4);
     Table::open(s.in / "tractors.dbf")->setNum(1, "usage", 321.25);
-    const std::string before = dbftest::readFile(s.in / "tractors.dbf");
+    const std::string before = fixture::read_file(s.in / "tractors.dbf");
     Table::writeFaultHook() = [](const fs::path& f) { return f.filename() == "tractors.dbf" ? EROFS : 0; };
     try {
         open_all(s.st, s.wa);
@@ -106,7 +107,7 @@ TEST(UsageWidthOnOpen, ATableThatCannotBeWidenedStopsTheOpenAndKeepsItsBytes) {
         EXPECT_NE(std::string(e.what()).find("tractors.dbf"), std::string::npos) << e.what();
     }
     Table::writeFaultHook() = nullptr;
-    EXPECT_EQ(dbftest::readFile(s.in / "tractors.dbf"), before);
+    EXPECT_EQ(fixture::read_file(s.in / "tractors.dbf"), before);
     EXPECT_FALSE(fs::exists(s.in / "tractors.dbf.tmp~"));
     auto t = Table::open(s.in / "tractors.dbf");
     EXPECT_EQ(t->field("usage").width, 12);

@@ -5,6 +5,7 @@
 #include "core/appstate.h"
 #include "datasets/workareas.h"
 #include "fixture/sampleset.h"
+#include "fixture/samplestate.h"
 #include "fixture/tempdir.h"
 
 #include <string>
@@ -19,12 +20,7 @@ struct SampleState {
     WorkAreas wa;
     SampleState() {
         fixture::install_sample(tavo60);
-        st.base_path = tavo60;
-        st.work_path = tavo60 / "work_data";
-        st.input_set_name = (tavo60 / "input_data" / "sample").string() + "/";
-        st.budget_set_name = (tavo60 / "bud_data" / "sample").string() + "/";
-        st.input_sub_dir = "sample";
-        st.budget_sub_dir = "sample";
+        fixture::use_sample(st, tavo60);
     }
     std::string name_in(int area) const {
         auto t = wa.at(area);

@@ -4,6 +4,7 @@
 
 #include "datasets/dbf.h"
 #include "datasets/workareas.h"
+#include "fixture/files.h"
 #include "fixture/tempdir.h"
 #include "generator/context.h"
 
@@ -19,11 +20,6 @@ using namespace tavo;
 namespace {
 
 constexpr double eps = 1e-6;
-
-std::string bytes_of(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // P 900, S 10, R 60, L 5, U 200 at 8 %: F = 0.2504565, annual capital
 // recovery (900 - 90) x F + 900 x 0.1 x 0.08 = 210.0697, per hour 1.0503486.
@@ -464,7 +460,7 @@ TEST(CostTables, FigureTooLargeLeavesTheTableAsItWas) {
     // decimals.
     s.tractors->setStr(1, "purprice", "99999999999");
     s.tractors->setStr(1, "annuse", "0.000001");
-    const std::string before = bytes_of(file);
+    const std::string before = fixture::read_file(file);
     try {
         tractorcost(wa, 1, file);
         ADD_FAILURE() << "the figure too large went unreported";
@@ -474,7 +470,7 @@ TEST(CostTables, FigureTooLargeLeavesTheTableAsItWas) {
     }
     // Not one row was rewritten: the file is byte for byte the previous
     // machine's, and nothing is left beside it.
-    EXPECT_EQ(bytes_of(file), before);
+    EXPECT_EQ(fixture::read_file(file), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(s.dir.path()), fs::directory_iterator()),
               6); // the five input tables and traccost
     auto t = Table::open(file);
@@ -489,14 +485,14 @@ TEST(CostTables, FailedWriteLeavesTheOldTable) {
     WorkAreas wa = s.areas();
     const fs::path file = s.dir / "implcost.dbf";
     eqcost(wa, 1, file);
-    const std::string before = bytes_of(file);
+    const std::string before = fixture::read_file(file);
     s.implmnts->setStr(1, "purprice", "1800");
     for (int n : {1, 2, 10, 40}) {
         int calls = 0;
         Table::writeFaultHook() = [&](const fs::path&) { return ++calls == n ? ENOSPC : 0; };
         EXPECT_THROW(eqcost(wa, 1, file), DbfError) << n;
         Table::writeFaultHook() = nullptr;
-        EXPECT_EQ(bytes_of(file), before) << n;
+        EXPECT_EQ(fixture::read_file(file), before) << n;
         EXPECT_NEAR(Table::open(file)->num(3, "implchr"), 0.54, eps) << n;
     }
     const ImplCost c = eqcost(wa, 1, file); // the fault gone, the new figures go in

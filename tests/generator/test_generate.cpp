@@ -6,6 +6,7 @@
 #include "datasets/workareas.h"
 #include "generator/errcheck.h"
 #include "generator/lines.h"
+#include "fixture/files.h"
 
 #include <gtest/gtest.h>
 
@@ -121,10 +122,10 @@ struct UsageAllOrNone : ::testing::Test {
     }
     void keep() {
         for (const char* n : {"products", "labor", "tractors", "residual"})
-            before[n] = readFile(g.table(n)->file());
+            before[n] = fixture::read_file(g.table(n)->file());
     }
     void expect_unchanged() {
-        for (const auto& [n, bytes] : before) EXPECT_EQ(readFile(g.table(n)->file()), bytes) << n;
+        for (const auto& [n, bytes] : before) EXPECT_EQ(fixture::read_file(g.table(n)->file()), bytes) << n;
         EXPECT_EQ(disk_usage(g.t.products), (std::vector<double>{0, 4, 99}));
         EXPECT_EQ(disk_usage(g.t.labor), (std::vector<double>{0, 5, 7}));
     }
@@ -139,10 +140,6 @@ struct UsageAllOrNone : ::testing::Test {
             return e.what();
         }
         return {};
-    }
-    static std::string readFile(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
     }
 };
 

@@ -11,6 +11,7 @@
 #include "fixture/tempdir.h"
 #include "inputs/editorwindow.h"
 #include "inputs/input_editors.h"
+#include "support/msg_hook_guard.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -29,7 +30,8 @@ protected:
     fixture::TempDir dir;
     AppContext ctx;
     CommandRegistry reg;
-    MsgHook hook;
+    testsupport::MsgHookGuard msgs; // the hook is set for the fixture's whole life
+    MsgHook& hook = msgs.hook;
     MsgAnswer answer = MsgAnswer::Yes;
 
     void SetUp() override {
@@ -46,7 +48,6 @@ protected:
                 return MsgAnswer::Ok;
             return answer;
         };
-        setMsgHook(&hook);
     }
 
     void TearDown() override {
@@ -58,7 +59,6 @@ protected:
         for (auto& w : wins)
             delete w.data();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        setMsgHook(nullptr);
     }
 
     std::shared_ptr<Table> table(const std::string& name) {

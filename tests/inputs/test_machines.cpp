@@ -5,6 +5,7 @@
 #include "core/appstate.h"
 #include "inputs/machine_editors.h"
 #include "inputs/picker.h"
+#include "fixture/files.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -208,10 +209,7 @@ TEST_F(MachineTest, RefusedCostsAreShownForTheMachineOnScreenNotThePreviousOne) 
     ASSERT_EQ(w->cursor().recno(), 1);
     expectRows(gridColumn(w, 1), {11, 15, 0.54, 0, 26.54, tractor_cr, 27.5903486});
     const fs::path file = ctx.state.work_path / "traccost.dbf";
-    auto bytes = [&] {
-        std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
+    auto bytes = [&] { return fixture::read_file(file); };
     const std::string before = bytes();
     hook.shown.clear();
     click(w, "next");

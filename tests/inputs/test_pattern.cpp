@@ -146,7 +146,8 @@ protected:
     FieldBinder* b = nullptr;
     QLineEdit *name = nullptr, *lmult = nullptr, *torpu = nullptr;
     Picker *ltcode = nullptr, *ftcode = nullptr;
-    MsgHook hook;
+    testsupport::MsgHookGuard msgs; // the hook is set for the fixture's whole life
+    MsgHook& hook = msgs.hook;
     int redisplays = 0;
 
     void SetUp() override {
@@ -172,13 +173,10 @@ protected:
         bind_labor_picker(*b, ltcode, "ltcode", labor, [this] { ++redisplays; });
         bind_fuel_picker(*b, ftcode, "ftcode", [this] { ++redisplays; });
         b->load();
-        hook.answer = [](const MsgRequest&) { return MsgAnswer::Ok; };
-        setMsgHook(&hook);
         form->show();
         QApplication::setActiveWindow(form.get());
         (void)QTest::qWaitForWindowActive(form.get(), 1000);
     }
-    void TearDown() override { setMsgHook(nullptr); }
 
     void typeInto(QLineEdit* e, const QString& text) {
         e->setFocus(Qt::MouseFocusReason);

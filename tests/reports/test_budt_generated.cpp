@@ -6,6 +6,7 @@
 #include "fixture/sampleset.h"
 #include "fixture/tempdir.h"
 #include "generator/generate.h"
+#include "generator/null_sink.h"
 #include "reports/budt_summary.h"
 #include "reports/budt_tables.h"
 #include "support/xls_reader.h"
@@ -18,13 +19,7 @@ namespace {
 using namespace budt_test;
 namespace fs = std::filesystem;
 
-class NullSink : public TextSink {
-public:
-    void clear() override {}
-    void say(int, int, std::string_view) override {}
-    void newPage() override {}
-    void load(const std::string&) override {}
-};
+using tavo::gentest::NullSink;
 
 // Prints tables A, B, J, H and I of every budget, each into its own device
 // file, and keeps the run state's summary at the end.

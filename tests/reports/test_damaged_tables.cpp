@@ -4,7 +4,9 @@
 #include "core/appstate.h"
 #include "datasets/dbf.h"
 #include "datasets/workareas.h"
+#include "fixture/files.h"
 #include "fixture/sampleset.h"
+#include "fixture/samplestate.h"
 #include "fixture/tempdir.h"
 #include "reports/reportlines.h"
 #include "reports/stmt_run.h"
@@ -22,24 +24,14 @@ namespace {
 using namespace tavo;
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void spit(const fs::path& p, const std::string& b) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << b;
-}
-
 // The header length field (bytes 8 and 9) moved by `delta`.
 void shiftHeaderLength(const fs::path& file, int delta) {
-    std::string b = slurp(file);
+    std::string b = fixture::read_file(file);
     const unsigned len = unsigned((unsigned char)b[8]) | (unsigned((unsigned char)b[9]) << 8);
     const unsigned moved = len + delta;
     b[8] = char(moved & 0xFF);
     b[9] = char((moved >> 8) & 0xFF);
-    spit(file, b);
+    fixture::write_file(file, b);
 }
 
 class DamagedSet : public ::testing::Test {
@@ -54,13 +46,7 @@ protected:
         fixture::install_sample(base);
         in = base / "input_data" / "sample";
         bud = base / "bud_data" / "sample";
-        st.base_path = base;
-        st.work_path = base / "work_data";
-        st.file_path = base / "reports";
-        st.input_set_name = in.string() + "/";
-        st.budget_set_name = bud.string() + "/";
-        st.input_sub_dir = "sample";
-        st.budget_sub_dir = "sample";
+        fixture::use_sample(st, base);
         auto a = Table::open(bud / "abud.dbf");
         for (int rec = 1; rec <= a->recCount(); ++rec) a->setStr(rec, "budnum", rec == 1 ? "1" : "0");
         auto w = Table::open(st.work_path / "whichtab.dbf");
@@ -68,12 +54,7 @@ protected:
         w->setNum(4, "taborder", 4);
     }
     // Every table file of both sets with its bytes.
-    std::map<fs::path, std::string> sets() const {
-        std::map<fs::path, std::string> out;
-        for (const fs::path& folder : {in, bud})
-            for (const auto& e : fs::directory_iterator(folder)) out[e.path()] = slurp(e.path());
-        return out;
-    }
+    std::map<fs::path, std::string> sets() const { return fixture::folder_bytes({in, bud}); }
     // One Continue of the Budget Reports: open_all and the run.
     void run() {
         open_all(st, wa);
@@ -115,14 +96,14 @@ TEST_P(DamagedHeader, damagedWhileOpenIsNotWrittenByTheUsageWrite) {
     const fs::path file = (c.budgetSet ? bud : in) / c.table;
     open_all(st, wa);
     shiftHeaderLength(file, c.delta);
-    const std::string damaged = slurp(file);
+    const std::string damaged = fixture::read_file(file);
     try {
         bud_build(st, wa);
     } catch (const DbfError& e) {
         EXPECT_NE(std::string(e.what()).find(".dbf"), std::string::npos);
     }
     wa.closeAll();
-    EXPECT_EQ(slurp(file), damaged);
+    EXPECT_EQ(fixture::read_file(file), damaged);
     EXPECT_THROW(Table::open(file), DbfError);
 }
 
@@ -158,7 +139,7 @@ TEST_F(DamagedSet, hugeAndNanValuesPrintNoInfinityOrNan) {
 // Writes `text` into a field's bytes as they stand in the file, as another
 // program would (the store itself refuses "abc" in a numeric field).
 void patchField(const fs::path& file, int recno, const std::string& field, const std::string& text) {
-    std::string b = slurp(file);
+    std::string b = fixture::read_file(file);
     const unsigned headerLen = unsigned((unsigned char)b[8]) | (unsigned((unsigned char)b[9]) << 8);
     const unsigned recLen = unsigned((unsigned char)b[10]) | (unsigned((unsigned char)b[11]) << 8);
     unsigned off = 1;
@@ -172,7 +153,7 @@ void patchField(const fs::path& file, int recno, const std::string& field, const
             std::string v = text;
             v.resize(w, ' ');
             b.replace(headerLen + (recno - 1) * recLen + off, w, v);
-            spit(file, b);
+            fixture::write_file(file, b);
             return;
         }
         off += w;
@@ -182,14 +163,14 @@ void patchField(const fs::path& file, int recno, const std::string& field, const
 
 // Sets the type byte of a field's descriptor.
 void retypeField(const fs::path& file, const std::string& field, char type) {
-    std::string b = slurp(file);
+    std::string b = fixture::read_file(file);
     std::string up = field;
     for (char& c : up) c = char(std::toupper((unsigned char)c));
     for (size_t d = 32; b[d] != '\x0D'; d += 32) {
         std::string name = b.substr(d, 11);
         if (name.substr(0, name.find('\0')) == up) {
             b[d + 11] = type;
-            spit(file, b);
+            fixture::write_file(file, b);
             return;
         }
     }
@@ -300,7 +281,7 @@ TEST_F(DamagedSet, usageFieldOfAForeignTypeIsRefusedNamingTheTable) {
         for (int r = 1; r <= t->recCount(); ++r) t->setNum(r, "usage", 777);
     }
     retypeField(file, "usage", 'X');
-    const std::string before = slurp(file);
+    const std::string before = fixture::read_file(file);
     try {
         run();
         ADD_FAILURE() << "the run went on without a word";
@@ -309,7 +290,7 @@ TEST_F(DamagedSet, usageFieldOfAForeignTypeIsRefusedNamingTheTable) {
         EXPECT_NE(e.reason().find("usage"), std::string::npos) << e.what();
     }
     wa.closeAll();
-    EXPECT_EQ(slurp(file), before);
+    EXPECT_EQ(fixture::read_file(file), before);
     EXPECT_NO_THROW(Table::open(file));
 }
 

@@ -5,7 +5,9 @@
 #include "core/appstate.h"
 #include "datasets/dbf.h"
 #include "datasets/workareas.h"
+#include "fixture/files.h"
 #include "fixture/sampleset.h"
+#include "fixture/samplestate.h"
 #include "fixture/smalldisk.h"
 #include "reports/stmt_run.h"
 #include "reports/wf_run.h"
@@ -20,11 +22,6 @@ namespace {
 using namespace tavo;
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class FullDiskRun : public ::testing::Test {
 protected:
     fixture::SmallDisk disk{4 * 1024 * 1024};
@@ -38,14 +35,8 @@ protected:
         fixture::install_sample(base);
         in = base / "input_data" / "sample";
         bud = base / "bud_data" / "sample";
-        st.base_path = base;
-        st.work_path = base / "work_data";
-        st.file_path = base / "reports";
+        fixture::use_sample(st, base);
         fs::create_directories(st.file_path);
-        st.input_set_name = in.string() + "/";
-        st.budget_set_name = bud.string() + "/";
-        st.input_sub_dir = "sample";
-        st.budget_sub_dir = "sample";
         auto a = Table::open(bud / "abud.dbf");
         for (int rec = 1; rec <= a->recCount(); ++rec) a->setStr(rec, "budnum", rec == 1 ? "1" : "0");
     }
@@ -85,7 +76,7 @@ TEST_F(FullDiskRun, spreadsheetSummaryKeepsTheOldWorkbook) {
     BudBuild b = bud_build(st, wa, [] { return std::optional<std::string>("sum"); });
     ASSERT_TRUE(b.xls);
     wa.closeAll();
-    const std::string old = slurp(st.file_path / "sum.xls");
+    const std::string old = fixture::read_file(st.file_path / "sum.xls");
     ASSERT_FALSE(old.empty());
     ASSERT_GT(disk.fill(), 0u);
     try {
@@ -95,7 +86,7 @@ TEST_F(FullDiskRun, spreadsheetSummaryKeepsTheOldWorkbook) {
     } catch (const DbfError& e) {
         EXPECT_NE(e.reason().find("No space left on device"), std::string::npos) << e.what();
     }
-    EXPECT_EQ(slurp(st.file_path / "sum.xls"), old);
+    EXPECT_EQ(fixture::read_file(st.file_path / "sum.xls"), old);
     everyTableOpens();
 }
 

@@ -6,7 +6,10 @@
 #include "core/appstate.h"
 #include "datasets/dbf.h"
 #include "datasets/workareas.h"
+#include "fixture/files.h"
+#include "fixture/killpoints.h"
 #include "fixture/sampleset.h"
+#include "fixture/samplestate.h"
 #include "fixture/tempdir.h"
 #include "reports/stmt_run.h"
 
@@ -30,11 +33,6 @@ namespace {
 using namespace tavo;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // One input table as the test compares it: each record's own fields (the
 // flag and every field but usage) and its usage figure.
@@ -68,13 +66,7 @@ protected:
         fixture::install_sample(base);
         in = base / "input_data" / "sample";
         bud = base / "bud_data" / "sample";
-        st.base_path = base;
-        st.work_path = base / "work_data";
-        st.file_path = base / "reports";
-        st.input_set_name = in.string() + "/";
-        st.budget_set_name = bud.string() + "/";
-        st.input_sub_dir = "sample";
-        st.budget_sub_dir = "sample";
+        fixture::use_sample(st, base);
         auto a = Table::open(bud / "abud.dbf");
         for (int rec = 1; rec <= a->recCount(); ++rec) a->setStr(rec, "budnum", rec <= 3 ? "1" : "0");
         auto w = Table::open(st.work_path / "whichtab.dbf");
@@ -96,11 +88,7 @@ protected:
         for (const auto& e : fs::directory_iterator(in)) out[e.path().filename().string()] = rowsOf(e.path());
         return out;
     }
-    std::map<fs::path, std::string> files(const fs::path& folder) const {
-        std::map<fs::path, std::string> out;
-        for (const auto& e : fs::directory_iterator(folder)) out[e.path()] = slurp(e.path());
-        return out;
-    }
+    std::map<fs::path, std::string> files(const fs::path& folder) const { return fixture::folder_bytes({folder}); }
     void run() {
         WorkAreas wa;
         open_all(st, wa);
@@ -109,20 +97,7 @@ protected:
     // Forks a run and kills it after `delay`; true when it was killed
     // before it ended.
     bool killAfter(std::chrono::microseconds delay) {
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            try {
-                run();
-            } catch (...) {
-                ::_exit(2);
-            }
-            ::_exit(0);
-        }
-        ::usleep(static_cast<useconds_t>(delay.count()));
-        ::kill(pid, SIGKILL);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        return WIFSIGNALED(status);
+        return fixture::kill_during([this] { run(); }, delay);
     }
 };
 

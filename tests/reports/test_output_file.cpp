@@ -5,8 +5,10 @@
 #include "reports/xls_writer.h"
 
 #include "datasets/dbf.h"
+#include "fixture/files.h"
 #include "fixture/smalldisk.h"
 #include "fixture/tempdir.h"
+#include "fixture/writefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -22,16 +24,6 @@ namespace {
 using namespace tavo;
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void spit(const fs::path& p, const std::string& b) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << b;
-}
-
 std::vector<std::string> names_in(const fs::path& folder) {
     std::vector<std::string> out;
     for (const auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename().string());
@@ -46,13 +38,6 @@ std::string report_of(int n, char mark) {
     return s;
 }
 
-struct FailingWrites {
-    explicit FailingWrites(int err) {
-        Table::writeFaultHook() = [err](const fs::path&) { return err; };
-    }
-    ~FailingWrites() { Table::writeFaultHook() = nullptr; }
-};
-
 struct WriteFault {
     const char* what;
     int err;
@@ -64,8 +49,8 @@ TEST_P(FailedReportWrite, keepsTheOldReportByteForByteAndSaysWhy) {
     fixture::TempDir dir;
     const fs::path file = dir / "corn.txt";
     const std::string old = report_of(120, 'o');
-    spit(file, old);
-    FailingWrites fault(GetParam().err);
+    fixture::write_file(file, old);
+    fixture::FailingWrites fault(1, GetParam().err);
     try {
         save_output_file(file, report_of(200, 'n'));
         FAIL() << "the write claimed success";
@@ -74,13 +59,13 @@ TEST_P(FailedReportWrite, keepsTheOldReportByteForByteAndSaysWhy) {
         EXPECT_EQ(e.reason(), std::strerror(GetParam().err));
         EXPECT_NE(std::string(e.what()).find("corn.txt"), std::string::npos);
     }
-    EXPECT_EQ(slurp(file), old);
+    EXPECT_EQ(fixture::read_file(file), old);
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"corn.txt"}); // no temporary left
 }
 
 TEST_P(FailedReportWrite, leavesNoFileUnderANewName) {
     fixture::TempDir dir;
-    FailingWrites fault(GetParam().err);
+    fixture::FailingWrites fault(1, GetParam().err);
     EXPECT_THROW(save_output_file(dir / "new.txt", report_of(3, 'n')), DbfError);
     EXPECT_TRUE(names_in(dir.path()).empty());
 }
@@ -98,11 +83,11 @@ INSTANTIATE_TEST_SUITE_P(Faults, FailedReportWrite,
 TEST(ReportFile, replacesTheOldReportAndKeepsItsPermissions) {
     fixture::TempDir dir;
     const fs::path file = dir / "corn.txt";
-    spit(file, report_of(300, 'o'));
+    fixture::write_file(file, report_of(300, 'o'));
     ::chmod(file.c_str(), 0600);
     const std::string text = report_of(4, 'n');
     save_output_file(file, text);
-    EXPECT_EQ(slurp(file), text);
+    EXPECT_EQ(fixture::read_file(file), text);
     struct stat st {};
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -112,11 +97,11 @@ TEST(ReportFile, replacesTheOldReportAndKeepsItsPermissions) {
 TEST(ReportFile, aTemporaryLeftByAKilledWriteIsNotFollowed) {
     fixture::TempDir dir;
     fs::create_directories(dir / "reports");
-    spit(dir / "outside.txt", "keep me");
+    fixture::write_file(dir / "outside.txt", "keep me");
     fs::create_symlink(dir / "outside.txt", dir / "reports" / ".corn.txt.part");
     save_output_file(dir / "reports" / "corn.txt", "new");
-    EXPECT_EQ(slurp(dir / "outside.txt"), "keep me");
-    EXPECT_EQ(slurp(dir / "reports" / "corn.txt"), "new");
+    EXPECT_EQ(fixture::read_file(dir / "outside.txt"), "keep me");
+    EXPECT_EQ(fixture::read_file(dir / "reports" / "corn.txt"), "new");
     EXPECT_EQ(names_in(dir / "reports"), std::vector<std::string>{"corn.txt"});
 }
 
@@ -137,7 +122,7 @@ TEST_P(PlantedName, isRefusedForTextAndSpreadsheetAndNothingOutsideChanges) {
         fs::create_directories(reports);
         const fs::path outside = dir / "outside" / "precious.dat";
         fs::create_directories(outside.parent_path());
-        if (GetParam().targetExists) spit(outside, "precious bytes");
+        if (GetParam().targetExists) fixture::write_file(outside, "precious bytes");
         GetParam().plant(reports / name, outside);
         EXPECT_TRUE(unusable_output_name(reports / name));
         const auto before = names_in(reports);
@@ -155,7 +140,7 @@ TEST_P(PlantedName, isRefusedForTextAndSpreadsheetAndNothingOutsideChanges) {
             EXPECT_EQ(e.file(), reports / name);
             EXPECT_NE(e.reason().find("link or a folder"), std::string::npos) << e.reason();
         }
-        if (GetParam().targetExists) EXPECT_EQ(slurp(outside), "precious bytes");
+        if (GetParam().targetExists) EXPECT_EQ(fixture::read_file(outside), "precious bytes");
         else EXPECT_FALSE(fs::exists(outside));
         EXPECT_EQ(names_in(reports), before);
         EXPECT_TRUE(unusable_output_name(reports / name)); // left as it was
@@ -187,20 +172,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReportFile, theDeviceFileCopyDoesNotWriteThroughALeftLink) {
     fixture::TempDir dir;
-    spit(dir / "outside.txt", "keep me");
+    fixture::write_file(dir / "outside.txt", "keep me");
     fs::create_symlink(dir / "outside.txt", dir / (std::string(DeviceFile::tempfile_name) + ".part"));
     DeviceFile dev;
     dev.say(0, 0, "line");
     dev.writeTempfile(dir.path());
-    EXPECT_EQ(slurp(dir / "outside.txt"), "keep me");
-    EXPECT_EQ(slurp(dir / DeviceFile::tempfile_name), "line\n");
+    EXPECT_EQ(fixture::read_file(dir / "outside.txt"), "keep me");
+    EXPECT_EQ(fixture::read_file(dir / DeviceFile::tempfile_name), "line\n");
     EXPECT_FALSE(fs::is_symlink(dir / DeviceFile::tempfile_name));
 }
 
 TEST(ReportFile, aPlainFileOrNothingIsAUsableName) {
     fixture::TempDir dir;
     EXPECT_FALSE(unusable_output_name(dir / "none.txt"));
-    spit(dir / "old.txt", "x");
+    fixture::write_file(dir / "old.txt", "x");
     EXPECT_FALSE(unusable_output_name(dir / "old.txt"));
 }
 
@@ -210,24 +195,24 @@ TEST(ReportFileOnFullDisk, oldTextReportAndWorkbookStayWhole) {
     fixture::SmallDisk disk(64 * 1024);
     if (!disk.mounted()) GTEST_SKIP() << disk.why();
     const std::string old = report_of(120, 'o'); // 7,200 bytes or so
-    spit(disk / "corn.txt", old);
+    fixture::write_file(disk / "corn.txt", old);
     XlsSheet oldSheet;
     oldSheet.name = "tempfile";
     oldSheet.rows = {{XlsCell::txt("Name1"), XlsCell::txt("Total")}, {XlsCell::txt("corn"), XlsCell::num(360.9)}};
     write_xls(disk / "sum.xls", oldSheet);
-    const std::string oldXls = slurp(disk / "sum.xls");
+    const std::string oldXls = fixture::read_file(disk / "sum.xls");
     ASSERT_FALSE(oldXls.empty());
     ASSERT_GT(disk.fill(), 0u);
 
     EXPECT_THROW(save_output_file(disk / "corn.txt", report_of(150, 'n')), DbfError);
-    EXPECT_EQ(slurp(disk / "corn.txt"), old);
+    EXPECT_EQ(fixture::read_file(disk / "corn.txt"), old);
     EXPECT_THROW(save_output_file(disk / "fresh.txt", report_of(150, 'n')), DbfError);
     EXPECT_FALSE(fs::exists(disk / "fresh.txt"));
 
     XlsSheet big = oldSheet;
     for (int r = 0; r < 3000; ++r) big.rows.push_back({XlsCell::txt("row " + std::to_string(r)), XlsCell::num(r)});
     EXPECT_THROW(write_xls(disk / "sum.xls", big), DbfError);
-    EXPECT_EQ(slurp(disk / "sum.xls"), oldXls);
+    EXPECT_EQ(fixture::read_file(disk / "sum.xls"), oldXls);
     EXPECT_EQ(names_in(disk.path()), (std::vector<std::string>{"corn.txt", "filler", "sum.xls"}));
 
     // The device file copy in the work folder fails the same way.
@@ -239,7 +224,7 @@ TEST(ReportFileOnFullDisk, oldTextReportAndWorkbookStayWhole) {
     // With room again the same writes go through.
     disk.unfill();
     save_output_file(disk / "corn.txt", report_of(150, 'n'));
-    EXPECT_EQ(slurp(disk / "corn.txt"), report_of(150, 'n'));
+    EXPECT_EQ(fixture::read_file(disk / "corn.txt"), report_of(150, 'n'));
 }
 
 // A write-protected reports drive: the report and the workbook are refused
@@ -247,11 +232,11 @@ TEST(ReportFileOnFullDisk, oldTextReportAndWorkbookStayWhole) {
 TEST(ReportFileOnReadOnlyDrive, isRefusedAndTheOldFilesStay) {
     fixture::SmallDisk disk(256 * 1024);
     if (!disk.mounted()) GTEST_SKIP() << disk.why();
-    spit(disk / "corn.txt", "old report\n");
+    fixture::write_file(disk / "corn.txt", "old report\n");
     XlsSheet sheet;
     sheet.rows = {{XlsCell::txt("Name1"), XlsCell::num(2)}};
     write_xls(disk / "sum.xls", sheet);
-    const std::string oldXls = slurp(disk / "sum.xls");
+    const std::string oldXls = fixture::read_file(disk / "sum.xls");
     ASSERT_TRUE(disk.setReadOnly(true));
     try {
         save_output_file(disk / "corn.txt", "new report\n");
@@ -260,8 +245,8 @@ TEST(ReportFileOnReadOnlyDrive, isRefusedAndTheOldFilesStay) {
         EXPECT_EQ(e.reason(), std::strerror(EROFS));
     }
     EXPECT_THROW(write_xls(disk / "sum.xls", sheet), DbfError);
-    EXPECT_EQ(slurp(disk / "corn.txt"), "old report\n");
-    EXPECT_EQ(slurp(disk / "sum.xls"), oldXls);
+    EXPECT_EQ(fixture::read_file(disk / "corn.txt"), "old report\n");
+    EXPECT_EQ(fixture::read_file(disk / "sum.xls"), oldXls);
     disk.setReadOnly(false);
 }
 

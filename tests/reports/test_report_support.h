@@ -13,6 +13,7 @@
 #include "datasets/dbf.h"
 #include "datasets/workareas.h"
 #include "fixture/sampleset.h"
+#include "fixture/samplestate.h"
 #include "fixture/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -25,20 +26,7 @@
 
 namespace tavo::reptest {
 
-// Points the state at the sample installation written into `base`
-// (fixture::install_sample): its work and reports folders and its input set,
-// and with `budgets` its budget set.
-inline void use_sample(AppState& st, const std::filesystem::path& base, bool budgets) {
-    st.base_path = base;
-    st.work_path = base / "work_data";
-    st.file_path = base / "reports";
-    st.input_set_name = (base / "input_data" / "sample").string() + "/";
-    st.input_sub_dir = "sample";
-    if (budgets) {
-        st.budget_set_name = (base / "bud_data" / "sample").string() + "/";
-        st.budget_sub_dir = "sample";
-    }
-}
+using fixture::use_sample;
 
 // A fresh sample installation in a temporary folder, with the state and the
 // work areas of one test. useSample (from SetUp) writes it and points the

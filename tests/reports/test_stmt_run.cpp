@@ -8,6 +8,7 @@
 #include "datasets/numtext.h"
 #include "datasets/workareas.h"
 #include "fixture/sampleset.h"
+#include "fixture/samplestate.h"
 #include "fixture/tempdir.h"
 #include "generator/errcheck.h"
 #include "reports/reportlines.h"
@@ -32,13 +33,7 @@ protected:
     void SetUp() override {
         base = dir / "tavo60";
         fixture::install_sample(base);
-        st.base_path = base;
-        st.work_path = base / "work_data";
-        st.file_path = base / "reports";
-        st.input_set_name = (base / "input_data" / "sample").string() + "/";
-        st.budget_set_name = (base / "bud_data" / "sample").string() + "/";
-        st.input_sub_dir = "sample";
-        st.budget_sub_dir = "sample";
+        fixture::use_sample(st, base);
         // Budgets 4 to 9: copies of budget 1's title without rows.
         auto a = bud("abud");
         for (int k = 4; k <= 9; ++k) {

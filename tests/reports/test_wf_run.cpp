@@ -7,6 +7,7 @@
 #include "datasets/dbf.h"
 #include "datasets/numtext.h"
 #include "datasets/workareas.h"
+#include "fixture/files.h"
 #include "fixture/sampleset.h"
 #include "fixture/tempdir.h"
 #include "generator/costhour.h"
@@ -372,8 +373,7 @@ TEST_F(WfRun, ATableThatCannotBeWrittenLeavesEveryUsageAsItWas) {
     open_all(st, wa); // the layouts are current: nothing to widen
     std::map<std::string, std::string> before;
     auto bytes = [&](const char* n) {
-        std::ifstream in(base / "input_data" / "sample" / (std::string(n) + ".dbf"), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
+        return fixture::read_file(base / "input_data" / "sample" / (std::string(n) + ".dbf"));
     };
     for (const char* n : names) before[n] = bytes(n);
     // Every write of labor's usage fails, whether to the table or to the

@@ -3,6 +3,7 @@
 #include "app/common/msgbox.h"
 #include "fixture/tempdir.h"
 #include "support/model_check.h"
+#include "support/msg_hook_guard.h"
 
 #include <QColor>
 #include <QSignalSpy>
@@ -17,16 +18,7 @@ namespace tavo {
 namespace {
 
 // Every message box is answered OK and kept in hook.shown.
-struct Messages {
-    MsgHook hook;
-    Messages() {
-        hook.answer = [](const MsgRequest&) { return MsgAnswer::Ok; };
-        setMsgHook(&hook);
-    }
-    ~Messages() { setMsgHook(nullptr); }
-    Messages(const Messages&) = delete;
-    Messages& operator=(const Messages&) = delete;
-};
+using Messages = testsupport::MsgHookGuard;
 
 // A table of one field of each type the grids edit, three records:
 //   1  Corn    5.5  1.00  01/02/20  T

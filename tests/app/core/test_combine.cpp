@@ -7,7 +7,9 @@
 #include "datasets/numtext.h"
 #include "datasets/install.h"
 #include "datasets/replaceset.h"
+#include "fixture/files.h"
 #include "fixture/tempdir.h"
+#include "start_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +21,6 @@ using namespace tavo;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::vector<std::string> listing(const fs::path& dir) {
     std::vector<std::string> names;
@@ -44,11 +41,7 @@ struct Link {
 class Combine : public ::testing::Test {
 protected:
     void SetUp() override {
-        fs::create_directories(tmp / "home");
-        DriveMap drives;
-        drives.home = tmp / "home";
-        drives.mnt = tmp / "mnt";
-        tavow_start(st, drives);
+        apptest::start_under(st, tmp.path());
     }
     fs::path tree() const { return tmp / "home/tavo60/bud_data"; }
 
@@ -91,7 +84,7 @@ protected:
     std::map<std::string, std::string> snapshot(const fs::path& f) {
         std::map<std::string, std::string> m;
         for (auto& e : fs::directory_iterator(f))
-            m[e.path().filename().string()] = bytes(e.path());
+            m[e.path().filename().string()] = fixture::read_file(e.path());
         return m;
     }
 
@@ -222,7 +215,7 @@ TEST_F(Combine, AnotherExistingSetHasItsTablesReplacedAndOtherFilesKept) {
     combine_sets(combine_plan(tree(), "a", "b", "other"));
     EXPECT_EQ(column(o, "abud", "title1")[0].substr(0, 2), "A1");
     EXPECT_EQ(column(o, "abud", "budid"), (Keys{"   1", "   2"}));
-    EXPECT_EQ(bytes(o / "notes.txt"), "keep");
+    EXPECT_EQ(fixture::read_file(o / "notes.txt"), "keep");
 }
 
 TEST_F(Combine, AFailureChangesNoSet) {

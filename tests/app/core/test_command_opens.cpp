@@ -6,6 +6,7 @@
 #include "datasets/replaceset.h"
 #include "datasets/schema.h"
 #include "datasets/workareas_fixture.h"
+#include "fixture/killpoints.h"
 
 #include <gtest/gtest.h>
 
@@ -34,11 +35,7 @@ TEST(Openers, ACrashedReplacementOfTheSetIsUndoneBeforeItsTablesAreRead) {
     pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        int n = 0;
-        replace_rename_hook() = [&n](const fs::path&, const fs::path&) {
-            if (++n == 2) ::_exit(7);
-            return 0;
-        };
+        fixture::exit_at_rename(2, 7);
         replace_together(pairs);
         ::_exit(0);
     }

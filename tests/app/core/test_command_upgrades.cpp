@@ -102,7 +102,7 @@ TEST(UpgradeU4, AFailedFillLeavesTheOldLayoutForTheNextOpen) {
     cats.fields = {{"NAME", 'C', 20}};
     cats.records = {" Seed                ", "*Fertilizer          ",
                     std::string(" Chemicals\xE4         ")};
-    dbftest::writeFile(s.in / "opincats.dbf", dbftest::bytes(cats));
+    fixture::write_file(s.in / "opincats.dbf", dbftest::bytes(cats));
     try {
         open_for_command(s.st, s.wa, CommandId::OperatingInputs);
         FAIL() << "no error";

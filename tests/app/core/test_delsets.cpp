@@ -3,7 +3,9 @@
 #include "app/core/delsets.h"
 
 #include "app/core/startup.h"
+#include "fixture/files.h"
 #include "fixture/tempdir.h"
+#include "start_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,20 +19,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class DelSets : public ::testing::Test {
 protected:
     void SetUp() override {
-        fs::create_directories(tmp / "home");
-        fs::create_directories(tmp / "mnt");
-        DriveMap drives;
-        drives.home = tmp / "home";
-        drives.mnt = tmp / "mnt";
-        tavow_start(st, drives);
+        apptest::start_under(st, tmp.path());
     }
     fs::path tree() const { return tmp / "home/tavo60/input_data"; }
     fs::path trash() const { return tmp / "home/.local/share/Trash"; }
@@ -77,8 +69,8 @@ TEST_F(DelSets, MoveToTrashKeepsTheFolderWithItsInfo) {
     const fs::path dest = move_to_trash(f, trash());
     EXPECT_FALSE(fs::exists(f));
     EXPECT_EQ(dest, trash() / "files/farm1");
-    EXPECT_EQ(bytes(dest / "param.dbf"), "param of farm1");
-    const std::string info = bytes(trash() / "info/farm1.trashinfo");
+    EXPECT_EQ(fixture::read_file(dest / "param.dbf"), "param of farm1");
+    const std::string info = fixture::read_file(trash() / "info/farm1.trashinfo");
     EXPECT_EQ(info.rfind("[Trash Info]\nPath=" + f.string() + "\nDeletionDate=", 0), 0u) << info;
     // DeletionDate=YYYY-MM-DDThh:mm:ss
     const size_t at = info.find("DeletionDate=") + 13;
@@ -90,13 +82,13 @@ TEST_F(DelSets, MoveToTrashKeepsTheFolderWithItsInfo) {
     makeSet("farm1");
     EXPECT_EQ(move_to_trash(f, trash()), trash() / "files/farm1.2");
     EXPECT_TRUE(fs::exists(trash() / "info/farm1.2.trashinfo"));
-    EXPECT_EQ(bytes(trash() / "files/farm1/param.dbf"), "param of farm1");
+    EXPECT_EQ(fixture::read_file(trash() / "files/farm1/param.dbf"), "param of farm1");
 }
 
 TEST_F(DelSets, PathIsPercentEncoded) {
     const fs::path f = makeSet("a%b");
     move_to_trash(f, trash());
-    const std::string info = bytes(trash() / "info/a%b.trashinfo");
+    const std::string info = fixture::read_file(trash() / "info/a%b.trashinfo");
     EXPECT_NE(info.find("Path=" + tree().string() + "/a%25b\n"), std::string::npos) << info;
 }
 
@@ -105,8 +97,8 @@ TEST_F(DelSets, ATrashThatCannotBeMadeRemovesNothing) {
     fs::create_directories(trash().parent_path());
     std::ofstream(trash()) << "a file where the trash folder should be";
     EXPECT_THROW(move_to_trash(f, trash()), DbfError);
-    EXPECT_EQ(bytes(f / "param.dbf"), "param of farm1");
-    EXPECT_EQ(bytes(f / "labor.dbf"), "labor of farm1");
+    EXPECT_EQ(fixture::read_file(f / "param.dbf"), "param of farm1");
+    EXPECT_EQ(fixture::read_file(f / "labor.dbf"), "labor of farm1");
 }
 
 TEST_F(DelSets, DeleteSetsMovesEachChosenSetAndRefusesOtherNames) {
@@ -138,8 +130,8 @@ TEST_F(DelSets, ATrashOnAnotherFileSystemGetsACopyAndTheFolderGoes) {
     std::ofstream(f / "sub/x.txt") << "deep";
     const fs::path dest = move_to_trash(f, other);
     EXPECT_FALSE(fs::exists(f));
-    EXPECT_EQ(bytes(dest / "param.dbf"), "param of farm1");
-    EXPECT_EQ(bytes(dest / "sub/x.txt"), "deep");
+    EXPECT_EQ(fixture::read_file(dest / "param.dbf"), "param of farm1");
+    EXPECT_EQ(fixture::read_file(dest / "sub/x.txt"), "deep");
     EXPECT_TRUE(fs::exists(other / "info/farm1.trashinfo"));
     fs::remove_all(other);
 }

@@ -4,7 +4,9 @@
 #include "app/core/setops.h"
 #include "app/core/startup.h"
 #include "datasets/dbf.h"
+#include "fixture/files.h"
 #include "fixture/smalldisk.h"
+#include "start_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,16 +19,11 @@ namespace {
 using namespace tavo;
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Every file under a folder with its bytes.
 std::map<fs::path, std::string> tree(const fs::path& dir) {
     std::map<fs::path, std::string> out;
     for (const auto& e : fs::recursive_directory_iterator(dir))
-        out[fs::relative(e.path(), dir)] = e.is_regular_file() ? slurp(e.path()) : "<folder>";
+        out[fs::relative(e.path(), dir)] = e.is_regular_file() ? fixture::read_file(e.path()) : "<folder>";
     return out;
 }
 
@@ -39,11 +36,7 @@ protected:
 
     void SetUp() override {
         if (!disk.mounted()) GTEST_SKIP() << disk.why();
-        fs::create_directories(disk / "home");
-        fs::create_directories(disk / "mnt");
-        drives.home = disk / "home";
-        drives.mnt = disk / "mnt";
-        tavow_start(st, drives);
+        drives = apptest::start_under(st, disk.path());
         create_set(st, SetKind::Input, "farm1");
         create_set(st, SetKind::Budget, "crops");
         farm1 = disk / "home/tavo60/input_data/farm1";
@@ -116,10 +109,10 @@ TEST_F(FullDataDrive, editsThatNeedRoomAreRefusedAndTheTableStays) {
     }
     ASSERT_TRUE(refused);
     // A rewrite (new column) needs a whole copy: refused, table whole.
-    const std::string grown = slurp(file);
+    const std::string grown = fixture::read_file(file);
     const int grownRows = labor->recCount();
     EXPECT_THROW(labor->addFields({{"extra", 'C', 200, 0}}), DbfError);
-    EXPECT_EQ(slurp(file), grown);
+    EXPECT_EQ(fixture::read_file(file), grown);
     EXPECT_EQ(labor->recCount(), grownRows);
     labor.reset();
     auto again = Table::open(file);

@@ -8,8 +8,10 @@
 #include "datasets/numtext.h"
 #include "datasets/replaceset.h"
 #include "datasets/schema.h"
+#include "fixture/files.h"
 #include "fixture/sampleset.h"
 #include "fixture/tempdir.h"
+#include "start_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -96,11 +98,7 @@ std::vector<std::string> names(const std::vector<FieldDef>& f) {
 class Import5 : public ::testing::Test {
 protected:
     void SetUp() override {
-        fs::create_directories(tmp / "home");
-        DriveMap drives;
-        drives.home = tmp / "home";
-        drives.mnt = tmp / "mnt";
-        tavow_start(st, drives);
+        apptest::start_under(st, tmp.path());
         errtrap1 = [this](const std::string& f, const std::string& why) {
             errors.push_back(f);
             reasons.push_back(why);
@@ -433,26 +431,19 @@ TEST_F(Import5, OperatingInputsGetTheNameCopyOfTheirCategory) {
     EXPECT_EQ(in->str(1, "catnum"), "2");
 }
 
-namespace {
-std::string bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-} // namespace
-
 TEST_F(Import5, AFailedSecondRenameLeavesTheSetAsItWas) {
     oldInputSet("old5");
     const fs::path ex = inTree() / "ex";
     fs::create_directories(ex);
     make(ex / "tractors.dbf", schema_of("tractors").fields, {{{"name", "Mine"}}});
     make(ex / "selfpros.dbf", schema_of("selfpros").fields, {{{"name", "Mine too"}}});
-    const std::string tractors = bytes(ex / "tractors.dbf"), selfpros = bytes(ex / "selfpros.dbf");
+    const std::string tractors = fixture::read_file(ex / "tractors.dbf"), selfpros = fixture::read_file(ex / "selfpros.dbf");
     int calls = 0;
     replace_rename_hook() = [&calls](const fs::path&, const fs::path&) { return ++calls == 2 ? ENOSPC : 0; };
     EXPECT_THROW(import_set(st, SetKind::Input, "old5", "ex", errtrap1), DbfError);
     EXPECT_EQ(calls, 2);
-    EXPECT_EQ(bytes(ex / "tractors.dbf"), tractors);
-    EXPECT_EQ(bytes(ex / "selfpros.dbf"), selfpros);
+    EXPECT_EQ(fixture::read_file(ex / "tractors.dbf"), tractors);
+    EXPECT_EQ(fixture::read_file(ex / "selfpros.dbf"), selfpros);
     std::vector<std::string> files;
     for (auto& e : fs::directory_iterator(ex)) files.push_back(e.path().filename().string());
     std::sort(files.begin(), files.end());

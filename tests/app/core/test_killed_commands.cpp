@@ -10,6 +10,7 @@
 #include "fixture/killpoints.h"
 #include "fixture/sampleset.h"
 #include "fixture/tempdir.h"
+#include "start_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -26,11 +27,7 @@ namespace {
 class KilledCommands : public ::testing::Test {
 protected:
     void SetUp() override {
-        fs::create_directories(tmp / "home");
-        fs::create_directories(tmp / "mnt");
-        drives.home = tmp / "home";
-        drives.mnt = tmp / "mnt";
-        tavow_start(st, drives);
+        drives = apptest::start_under(st, tmp.path());
         fixture::write_sample_input_set(inTree() / "farm1");
         fixture::write_sample_budget_set(budTree() / "farm1");
         fixture::write_sample_budget_set(budTree() / "farm2");

@@ -5,7 +5,9 @@
 #include "datasets/workareas.h"
 
 #include "core/appstate.h"
+#include "fixture/files.h"
 #include "fixture/sampleset.h"
+#include "fixture/samplestate.h"
 #include "fixture/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -19,16 +21,6 @@ namespace {
 
 using namespace tavo;
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void spit(const fs::path& p, const std::string& b) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << b;
-}
 
 unsigned get16(const std::string& b, size_t at) {
     return unsigned((unsigned char)b[at]) | (unsigned((unsigned char)b[at + 1]) << 8);
@@ -61,13 +53,13 @@ struct Damage {
 };
 
 void edit(const fs::path& f, void (*change)(std::string&)) {
-    std::string b = slurp(f);
+    std::string b = fixture::read_file(f);
     change(b);
-    spit(f, b);
+    fixture::write_file(f, b);
 }
 
 const Damage damages[] = {
-    {"empty file", [](const fs::path& f) { spit(f, ""); }, "the table is damaged"},
+    {"empty file", [](const fs::path& f) { fixture::write_file(f, ""); }, "the table is damaged"},
     {"cut in the header", [](const fs::path& f) { edit(f, [](std::string& b) { b.resize(40); }); }, "the table is damaged"},
     {"cut in the records",
      [](const fs::path& f) {
@@ -85,7 +77,7 @@ const Damage damages[] = {
      [](const fs::path& f) { edit(f, [](std::string& b) { put32(b, 4, get32(b, 4) + 3); }); }, "the table is damaged"},
     {"record length wrong",
      [](const fs::path& f) { edit(f, [](std::string& b) { put16(b, 10, get16(b, 10) + 1); }); }, "the table is damaged"},
-    {"not a table", [](const fs::path& f) { spit(f, "name,price\nplow,12.50\n" + std::string(100, 'x')); }, "not a DBF table"},
+    {"not a table", [](const fs::path& f) { fixture::write_file(f, "name,price\nplow,12.50\n" + std::string(100, 'x')); }, "not a DBF table"},
     {"a folder",
      [](const fs::path& f) {
          fs::remove(f);
@@ -105,21 +97,9 @@ protected:
         fixture::install_sample(base);
         in = base / "input_data" / "sample";
         bud = base / "bud_data" / "sample";
-        st.base_path = base;
-        st.work_path = base / "work_data";
-        st.file_path = base / "reports";
-        st.input_set_name = in.string() + "/";
-        st.budget_set_name = bud.string() + "/";
-        st.input_sub_dir = "sample";
-        st.budget_sub_dir = "sample";
+        fixture::use_sample(st, base);
     }
-    std::map<fs::path, std::string> sets() const {
-        std::map<fs::path, std::string> out;
-        for (const fs::path& folder : {in, bud})
-            for (const auto& e : fs::directory_iterator(folder))
-                out[e.path()] = fs::is_regular_file(e.path()) ? slurp(e.path()) : "<folder>";
-        return out;
-    }
+    std::map<fs::path, std::string> sets() const { return fixture::folder_bytes({in, bud}); }
     // The set tables each command opens, from a run over the sound set.
     std::map<CommandId, std::set<fs::path>> opened() {
         std::map<CommandId, std::set<fs::path>> out;
@@ -162,7 +142,7 @@ TEST_P(OpenDamaged, everyCommandUsingTheTableRefusesItNamingIt) {
         // Put the table back for the next one.
         std::error_code ec;
         fs::remove_all(file, ec);
-        spit(file, bytes);
+        fixture::write_file(file, bytes);
     }
     EXPECT_GT(refused, 50);
 }

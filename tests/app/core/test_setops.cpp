@@ -5,7 +5,9 @@
 #include "app/core/startup.h"
 #include "datasets/dbf.h"
 #include "datasets/replaceset.h"
+#include "fixture/files.h"
 #include "fixture/tempdir.h"
+#include "start_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +23,6 @@ using namespace tavo;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 ino_t inode(const fs::path& p) {
     struct stat s {};
@@ -44,11 +41,7 @@ std::vector<std::string> listing(const fs::path& dir) {
 class SetOps : public ::testing::Test {
 protected:
     void SetUp() override {
-        fs::create_directories(tmp / "home");
-        fs::create_directories(tmp / "mnt");
-        drives.home = tmp / "home";
-        drives.mnt = tmp / "mnt";
-        tavow_start(st, drives);
+        drives = apptest::start_under(st, tmp.path());
     }
     fs::path inputTree() const { return tmp / "home/tavo60/input_data"; }
     fs::path budTree() const { return tmp / "home/tavo60/bud_data"; }
@@ -92,7 +85,7 @@ TEST_F(SetOps, CreateNewCopiesEveryTemplateAndOpensTheSet) {
     create_set(st, SetKind::Input, "farm1");
     const fs::path folder = inputTree() / "farm1";
     for (const auto& t : create_order(SetKind::Input))
-        EXPECT_EQ(bytes(folder / (t + ".dbf")), bytes(templates() / ("blank_" + t + ".dbf"))) << t;
+        EXPECT_EQ(fixture::read_file(folder / (t + ".dbf")), fixture::read_file(templates() / ("blank_" + t + ".dbf"))) << t;
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 11);
     EXPECT_EQ(st.input_sub_dir, "farm1");
     EXPECT_EQ(st.input_set_name, folder.string() + "/");
@@ -101,8 +94,8 @@ TEST_F(SetOps, CreateNewCopiesEveryTemplateAndOpensTheSet) {
     create_set(st, SetKind::Budget, "farm1");
     const fs::path bfolder = budTree() / "farm1";
     for (const auto& t : {"abud", "bbud", "cbud", "dbud", "ebud"})
-        EXPECT_EQ(bytes(bfolder / (std::string(t) + ".dbf")),
-                  bytes(templates() / ("blank_" + std::string(t) + ".dbf")));
+        EXPECT_EQ(fixture::read_file(bfolder / (std::string(t) + ".dbf")),
+                  fixture::read_file(templates() / ("blank_" + std::string(t) + ".dbf")));
     EXPECT_EQ(st.budget_set_name, bfolder.string() + "/");
     EXPECT_EQ(st.budget_sub_dir, "farm1");
 }
@@ -117,8 +110,8 @@ TEST_F(SetOps, CreateNewOverAnExistingSetEmptiesItsTablesAndKeepsOtherFiles) {
     }
     std::ofstream(folder / "notes.txt") << "keep me";
     create_set(st, SetKind::Budget, "crops");
-    EXPECT_EQ(bytes(folder / "abud.dbf"), bytes(templates() / "blank_abud.dbf"));
-    EXPECT_EQ(bytes(folder / "notes.txt"), "keep me");
+    EXPECT_EQ(fixture::read_file(folder / "abud.dbf"), fixture::read_file(templates() / "blank_abud.dbf"));
+    EXPECT_EQ(fixture::read_file(folder / "notes.txt"), "keep me");
     // No temporary file is left behind.
     for (auto& e : fs::directory_iterator(folder))
         EXPECT_EQ(e.path().filename().string().find(".part"), std::string::npos);
@@ -144,10 +137,10 @@ TEST_F(SetOps, MissingTemplateOverAnExistingSetReplacesNone) {
     auto labor = Table::open(folder / "labor.dbf");
     labor->appendBlank();
     labor.reset();
-    const std::string laborBefore = bytes(folder / "labor.dbf");
+    const std::string laborBefore = fixture::read_file(folder / "labor.dbf");
     fs::remove(templates() / "blank_residual.dbf"); // the last one copied
     EXPECT_THROW(create_set(st, SetKind::Input, "farm1"), DbfError);
-    EXPECT_EQ(bytes(folder / "labor.dbf"), laborBefore);
+    EXPECT_EQ(fixture::read_file(folder / "labor.dbf"), laborBefore);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 11);
 }
 
@@ -160,7 +153,7 @@ TEST_F(SetOps, SaveAsGivesIdenticalTableFilesAndKeepsTheSetName) {
     }
     EXPECT_TRUE(save_set_as(st, SetKind::Input, "c:\\", "farm2"));
     for (const auto& t : saveas_order(SetKind::Input))
-        EXPECT_EQ(bytes(inputTree() / "farm2" / (t + ".dbf")), bytes(inputTree() / "farm1" / (t + ".dbf")))
+        EXPECT_EQ(fixture::read_file(inputTree() / "farm2" / (t + ".dbf")), fixture::read_file(inputTree() / "farm1" / (t + ".dbf")))
             << t;
     EXPECT_EQ(st.input_set_name, (inputTree() / "farm2").string() + "/");
     EXPECT_EQ(st.input_sub_dir, "farm1");
@@ -172,7 +165,7 @@ TEST_F(SetOps, SaveAsToAnotherDriveMakesItsTree) {
     st.alt_data_drive = "E";
     EXPECT_TRUE(save_set_as(st, SetKind::Budget, "e:\\", "crops"));
     const fs::path target = tmp / "mnt/e/tavo60/bud_data/crops";
-    EXPECT_EQ(bytes(target / "ebud.dbf"), bytes(budTree() / "crops/ebud.dbf"));
+    EXPECT_EQ(fixture::read_file(target / "ebud.dbf"), fixture::read_file(budTree() / "crops/ebud.dbf"));
     EXPECT_EQ(st.budget_set_name, target.string() + "/");
 }
 
@@ -213,10 +206,10 @@ TEST_F(SetOps, SaveAsCopyFailureLeavesTargetAndStateUnchanged) {
         auto t = Table::open(inputTree() / "farm3/tractors.dbf");
         t->appendBlank();
     }
-    const std::string tractors = bytes(inputTree() / "farm3/tractors.dbf");
+    const std::string tractors = fixture::read_file(inputTree() / "farm3/tractors.dbf");
     st.input_set_name = before.input_set_name;
     EXPECT_THROW(save_set_as(st, SetKind::Input, "c:\\", "farm3"), DbfError);
-    EXPECT_EQ(bytes(inputTree() / "farm3/tractors.dbf"), tractors);
+    EXPECT_EQ(fixture::read_file(inputTree() / "farm3/tractors.dbf"), tractors);
     EXPECT_EQ(listing(inputTree() / "farm3").size(), 11u);
 }
 
@@ -316,7 +309,7 @@ TEST_F(SetOps, AFailedSecondRenameLeavesTheTargetAsItWas) {
     }
     std::map<std::string, std::string> before;
     for (auto& e : fs::directory_iterator(inputTree() / "farm3"))
-        before[e.path().filename().string()] = bytes(e.path());
+        before[e.path().filename().string()] = fixture::read_file(e.path());
     st.input_set_name = (inputTree() / "farm1").string() + "/";
     int calls = 0;
     replace_rename_hook() = [&calls](const fs::path&, const fs::path&) { return ++calls == 2 ? ENOSPC : 0; };
@@ -335,7 +328,7 @@ TEST_F(SetOps, AFailedSecondRenameLeavesTheTargetAsItWas) {
         EXPECT_EQ(calls, 2);
         std::map<std::string, std::string> now;
         for (auto& e : fs::directory_iterator(inputTree() / "farm3"))
-            now[e.path().filename().string()] = bytes(e.path());
+            now[e.path().filename().string()] = fixture::read_file(e.path());
         EXPECT_EQ(now, before);
     }
     // A new set is not made at all.

@@ -3,6 +3,7 @@
 #include "app/core/setops.h"
 #include "datasets/dbf.h"
 #include "fixture/tempdir.h"
+#include "fixture/writefaults.h"
 #include "datasets/test_dbf_bytes.h"
 
 #include <gtest/gtest.h>
@@ -17,14 +18,7 @@ using tavo::fixture::TempDir;
 namespace {
 
 // Fails the n-th write (counting from 1) and every later one with ENOSPC.
-struct FullDiskAt {
-    explicit FullDiskAt(int n)
-    {
-        Table::writeFaultHook() = [this, n](const fs::path&) { return ++calls >= n ? ENOSPC : 0; };
-    }
-    ~FullDiskAt() { Table::writeFaultHook() = nullptr; }
-    int calls = 0;
-};
+using FullDiskAt = fixture::FailingWrites;
 
 } // namespace
 
@@ -45,7 +39,7 @@ TEST(CopyFileWhole, setCopyOnAFullDiskLeavesTheTargetSetWhole)
     }
     auto snapshot = [](const fs::path& set) {
         std::map<std::string, std::string> m;
-        for (const auto& e : fs::directory_iterator(set)) m[e.path().filename().string()] = readFile(e.path());
+        for (const auto& e : fs::directory_iterator(set)) m[e.path().filename().string()] = fixture::read_file(e.path());
         return m;
     };
     const auto oneBefore = snapshot(one), twoBefore = snapshot(two);

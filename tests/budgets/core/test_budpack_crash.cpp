@@ -13,6 +13,7 @@
 #include "datasets/workareas.h"
 #include "fixture/killpoints.h"
 #include "fixture/sampleset.h"
+#include "fixture/samplestate.h"
 #include "fixture/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -109,12 +110,7 @@ struct CrashSet {
 
     CrashSet(int bbudRows, const Rewrite& rewrite) : rw(rewrite) {
         fixture::install_sample(tavo60);
-        st.base_path = tavo60;
-        st.work_path = tavo60 / "work_data";
-        st.input_set_name = (tavo60 / "input_data" / "sample").string() + "/";
-        st.budget_set_name = folder.string() + "/";
-        st.input_sub_dir = "sample";
-        st.budget_sub_dir = "sample";
+        fixture::use_sample(st, tavo60);
         st.budget_path = tavo60 / "bud_data";
         {
             const fs::path seed = tmp / "seed.dbf";

@@ -5,6 +5,7 @@
 
 #include "app/common/msgbox.h"
 #include "datasets/workareas.h"
+#include "fixture/files.h"
 #include "fixture/sampleset.h"
 #include "fixture/tempdir.h"
 #include "reports/reportlines.h"
@@ -30,7 +31,6 @@ using namespace tavo;
 namespace fs = std::filesystem;
 
 using selecttest::MsgHookGuard;
-using selecttest::slurp;
 
 struct Sample {
     Sample() {
@@ -287,7 +287,7 @@ TEST(AppxSelect, OkToATextFileThroughAppxrepoPrint) {
         "Operator labor        hour         15.00\n"
         "Family labor          hour         10.00\n" +
         std::string(50, '_') + "\n";
-    EXPECT_EQ(slurp(s.ctx.state.file_path / "labor.txt"), want);
+    EXPECT_EQ(fixture::read_file(s.ctx.state.file_path / "labor.txt"), want);
 }
 
 TEST(AppxSelect, CancelInTheOutputChoiceWritesNothing) {

@@ -7,13 +7,16 @@
 #include "datasets/dbf.h"
 #include "datasets/numtext.h"
 #include "datasets/workareas.h"
+#include "fixture/files.h"
 #include "fixture/manybudgets.h"
 #include "fixture/sampleset.h"
+#include "fixture/samplestate.h"
 #include "fixture/tempdir.h"
 #include "reports/reportlines.h"
 #include "reports/ui/budreport_commands.h"
 #include "reports/ui/budreports.h"
 #include "reports/ui/outputstep.h"
+#include "support/msg_hook_guard.h"
 #include "test_select_fixture.h"
 
 #include <QApplication>
@@ -36,31 +39,13 @@ namespace {
 using namespace tavo;
 namespace fs = std::filesystem;
 
-struct MsgGuard {
-    MsgHook hook;
-    MsgGuard() {
-        hook.answer = [](const MsgRequest&) { return MsgAnswer::Ok; };
-        setMsgHook(&hook);
-    }
-    ~MsgGuard() { setMsgHook(nullptr); }
-};
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using MsgGuard = testsupport::MsgHookGuard;
 
 struct Sample {
     Sample() {
         fixture::install_sample(dir.path());
         auto& st = ctx.state;
-        st.base_path = dir.path();
-        st.work_path = dir / "work_data";
-        st.file_path = dir / "reports";
-        st.input_set_name = (dir / "input_data" / "sample").string() + "/";
-        st.input_sub_dir = "sample";
-        st.budget_set_name = (dir / "bud_data" / "sample").string() + "/";
-        st.budget_sub_dir = "sample";
+        fixture::use_sample(st, dir.path());
         open_for_command(st, ctx.areas, CommandId::BudgetReports);
     }
     std::string budnums() { return field_of(dir / "bud_data" / "sample" / "abud.dbf", "budnum"); }
@@ -297,7 +282,7 @@ TEST(BudSelect, ContinueToATextFileThroughRepoPrint) {
     EXPECT_EQ(seen, (std::vector<std::string>{"repo_print", "printtofile"}));
     EXPECT_EQ(dlg.lastResult(), OutputResult::Written);
     EXPECT_EQ(s.ctx.output.printfilename, "corn.txt");
-    const std::string text = slurp(s.ctx.state.file_path / "corn.txt");
+    const std::string text = fixture::read_file(s.ctx.state.file_path / "corn.txt");
     const std::string rule(71, '_');
     const std::string head =
         "Table 1.E  Estimated costs per acre\n"

@@ -6,6 +6,7 @@
 
 #include "app/common/msgbox.h"
 #include "datasets/workareas.h"
+#include "fixture/files.h"
 #include "fixture/sampleset.h"
 #include "fixture/tempdir.h"
 #include "reports/reportlines.h"
@@ -31,7 +32,6 @@ using namespace tavo;
 namespace fs = std::filesystem;
 
 using selecttest::MsgHookGuard;
-using selecttest::slurp;
 
 struct Sample {
     Sample() {
@@ -319,7 +319,7 @@ TEST(FwfSelect, OkToATextFileThroughWfrepoPrint) {
                              "    3" + "   " + "system" + "  " + "    2.0" + "     " + "Pivot establishment\n" +
                              std::string(28, ' ') + "130 acre center pivot, Sample County\n" + "\n" +
                              rule + "\n";
-    EXPECT_EQ(slurp(s.ctx.state.file_path / "plan.txt"), want);
+    EXPECT_EQ(fixture::read_file(s.ctx.state.file_path / "plan.txt"), want);
 }
 
 TEST(FwfSelect, CancelInTheOutputChoiceWritesNothing) {

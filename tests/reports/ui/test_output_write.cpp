@@ -4,13 +4,16 @@
 #include "app/common/msgbox.h"
 #include "datasets/dbf.h"
 #include "datasets/workareas.h"
+#include "fixture/files.h"
 #include "fixture/smalldisk.h"
 #include "fixture/tempdir.h"
+#include "fixture/writefaults.h"
 #include "reports/devicefile.h"
 #include "reports/reportlines.h"
 #include "reports/ui/outputdialogs.h"
 #include "reports/ui/outputstep.h"
 #include "reports/ui/road_commands.h"
+#include "support/msg_hook_guard.h"
 
 #include <QLineEdit>
 #include <QPrinter>
@@ -28,28 +31,9 @@ namespace {
 using namespace tavo;
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using Answers = testsupport::MsgHookGuard;
 
-struct Answers {
-    MsgHook hook;
-    explicit Answers(MsgAnswer a) {
-        hook.answer = [a](const MsgRequest&) { return a; };
-        setMsgHook(&hook);
-    }
-    ~Answers() { setMsgHook(nullptr); }
-};
-
-struct FailingWrites {
-    FailingWrites() {
-        Table::writeFaultHook() = [](const fs::path&) { return ENOSPC; };
-    }
-    ~FailingWrites() { Table::writeFaultHook() = nullptr; }
-};
+using fixture::FailingWrites;
 
 class FileOutput : public ::testing::Test {
 protected:
@@ -99,7 +83,7 @@ TEST_F(FileOutput, failedWriteKeepsTheOldReportAndTellsTheUser) {
     Answers yes(MsgAnswer::Yes); // "Replace it ?"
     FailingWrites fault;
     EXPECT_EQ(fileAs("corn"), OutputResult::WriteFailed);
-    EXPECT_EQ(slurp(ctx.state.file_path / "corn.txt"), old);
+    EXPECT_EQ(fixture::read_file(ctx.state.file_path / "corn.txt"), old);
     ASSERT_EQ(yes.hook.shown.size(), 2u);
     const MsgRequest& m = yes.hook.shown[1];
     EXPECT_EQ(m.title, "ERROR");
@@ -116,7 +100,7 @@ TEST_F(FileOutput, fullDiskKeepsTheOldReportAndANewNameStaysAbsent) {
     {
         Answers yes(MsgAnswer::Yes);
         EXPECT_EQ(fileAs("corn"), OutputResult::WriteFailed);
-        EXPECT_EQ(slurp(ctx.state.file_path / "corn.txt"), old);
+        EXPECT_EQ(fixture::read_file(ctx.state.file_path / "corn.txt"), old);
         ASSERT_EQ(yes.hook.shown.size(), 2u);
         EXPECT_NE(yes.hook.shown[1].text.find("No space left on device"), std::string::npos)
             << yes.hook.shown[1].text;
@@ -132,7 +116,7 @@ TEST_F(FileOutput, fullDiskKeepsTheOldReportAndANewNameStaysAbsent) {
     disk.unfill();
     Answers yes(MsgAnswer::Yes);
     EXPECT_EQ(fileAs("corn"), OutputResult::Written);
-    EXPECT_EQ(slurp(ctx.state.file_path / "corn.txt").rfind("Table 1.A  Title\n\n", 0), 0u);
+    EXPECT_EQ(fixture::read_file(ctx.state.file_path / "corn.txt").rfind("Table 1.A  Title\n\n", 0), 0u);
 }
 
 TEST_F(FileOutput, aLinkPlantedInTheReportsFolderIsRefusedBeforeReplaceIsAsked) {
@@ -151,7 +135,7 @@ TEST_F(FileOutput, aLinkPlantedInTheReportsFolderIsRefusedBeforeReplaceIsAsked) 
             << yes.hook.shown[0].text;
         EXPECT_NE(yes.hook.shown[0].text.find("link"), std::string::npos);
     }
-    EXPECT_EQ(slurp(dir / "outside" / "system.cfg"), "not a report\n");
+    EXPECT_EQ(fixture::read_file(dir / "outside" / "system.cfg"), "not a report\n");
     EXPECT_FALSE(fs::exists(dir / "outside" / "new.cfg"));
     EXPECT_TRUE(fs::is_symlink(ctx.state.file_path / "cfg.txt"));
 }
@@ -167,7 +151,7 @@ TEST_F(FileOutput, aLinkPlantedAfterTheDialogIsRefusedByTheWrite) {
     EXPECT_FALSE(write_report_file(nullptr, ctx.state.file_path / "late.txt", "y"));
     ASSERT_EQ(ok.hook.shown.size(), 1u);
     EXPECT_NE(ok.hook.shown[0].text.find("late.txt"), std::string::npos);
-    EXPECT_EQ(slurp(dir / "system.cfg"), "not a report\n");
+    EXPECT_EQ(fixture::read_file(dir / "system.cfg"), "not a report\n");
 }
 
 // Print with the printer's output file (Print to File, PDF) on a full
@@ -198,7 +182,7 @@ TEST_F(PrintToPdf, fullDiskKeepsTheOldDocumentAndSaysSo) {
     Answers ok(MsgAnswer::Ok);
     const fs::path pdf = disk / "report.pdf";
     ASSERT_EQ(printTo(pdf), OutputResult::Printed);
-    const std::string old = slurp(pdf);
+    const std::string old = fixture::read_file(pdf);
     ASSERT_NE(old.rfind("%%EOF"), std::string::npos);
     EXPECT_TRUE(ok.hook.shown.empty());
     // Room for part of a document only: the writer cuts it short.
@@ -210,7 +194,7 @@ TEST_F(PrintToPdf, fullDiskKeepsTheOldDocumentAndSaysSo) {
     ASSERT_EQ(ok.hook.shown.size(), 1u);
     EXPECT_EQ(ok.hook.shown[0].title, "ERROR");
     EXPECT_NE(ok.hook.shown[0].text.find("report.pdf"), std::string::npos) << ok.hook.shown[0].text;
-    EXPECT_EQ(slurp(pdf), old);
+    EXPECT_EQ(fixture::read_file(pdf), old);
     EXPECT_FALSE(fs::exists(disk / ".report.pdf.part"));
 }
 
@@ -222,7 +206,7 @@ TEST_F(PrintToPdf, aLinkAsTheOutputFileIsNotFollowed) {
     EXPECT_NE(printTo(dir / "out.pdf"), OutputResult::Printed);
     ASSERT_EQ(ok.hook.shown.size(), 1u);
     EXPECT_NE(ok.hook.shown[0].text.find("link"), std::string::npos);
-    EXPECT_EQ(slurp(dir / "system.cfg"), "not a report\n");
+    EXPECT_EQ(fixture::read_file(dir / "system.cfg"), "not a report\n");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // through the real windows offscreen.
 #include "app/common/msgbox.h"
 #include "datasets/workareas.h"
+#include "fixture/files.h"
 #include "fixture/tempdir.h"
 #include "reports/devicefile.h"
 #include "reports/reportlines.h"
@@ -11,6 +12,7 @@
 #include "reports/ui/outputstep.h"
 #include "reports/ui/renderer.h"
 #include "reports/ui/road_commands.h"
+#include "support/msg_hook_guard.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -34,15 +36,8 @@ namespace {
 using namespace tavo;
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 int pdf_pages(const fs::path& pdf) {
-    const std::string s = slurp(pdf);
+    const std::string s = fixture::read_file(pdf);
     static const std::regex page(R"(/Type\s*/Page[^s])");
     return static_cast<int>(std::distance(std::sregex_iterator(s.begin(), s.end(), page),
                                           std::sregex_iterator()));
@@ -71,14 +66,7 @@ std::vector<ReportLine> three_budgets() {
     return out;
 }
 
-struct MsgHookGuard {
-    MsgHook hook;
-    explicit MsgHookGuard(MsgAnswer a = MsgAnswer::Ok) {
-        hook.answer = [a](const MsgRequest&) { return a; };
-        setMsgHook(&hook);
-    }
-    ~MsgHookGuard() { setMsgHook(nullptr); }
-};
+using testsupport::MsgHookGuard;
 
 // --- renderer ---------------------------------------------------------------
 
@@ -262,7 +250,7 @@ TEST_F(FileDialogTest, ExistingFileAnsweredNoEmptiesTheField) {
     EXPECT_TRUE(dlg->isVisible());
     EXPECT_TRUE(field().isEmpty());
     EXPECT_FALSE(dlg->fileName());
-    EXPECT_EQ(slurp(dir / "corn.txt"), "old\n");
+    EXPECT_EQ(fixture::read_file(dir / "corn.txt"), "old\n");
 }
 
 TEST_F(FileDialogTest, CancelGivesNoName) {
@@ -335,7 +323,7 @@ TEST_F(StepTest, ExistingFileAnsweredYesIsReplaced) {
     EXPECT_EQ(run_output_step(ctx, *s, OutputForm::repo_print, "table2", st), OutputResult::Written);
     EXPECT_EQ(st.print_loc, 3);
     EXPECT_EQ(st.printfilename, "corn.txt");
-    EXPECT_EQ(slurp(ctx.state.file_path / "corn.txt"), "Table 1.A  Title\n\n   body\n");
+    EXPECT_EQ(fixture::read_file(ctx.state.file_path / "corn.txt"), "Table 1.A  Title\n\n   body\n");
     EXPECT_EQ(g.hook.shown.size(), 1u);
     EXPECT_EQ(refreshed, 1);
 }
@@ -353,7 +341,7 @@ TEST_F(StepTest, OutputTakesTheTableInArea25WhateverTheLayout) {
         }
     });
     EXPECT_EQ(run_output_step(ctx, *s, OutputForm::repo_print, "table13", st), OutputResult::Written);
-    EXPECT_EQ(slurp(ctx.state.file_path / "err.txt"), "Table 1.A  Title\n\n   body\n");
+    EXPECT_EQ(fixture::read_file(ctx.state.file_path / "err.txt"), "Table 1.A  Title\n\n   body\n");
 }
 
 TEST_F(StepTest, UnknownLayoutIsReported) {

@@ -15,6 +15,8 @@
 #include "datasets/dbf.h"
 #include "reports/test_report_support.h"
 #include "reports/ui/selectdialog.h"
+#include "fixture/files.h"
+#include "support/msg_hook_guard.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -35,16 +37,7 @@ namespace tavo::selecttest {
 namespace fs = std::filesystem;
 
 // Every message box is answered OK and kept in hook.shown.
-struct MsgHookGuard {
-    MsgHook hook;
-    MsgHookGuard() {
-        hook.answer = [](const MsgRequest&) { return MsgAnswer::Ok; };
-        setMsgHook(&hook);
-    }
-    ~MsgHookGuard() { setMsgHook(nullptr); }
-    MsgHookGuard(const MsgHookGuard&) = delete;
-    MsgHookGuard& operator=(const MsgHookGuard&) = delete;
-};
+using testsupport::MsgHookGuard;
 
 // The state pointed at the sample installation (reports/test_report_support.h).
 using reptest::use_sample;
@@ -55,11 +48,6 @@ inline std::string marks_of(const fs::path& file, const char* field = "yorn") {
     std::string s;
     for (int r = 1; r <= t->recCount(); ++r) s += t->str(r, field);
     return s;
-}
-
-inline std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The ways a dialog can be left by the user.
