@@ -927,17 +927,34 @@ bool Table::editsSince(uint64_t since, std::vector<int>& recnos) const
 
 std::string Table::decode(std::string_view bytes) const
 {
-    if (std::all_of(bytes.begin(), bytes.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }))
-        return std::string(bytes);
-    const char16_t* table = codeTable(codepage_);
     std::string out;
+    decodeInto(bytes, out);
+    return out;
+}
+
+void Table::decodeInto(std::string_view bytes, std::string& out) const
+{
+    // ASCII is the same in every code page; test it eight bytes at a time.
+    uint64_t high = 0;
+    size_t k = 0;
+    for (; k + 8 <= bytes.size(); k += 8) {
+        uint64_t w;
+        std::memcpy(&w, bytes.data() + k, 8);
+        high |= w;
+    }
+    for (; k < bytes.size(); ++k) high |= static_cast<unsigned char>(bytes[k]);
+    if ((high & 0x8080808080808080ULL) == 0) {
+        out.assign(bytes);
+        return;
+    }
+    const char16_t* table = codeTable(codepage_);
+    out.clear();
     out.reserve(bytes.size());
     for (char ch : bytes) {
         auto b = static_cast<unsigned char>(ch);
         if (b < 0x80) out += ch;
         else utf8_append(out, table[b - 0x80]);
     }
-    return out;
 }
 
 std::string Table::encode(std::string_view utf8, const fs::path& forMessage) const
@@ -1117,59 +1134,98 @@ std::vector<int> Table::scan(bool showDeleted) const
     return out;
 }
 
+void Table::requireFieldNo(int field) const
+{
+    if (field < 0 || field >= fieldCount())
+        throw DbfError(file_, "the table has no field number " + std::to_string(field) + " (it has " +
+                                  std::to_string(fieldCount()) + " fields)");
+}
+
+std::string_view Table::rawAt(int recno, int field) const
+{
+    requireRec(recno);
+    requireFieldNo(field);
+    // Every record is recLen_ bytes and every field lies within it.
+    return std::string_view(recs_[recno - 1].data() + 1 + offsets_[field], static_cast<size_t>(fields_[field].width));
+}
+
 std::string Table::raw(int recno, std::string_view field) const
 {
     requireRec(recno);
-    int i = requireField(field);
-    return decode(std::string_view(recs_[recno - 1]).substr(1 + offsets_[i], fields_[i].width));
+    return decode(rawAt(recno, requireField(field)));
+}
+
+void Table::strAt(int recno, int field, std::string& out) const
+{
+    // Blanks and NULs are the same bytes in every code page, so the value is
+    // trimmed before it is decoded.
+    std::string_view b = rawAt(recno, field);
+    size_t end = b.size();
+    // A wide text field is mostly trailing blanks: skip them eight at a time.
+    static constexpr uint64_t eightBlanks = 0x2020202020202020ULL;
+    for (uint64_t w; end >= 8; end -= 8) {
+        std::memcpy(&w, b.data() + end - 8, 8);
+        if (w != eightBlanks) break;
+    }
+    while (end > 0 && (b[end - 1] == ' ' || b[end - 1] == '\0')) --end;
+    size_t begin = 0;
+    if (fields_[field].type == 'N' || fields_[field].type == 'F')
+        while (begin < end && b[begin] == ' ') ++begin;
+    decodeInto(b.substr(begin, end - begin), out);
+}
+
+std::string Table::strAt(int recno, int field) const
+{
+    std::string out;
+    strAt(recno, field, out);
+    return out;
 }
 
 std::string Table::str(int recno, std::string_view field) const
 {
     requireRec(recno);
-    int i = requireField(field);
-    // Blanks and NULs are the same bytes in every code page, so the value is
-    // trimmed before it is decoded.
-    std::string_view b = std::string_view(recs_[recno - 1]).substr(1 + offsets_[i], fields_[i].width);
-    size_t end = b.size();
-    // A wide text field is mostly trailing blanks: skip them eight at a time.
-    static constexpr char eight[] = "        ";
-    while (end >= 8 && std::memcmp(b.data() + end - 8, eight, 8) == 0) end -= 8;
-    while (end > 0 && (b[end - 1] == ' ' || b[end - 1] == '\0')) --end;
-    size_t begin = 0;
-    if (fields_[i].type == 'N' || fields_[i].type == 'F')
-        while (begin < end && b[begin] == ' ') ++begin;
-    return decode(b.substr(begin, end - begin));
+    return strAt(recno, requireField(field));
 }
 
-double Table::num(int recno, std::string_view field) const
+double Table::numAt(int recno, int field) const
 {
-    requireRec(recno);
-    int i = requireField(field);
-    std::string_view b = std::string_view(recs_[recno - 1]).substr(1 + offsets_[i], fields_[i].width);
-    bool numeric = fields_[i].type == 'N' || fields_[i].type == 'F';
+    std::string_view b = rawAt(recno, field);
+    bool numeric = fields_[field].type == 'N' || fields_[field].type == 'F';
     const double v = leadingNumber(b, numeric); // asterisks, garbage and blanks read as 0
     // Another program may write an exponent ("1e308") into a numeric field.
     // Such a number counts only when the field could hold it in plain
     // digits; a larger one reads as 0, as the asterisks of a field that
     // overflowed do, so no sum or product built from it runs to infinity.
-    if (numeric && std::fabs(v) >= kPlainLimit[std::min(fields_[i].width, kPlainDigits)]) return 0.0;
+    if (numeric && std::fabs(v) >= kPlainLimit[std::min(fields_[field].width, kPlainDigits)]) return 0.0;
     return v;
+}
+
+double Table::num(int recno, std::string_view field) const
+{
+    requireRec(recno);
+    return numAt(recno, requireField(field));
 }
 
 Date Table::date(int recno, std::string_view field) const
 {
     requireRec(recno);
-    int i = requireField(field);
-    return Date::fromYmd(std::string_view(recs_[recno - 1]).substr(1 + offsets_[i], fields_[i].width));
+    return Date::fromYmd(rawAt(recno, requireField(field)));
+}
+
+bool Table::logicalAt(int recno, int field) const
+{
+    std::string_view b = rawAt(recno, field);
+    size_t i = 0;
+    while (i < b.size() && b[i] == ' ') ++i;
+    if (i == b.size()) return false;
+    const char c = b[i];
+    return c == 'T' || c == 't' || c == 'Y' || c == 'y';
 }
 
 bool Table::logical(int recno, std::string_view field) const
 {
     requireRec(recno);
-    int i = requireField(field);
-    std::string t = trimmed(std::string_view(recs_[recno - 1]).substr(1 + offsets_[i], fields_[i].width));
-    return !t.empty() && (t[0] == 'T' || t[0] == 't' || t[0] == 'Y' || t[0] == 'y');
+    return logicalAt(recno, requireField(field));
 }
 
 std::string Table::fieldBytes(const FieldDef& f, std::string_view text) const

@@ -137,6 +137,18 @@ public:
     Date date(int recno, std::string_view field) const;
     bool logical(int recno, std::string_view field) const;
 
+    // --- reading by field number (0..fieldCount-1, from fieldIndex), for
+    // loops over many rows that look the name up once; a record or field
+    // number out of range throws ---
+    // The field's stored bytes at full width, in the table's code page (not
+    // decoded); valid until the record or the table changes.
+    std::string_view rawAt(int recno, int field) const;
+    // As str(): trimmed and decoded to UTF-8; the second form reuses `out`.
+    std::string strAt(int recno, int field) const;
+    void strAt(int recno, int field, std::string& out) const;
+    double numAt(int recno, int field) const; // as num()
+    bool logicalAt(int recno, int field) const; // as logical()
+
     // --- writing (straight through to the file) ---
     // Text longer than the field is cut to the field width. A character that
     // the table's code page cannot hold is refused with DbfError. Into an N or
@@ -264,6 +276,8 @@ private:
     std::string encode(std::string_view utf8, const fs::path& forMessage) const;
     std::string fieldBytes(const FieldDef& f, std::string_view text) const; // as setStr stores text
     std::string decode(std::string_view bytes) const;
+    void decodeInto(std::string_view bytes, std::string& out) const;
+    void requireFieldNo(int field) const;
     int fieldOffset(int idx) const { return offsets_[idx]; }
     int requireField(std::string_view name) const;
     void requireRec(int recno) const;

@@ -186,17 +186,24 @@ std::shared_ptr<Table> load_device_file(DeviceFile& dev, const AppState& st, Wor
 
 std::vector<ReportLine> read_report_lines(const Table& rpt) {
     std::vector<ReportLine> out;
-    const bool hasTn = rpt.hasField(tn_field);
-    const bool hasMark = rpt.hasField(pgstart_field);
+    // The fields are looked up once, not on every row.
+    const int line = rpt.fieldIndex(rptline_field);
+    const int tn = rpt.fieldIndex(tn_field);
+    const int mark = rpt.fieldIndex(pgstart_field);
     const auto recs = rpt.scan();
+    if (line < 0 && !recs.empty())
+        (void)rpt.field(rptline_field); // throws the store's message for a missing field
     out.reserve(recs.size());
+    std::string tnText;
     for (int rec : recs) {
         ReportLine l;
-        l.text = rpt.str(rec, rptline_field);
-        if (hasTn)
-            l.tn = trim(rpt.str(rec, tn_field));
-        if (hasMark)
-            l.pageStart = rpt.logical(rec, pgstart_field);
+        rpt.strAt(rec, line, l.text);
+        if (tn >= 0) {
+            rpt.strAt(rec, tn, tnText);
+            l.tn = trim(tnText);
+        }
+        if (mark >= 0)
+            l.pageStart = rpt.logicalAt(rec, mark);
         out.push_back(std::move(l));
     }
     return out;
