@@ -244,10 +244,23 @@ std::vector<int> paginate(const std::vector<ReportLine>& lines, int linesPerPage
     return starts;
 }
 
+namespace {
+
+// The text without its trailing blanks, as rtrim() cuts them, without a copy.
+std::string_view rtrim_view(std::string_view s) {
+    std::size_t e = s.size();
+    while (e > 0 && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r' || s[e - 1] == '\n' ||
+                     s[e - 1] == '\0'))
+        --e;
+    return s.substr(0, e);
+}
+
+} // namespace
+
 int widest_line(const std::vector<ReportLine>& lines) {
     int w = 0;
     for (const auto& l : lines)
-        w = std::max(w, columns(rtrim(l.text)));
+        w = std::max(w, columns(rtrim_view(l.text)));
     return w;
 }
 
@@ -258,7 +271,7 @@ std::string report_text(const std::vector<ReportLine>& lines) {
     std::string out;
     out.reserve(size);
     for (const auto& l : lines) {
-        out += rtrim(l.text);
+        out += rtrim_view(l.text);
         out += '\n';
     }
     return out;
