@@ -45,13 +45,18 @@ namespace {
 struct F {
     const char* name;
     bool present;
+    int index; // the field's number in the table, looked up once
 };
 
 class Reader {
 public:
     explicit Reader(const Table& t) : t_(t) {}
-    F f(const char* name) const { return F{name, t_.hasField(name)}; }
-    double num(int r, const F& f) const { return f.present ? t_.num(r, f.name) : 0; }
+    F f(const char* name) const
+    {
+        const int i = t_.fieldIndex(name);
+        return F{name, i >= 0, i};
+    }
+    double num(int r, const F& f) const { return f.present ? t_.numAt(r, f.index) : 0; }
     int ref(int r, const F& f) const { return refval(num(r, f)); }
     int whole(int r, const F& f) const
     {
@@ -59,8 +64,8 @@ public:
         if (!std::isfinite(v) || std::fabs(v) > 1e9) return 0;
         return static_cast<int>(std::trunc(v));
     }
-    std::string str(int r, const F& f) const { return f.present ? t_.str(r, f.name) : std::string(); }
-    Date date(int r, const F& f) const { return f.present ? t_.date(r, f.name) : Date{}; }
+    std::string str(int r, const F& f) const { return f.present ? t_.strAt(r, f.index) : std::string(); }
+    Date date(int r, const F& f) const { return f.present ? Date::fromYmd(t_.rawAt(r, f.index)) : Date{}; }
     bool deleted(int r) const { return t_.deleted(r); }
     int count() const { return t_.recCount(); }
 
