@@ -135,17 +135,47 @@ double leadingNumber(std::string_view s, bool exponent = false)
         ++i;
     }
     if (!digits) return 0.0;
-    std::string num(s.substr(start, i - start));
-    if (num.back() == '.') num.pop_back();
+    // The digits are parsed in place; a trailing point is left out, and an
+    // exponent is taken only when asked (otherwise the parse stops before it).
+    size_t end = i;
+    if (s[end - 1] == '.') --end;
     if (exponent && i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
         size_t j = i + 1;
         if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
         size_t k = j;
         while (k < s.size() && s[k] >= '0' && s[k] <= '9') ++k;
-        if (k > j) num += "e" + std::string(s.substr(i + 1, k - i - 1));
+        if (k > j) {
+            std::string num(s.substr(start, end - start));
+            num += "e" + std::string(s.substr(i + 1, k - i - 1));
+            double v = 0.0;
+            auto res = std::from_chars(num.data(), num.data() + num.size(), v);
+            if (res.ec != std::errc() || !std::isfinite(v)) return 0.0;
+            return neg ? -v : v;
+        }
+    }
+    // Up to 15 digits make an integer that a double holds exactly, and
+    // 10^k for k <= 15 is exact too, so one division gives the correctly
+    // rounded value, the same that from_chars gives for the text.
+    uint64_t m = 0;
+    int nd = 0, frac = 0;
+    bool afterPoint = false;
+    for (size_t p = start; p < end && nd <= 15; ++p) {
+        if (s[p] == '.') {
+            afterPoint = true;
+            continue;
+        }
+        m = m * 10 + static_cast<uint64_t>(s[p] - '0');
+        ++nd;
+        if (afterPoint) ++frac;
+    }
+    if (nd <= 15) {
+        static constexpr double kTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const double v = static_cast<double>(m) / kTen[frac];
+        return neg ? -v : v;
     }
     double v = 0.0;
-    auto res = std::from_chars(num.data(), num.data() + num.size(), v);
+    auto res = std::from_chars(s.data() + start, s.data() + end, v);
     if (res.ec != std::errc() || !std::isfinite(v)) return 0.0;
     return neg ? -v : v;
 }

@@ -126,4 +126,47 @@ TEST(ReadByFieldNumberLimits, followsAnEditOfTheRecord)
     EXPECT_EQ(tab->strAt(1, name), "Ærø");
 }
 
+struct NumberText {
+    const char* text;
+    double asNumber; // read from an N field
+    double asText;   // the leading number of a C field
+};
+
+// Values checked against the compiler's own reading of the same decimals:
+// the short ones take the store's quick path, the long ones the general one.
+const NumberText kNumbers[] = {
+    {"0.1", 0.1, 0.1},
+    {"0.3", 0.3, 0.3}, // 3 * 0.1 would round to 0.30000000000000004
+    {"1.2", 1.2, 1.2},
+    {"0.009", 0.009, 0.009},
+    {"  -0.30", -0.3, -0.3},
+    {"5.", 5.0, 5.0},
+    {"+7.25", 7.25, 7.25},
+    {"99999999.9999", 99999999.9999, 99999999.9999},
+    {"123456789012345", 123456789012345.0, 123456789012345.0},
+    {"1234567890123456", 1234567890123456.0, 1234567890123456.0},
+    {"0.000000000000001", 1e-15, 1e-15},
+    {"3.14159265358979", 3.14159265358979, 3.14159265358979},
+    {"12.5abc", 12.5, 12.5},
+    {"1e3", 1000.0, 1.0}, // an exponent counts in a numeric field only
+    {"-", 0.0, 0.0},
+    {"", 0.0, 0.0},
+};
+
+TEST(ReadByFieldNumberLimits, numbersReadExactly)
+{
+    TempDir dir;
+    RawTable t;
+    t.fields = {{"N", 'N', 20, 4}, {"C", 'C', 20}};
+    for (const auto& n : kNumbers) t.records.push_back(" " + padded(n.text, 20) + padded(n.text, 20));
+    fixture::write_file(dir / "nums.dbf", bytes(t));
+    auto tab = Table::open(dir / "nums.dbf");
+    for (size_t k = 0; k < std::size(kNumbers); ++k) {
+        const int rec = static_cast<int>(k) + 1;
+        EXPECT_EQ(tab->numAt(rec, 0), kNumbers[k].asNumber) << kNumbers[k].text;
+        EXPECT_EQ(tab->numAt(rec, 1), kNumbers[k].asText) << kNumbers[k].text;
+        EXPECT_EQ(tab->num(rec, "n"), kNumbers[k].asNumber) << kNumbers[k].text;
+    }
+}
+
 } // namespace
