@@ -39,6 +39,11 @@ Utf8Char utf8_next(std::string_view s, std::size_t pos);
 // (a surrogate, or above U+10FFFF) is written as U+FFFD.
 void utf8_append(std::string& out, char32_t cp);
 
+// True when no byte of `s` has its high bit set: the text is ASCII, the
+// same bytes in UTF-8 and in every code page. Looks at eight bytes at a
+// time, since most table and report text is ASCII.
+bool ascii_only(std::string_view s);
+
 // Number of characters of `s`, an invalid byte counting as one.
 std::size_t utf8_length(std::string_view s);
 

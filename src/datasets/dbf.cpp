@@ -964,16 +964,8 @@ std::string Table::decode(std::string_view bytes) const
 
 void Table::decodeInto(std::string_view bytes, std::string& out) const
 {
-    // ASCII is the same in every code page; test it eight bytes at a time.
-    uint64_t high = 0;
-    size_t k = 0;
-    for (; k + 8 <= bytes.size(); k += 8) {
-        uint64_t w;
-        std::memcpy(&w, bytes.data() + k, 8);
-        high |= w;
-    }
-    for (; k < bytes.size(); ++k) high |= static_cast<unsigned char>(bytes[k]);
-    if ((high & 0x8080808080808080ULL) == 0) {
+    // ASCII is the same in every code page.
+    if (ascii_only(bytes)) {
         out.assign(bytes);
         return;
     }
@@ -1596,16 +1588,7 @@ void Table::replaceRecords(const std::vector<std::string>& fields, int count,
             if (f.type == 'C') {
                 // As fieldBytes stores text, without padding a copy first;
                 // ASCII is the same bytes in every code page.
-                uint64_t any = 0;
-                size_t i = 0;
-                for (; i + 8 <= text.size(); i += 8) {
-                    uint64_t w;
-                    std::memcpy(&w, text.data() + i, 8);
-                    any |= w;
-                }
-                for (; i < text.size(); ++i) any |= static_cast<unsigned char>(text[i]);
-                const bool ascii = (any & 0x8080808080808080ULL) == 0;
-                if (ascii) {
+                if (ascii_only(text)) {
                     std::memcpy(at, text.data(), std::min<size_t>(text.size(), f.width));
                 } else {
                     const std::string bytes = encode(text, file_);

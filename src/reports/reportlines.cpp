@@ -1,4 +1,6 @@
 #include "reports/reportlines.h"
+
+#include "core/utf8.h"
 #include "core/text.h"
 
 #include "core/appstate.h"
@@ -34,20 +36,6 @@ int numbered(std::string_view name, std::string_view prefix, int max) {
         n = n * 10 + (c - '0');
     }
     return n <= max ? n : 0;
-}
-
-bool ascii_only(std::string_view s) {
-    // Eight bytes at a time: no byte with its high bit set.
-    std::uint64_t any = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= s.size(); i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, s.data() + i, 8);
-        any |= w;
-    }
-    for (; i < s.size(); ++i)
-        any |= static_cast<unsigned char>(s[i]);
-    return (any & 0x8080808080808080ULL) == 0;
 }
 
 // The text of one printed line as `rptline` stores it, into `out`. A name

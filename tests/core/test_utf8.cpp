@@ -150,5 +150,19 @@ TEST(Utf8Encode, EveryScalarValueDecodesBackToItself) {
     }
 }
 
+// ASCII throughout, or one high byte anywhere: in the first word of eight,
+// in a later word, or in the tail after the last whole word.
+TEST(AsciiOnly, FindsAHighByteWherever) {
+    EXPECT_TRUE(ascii_only(""));
+    EXPECT_TRUE(ascii_only("Corn"));
+    EXPECT_TRUE(ascii_only(std::string(17, 'x')));
+    for (std::size_t at : {0u, 7u, 8u, 15u, 16u}) {
+        std::string s(17, 'x');
+        s[at] = '\xC3';
+        EXPECT_FALSE(ascii_only(s)) << at;
+    }
+    EXPECT_FALSE(ascii_only("\x7F\x80"));
+}
+
 } // namespace
 } // namespace tavo
