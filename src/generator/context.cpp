@@ -43,9 +43,8 @@ namespace {
 // A field of a table, looked up once; a field the table lacks (an older
 // layout) reads as blank.
 struct F {
-    const char* name;
-    bool present;
-    int index; // the field's number in the table, looked up once
+    int index; // the field's number in the table, looked up once; -1 when absent
+    bool present() const { return index >= 0; }
 };
 
 class Reader {
@@ -53,10 +52,9 @@ public:
     explicit Reader(const Table& t) : t_(t) {}
     F f(const char* name) const
     {
-        const int i = t_.fieldIndex(name);
-        return F{name, i >= 0, i};
+        return F{t_.fieldIndex(name)};
     }
-    double num(int r, const F& f) const { return f.present ? t_.numAt(r, f.index) : 0; }
+    double num(int r, const F& f) const { return f.present() ? t_.numAt(r, f.index) : 0; }
     int ref(int r, const F& f) const { return refval(num(r, f)); }
     int whole(int r, const F& f) const
     {
@@ -64,8 +62,8 @@ public:
         if (!std::isfinite(v) || std::fabs(v) > 1e9) return 0;
         return static_cast<int>(std::trunc(v));
     }
-    std::string str(int r, const F& f) const { return f.present ? t_.strAt(r, f.index) : std::string(); }
-    Date date(int r, const F& f) const { return f.present ? Date::fromYmd(t_.rawAt(r, f.index)) : Date{}; }
+    std::string str(int r, const F& f) const { return f.present() ? t_.strAt(r, f.index) : std::string(); }
+    Date date(int r, const F& f) const { return f.present() ? Date::fromYmd(t_.rawAt(r, f.index)) : Date{}; }
     bool deleted(int r) const { return t_.deleted(r); }
     int count() const { return t_.recCount(); }
 
