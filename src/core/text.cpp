@@ -12,18 +12,22 @@ bool blankname(std::string_view name) {
     return trim(name).empty();
 }
 
-std::string trim(std::string_view s) {
+std::string_view trim_view(std::string_view s) {
     size_t b = 0, e = s.size();
     while (b < e && isblank_char(s[b])) ++b;
     while (e > b && isblank_char(s[e - 1])) --e;
-    return std::string(s.substr(b, e - b));
+    return s.substr(b, e - b);
 }
 
-std::string rtrim(std::string_view s) {
+std::string_view rtrim_view(std::string_view s) {
     size_t e = s.size();
     while (e > 0 && isblank_char(s[e - 1])) --e;
-    return std::string(s.substr(0, e));
+    return s.substr(0, e);
 }
+
+std::string trim(std::string_view s) { return std::string(trim_view(s)); }
+
+std::string rtrim(std::string_view s) { return std::string(rtrim_view(s)); }
 
 std::string upper(std::string_view s) {
     std::string r(s);

@@ -14,6 +14,9 @@ bool blankname(std::string_view name);
 // Without leading and trailing blanks (space, tab, CR, LF, NUL).
 std::string trim(std::string_view s);
 std::string rtrim(std::string_view s);
+// The same cuts as views of `s`, without a copy.
+std::string_view trim_view(std::string_view s);
+std::string_view rtrim_view(std::string_view s);
 // ASCII letters folded; every other byte (UTF-8 included) kept as it is.
 std::string upper(std::string_view s);
 std::string lower(std::string_view s);
