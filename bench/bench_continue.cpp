@@ -17,11 +17,14 @@
 // in microseconds, and the table store's system calls per budget (its own
 // counters, Table::ioCounts: open, close, stat, read, write, fsync, rename).
 //
-//   bench_continue [-r R] [-p P] [-t GCJW] [N ...]      (default N: 250 1000 4000)
+//   bench_continue [-r R] [-p P] [-l L] [-t GCJW] [N ...]  (default N: 250 1000 4000)
 //
 // -p P lets the 240 input slots of a budget share P operating inputs
-// (default: every slot its own input, as bench_generator has them). -t
-// picks the runs: G generator, C table C, J table J, W whole-farm 2.
+// (default: every slot its own input, as bench_generator has them), and -l L
+// makes the input set's labour rows L (default 30), so fewer labour groups
+// print. The default set prints about 400 table C lines a budget; "-p 6 -l 1"
+// about 78, a plan whose budgets draw on a few inputs and one labour class.
+// -t picks the runs: G generator, C table C, J table J, W whole-farm 2.
 #include "synthetic_set.h"
 
 #include "core/appstate.h"
@@ -141,6 +144,7 @@ int main(int argc, char** argv)
     for (int a = 1; a < argc; ++a) {
         if (std::strcmp(argv[a], "-r") == 0 && a + 1 < argc) reps = std::max(1, std::atoi(argv[++a]));
         else if (std::strcmp(argv[a], "-p") == 0 && a + 1 < argc) z.inputPool = std::max(0, std::atoi(argv[++a]));
+        else if (std::strcmp(argv[a], "-l") == 0 && a + 1 < argc) z.labor = std::max(1, std::atoi(argv[++a]));
         else if (std::strcmp(argv[a], "-t") == 0 && a + 1 < argc) runs = argv[++a];
         else ns.push_back(std::atoi(argv[a]));
     }
