@@ -116,6 +116,42 @@ TEST(ReportLines, CharacterOutsideTheCodePageDoesNotStopTheLoad) {
     EXPECT_EQ(column(*t, "tn"), (Strings{"1", "1"}));
 }
 
+TEST(ReportLines, ReadBackDecodesTrimsAndSkipsDeletedRows) {
+    // Lines as another program may leave them: padding of blanks and NULs,
+    // a group number with blanks both sides, a code-page letter, a row
+    // marked deleted. Every line reads as the text it was written as.
+    fixture::TempDir dir;
+    auto t = make_rpt(dir, "table3");
+    const struct {
+        const char* line;
+        const char* tn;
+    } rows[] = {{"Table 1.C  Caf\xC3\xA9", " 1 "}, {"  indented  ", "1"}, {"gone", "1"}, {"", "2"}};
+    for (const auto& r : rows) {
+        const int rec = t->appendBlank();
+        t->setStr(rec, "rptline", r.line);
+        t->setStr(rec, "tn", r.tn);
+    }
+    t->setDeleted(3, true);
+    // A NUL after the text, as a C program's writer may pad a field.
+    {
+        std::fstream f(t->file(), std::ios::in | std::ios::out | std::ios::binary);
+        unsigned char head[12];
+        f.read(reinterpret_cast<char*>(head), sizeof head);
+        const int headerLen = head[8] | head[9] << 8, recLen = head[10] | head[11] << 8;
+        f.seekp(headerLen + recLen + 1 + 12); // record 2, just after its text
+        f.put('\0');
+    }
+    t->reload();
+    const auto lines = read_report_lines(*t);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].text, "Table 1.C  Caf\xC3\xA9");
+    EXPECT_EQ(lines[0].tn, "1");
+    EXPECT_EQ(lines[1].text, "  indented");
+    EXPECT_EQ(lines[1].tn, "1");
+    EXPECT_EQ(lines[2].text, "");
+    EXPECT_EQ(lines[2].tn, "2");
+}
+
 TEST(ReportLines, PlainTablesCarryNoNumberAndReloadEmptiesFirst) {
     fixture::TempDir dir;
     auto t = make_rpt(dir, "wftable1");
