@@ -279,7 +279,13 @@ private:
         void truncate(size_t n) { count_ = n < count_ ? n : count_; }
 
     private:
-        std::unique_ptr<char[]> data_;
+        struct Release {
+            Release() noexcept : bytes(0) {}
+            explicit Release(size_t mapped) noexcept : bytes(mapped) {}
+            size_t bytes; // of a mapping; 0: from new[]
+            void operator()(char* p) const;
+        };
+        std::unique_ptr<char, Release> data_;
         size_t len_ = 0, count_ = 0, cap_ = 0;
     };
 
