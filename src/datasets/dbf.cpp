@@ -12,16 +12,19 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
-#include <fstream>
+#include <initializer_list>
 #include <map>
 #include <numeric>
 #include <optional>
 #include <tuple>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace tavo {
@@ -256,7 +259,9 @@ int g_commandDepth = 0;
 uint64_t g_commandCount = 0;
 uint64_t currentCommand() { return g_commandDepth > 0 ? g_commandCount : 0; }
 
-void writeAll(int fd, const char* data, size_t n, off_t at, const fs::path& file)
+// Writes the parts one after another from `at` on, in as few calls as the
+// system takes them (one, mostly), going on after a short write or a signal.
+void writeAll(int fd, std::initializer_list<std::string_view> parts, off_t at, const fs::path& file)
 {
     if (auto& hook = Table::writeFaultHook()) {
         if (int err = hook(file)) {
@@ -264,17 +269,61 @@ void writeAll(int fd, const char* data, size_t n, off_t at, const fs::path& file
             throw DbfError(file, "cannot write: " + sysError());
         }
     }
-    while (n > 0) {
+    // One call writes at most this much, well below what one call may be
+    // asked to write.
+    constexpr size_t kMaxCall = size_t{1} << 30;
+    std::array<std::string_view, 4> left{};
+    size_t nleft = 0;
+    for (std::string_view p : parts)
+        if (!p.empty()) left.at(nleft++) = p;
+    size_t first = 0;
+    while (first < nleft) {
+        std::array<iovec, 4> iov{};
+        int n = 0;
+        size_t total = 0;
+        for (size_t k = first; k < nleft && total < kMaxCall; ++k, ++n) {
+            const size_t len = std::min(left[k].size(), kMaxCall - total);
+            iov[n].iov_base = const_cast<char*>(left[k].data());
+            iov[n].iov_len = len;
+            total += len;
+        }
         ++io().write;
-        ssize_t w = ::pwrite(fd, data, n, at);
+        ssize_t w = n == 1 ? ::pwrite(fd, iov[0].iov_base, iov[0].iov_len, at) : ::pwritev(fd, iov.data(), n, at);
         if (w < 0) {
             if (errno == EINTR) continue;
             throw DbfError(file, "cannot write: " + sysError());
         }
-        data += w;
-        n -= static_cast<size_t>(w);
         at += w;
+        for (auto done = static_cast<size_t>(w); done > 0;) {
+            const size_t d = std::min(done, left[first].size());
+            left[first].remove_prefix(d);
+            done -= d;
+            if (left[first].empty()) ++first;
+        }
     }
+}
+
+void writeAll(int fd, const char* data, size_t n, off_t at, const fs::path& file)
+{
+    writeAll(fd, {std::string_view(data, n)}, at, file);
+}
+
+// Reads up to n bytes from `at` on into `to`, going on after a short read or
+// a signal; returns the bytes read (fewer at the end of the file), -1 on an
+// error (errno set).
+ssize_t readAll(int fd, char* to, size_t n, off_t at)
+{
+    size_t got = 0;
+    while (got < n) {
+        ssize_t r = ::pread(fd, to + got, std::min(n - got, size_t{1} << 30), at + static_cast<off_t>(got));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (r == 0) break;
+        got += static_cast<size_t>(r);
+    }
+    return static_cast<ssize_t>(got);
 }
 
 // Shared instances: one Table per file, while any holder keeps it. This is
@@ -349,9 +398,66 @@ void checkNewField(const fs::path& file, const FieldDef& f)
                                  std::to_string(f.width));
 }
 
-std::string blankRecord(int recLen) { return std::string(static_cast<size_t>(recLen), ' '); }
-
 } // namespace
+
+// ---------------------------------------------------------------- Records
+
+void Table::Records::Release::operator()(char* p) const
+{
+    if (bytes > 0) ::munmap(p, bytes);
+    else delete[] p;
+}
+
+namespace {
+// A block this large is mapped with its pages made present in one call, not
+// page-faulted in one at a time as the records are first written (some
+// 25,000 faults for a 100 MB report-line table). The address sanitizer
+// checks heap blocks only, so its builds keep every block on the heap.
+#if defined(__SANITIZE_ADDRESS__)
+#define TAVO_BLOCKS_ON_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAVO_BLOCKS_ON_HEAP 1
+#endif
+#endif
+#ifdef TAVO_BLOCKS_ON_HEAP
+constexpr size_t kMappedBlock = SIZE_MAX;
+#else
+constexpr size_t kMappedBlock = size_t{8} << 20;
+#endif
+} // namespace
+
+void Table::Records::reserve(size_t n)
+{
+    if (n <= cap_) return;
+    const size_t bytes = n * len_;
+    std::unique_ptr<char, Release> bigger;
+    void* p = bytes >= kMappedBlock
+                  ? ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0)
+                  : MAP_FAILED;
+    if (p != MAP_FAILED) bigger = std::unique_ptr<char, Release>(static_cast<char*>(p), Release(bytes));
+    else bigger = std::unique_ptr<char, Release>(new char[bytes]); // not cleared: every byte is written before use
+    if (count_ > 0) std::memcpy(bigger.get(), data_.get(), count_ * len_);
+    data_ = std::move(bigger);
+    cap_ = n;
+}
+
+char* Table::Records::grow(size_t n)
+{
+    if (count_ + n > cap_) reserve(std::max(count_ + n, cap_ * 2));
+    char* first = at(count_);
+    count_ += n;
+    return first;
+}
+
+char* Table::Records::appendBlank()
+{
+    char* r = grow(1);
+    std::memset(r, ' ', len_);
+    return r;
+}
+
+void Table::Records::append(const char* rec) { std::memcpy(grow(1), rec, len_); }
 
 // ---------------------------------------------------------------- DbfError
 
@@ -548,18 +654,27 @@ void Table::load()
     // A table whose structure does not hold together is refused whole: it is
     // neither read askew nor written to.
     auto damaged = [this](const std::string& why) { return DbfError(file_, "the table is damaged: " + why); };
+    // Counted whole by countLoad, so not through Fd.
+    struct Closer {
+        int fd;
+        ~Closer()
+        {
+            if (fd >= 0) ::close(fd);
+        }
+    } in{::open(file_.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (in.fd < 0) throw DbfError(file_, "cannot open the table file: " + sysError());
     struct stat st {};
-    if (::stat(file_.c_str(), &st) != 0) throw DbfError(file_, "cannot open the table file: " + sysError());
-    std::ifstream in(file_, std::ios::binary);
-    if (!in) throw DbfError(file_, "cannot open the table file: " + sysError());
-    in.seekg(0, std::ios::end);
-    std::streamoff sizeOff = in.tellg();
-    if (sizeOff < 0) throw DbfError(file_, "cannot read the table file");
-    in.seekg(0, std::ios::beg);
-    auto size = static_cast<uint64_t>(sizeOff);
+    if (::fstat(in.fd, &st) != 0) throw DbfError(file_, "cannot open the table file: " + sysError());
+    const auto size = static_cast<uint64_t>(st.st_size);
     if (size < 32) throw damaged("file too short for a table header (" + std::to_string(size) + " bytes)");
-    std::string head(32, '\0');
-    if (!in.read(head.data(), 32)) throw DbfError(file_, "cannot read the table header");
+    // The first read takes the whole header (never longer than 65535 bytes)
+    // and the first records with it; the rest of the records come in one
+    // more read, straight into their block.
+    std::string hdr(static_cast<size_t>(std::min<uint64_t>(size, 65536)), '\0');
+    const ssize_t got = readAll(in.fd, hdr.data(), hdr.size(), 0);
+    if (got < 32) throw DbfError(file_, "cannot read the table header");
+    hdr.resize(static_cast<size_t>(got));
+    const std::string head = hdr.substr(0, 32);
     auto h = reinterpret_cast<const unsigned char*>(head.data());
     uint8_t version = h[0];
     if (!knownVersion(version)) {
@@ -575,9 +690,7 @@ void Table::load()
     if (headerLen > size)
         throw damaged("header length " + std::to_string(headerLen) + " exceeds the file size (" +
                                   std::to_string(size) + " bytes)");
-    std::string hdr(headerLen, '\0');
-    std::memcpy(hdr.data(), head.data(), 32);
-    if (!in.read(hdr.data() + 32, headerLen - 32)) throw DbfError(file_, "cannot read the field list");
+    if (headerLen > hdr.size()) throw DbfError(file_, "cannot read the field list");
 
     std::vector<FieldDef> fields;
     std::vector<std::string> descs;
@@ -638,12 +751,19 @@ void Table::load()
         throw damaged("record count " + std::to_string(count) + " exceeds the data in the file (" +
                                   std::to_string(available) + " records)");
 
-    std::string data(static_cast<size_t>(count) * recLen, '\0');
-    if (count > 0 && !in.read(data.data(), static_cast<std::streamsize>(data.size())))
-        throw DbfError(file_, "cannot read the records");
-    std::vector<std::string> recs;
-    recs.reserve(count);
-    for (uint32_t i = 0; i < count; ++i) recs.emplace_back(data.data() + static_cast<size_t>(i) * recLen, recLen);
+    Records recs(recLen);
+    if (count > 0) {
+        const size_t want = static_cast<size_t>(count) * recLen;
+        char* to = recs.grow(count);
+        // The records that the first read took along.
+        const size_t had = std::min(hdr.size() - headerLen, want);
+        std::memcpy(to, hdr.data() + headerLen, had);
+        if (had < want) {
+            const ssize_t more = readAll(in.fd, to + had, want - had, static_cast<off_t>(headerLen + had));
+            if (more < 0 || static_cast<size_t>(more) != want - had) throw DbfError(file_, "cannot read the records");
+        }
+    }
+    hdr.resize(headerLen);
 
     version_ = version;
     codepage_ = h[29];
@@ -704,13 +824,17 @@ std::string Table::headerBytes(const std::vector<FieldDef>& fields, const std::v
     return h;
 }
 
-void Table::rewrite(const std::vector<FieldDef>& fields, std::vector<std::string> records, Durability durability)
+void Table::rewrite(const std::vector<FieldDef>& fields, Records records, Durability durability)
 {
     int recLen = 1;
     for (const auto& f : fields) recLen += f.width;
+    if (records.count() == 0) records = Records(recLen);
+    if (records.recLen() != static_cast<size_t>(recLen))
+        throw std::logic_error("Table::rewrite: records of " + std::to_string(records.recLen()) +
+                               " bytes for fields of " + std::to_string(recLen));
     std::vector<std::string> descs = fieldDesc_;
     descs.resize(fields.size());
-    std::string header = headerBytes(fields, descs, recLen, static_cast<uint32_t>(records.size()));
+    std::string header = headerBytes(fields, descs, recLen, static_cast<uint32_t>(records.count()));
 
     fs::path tmp = file_;
     tmp += ".tmp~";
@@ -719,23 +843,27 @@ void Table::rewrite(const std::vector<FieldDef>& fields, std::vector<std::string
     out.fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (out.fd < 0) throw DbfError(file_, "cannot create the temporary file " + tmp.string() + ": " + sysError());
     try {
-        // Written a megabyte at a time: a large table is not copied whole
-        // into one more buffer first.
+        // Written about a megabyte at a time, each piece straight from the
+        // records' own block (not copied into another buffer): the header
+        // with the first records, then whole records until a piece reaches a
+        // megabyte, the end mark with the last piece.
         constexpr size_t chunk = size_t{1} << 20;
-        std::string buf = header;
-        buf.reserve(std::min(header.size() + records.size() * recLen + 1, chunk + static_cast<size_t>(recLen)));
+        std::string_view head = header;
+        const char* next = records.bytes().data();
+        size_t left = records.count();
         off_t at = 0;
-        auto put = [&] {
-            writeAll(out.fd, buf.data(), buf.size(), at, file_);
-            at += static_cast<off_t>(buf.size());
-            buf.clear();
-        };
-        for (const auto& r : records) {
-            buf += r;
-            if (buf.size() >= chunk) put();
+        for (;;) {
+            const size_t missing = head.size() >= chunk ? 0 : chunk - head.size();
+            const size_t take = std::max<size_t>(1, (missing + recLen - 1) / recLen);
+            if (take > left) break;
+            const std::string_view recs(next, take * recLen);
+            writeAll(out.fd, {head, recs}, at, file_);
+            at += static_cast<off_t>(head.size() + recs.size());
+            head = {};
+            next += recs.size();
+            left -= take;
         }
-        buf += '\x1A';
-        put();
+        writeAll(out.fd, {head, std::string_view(next, left * recLen), std::string_view("\x1A", 1)}, at, file_);
         // A data-set table is on the disk before it replaces the old one; a
         // scratch table (see Durability) is left to the system's own
         // writeback, which the rename does not wait for.
@@ -787,9 +915,8 @@ void Table::rewrite(const std::vector<FieldDef>& fields, std::vector<std::string
 void Table::writeRecord(int recno)
 {
     const Lent f = openForWrite();
-    const std::string& r = recs_[recno - 1];
-    writeAll(f.fd, r.data(), r.size(), static_cast<off_t>(headerLen_) + static_cast<off_t>(recno - 1) * recLen_,
-             file_);
+    writeAll(f.fd, rec(recno), static_cast<size_t>(recLen_),
+             static_cast<off_t>(headerLen_) + static_cast<off_t>(recno - 1) * recLen_, file_);
     writeHeaderCountsTo(f.fd);
 }
 
@@ -804,7 +931,7 @@ void Table::writeHeaderCountsTo(int fd)
     std::string b(7, '\0');
     auto today = todayBytes();
     std::memcpy(b.data(), today.data(), 3);
-    put32(b, 3, static_cast<uint32_t>(recs_.size()));
+    put32(b, 3, static_cast<uint32_t>(recs_.count()));
     // Within a command the date and count are written when they change; a
     // write on its own always writes them.
     if (currentCommand() == 0 || b != headOnDisk_) {
@@ -902,7 +1029,7 @@ void Table::storeRecord(int recno, std::string rec)
         restamp(f.fd); // the memory keeps the old record
         throw;
     }
-    recs_[recno - 1] = std::move(rec);
+    std::memcpy(recs_.at(static_cast<size_t>(recno - 1)), rec.data(), static_cast<size_t>(recLen_));
     try {
         writeHeaderCountsTo(f.fd);
     } catch (...) {
@@ -1135,24 +1262,24 @@ void Table::requireRec(int recno) const
 bool Table::deleted(int recno) const
 {
     requireRec(recno);
-    return recs_[recno - 1][0] == '*';
+    return rec(recno)[0] == '*';
 }
 
 void Table::setDeleted(int recno, bool del)
 {
     requireRec(recno);
-    std::string rec = recs_[recno - 1];
-    rec[0] = del ? '*' : ' ';
-    storeRecord(recno, std::move(rec));
+    std::string r = recCopy(recno);
+    r[0] = del ? '*' : ' ';
+    storeRecord(recno, std::move(r));
     noteStructural(); // membership of orders that hide deleted rows changes
 }
 
 std::vector<int> Table::scan(bool showDeleted) const
 {
     std::vector<int> out;
-    out.reserve(recs_.size());
-    for (size_t i = 0; i < recs_.size(); ++i)
-        if (showDeleted || recs_[i][0] != '*') out.push_back(static_cast<int>(i) + 1);
+    out.reserve(recs_.count());
+    for (size_t i = 0; i < recs_.count(); ++i)
+        if (showDeleted || *recs_.at(i) != '*') out.push_back(static_cast<int>(i) + 1);
     return out;
 }
 
@@ -1168,7 +1295,7 @@ std::string_view Table::rawAt(int recno, int field) const
     requireRec(recno);
     requireFieldNo(field);
     // Every record is recLen_ bytes and every field lies within it.
-    return std::string_view(recs_[recno - 1].data() + 1 + offsets_[field], static_cast<size_t>(fields_[field].width));
+    return std::string_view(rec(recno) + 1 + offsets_[field], static_cast<size_t>(fields_[field].width));
 }
 
 std::string Table::raw(int recno, std::string_view field) const
@@ -1298,9 +1425,9 @@ void Table::setStr(int recno, std::string_view field, std::string_view text)
     int i = requireField(field);
     const FieldDef& f = fields_[i];
     std::string bytes = fieldBytes(f, text);
-    std::string rec = recs_[recno - 1];
-    rec.replace(1 + offsets_[i], f.width, bytes);
-    storeRecord(recno, std::move(rec));
+    std::string r = recCopy(recno);
+    r.replace(1 + offsets_[i], f.width, bytes);
+    storeRecord(recno, std::move(r));
     noteEdit(recno);
 }
 
@@ -1313,9 +1440,9 @@ void Table::setNum(int recno, std::string_view field, double value, int decimals
     if (f.type == 'N' || f.type == 'F') bytes = numberBytes(file_, f, value);
     else if (f.type == 'C') bytes = numericTextBytes(file_, f, value, decimals);
     else throw DbfError(file_, "field " + f.name + " of type '" + std::string(1, f.type) + "' cannot hold a number");
-    std::string rec = recs_[recno - 1];
-    rec.replace(1 + offsets_[i], f.width, bytes);
-    storeRecord(recno, std::move(rec));
+    std::string r = recCopy(recno);
+    r.replace(1 + offsets_[i], f.width, bytes);
+    storeRecord(recno, std::move(r));
     noteEdit(recno);
 }
 
@@ -1351,47 +1478,57 @@ void Table::setNums(std::string_view field, const std::vector<std::pair<int, dou
 void Table::writeFieldBatch(int i, const std::vector<std::pair<int, std::string>>& bytes)
 {
     const FieldDef& f = fields_[i];
-    // Build every new record from copies (a record named twice takes both
-    // changes, the later value last), write them all, and only then keep them
-    // in memory: a write that fails part way leaves memory holding nothing the
-    // file lacks.
-    std::map<int, std::string> next; // record number -> new record, in file order
-    for (const auto& [recno, b] : bytes) {
-        auto [it, fresh] = next.try_emplace(recno);
-        if (fresh) it->second = recs_[recno - 1];
-        it->second.replace(1 + offsets_[i], f.width, b);
+    const size_t at = 1 + static_cast<size_t>(offsets_[i]);
+    const size_t width = static_cast<size_t>(f.width);
+    // The value each record ends with, in file order: a record named twice
+    // takes the later value, and one whose bytes stay the same is left out.
+    std::vector<std::pair<int, const std::string*>> given;
+    given.reserve(bytes.size());
+    for (const auto& [recno, b] : bytes) given.emplace_back(recno, &b);
+    std::stable_sort(given.begin(), given.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::vector<std::pair<int, const std::string*>> next;
+    for (size_t k = 0; k < given.size(); ++k) {
+        if (k + 1 < given.size() && given[k + 1].first == given[k].first) continue;
+        const std::string& b = *given[k].second;
+        const std::string_view now(rec(given[k].first) + at, width);
+        if (b.size() == width && now == b) continue;
+        next.push_back(given[k]);
     }
-    for (auto it = next.begin(); it != next.end();)
-        it = it->second == recs_[it->first - 1] ? next.erase(it) : std::next(it);
     if (next.empty()) return;
 
-    // Runs of adjacent records: (first record, one past the last).
-    std::vector<std::pair<int, int>> runs;
-    for (const auto& [recno, rec] : next) {
-        if (!runs.empty() && runs.back().second == recno) ++runs.back().second;
-        else runs.emplace_back(recno, recno + 1);
+    // Runs of adjacent records: (first index in next, one past the last).
+    std::vector<std::pair<size_t, size_t>> runs;
+    for (size_t k = 0; k < next.size(); ++k) {
+        if (k > 0 && next[k].first == next[k - 1].first + 1) ++runs.back().second;
+        else runs.emplace_back(k, k + 1);
     }
+    // Each run is built in a copy of its records and written; only then is
+    // the copy kept in memory, so a write that fails part way leaves memory
+    // holding nothing the file lacks (and the runs written before it, which
+    // the file has).
     const Lent fd = openForWrite();
     size_t written = 0; // runs on disk
     try {
         std::string buf;
         for (; written < runs.size(); ++written) {
             const auto [from, to] = runs[written];
-            buf.clear();
-            for (int r = from; r < to; ++r) buf += next[r];
+            const int first = next[from].first;
+            buf.assign(rec(first), (to - from) * static_cast<size_t>(recLen_));
+            for (size_t k = from; k < to; ++k) {
+                const std::string& b = *next[k].second;
+                char* field = buf.data() + static_cast<size_t>(next[k].first - first) * recLen_ + at;
+                std::memset(field, ' ', width);
+                std::memcpy(field, b.data(), std::min(b.size(), width));
+            }
             writeAll(fd.fd, buf.data(), buf.size(),
-                     static_cast<off_t>(headerLen_) + static_cast<off_t>(from - 1) * recLen_, file_);
+                     static_cast<off_t>(headerLen_) + static_cast<off_t>(first - 1) * recLen_, file_);
+            std::memcpy(recs_.at(static_cast<size_t>(first - 1)), buf.data(), buf.size());
         }
     } catch (...) {
-        // The runs written before the failure are on disk: keep those in
-        // memory too, so memory and file agree, and the rest as they were.
-        for (size_t k = 0; k < written; ++k)
-            for (int r = runs[k].first; r < runs[k].second; ++r) recs_[r - 1] = std::move(next[r]);
         if (written > 0) noteStructural();
         restamp(fd.fd);
         throw;
     }
-    for (auto& [recno, rec] : next) recs_[recno - 1] = std::move(rec);
     for (const auto& [recno, rec] : next) noteEdit(recno);
     try {
         writeHeaderCountsTo(fd.fd);
@@ -1415,9 +1552,9 @@ void Table::setDate(int recno, std::string_view field, const Date& d)
     if (static_cast<int>(bytes.size()) > f.width)
         throw DbfError(file_, "field " + f.name + " is too narrow for a date");
     bytes.resize(f.width, ' ');
-    std::string rec = recs_[recno - 1];
-    rec.replace(1 + offsets_[i], f.width, bytes);
-    storeRecord(recno, std::move(rec));
+    std::string r = recCopy(recno);
+    r.replace(1 + offsets_[i], f.width, bytes);
+    storeRecord(recno, std::move(r));
     noteEdit(recno);
 }
 
@@ -1430,9 +1567,9 @@ void Table::setLogical(int recno, std::string_view field, bool v)
         throw DbfError(file_, "field " + f.name + " of type '" + std::string(1, f.type) + "' cannot hold a logical value");
     std::string bytes(f.width, ' ');
     bytes[0] = v ? 'T' : 'F';
-    std::string rec = recs_[recno - 1];
-    rec.replace(1 + offsets_[i], f.width, bytes);
-    storeRecord(recno, std::move(rec));
+    std::string r = recCopy(recno);
+    r.replace(1 + offsets_[i], f.width, bytes);
+    storeRecord(recno, std::move(r));
     noteEdit(recno);
 }
 
@@ -1443,29 +1580,29 @@ void Table::setBlank(int recno, std::string_view field)
     const FieldDef& f = fields_[i];
     if (!writableType(f.type))
         throw DbfError(file_, "field " + f.name + " of type '" + std::string(1, f.type) + "' cannot be written");
-    std::string rec = recs_[recno - 1];
-    rec.replace(1 + offsets_[i], f.width, std::string(f.width, ' '));
-    storeRecord(recno, std::move(rec));
+    std::string r = recCopy(recno);
+    r.replace(1 + offsets_[i], f.width, std::string(f.width, ' '));
+    storeRecord(recno, std::move(r));
     noteEdit(recno);
 }
 
 int Table::appendBlank()
 {
-    std::string rec = blankRecord(recLen_);
     const Lent f = openForWrite();
-    std::string buf = rec + '\x1A';
+    const size_t before = recs_.count();
+    const char* rec = recs_.appendBlank(); // taken back when the file does not get it
     try {
-        writeAll(f.fd, buf.data(), buf.size(),
-                 static_cast<off_t>(headerLen_) + static_cast<off_t>(recs_.size()) * recLen_, file_);
+        writeAll(f.fd, {std::string_view(rec, static_cast<size_t>(recLen_)), std::string_view("\x1A", 1)},
+                 static_cast<off_t>(headerLen_) + static_cast<off_t>(before) * recLen_, file_);
     } catch (...) {
+        recs_.truncate(before);
         restamp(f.fd); // the header's count still leaves the new bytes out
         throw;
     }
-    recs_.push_back(std::move(rec));
     try {
         writeHeaderCountsTo(f.fd);
     } catch (...) {
-        recs_.pop_back();
+        recs_.truncate(before);
         restamp(f.fd);
         throw;
     }
@@ -1480,18 +1617,20 @@ int Table::appendFrom(const Table& src, bool includeDeleted)
     for (size_t i = 0; i < fields_.size(); ++i) from[i] = src.fieldIndex(fields_[i].name);
 
     std::vector<int> rows = src.scan(includeDeleted);
-    std::vector<std::string> added;
+    // Built apart from our own records (src may be this table), then taken
+    // over once the file has them.
+    Records added(recLen_);
     added.reserve(rows.size());
     for (int r : rows) {
-        std::string rec = blankRecord(recLen_);
+        char* rec = added.appendBlank();
         if (src.deleted(r)) rec[0] = '*';
-        const std::string& srec = src.recs_[r - 1];
+        const std::string_view srec = src.recs_.view(static_cast<size_t>(r - 1));
         for (size_t i = 0; i < fields_.size(); ++i) {
             int j = from[i];
             if (j < 0) continue;
             const FieldDef& f = fields_[i];
             const FieldDef& g = src.fields_[j];
-            std::string_view sb = std::string_view(srec).substr(1 + src.offsets_[j], g.width);
+            std::string_view sb = srec.substr(1 + src.offsets_[j], g.width);
             if (allBlank(sb)) continue;
             std::string bytes;
             bool gNum = g.type == 'N' || g.type == 'F';
@@ -1531,36 +1670,31 @@ int Table::appendFrom(const Table& src, bool includeDeleted)
                 continue;
             }
             bytes.resize(f.width, ' ');
-            rec.replace(1 + offsets_[i], f.width, bytes);
+            std::memcpy(rec + 1 + offsets_[i], bytes.data(), static_cast<size_t>(f.width));
         }
-        added.push_back(std::move(rec));
     }
-    if (added.empty()) return 0;
-    if (recs_.size() + added.size() > UINT32_MAX) throw DbfError(file_, "too many records");
+    if (added.count() == 0) return 0;
+    if (recs_.count() + added.count() > UINT32_MAX) throw DbfError(file_, "too many records");
 
     const Lent f = openForWrite();
-    std::string buf;
-    buf.reserve(added.size() * recLen_ + 1);
-    for (const auto& r : added) buf += r;
-    buf += '\x1A';
+    const size_t before = recs_.count();
     try {
-        writeAll(f.fd, buf.data(), buf.size(),
-                 static_cast<off_t>(headerLen_) + static_cast<off_t>(recs_.size()) * recLen_, file_);
+        writeAll(f.fd, {added.bytes(), std::string_view("\x1A", 1)},
+                 static_cast<off_t>(headerLen_) + static_cast<off_t>(before) * recLen_, file_);
     } catch (...) {
         restamp(f.fd); // the header's count still leaves the new bytes out
         throw;
     }
-    size_t before = recs_.size();
-    for (auto& r : added) recs_.push_back(std::move(r));
+    std::memcpy(recs_.grow(added.count()), added.bytes().data(), added.bytes().size());
     try {
         writeHeaderCountsTo(f.fd);
     } catch (...) {
-        recs_.resize(before);
+        recs_.truncate(before);
         restamp(f.fd);
         throw;
     }
     noteStructural();
-    return static_cast<int>(added.size());
+    return static_cast<int>(added.count());
 }
 
 // ---------------------------------------------------------------- rewrites
@@ -1573,18 +1707,19 @@ void Table::replaceRecords(const std::vector<std::string>& fields, int count,
     idx.reserve(fields.size());
     for (const auto& name : fields) idx.push_back(requireField(name));
     count = std::max(count, 0);
-    std::vector<std::string> recs;
+    // The new records are built straight into one block, each blank first.
+    Records recs(recLen_);
     recs.reserve(static_cast<size_t>(count));
     std::vector<std::string> texts(fields.size());
     for (int r = 1; r <= count; ++r) {
         for (auto& t : texts) t.clear();
         fill(r, texts);
-        std::string rec(static_cast<size_t>(recLen_), ' ');
+        char* rec = recs.appendBlank();
         for (size_t k = 0; k < idx.size(); ++k) {
             const std::string& text = texts[k];
             if (text.empty()) continue; // blank, as every type stores an empty text
             const FieldDef& f = fields_[idx[k]];
-            char* at = rec.data() + 1 + offsets_[idx[k]];
+            char* at = rec + 1 + offsets_[idx[k]];
             if (f.type == 'C') {
                 // As fieldBytes stores text, without padding a copy first;
                 // ASCII is the same bytes in every code page.
@@ -1599,7 +1734,6 @@ void Table::replaceRecords(const std::vector<std::string>& fields, int count,
                 std::memcpy(at, bytes.data(), std::min<size_t>(bytes.size(), f.width));
             }
         }
-        recs.push_back(std::move(rec));
     }
     rewrite(fields_, std::move(recs), durability);
 }
@@ -1618,11 +1752,11 @@ void Table::zap() { rewrite(fields_, {}); }
 
 void Table::pack()
 {
-    std::vector<std::string> keep;
-    keep.reserve(recs_.size());
-    for (const auto& r : recs_)
-        if (r[0] != '*') keep.push_back(r);
-    rewrite(fields_, keep);
+    Records keep(recLen_);
+    keep.reserve(recs_.count());
+    for (size_t r = 0; r < recs_.count(); ++r)
+        if (*recs_.at(r) != '*') keep.append(recs_.at(r));
+    rewrite(fields_, std::move(keep));
 }
 
 void Table::addFields(const std::vector<FieldDef>& fields) { addFields(fields, nullptr); }
@@ -1647,20 +1781,28 @@ void Table::addFields(const std::vector<FieldDef>& fields,
         added += f.width;
     }
     if (all.size() > 254 || recLen_ + added > 65535) throw DbfError(file_, "too many fields or records too long");
-    std::vector<std::string> recs = recs_;
-    for (size_t r = 0; r < recs.size(); ++r) {
-        std::string tail(static_cast<size_t>(added), ' ');
+    const size_t oldLen = static_cast<size_t>(recLen_);
+    Records recs(recLen_ + added);
+    recs.reserve(recs_.count());
+    for (size_t r = 0; r < recs_.count(); ++r) {
+        char* rec = recs.grow(1);
+        std::memcpy(rec, recs_.at(r), oldLen);
+        char* tail = rec + oldLen;
+        std::memset(tail, ' ', static_cast<size_t>(added));
         if (fill) {
             const std::vector<std::string> values = fill(static_cast<int>(r) + 1);
             size_t at = 0;
             for (size_t k = 0; k < fresh.size(); ++k) {
-                if (k < values.size()) tail.replace(at, fresh[k].width, fieldBytes(fresh[k], values[k]));
-                at += static_cast<size_t>(fresh[k].width);
+                const auto width = static_cast<size_t>(fresh[k].width);
+                if (k < values.size()) {
+                    const std::string bytes = fieldBytes(fresh[k], values[k]);
+                    std::memcpy(tail + at, bytes.data(), std::min(bytes.size(), width));
+                }
+                at += width;
             }
         }
-        recs[r] += tail;
     }
-    rewrite(all, recs);
+    rewrite(all, std::move(recs));
 }
 
 void Table::widenField(std::string_view field, int newWidth)
@@ -1675,10 +1817,18 @@ void Table::widenField(std::string_view field, int newWidth)
     if (recLen_ + extra > 65535) throw DbfError(file_, "records too long");
     std::vector<FieldDef> all = fields_;
     all[i].width = newWidth;
-    std::vector<std::string> recs = recs_;
-    size_t at = 1 + offsets_[i] + f.width;
-    for (auto& r : recs) r.insert(at, static_cast<size_t>(extra), ' ');
-    rewrite(all, recs);
+    // Each record: the bytes up to the field's end, the new blanks, the rest.
+    const size_t at = 1 + offsets_[i] + f.width;
+    const size_t rest = static_cast<size_t>(recLen_) - at;
+    Records recs(recLen_ + extra);
+    recs.reserve(recs_.count());
+    for (size_t r = 0; r < recs_.count(); ++r) {
+        char* rec = recs.grow(1);
+        std::memcpy(rec, recs_.at(r), at);
+        std::memset(rec + at, ' ', static_cast<size_t>(extra));
+        std::memcpy(rec + at + extra, recs_.at(r) + at, rest);
+    }
+    rewrite(all, std::move(recs));
 }
 
 void Table::widenNumber(std::string_view field, int newWidth, int newDecimals)
@@ -1696,31 +1846,40 @@ void Table::widenNumber(std::string_view field, int newWidth, int newDecimals)
     if (recLen_ + (newWidth - old.width) > 65535) throw DbfError(file_, "records too long");
     std::vector<FieldDef> all = fields_;
     all[i] = f;
-    std::vector<std::string> recs = recs_;
     const size_t at = 1 + offsets_[i];
-    for (auto& r : recs) {
-        std::string_view b = std::string_view(r).substr(at, old.width);
+    const size_t rest = static_cast<size_t>(recLen_) - at - static_cast<size_t>(old.width);
+    const auto width = static_cast<size_t>(newWidth);
+    Records recs(recLen_ + (newWidth - old.width));
+    recs.reserve(recs_.count());
+    for (size_t r = 0; r < recs_.count(); ++r) {
+        const char* from = recs_.at(r);
+        char* rec = recs.grow(1);
+        std::memcpy(rec, from, at);
+        std::string_view b(from + at, static_cast<size_t>(old.width));
         // Each value is written again with the new decimals; a blank stays
         // blank, and text that is not a number keeps the value it reads as.
-        std::string bytes = allBlank(b) ? std::string(static_cast<size_t>(newWidth), ' ')
-                                        : numberBytes(file_, f, leadingNumber(b, true));
-        r.replace(at, old.width, bytes);
+        std::memset(rec + at, ' ', width);
+        if (!allBlank(b)) {
+            const std::string bytes = numberBytes(file_, f, leadingNumber(b, true));
+            std::memcpy(rec + at, bytes.data(), std::min(bytes.size(), width));
+        }
+        std::memcpy(rec + at + width, from + at + old.width, rest);
     }
-    rewrite(all, recs);
+    rewrite(all, std::move(recs));
 }
 
 void Table::sort(const std::function<std::string(const Table&, int)>& key)
 {
     std::vector<std::string> keys;
-    keys.reserve(recs_.size());
+    keys.reserve(recs_.count());
     for (int r = 1; r <= recCount(); ++r) keys.push_back(key(*this, r));
-    std::vector<size_t> idx(recs_.size());
+    std::vector<size_t> idx(recs_.count());
     std::iota(idx.begin(), idx.end(), size_t{0});
     std::stable_sort(idx.begin(), idx.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
-    std::vector<std::string> recs;
-    recs.reserve(recs_.size());
-    for (size_t k : idx) recs.push_back(recs_[k]);
-    rewrite(fields_, recs);
+    Records recs(recLen_);
+    recs.reserve(recs_.count());
+    for (size_t k : idx) recs.append(recs_.at(k));
+    rewrite(fields_, std::move(recs));
 }
 
 // ---------------------------------------------------------------- file copy

@@ -122,7 +122,7 @@ public:
     uint8_t version() const { return version_; }
 
     // Records are numbered from 1; the count includes rows marked deleted.
-    int recCount() const { return static_cast<int>(recs_.size()); }
+    int recCount() const { return static_cast<int>(recs_.count()); }
     bool valid(int recno) const { return recno >= 1 && recno <= recCount(); }
     bool deleted(int recno) const;
     void setDeleted(int recno, bool del); // mark / recall
@@ -256,6 +256,39 @@ public:
     bool editsSince(uint64_t since, std::vector<int>& recnos) const;
 
 private:
+    // Every record of a table in one block of memory: recLen bytes each, in
+    // file order, the delete flag first. A whole table is one allocation
+    // (appends grow it by doubling), and its bytes are not cleared before
+    // they are written over, so loading or building a large table costs no
+    // allocation or fill per record.
+    class Records {
+    public:
+        Records() = default;
+        explicit Records(int recLen) : len_(static_cast<size_t>(recLen)) {}
+        size_t recLen() const { return len_; }
+        size_t count() const { return count_; }
+        char* at(size_t i) { return data_.get() + i * len_; }
+        const char* at(size_t i) const { return data_.get() + i * len_; }
+        std::string_view view(size_t i) const { return {at(i), len_}; }
+        std::string_view bytes() const { return {data_.get(), count_ * len_}; }
+        void reserve(size_t n); // room for n records in all
+        // Adds n records whose bytes the caller then writes; returns the first.
+        char* grow(size_t n);
+        char* appendBlank(); // a record of blanks
+        void append(const char* rec); // a copy of recLen bytes from another block
+        void truncate(size_t n) { count_ = n < count_ ? n : count_; }
+
+    private:
+        struct Release {
+            Release() noexcept : bytes(0) {}
+            explicit Release(size_t mapped) noexcept : bytes(mapped) {}
+            size_t bytes; // of a mapping; 0: from new[]
+            void operator()(char* p) const;
+        };
+        std::unique_ptr<char, Release> data_;
+        size_t len_ = 0, count_ = 0, cap_ = 0;
+    };
+
     explicit Table(fs::path file);
     void load();
     void writeRecord(int recno);
@@ -271,8 +304,10 @@ private:
     void restamp(int fd); // takes the stamp of an open file after a failed write
     bool sameStamp(const struct stat& st) const;
     bool changedOnDisk() const;
-    void rewrite(const std::vector<FieldDef>& fields, std::vector<std::string> records,
+    void rewrite(const std::vector<FieldDef>& fields, Records records,
                  Durability durability = Durability::Synced);
+    const char* rec(int recno) const { return recs_.at(static_cast<size_t>(recno - 1)); }
+    std::string recCopy(int recno) const { return std::string(recs_.view(static_cast<size_t>(recno - 1))); }
     std::string encode(std::string_view utf8, const fs::path& forMessage) const;
     std::string fieldBytes(const FieldDef& f, std::string_view text) const; // as setStr stores text
     std::string decode(std::string_view bytes) const;
@@ -297,7 +332,7 @@ private:
     std::string headerExtra_; // VFP backlink or other bytes after the field terminator
     std::vector<FieldDef> fields_;
     std::vector<int> offsets_;       // byte offset of each field in a record (after the delete flag)
-    std::vector<std::string> recs_;  // raw records, recLen_ bytes each, flag byte first
+    Records recs_;                   // raw records, recLen_ bytes each, flag byte first
     uint64_t changes_ = 0;
     std::string headerFixed_;             // header bytes 12..31 as read (flags, code page)
     std::vector<std::string> fieldDesc_;  // each field's 32-byte descriptor as read

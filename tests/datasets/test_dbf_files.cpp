@@ -112,6 +112,66 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"truncated in the records", [](RawTable&, std::string& b) { b.resize(b.size() - 6); },
                "record count 2 exceeds the data in the file (1 records)"}));
 
+// A table is read in two pieces: the first 64 KB (the header and the first
+// records), then the rest of the records. Every record must land whole and
+// in its place whether the record area ends before that mark, across it,
+// or far beyond, with a longer header, and with data past the count.
+struct Span {
+    const char* what;
+    int records;    // in the file
+    int counted;    // in the header's count
+    bool vfp;       // Visual FoxPro header with its 263-byte backlink
+    bool eof;
+};
+
+void PrintTo(const Span& s, std::ostream* os) { *os << s.what; }
+
+class ReadWhole : public ::testing::TestWithParam<Span> {};
+
+TEST_P(ReadWhole, everyRecordIsReadInItsPlace)
+{
+    const Span& c = GetParam();
+    TempDir dir;
+    RawTable t;
+    t.fields = {{"NAME", 'C', 10}, {"N", 'N', 6}}; // 17-byte records
+    if (c.vfp) {
+        t.version = 0x30;
+        t.backlink.assign(263, '\0');
+    }
+    auto name = [](int r) { return "r" + std::to_string(r); };
+    for (int r = 1; r <= c.records; ++r) {
+        std::string n = std::to_string(r);
+        t.records.push_back(std::string(r % 7 == 0 ? "*" : " ") + name(r) + std::string(10 - name(r).size(), ' ') +
+                            std::string(6 - n.size(), ' ') + n);
+    }
+    t.countOverride = c.counted;
+    t.eof = c.eof;
+    const std::string b = bytes(t);
+    fixture::write_file(dir / "t.dbf", b);
+    auto tab = Table::open(dir / "t.dbf");
+    ASSERT_EQ(tab->recCount(), c.counted) << c.what;
+    int wrong = 0;
+    for (int r = 1; r <= c.counted; ++r) {
+        if (tab->str(r, "name") != name(r) || tab->num(r, "n") != r || tab->deleted(r) != (r % 7 == 0)) {
+            if (++wrong <= 3) ADD_FAILURE() << c.what << ": record " << r << " reads " << tab->str(r, "name");
+        }
+    }
+    EXPECT_EQ(wrong, 0) << c.what;
+    EXPECT_EQ(fixture::read_file(dir / "t.dbf"), b); // reading writes nothing
+}
+
+// 97 header bytes (361 for Visual FoxPro): 3849 records end at byte 65530,
+// the 3850th runs across byte 65536.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadWhole,
+    ::testing::Values(Span{"a few records", 40, 40, false, true},
+                      Span{"ending just before 64 KB", 3849, 3849, false, true},
+                      Span{"one record across 64 KB", 3850, 3850, false, true},
+                      Span{"the uncounted record across 64 KB", 3850, 3849, false, false},
+                      Span{"a long header, across 64 KB", 3850, 3850, true, true},
+                      Span{"many records, no end mark", 30000, 30000, false, false},
+                      Span{"no records", 0, 0, false, true}));
+
 TEST(ForeignLayouts, shortCountAndMissingEofMarkerAreAccepted)
 {
     TempDir dir;
