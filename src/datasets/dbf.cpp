@@ -293,6 +293,12 @@ void writeAll(int fd, std::initializer_list<std::string_view> parts, off_t at, c
             if (errno == EINTR) continue;
             throw DbfError(file, "cannot write: " + sysError());
         }
+        if (w == 0) {
+            // Nothing taken and no error: a device that takes no more. Asking
+            // again would never end.
+            errno = ENOSPC;
+            throw DbfError(file, "cannot write: " + sysError());
+        }
         at += w;
         for (auto done = static_cast<size_t>(w); done > 0;) {
             const size_t d = std::min(done, left[first].size());
@@ -910,20 +916,6 @@ void Table::rewrite(const std::vector<FieldDef>& fields, Records records, Durabi
     recLen_ = recLen;
     headerLen_ = static_cast<int>(header.size());
     noteStructural();
-}
-
-void Table::writeRecord(int recno)
-{
-    const Lent f = openForWrite();
-    writeAll(f.fd, rec(recno), static_cast<size_t>(recLen_),
-             static_cast<off_t>(headerLen_) + static_cast<off_t>(recno - 1) * recLen_, file_);
-    writeHeaderCountsTo(f.fd);
-}
-
-void Table::writeHeaderCounts()
-{
-    const Lent f = openForWrite();
-    writeHeaderCountsTo(f.fd);
 }
 
 void Table::writeHeaderCountsTo(int fd)

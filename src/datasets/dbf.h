@@ -291,8 +291,6 @@ private:
 
     explicit Table(fs::path file);
     void load();
-    void writeRecord(int recno);
-    void writeHeaderCounts();
     void writeHeaderCountsTo(int fd); // header date and record count
     struct Lent {                     // the table's own descriptor, lent for one change; never closed by the borrower
         int fd = -1;
