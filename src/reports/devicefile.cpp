@@ -142,8 +142,7 @@ int DeviceFile::firstFree(int row) const {
     return cols_[i] - static_cast<int>(trailing) + 1;
 }
 
-void DeviceFile::figure(int row, int col, double v, std::string_view pic) {
-    picture_into(num_, v, pic);
+void DeviceFile::fitFigure(int row, int col, double v, std::string_view pic) {
     col = std::max(col, 0);
     // Columns of some tables are exactly as wide as their pictures, and a
     // long text can run into the next column: a figure that would print
@@ -153,9 +152,11 @@ void DeviceFile::figure(int row, int col, double v, std::string_view pic) {
     // shows asterisks. A figure left no place at all is written as it is
     // (say() then puts it one blank after the text).
     const int free = firstFree(row);
+    if (free <= col)
+        return; // the usual case: the figure's column is clear
     const int width = static_cast<int>(pic.size());
     const std::size_t first = num_.find_first_not_of(' ');
-    if (free <= col || first == std::string::npos || col + static_cast<int>(first) >= free)
+    if (first == std::string::npos || col + static_cast<int>(first) >= free)
         return;
     const int drop = free - col;
     if (drop >= width)
@@ -165,13 +166,14 @@ void DeviceFile::figure(int row, int col, double v, std::string_view pic) {
 }
 
 void DeviceFile::sayNum(int row, int col, double v, std::string_view pic) {
-    figure(row, col, v, pic);
+    picture_into(num_, v, pic);
+    fitFigure(row, col, v, pic);
     say(row, col, num_);
 }
 
 void DeviceFile::sayNumNz(int row, int col, double v, std::string_view pic) {
-    if (nonzero_printed(v, pic)) {
-        figure(row, col, v, pic);
+    if (picture_into_nz(num_, v, pic)) {
+        fitFigure(row, col, v, pic);
         say(row, col, num_);
     }
 }

@@ -100,8 +100,10 @@ private:
     // still leave a blank after the text already on the row (0 for an
     // empty row or a row of a new page).
     int firstFree(int row) const;
-    // The text of `v` through `pic` as written at (row, col), into num_.
-    void figure(int row, int col, double v, std::string_view pic);
+    // Makes num_, the picture of `v` through `pic`, the text to write at
+    // (row, col): unchanged when the column is clear, else through the part
+    // of the picture that leaves a blank after the text on its left.
+    void fitFigure(int row, int col, double v, std::string_view pic);
 
     // Lines are held as UTF-8 with their width in characters beside them:
     // a line is mostly ASCII, and stored as it is written out, so a write

@@ -38,6 +38,11 @@ std::string picture(double v, std::string_view pic);
 // printer that prints many figures allocates none of its own.
 void picture_into(std::string& out, double v, std::string_view pic);
 
+// picture_into() when `v` does not print as zero through `pic`
+// (nonzero_printed), with one rounding for the test and the figure; returns
+// false, leaving `out` as it was, for a figure that prints as zero.
+bool picture_into_nz(std::string& out, double v, std::string_view pic);
+
 // True when `v` does not print as zero through `pic` (0.004 through "#.##"
 // prints "0.00" and so counts as zero). "Prints only when not zero" tests
 // this.

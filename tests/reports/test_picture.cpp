@@ -116,6 +116,25 @@ TEST(Picture, NonZeroAsPrinted) {
     EXPECT_EQ(tavo::picture_nz(3, "##.##"), " 3.00");
 }
 
+// The printers' "only when not zero": one rounding decides and prints.
+TEST(Picture, IntoBufferOnlyWhenNotZero) {
+    const PicCase cases[] = {
+        {0.004, "#.##", nullptr},          {-0.004, "#.##", nullptr},
+        {0, "###", nullptr},               {0.49, "###", nullptr},
+        {-0.0049999999, "#####.##", nullptr},
+        {0.005, "#.##", "0.01"},           {-0.005, "##.##", "-0.01"},
+        {0.5, "###", "  1"},               {2.675, "#####.##", "    2.68"},
+        {1e15, "####.##", "*******"},      {-1e13, "###,###,###,###,###.##", "-10,000,000,000,000.00"},
+        {std::numeric_limits<double>::quiet_NaN(), "##.#", "****"},
+    };
+    for (const PicCase& c : cases) {
+        std::string out = "left as it was";
+        const bool printed = tavo::picture_into_nz(out, c.v, c.pic);
+        EXPECT_EQ(printed, c.want != nullptr) << c.v << " through " << c.pic;
+        EXPECT_EQ(out, c.want ? c.want : "left as it was") << c.v << " through " << c.pic;
+    }
+}
+
 TEST(Picture, RoundHalf) {
     EXPECT_DOUBLE_EQ(tavo::round_half(2.675, 2), 2.68);
     EXPECT_DOUBLE_EQ(tavo::round_half(-2.5, 0), -3.0);
