@@ -1,7 +1,6 @@
 #include "reports/devicefile.h"
 
 #include "datasets/dbf.h"
-#include "reports/picture.h"
 #include "core/utf8.h"
 
 #include <algorithm>
@@ -142,7 +141,7 @@ int DeviceFile::firstFree(int row) const {
     return cols_[i] - static_cast<int>(trailing) + 1;
 }
 
-void DeviceFile::fitFigure(int row, int col, double v, std::string_view pic) {
+void DeviceFile::fitFigure(int row, int col, double v, const Picture& pic) {
     col = std::max(col, 0);
     // Columns of some tables are exactly as wide as their pictures, and a
     // long text can run into the next column: a figure that would print
@@ -161,17 +160,25 @@ void DeviceFile::fitFigure(int row, int col, double v, std::string_view pic) {
     const int drop = free - col;
     if (drop >= width)
         return;
-    picture_into(num_, v, pic.substr(static_cast<std::size_t>(drop)));
+    picture_into(num_, v, pic.text().substr(static_cast<std::size_t>(drop)));
     num_.insert(0, static_cast<std::size_t>(drop), ' ');
 }
 
 void DeviceFile::sayNum(int row, int col, double v, std::string_view pic) {
+    sayNum(row, col, v, Picture(pic));
+}
+
+void DeviceFile::sayNum(int row, int col, double v, const Picture& pic) {
     picture_into(num_, v, pic);
     fitFigure(row, col, v, pic);
     say(row, col, num_);
 }
 
 void DeviceFile::sayNumNz(int row, int col, double v, std::string_view pic) {
+    sayNumNz(row, col, v, Picture(pic));
+}
+
+void DeviceFile::sayNumNz(int row, int col, double v, const Picture& pic) {
     if (picture_into_nz(num_, v, pic)) {
         fitFigure(row, col, v, pic);
         say(row, col, num_);

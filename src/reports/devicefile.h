@@ -40,6 +40,8 @@
 //   load_device_file(dev, st, areas, "table4");   // reportlines.h
 #pragma once
 
+#include "reports/picture.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -58,8 +60,10 @@ public:
     // right-aligned in its column (so a figure too wide for the rest drops
     // its separators, then its decimals, then shows asterisks).
     void sayNum(int row, int col, double v, std::string_view pic);
+    void sayNum(int row, int col, double v, const Picture& pic);
     // Like sayNum, but writes nothing when `v` is zero as printed.
     void sayNumNz(int row, int col, double v, std::string_view pic);
+    void sayNumNz(int row, int col, double v, const Picture& pic);
     // The next write starts a new page, at its row of that page.
     void newPage();
 
@@ -103,7 +107,7 @@ private:
     // Makes num_, the picture of `v` through `pic`, the text to write at
     // (row, col): unchanged when the column is clear, else through the part
     // of the picture that leaves a blank after the text on its left.
-    void fitFigure(int row, int col, double v, std::string_view pic);
+    void fitFigure(int row, int col, double v, const Picture& pic);
 
     // Lines are held as UTF-8 with their width in characters beside them:
     // a line is mostly ASCII, and stored as it is written out, so a write

@@ -81,32 +81,11 @@ bool fill_whole(std::string_view tmpl, std::string_view digits, bool neg, char* 
     return j < 0 && signDone;
 }
 
-// The parts of a picture, found in one pass.
-struct PicParts {
-    std::size_t dot = std::string_view::npos; // place of the "."
-    int decimals = 0;         // "#" after the "."
-    bool wholeDigits = false; // a "#" before the "." (or in a picture without one)
-};
-
-PicParts parts_of(std::string_view pic) {
-    PicParts p;
-    std::size_t i = 0;
-    for (; i < pic.size() && pic[i] != '.'; ++i)
-        if (pic[i] == '#')
-            p.wholeDigits = true;
-    if (i < pic.size()) {
-        p.dot = i;
-        for (++i; i < pic.size(); ++i)
-            if (pic[i] == '#')
-                ++p.decimals;
-    }
-    return p;
-}
-
 // The picture of the finite `v`, rounded as `r`, into out[0, pic.size()).
-void draw(char* out, double v, const Rounded& r, std::string_view pic, const PicParts& parts) {
+void draw(char* out, double v, const Rounded& r, const Picture& parts) {
+    const std::string_view pic = parts.text();
     const std::size_t width = pic.size();
-    const auto dot = parts.dot;
+    const auto dot = parts.dot();
     const std::string_view wholeTmpl = dot == std::string_view::npos ? pic : pic.substr(0, dot);
 
     // Fraction part, the "." included, after the integer template.
@@ -124,7 +103,7 @@ void draw(char* out, double v, const Rounded& r, std::string_view pic, const Pic
             return;
     } else {
         // A zero integer part prints "0" where there is room, else nothing.
-        if (parts.wholeDigits && fill_whole(wholeTmpl, "0", r.negative(), out))
+        if (parts.wholeDigits() && fill_whole(wholeTmpl, "0", r.negative(), out))
             return;
         if (fill_whole(wholeTmpl, "", r.negative(), out))
             return;
@@ -150,12 +129,13 @@ void draw(char* out, double v, const Rounded& r, std::string_view pic, const Pic
 // the rules of draw(). False when the figure needs more than that (it does
 // not fit the integer places, or a zero integer part cannot show its "0");
 // draw() then makes it.
-bool usual_figure(char* out, long long units, bool negative, std::string_view pic, const PicParts& parts) {
+bool usual_figure(char* out, long long units, bool negative, const Picture& parts) {
+    const std::string_view pic = parts.text();
     auto u = static_cast<unsigned long long>(units);
     int i = static_cast<int>(pic.size()) - 1;
-    if (parts.dot != std::string_view::npos) {
+    if (parts.dot() != std::string_view::npos) {
         // The fraction has a digit for every "#" after the ".".
-        for (const int dot = static_cast<int>(parts.dot); i > dot; --i) {
+        for (const int dot = static_cast<int>(parts.dot()); i > dot; --i) {
             const char t = pic[static_cast<std::size_t>(i)];
             if (t == '#') {
                 out[i] = static_cast<char>('0' + u % 10);
@@ -172,7 +152,7 @@ bool usual_figure(char* out, long long units, bool negative, std::string_view pi
     for (unsigned long long w = u; w != 0; w /= 10)
         ++left;
     if (left == 0) {
-        if (!parts.wholeDigits)
+        if (!parts.wholeDigits())
             return false;
         left = 1;
     }
@@ -207,15 +187,15 @@ bool usual_figure(char* out, long long units, bool negative, std::string_view pi
 }
 
 // The picture of `v` into out[0, pic.size()); `units` is
-// round_units(v, parts.decimals).
-void picture_at(char* out, double v, long long units, std::string_view pic, const PicParts& parts) {
+// round_units(v, pic.decimals()).
+void picture_at(char* out, double v, long long units, const Picture& pic) {
     if (!std::isfinite(v)) {
         std::memset(out, '*', pic.size());
         return;
     }
-    if (units >= 0 && usual_figure(out, units, v < 0, pic, parts))
+    if (units >= 0 && usual_figure(out, units, v < 0, pic))
         return;
-    draw(out, v, Rounded(v, parts.decimals), pic, parts);
+    draw(out, v, Rounded(v, pic.decimals()), pic);
 }
 
 // True when the finite `v` prints as zero with `decimals` decimals;
@@ -232,27 +212,31 @@ std::string picture(double v, std::string_view pic) {
     return out;
 }
 
-void picture_into(std::string& out, double v, std::string_view pic) {
-    const PicParts parts = parts_of(pic);
+void picture_into(std::string& out, double v, std::string_view pic) { picture_into(out, v, Picture(pic)); }
+
+void picture_into(std::string& out, double v, const Picture& pic) {
     out.resize(pic.size());
-    picture_at(out.data(), v, round_units(v, parts.decimals), pic, parts);
+    picture_at(out.data(), v, round_units(v, pic.decimals()), pic);
 }
 
 bool picture_into_nz(std::string& out, double v, std::string_view pic) {
+    return picture_into_nz(out, v, Picture(pic));
+}
+
+bool picture_into_nz(std::string& out, double v, const Picture& pic) {
     // One rounding serves the test and the figure.
-    const PicParts parts = parts_of(pic);
-    const long long units = round_units(v, parts.decimals);
-    if (std::isfinite(v) && zero_printed(v, units, parts.decimals))
+    const long long units = round_units(v, pic.decimals());
+    if (std::isfinite(v) && zero_printed(v, units, pic.decimals()))
         return false;
     out.resize(pic.size());
-    picture_at(out.data(), v, units, pic, parts);
+    picture_at(out.data(), v, units, pic);
     return true;
 }
 
 bool nonzero_printed(double v, std::string_view pic) {
     if (!std::isfinite(v))
         return true;
-    const int decimals = parts_of(pic).decimals;
+    const int decimals = Picture(pic).decimals();
     return !zero_printed(v, round_units(v, decimals), decimals);
 }
 

@@ -404,7 +404,11 @@ Statement build_statement(const RunContext& ctx, const RunState& st, StmtTable t
 
 namespace {
 constexpr const char* your_farm = "_________";
-constexpr const char* amount_pic = "#######.##";
+// The pictures of the item and total columns.
+constexpr Picture price_pic{"#####.##"};
+constexpr Picture quantity_pic{"######.####"};
+constexpr Picture amount_pic{"#######.##"};
+constexpr Picture narrow_amount_pic{"######.##"};
 
 void rule_row(DeviceFile& dev, LinePrinter& lp) {
     dev.say(lp.x, 0, std::string(static_cast<std::size_t>(std::max(lp.ts, 0)), '_'));
@@ -416,8 +420,8 @@ void prtexp(DeviceFile& dev, LinePrinter& lp, std::string_view y1, std::string_v
             double y3, double y4, double y5) {
     dev.say(lp.x, lp.y, y1);
     dev.say(lp.x, 25, y2);
-    dev.sayNum(lp.x, 31, y3, "#####.##");
-    dev.sayNum(lp.x, 39, y4, "######.####");
+    dev.sayNum(lp.x, 31, y3, price_pic);
+    dev.sayNum(lp.x, 39, y4, quantity_pic);
     dev.sayNum(lp.x, 50, y5, amount_pic);
     dev.say(lp.x, 62, your_farm);
     ++lp.x;
@@ -460,7 +464,7 @@ void render_fixed(const RunContext& ctx, const RunState& st, const Statement& s,
         case StmtKind::Total:
         case StmtKind::Returns:
             dev.say(lp.x, 0, l.text);
-            if (l.narrow) dev.sayNum(lp.x, 51, l.amount, "######.##");
+            if (l.narrow) dev.sayNum(lp.x, 51, l.amount, narrow_amount_pic);
             else dev.sayNum(lp.x, 50, l.amount, amount_pic);
             dev.say(lp.x, 62, your_farm);
             ++lp.x;
