@@ -81,10 +81,12 @@ void DeviceFile::say(int row, int col, std::string_view text) {
     }
     row_ = row;
     std::string& line = lineAt(base_ + row);
-    // A printed row is mostly one table wide: room for that at its first
-    // write spares the string growing in steps.
-    if (line.empty())
-        line.reserve(line_room);
+    // A printed row is mostly one table wide, as wide as the row above it:
+    // room for that at its first write spares the string growing in steps.
+    if (line.empty()) {
+        const std::size_t above = base_ + row > 0 ? lines_[static_cast<std::size_t>(base_ + row - 1)].size() : 0;
+        line.reserve(std::max(line_room, above));
+    }
     int& lineCols = cols_[static_cast<std::size_t>(base_ + row)];
     std::string_view t = text;
     std::size_t tcols = text.size();
