@@ -81,12 +81,8 @@ void DeviceFile::say(int row, int col, std::string_view text) {
     }
     row_ = row;
     std::string& line = lineAt(base_ + row);
-    // A printed row is mostly one table wide, as wide as the row above it:
-    // room for that at its first write spares the string growing in steps.
-    if (line.empty()) {
-        const std::size_t above = base_ + row > 0 ? lines_[static_cast<std::size_t>(base_ + row - 1)].size() : 0;
-        line.reserve(std::max(line_room, above));
-    }
+    if (line.empty())
+        makeRoom(base_ + row);
     int& lineCols = cols_[static_cast<std::size_t>(base_ + row)];
     std::string_view t = text;
     std::size_t tcols = text.size();
@@ -125,6 +121,13 @@ void DeviceFile::say(int row, int col, std::string_view text) {
         line.append(t.substr(k));
         lineCols = static_cast<int>(end + 1 + tcols - k);
     }
+}
+
+void DeviceFile::makeRoom(int absRow) {
+    // A printed row is mostly one table wide, as wide as the row above it:
+    // room for that at its first write spares the string growing in steps.
+    const std::size_t above = absRow > 0 ? lines_[static_cast<std::size_t>(absRow - 1)].size() : 0;
+    lines_[static_cast<std::size_t>(absRow)].reserve(std::max(line_room, above));
 }
 
 int DeviceFile::firstFree(int row) const {
@@ -170,7 +173,40 @@ void DeviceFile::sayNum(int row, int col, double v, std::string_view pic) {
     sayNum(row, col, v, Picture(pic));
 }
 
+bool DeviceFile::figureInPlace(int row, int col, double v, const Picture& pic) {
+    row = std::max(row, 0);
+    col = std::max(col, 0);
+    if (pending_ || row_ < 0 || row < row_ || pic.size() == 0)
+        return false; // a new page, or nothing to write
+    const std::size_t i = static_cast<std::size_t>(base_ + row);
+    if (i >= lines_.size() || cols_[i] > col || !plain_ascii(pic.text()))
+        return false;
+    // What say() does with the figure's text here: the row continues with
+    // blanks up to the column and then the figure.
+    std::string& line = lines_[i];
+    // The row's text ends with a non-blank character just left of the
+    // column (firstFree(row) > col).
+    const bool touching = cols_[i] == col && !line.empty() && line.back() != ' ';
+    if (line.empty())
+        makeRoom(base_ + row);
+    const std::size_t before = line.size();
+    const std::size_t at = before + static_cast<std::size_t>(col - cols_[i]);
+    line.resize(at + pic.size(), ' ');
+    picture_to(line.data() + at, v, pic);
+    // A figure that would print right after that character must give up
+    // places (fitFigure): taken back, for the general way.
+    if (touching && line[at] != ' ') {
+        line.resize(before);
+        return false;
+    }
+    cols_[i] = col + static_cast<int>(pic.size());
+    row_ = row;
+    return true;
+}
+
 void DeviceFile::sayNum(int row, int col, double v, const Picture& pic) {
+    if (figureInPlace(row, col, v, pic))
+        return;
     picture_into(num_, v, pic);
     fitFigure(row, col, v, pic);
     say(row, col, num_);
@@ -181,10 +217,11 @@ void DeviceFile::sayNumNz(int row, int col, double v, std::string_view pic) {
 }
 
 void DeviceFile::sayNumNz(int row, int col, double v, const Picture& pic) {
-    if (picture_into_nz(num_, v, pic)) {
-        fitFigure(row, col, v, pic);
-        say(row, col, num_);
-    }
+    if (!nonzero_printed(v, pic) || figureInPlace(row, col, v, pic))
+        return;
+    picture_into(num_, v, pic);
+    fitFigure(row, col, v, pic);
+    say(row, col, num_);
 }
 
 void DeviceFile::newPage() { pending_ = true; }

@@ -59,6 +59,8 @@ public:
     // to a blank after that character and prints through the rest, still
     // right-aligned in its column (so a figure too wide for the rest drops
     // its separators, then its decimals, then shows asterisks).
+    // A printer's own pictures are best passed as Picture constants, which
+    // are scanned once, not at every figure.
     void sayNum(int row, int col, double v, std::string_view pic);
     void sayNum(int row, int col, double v, const Picture& pic);
     // Like sayNum, but writes nothing when `v` is zero as printed.
@@ -108,6 +110,14 @@ private:
     // (row, col): unchanged when the column is clear, else through the part
     // of the picture that leaves a blank after the text on its left.
     void fitFigure(int row, int col, double v, const Picture& pic);
+    // sayNum() straight into the row, without making the figure's text
+    // first, when that is what say() would do with it: the write continues
+    // the page, the row's text ends before the column with a blank to
+    // spare, and the picture is plain ASCII. False, writing nothing, when
+    // not.
+    bool figureInPlace(int row, int col, double v, const Picture& pic);
+    // Room for the row at `absRow`, at its first write.
+    void makeRoom(int absRow);
 
     // Lines are held as UTF-8 with their width in characters beside them:
     // a line is mostly ASCII, and stored as it is written out, so a write

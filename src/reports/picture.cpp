@@ -219,24 +219,16 @@ void picture_into(std::string& out, double v, const Picture& pic) {
     picture_at(out.data(), v, round_units(v, pic.decimals()), pic);
 }
 
-bool picture_into_nz(std::string& out, double v, std::string_view pic) {
-    return picture_into_nz(out, v, Picture(pic));
+void picture_to(char* out, double v, const Picture& pic) {
+    picture_at(out, v, round_units(v, pic.decimals()), pic);
 }
 
-bool picture_into_nz(std::string& out, double v, const Picture& pic) {
-    // One rounding serves the test and the figure.
-    const long long units = round_units(v, pic.decimals());
-    if (std::isfinite(v) && zero_printed(v, units, pic.decimals()))
-        return false;
-    out.resize(pic.size());
-    picture_at(out.data(), v, units, pic);
-    return true;
-}
+bool nonzero_printed(double v, std::string_view pic) { return nonzero_printed(v, Picture(pic)); }
 
-bool nonzero_printed(double v, std::string_view pic) {
+bool nonzero_printed(double v, const Picture& pic) {
     if (!std::isfinite(v))
         return true;
-    const int decimals = Picture(pic).decimals();
+    const int decimals = pic.decimals();
     return !zero_printed(v, round_units(v, decimals), decimals);
 }
 

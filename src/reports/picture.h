@@ -72,17 +72,15 @@ std::string picture(double v, std::string_view pic);
 // printer that prints many figures allocates none of its own.
 void picture_into(std::string& out, double v, std::string_view pic);
 void picture_into(std::string& out, double v, const Picture& pic);
-
-// picture_into() when `v` does not print as zero through `pic`
-// (nonzero_printed), with one rounding for the test and the figure; returns
-// false, leaving `out` as it was, for a figure that prints as zero.
-bool picture_into_nz(std::string& out, double v, std::string_view pic);
-bool picture_into_nz(std::string& out, double v, const Picture& pic);
+// picture() written over out[0, pic.size()), for a printer that lays out
+// its own text (the device file writes a figure straight into its row).
+void picture_to(char* out, double v, const Picture& pic);
 
 // True when `v` does not print as zero through `pic` (0.004 through "#.##"
 // prints "0.00" and so counts as zero). "Prints only when not zero" tests
 // this.
 bool nonzero_printed(double v, std::string_view pic);
+bool nonzero_printed(double v, const Picture& pic);
 
 // picture() when the value is not zero as printed, else as many blanks as the
 // picture is wide.

@@ -32,18 +32,18 @@ TEST_P(PictureTable, PrintsTheSameIntoAReusedBuffer) {
     EXPECT_EQ(out, c.want) << c.v << " through " << c.pic;
 }
 
-// A Picture scanned once prints what its text prints, also when only not
-// zero.
+// A Picture scanned once prints what its text prints, also written over a
+// buffer of the printer's own, and counts zero as its text does.
 TEST_P(PictureTable, PrintsTheSameThroughAScannedPicture) {
     const auto& c = GetParam();
     const tavo::Picture pic(c.pic);
     std::string out = "x";
     tavo::picture_into(out, c.v, pic);
     EXPECT_EQ(out, c.want) << c.v << " through " << c.pic;
-    std::string nz = "x";
-    const bool printed = tavo::picture_into_nz(nz, c.v, pic);
-    EXPECT_EQ(printed, tavo::nonzero_printed(c.v, c.pic)) << c.v << " through " << c.pic;
-    EXPECT_EQ(nz, printed ? c.want : "x") << c.v << " through " << c.pic;
+    std::string row = "[" + std::string(pic.size(), '?') + "]";
+    tavo::picture_to(row.data() + 1, c.v, pic);
+    EXPECT_EQ(row, "[" + std::string(c.want) + "]") << c.v << " through " << c.pic;
+    EXPECT_EQ(tavo::nonzero_printed(c.v, pic), tavo::nonzero_printed(c.v, c.pic)) << c.v << " through " << c.pic;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -154,23 +154,21 @@ TEST(Picture, ScannedOnceIntoItsParts) {
     }
 }
 
-// The printers' "only when not zero": one rounding decides and prints.
-TEST(Picture, IntoBufferOnlyWhenNotZero) {
-    const PicCase cases[] = {
-        {0.004, "#.##", nullptr},          {-0.004, "#.##", nullptr},
-        {0, "###", nullptr},               {0.49, "###", nullptr},
-        {-0.0049999999, "#####.##", nullptr},
-        {0.005, "#.##", "0.01"},           {-0.005, "##.##", "-0.01"},
-        {0.5, "###", "  1"},               {2.675, "#####.##", "    2.68"},
-        {1e15, "####.##", "*******"},      {-1e13, "###,###,###,###,###.##", "-10,000,000,000,000.00"},
-        {std::numeric_limits<double>::quiet_NaN(), "##.#", "****"},
+// The printers' "only when not zero", through a scanned picture.
+TEST(Picture, ScannedPictureZeroAsPrinted) {
+    const struct {
+        double v;
+        const char* pic;
+        bool printed;
+    } cases[] = {
+        {0.004, "#.##", false},     {-0.004, "#.##", false},    {0, "###", false},
+        {0.49, "###", false},       {-0.0049999999, "#####.##", false},
+        {0.005, "#.##", true},      {-0.005, "##.##", true},    {0.5, "###", true},
+        {1e15, "####.##", true},    {-1e13, "###,###,###,###,###.##", true},
+        {std::numeric_limits<double>::quiet_NaN(), "##.#", true},
     };
-    for (const PicCase& c : cases) {
-        std::string out = "left as it was";
-        const bool printed = tavo::picture_into_nz(out, c.v, c.pic);
-        EXPECT_EQ(printed, c.want != nullptr) << c.v << " through " << c.pic;
-        EXPECT_EQ(out, c.want ? c.want : "left as it was") << c.v << " through " << c.pic;
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(tavo::nonzero_printed(c.v, tavo::Picture(c.pic)), c.printed) << c.v << " through " << c.pic;
 }
 
 TEST(Picture, RoundHalf) {
