@@ -179,7 +179,7 @@ bool DeviceFile::figureInPlace(int row, int col, double v, const Picture& pic) {
     if (pending_ || row_ < 0 || row < row_ || pic.size() == 0)
         return false; // a new page, or nothing to write
     const std::size_t i = static_cast<std::size_t>(base_ + row);
-    if (i >= lines_.size() || cols_[i] > col || !plain_ascii(pic.text()))
+    if (i >= lines_.size() || cols_[i] > col || !pic.plain())
         return false;
     // What say() does with the figure's text here: the row continues with
     // blanks up to the column and then the figure.

@@ -40,6 +40,9 @@ namespace tavo {
 class Picture {
 public:
     constexpr explicit Picture(std::string_view text) : text_(text) {
+        for (char c : text)
+            if (c < ' ' || c > '~')
+                plain_ = false;
         std::size_t i = 0;
         for (; i < text.size() && text[i] != '.'; ++i)
             if (text[i] == '#')
@@ -59,12 +62,15 @@ public:
     constexpr int decimals() const { return decimals_; }
     // A "#" before the "." (or anywhere in a picture without one).
     constexpr bool wholeDigits() const { return wholeDigits_; }
+    // Printable ASCII throughout, so every figure through it is too.
+    constexpr bool plain() const { return plain_; }
 
 private:
     std::string_view text_;
     std::size_t dot_ = std::string_view::npos;
     int decimals_ = 0;
     bool wholeDigits_ = false;
+    bool plain_ = true;
 };
 
 std::string picture(double v, std::string_view pic);

@@ -132,7 +132,11 @@ TEST(Picture, NonZeroAsPrinted) {
 
 TEST(Picture, ScannedOnceIntoItsParts) {
     static constexpr tavo::Picture money{"###,###.##"};
-    static_assert(money.dot() == 7 && money.decimals() == 2 && money.wholeDigits());
+    static_assert(money.dot() == 7 && money.decimals() == 2 && money.wholeDigits() && money.plain());
+    EXPECT_FALSE(tavo::Picture("##\t#").plain());
+    EXPECT_FALSE(tavo::Picture("\xC3\x91##.#").plain());
+    EXPECT_FALSE(tavo::Picture("#\x7F").plain());
+    EXPECT_TRUE(tavo::Picture("~ #").plain());
     const struct {
         const char* pic;
         std::size_t dot;
