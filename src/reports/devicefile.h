@@ -111,10 +111,10 @@ private:
     // of the picture that leaves a blank after the text on its left.
     void fitFigure(int row, int col, double v, const Picture& pic);
     // sayNum() straight into the row, without making the figure's text
-    // first, when that is what say() would do with it: the write continues
-    // the page, the row's text ends before the column with a blank to
-    // spare, and the picture is plain ASCII. False, writing nothing, when
-    // not.
+    // first, when say() would only append it: the write continues the page
+    // on a row whose text ends at or before the column, the picture is
+    // plain ASCII, and the figure does not start right after a non-blank
+    // character. False, writing nothing, when not.
     bool figureInPlace(int row, int col, double v, const Picture& pic);
     // Room for the row at `absRow`, at its first write.
     void makeRoom(int absRow);
