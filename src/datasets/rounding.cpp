@@ -105,8 +105,11 @@ double scaled_units(double v, int decimals) {
     if (decimals > max_scaled_decimals) return -1;
     const double y = std::fabs(v) * pow10tab[decimals];
     if (!(y < scaled_limit)) return -1;
-    const double t = std::floor(y);
-    const double tol = std::fmin(half_tolerance * std::fmax(1.0, y), max_tolerance);
+    // y is finite and in [0, 2^40) here, so the whole-number cast is its
+    // floor and std::min/std::max need no care for NaN (they spare the
+    // library calls of std::floor, std::fmin and std::fmax on every figure).
+    const double t = static_cast<double>(static_cast<unsigned long long>(y));
+    const double tol = std::min(half_tolerance * std::max(1.0, y), max_tolerance);
     return y - t >= 0.5 - tol ? t + 1 : t;
 }
 
@@ -144,28 +147,30 @@ DecimalDigits round_digits(double v, int decimals) {
     return r;
 }
 
-int round_digits_to(double v, int decimals, char* buf, int cap, int& wholeLen, bool& negative) {
+long long round_units(double v, int decimals) {
     if (decimals < 0) decimals = 0;
     if (!std::isfinite(v)) return -1;
-    const double n = scaled_units(v, decimals);
+    // A whole number below 2^41, or -1.
+    return static_cast<long long>(scaled_units(v, decimals));
+}
+
+int round_digits_to(double v, int decimals, char* buf, int cap, int& wholeLen, bool& negative) {
+    const long long n = round_units(v, decimals);
     if (n < 0) return -1;
+    if (decimals < 0) decimals = 0;
     // The digits of n, as round_digits splits them: the last `decimals` (as
     // zeros where n has fewer) are the fraction, the others the integer
-    // part, which for n below 10^decimals is empty. n is below 2^41 and
-    // decimals at most 22, so 40 places hold them.
-    char digits[40];
-    int p = static_cast<int>(sizeof digits);
-    auto u = static_cast<unsigned long long>(n);
-    for (int i = 0; i < decimals; ++i) {
-        digits[--p] = static_cast<char>('0' + u % 10);
-        u /= 10;
-    }
-    int whole = 0;
-    for (; u != 0; u /= 10, ++whole)
-        digits[--p] = static_cast<char>('0' + u % 10);
-    const int len = static_cast<int>(sizeof digits) - p;
+    // part, which for n below 10^decimals is empty. n is below 2^41, so 13
+    // places hold its digits; zero has none.
+    const auto u = static_cast<unsigned long long>(n);
+    char digits[24];
+    const int count = u == 0 ? 0 : static_cast<int>(std::to_chars(digits, digits + sizeof digits, u).ptr - digits);
+    const int whole = std::max(count - decimals, 0);
+    const int len = whole + decimals;
     if (len > cap) return -1;
-    std::memcpy(buf, digits + p, static_cast<std::size_t>(len));
+    const int zeros = len - count; // leading zeros of a fraction longer than n
+    std::memset(buf, '0', static_cast<std::size_t>(zeros));
+    std::memcpy(buf + zeros, digits, static_cast<std::size_t>(count));
     wholeLen = whole;
     negative = v < 0 && n != 0;
     return len;

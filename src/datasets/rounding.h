@@ -52,6 +52,12 @@ DecimalDigits round_digits(double v, int decimals);
 // needs more than `cap` characters; round_digits then gives the digits.
 int round_digits_to(double v, int decimals, char* buf, int cap, int& wholeLen, bool& negative);
 
+// The magnitude of `v` rounded by the rule, in units of its last kept place
+// (round_units(-2.675, 2) == 268): the digits round_digits_to writes, as
+// one number, for a printer that lays them out itself. -1 when the value is
+// not finite or too large to scale; round_digits then gives the digits.
+long long round_units(double v, int decimals);
+
 // The double nearest to the rounded value. A value that rounds to zero
 // gives +0.0 (never -0.0). NaN and infinities come back unchanged.
 double round_half_away(double v, int decimals);

@@ -12,8 +12,15 @@ namespace tavo {
 
 namespace {
 
-constexpr const char* hrs = "#####.##";
-constexpr const char* usd = "#####.##";
+// The pictures of the line-item tables, scanned once.
+constexpr Picture hrs{"#####.##"};
+constexpr Picture usd{"#####.##"};
+constexpr Picture perf_pic{"##.###"};      // performance rate
+constexpr Picture amount_pic{"######.####"}; // input amount
+constexpr Picture small_pic{"####.##"};    // J: hours of allocated labour, input price
+constexpr Picture big{"#######.##"};       // J: total cost per line and the totals under it
+constexpr Picture times_a{"##.##"};        // times over, table A
+constexpr Picture times_j{"###.##"};       // times over, table J
 
 void rule(DeviceFile& dev, LinePrinter& lp) {
     dev.say(lp.x, 0, std::string(static_cast<std::size_t>(std::max(lp.ts, 0)), '_'));
@@ -40,7 +47,17 @@ int line_count(const RunState& st) {
     return std::max(0, std::min(st.a, static_cast<int>(st.line.size()) - 1));
 }
 
-bool first_line(const BudgetLine& l) { return trim(l.aitemfrst) == "Y"; }
+bool blank_char(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0'; }
+
+// trim(s) of core/text.h, as a view into `s` (the rows test their texts
+// without copying them).
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && blank_char(s.front())) s.remove_prefix(1);
+    while (!s.empty() && blank_char(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+bool first_line(const BudgetLine& l) { return trimmed(l.aitemfrst) == "Y"; }
 
 } // namespace
 
@@ -109,12 +126,12 @@ void tahead(const RunContext& ctx, const RunState& st, DeviceFile& dev, LinePrin
         dev.say(x, first ? 0 : 2, l.aitemname);
         dev.say(x, first ? 23 : 25, l.aitemsize);
         dev.say(x, 35, l.aitemtrac);
-        dev.sayNumNz(x, 45, l.perfr, "##.###");
+        dev.sayNumNz(x, 45, l.perfr, perf_pic);
         if (first) {
-            dev.sayNumNz(x, 52, l.aitemtime, "##.##");
+            dev.sayNumNz(x, 52, l.aitemtime, times_a);
             dev.say(x, 59, l.aitemdate);
         }
-        dev.sayNumNz(x, 62, l.aqinp, "######.####");
+        dev.sayNumNz(x, 62, l.aqinp, amount_pic);
         dev.sayNumNz(x, 73, l.aeqhr, hrs);
         dev.sayNumNz(x, 81, l.atrachr, hrs);
         dev.sayNumNz(x, 89, l.aloclab, hrs);
@@ -252,22 +269,22 @@ void tjhead(const RunContext& ctx, RunState& st, DeviceFile& dev, LinePrinter& l
         const int x = lp.x;
         dev.say(x, first ? 0 : 2, l.aitemname);
         dev.say(x, first ? 21 : 23, l.aitemsize);
-        if (!trim(l.aitemtrac).empty()) dev.say(x, 33, l.aitemtrac);
-        dev.sayNumNz(x, 43, l.perfr, "##.###");
+        if (!trimmed(l.aitemtrac).empty()) dev.say(x, 33, l.aitemtrac);
+        dev.sayNumNz(x, 43, l.perfr, perf_pic);
         if (first) {
-            dev.sayNumNz(x, 49, l.aitemtime, "###.##");
+            dev.sayNumNz(x, 49, l.aitemtime, times_j);
             dev.say(x, 57, l.aitemdate);
         }
         dev.sayNumNz(x, 60, l.trdircst, usd);
         dev.sayNumNz(x, 68, l.trfixcst, usd);
         dev.sayNumNz(x, 76, l.eqdircst, usd);
         dev.sayNumNz(x, 84, l.eqfixcst, usd);
-        dev.sayNumNz(x, 92, l.aloclab, "####.##");
+        dev.sayNumNz(x, 92, l.aloclab, small_pic);
         dev.sayNumNz(x, 99, l.aloclabcst, usd);
-        dev.sayNumNz(x, 107, l.aqinp, "######.####");
-        dev.sayNumNz(x, 118, l.bpinp, "####.##");
+        dev.sayNumNz(x, 107, l.aqinp, amount_pic);
+        dev.sayNumNz(x, 118, l.bpinp, small_pic);
         dev.sayNumNz(x, 125, l.bcinp, usd);
-        dev.sayNumNz(x, 133, l.fopcst, "#######.##");
+        dev.sayNumNz(x, 133, l.fopcst, big);
         ++lp.x;
     }
     st.tfopcst = round_half(tfop, 2);
@@ -276,13 +293,12 @@ void tjhead(const RunContext& ctx, RunState& st, DeviceFile& dev, LinePrinter& l
     dev.say(lp.x, 100, "-------");
     dev.say(lp.x, 126, "-------  --------");
     ++lp.x;
-    const char* big = "#######.##";
     dev.say(lp.x, 0, "TOTALS");
     dev.sayNum(lp.x, 60, st.ttrdircst, usd);
     dev.sayNum(lp.x, 68, st.ttrfixcst, usd);
     dev.sayNum(lp.x, 76, st.teqdircst, usd);
     dev.sayNum(lp.x, 84, st.teqfixcst, usd);
-    dev.sayNum(lp.x, 92, st.taloclab, "####.##");
+    dev.sayNum(lp.x, 92, st.taloclab, small_pic);
     dev.sayNum(lp.x, 99, st.taloclabc, usd);
     dev.sayNum(lp.x, 125, st.totopicst, usd);
     dev.sayNum(lp.x, 133, st.tfopcst, big);

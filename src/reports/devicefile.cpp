@@ -1,7 +1,6 @@
 #include "reports/devicefile.h"
 
 #include "datasets/dbf.h"
-#include "reports/picture.h"
 #include "core/utf8.h"
 
 #include <algorithm>
@@ -82,10 +81,8 @@ void DeviceFile::say(int row, int col, std::string_view text) {
     }
     row_ = row;
     std::string& line = lineAt(base_ + row);
-    // A printed row is mostly one table wide: room for that at its first
-    // write spares the string growing in steps.
     if (line.empty())
-        line.reserve(line_room);
+        makeRoom(base_ + row);
     int& lineCols = cols_[static_cast<std::size_t>(base_ + row)];
     std::string_view t = text;
     std::size_t tcols = text.size();
@@ -126,6 +123,13 @@ void DeviceFile::say(int row, int col, std::string_view text) {
     }
 }
 
+void DeviceFile::makeRoom(int absRow) {
+    // A printed row is mostly one table wide, as wide as the row above it:
+    // room for that at its first write spares the string growing in steps.
+    const std::size_t above = absRow > 0 ? lines_[static_cast<std::size_t>(absRow - 1)].size() : 0;
+    lines_[static_cast<std::size_t>(absRow)].reserve(std::max(line_room, above));
+}
+
 int DeviceFile::firstFree(int row) const {
     row = std::max(row, 0);
     if (pending_ || row_ < 0 || row < row_)
@@ -142,8 +146,7 @@ int DeviceFile::firstFree(int row) const {
     return cols_[i] - static_cast<int>(trailing) + 1;
 }
 
-void DeviceFile::figure(int row, int col, double v, std::string_view pic) {
-    picture_into(num_, v, pic);
+void DeviceFile::fitFigure(int row, int col, double v, const Picture& pic) {
     col = std::max(col, 0);
     // Columns of some tables are exactly as wide as their pictures, and a
     // long text can run into the next column: a figure that would print
@@ -153,27 +156,72 @@ void DeviceFile::figure(int row, int col, double v, std::string_view pic) {
     // shows asterisks. A figure left no place at all is written as it is
     // (say() then puts it one blank after the text).
     const int free = firstFree(row);
+    if (free <= col)
+        return; // the usual case: the figure's column is clear
     const int width = static_cast<int>(pic.size());
     const std::size_t first = num_.find_first_not_of(' ');
-    if (free <= col || first == std::string::npos || col + static_cast<int>(first) >= free)
+    if (first == std::string::npos || col + static_cast<int>(first) >= free)
         return;
     const int drop = free - col;
     if (drop >= width)
         return;
-    picture_into(num_, v, pic.substr(static_cast<std::size_t>(drop)));
+    picture_into(num_, v, pic.text().substr(static_cast<std::size_t>(drop)));
     num_.insert(0, static_cast<std::size_t>(drop), ' ');
 }
 
 void DeviceFile::sayNum(int row, int col, double v, std::string_view pic) {
-    figure(row, col, v, pic);
+    sayNum(row, col, v, Picture(pic));
+}
+
+bool DeviceFile::figureInPlace(int row, int col, double v, const Picture& pic) {
+    row = std::max(row, 0);
+    col = std::max(col, 0);
+    if (pending_ || row_ < 0 || row < row_ || pic.size() == 0)
+        return false; // a new page, or nothing to write
+    const std::size_t i = static_cast<std::size_t>(base_ + row);
+    if (i >= lines_.size() || cols_[i] > col || !pic.plain())
+        return false;
+    // What say() does with the figure's text here: the row continues with
+    // blanks up to the column and then the figure.
+    std::string& line = lines_[i];
+    // The row's text ends with a non-blank character just left of the
+    // column (firstFree(row) > col).
+    const bool touching = cols_[i] == col && !line.empty() && line.back() != ' ';
+    if (line.empty())
+        makeRoom(base_ + row);
+    const std::size_t before = line.size();
+    const std::size_t at = before + static_cast<std::size_t>(col - cols_[i]);
+    line.resize(at + pic.size(), ' ');
+    picture_to(line.data() + at, v, pic);
+    // A figure that would print right after that character must give up
+    // places (fitFigure): taken back, for the general way.
+    if (touching && line[at] != ' ') {
+        line.resize(before);
+        return false;
+    }
+    cols_[i] = col + static_cast<int>(pic.size());
+    row_ = row;
+    return true;
+}
+
+void DeviceFile::sayNum(int row, int col, double v, const Picture& pic) {
+    if (figureInPlace(row, col, v, pic))
+        return;
+    picture_into(num_, v, pic);
+    fitFigure(row, col, v, pic);
     say(row, col, num_);
 }
 
 void DeviceFile::sayNumNz(int row, int col, double v, std::string_view pic) {
-    if (nonzero_printed(v, pic)) {
-        figure(row, col, v, pic);
-        say(row, col, num_);
-    }
+    sayNumNz(row, col, v, Picture(pic));
+}
+
+void DeviceFile::sayNumNz(int row, int col, double v, const Picture& pic) {
+    if (!nonzero_printed(v, pic) || figureInPlace(row, col, v, pic))
+        return;
+    picture_into(num_, v, pic);
+    fitFigure(row, col, v, pic);
+    say(row, col, num_);
 }
 
 void DeviceFile::newPage() { pending_ = true; }

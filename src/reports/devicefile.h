@@ -40,6 +40,8 @@
 //   load_device_file(dev, st, areas, "table4");   // reportlines.h
 #pragma once
 
+#include "reports/picture.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -57,9 +59,13 @@ public:
     // to a blank after that character and prints through the rest, still
     // right-aligned in its column (so a figure too wide for the rest drops
     // its separators, then its decimals, then shows asterisks).
+    // A printer's own pictures are best passed as Picture constants, which
+    // are scanned once, not at every figure.
     void sayNum(int row, int col, double v, std::string_view pic);
+    void sayNum(int row, int col, double v, const Picture& pic);
     // Like sayNum, but writes nothing when `v` is zero as printed.
     void sayNumNz(int row, int col, double v, std::string_view pic);
+    void sayNumNz(int row, int col, double v, const Picture& pic);
     // The next write starts a new page, at its row of that page.
     void newPage();
 
@@ -100,8 +106,18 @@ private:
     // still leave a blank after the text already on the row (0 for an
     // empty row or a row of a new page).
     int firstFree(int row) const;
-    // The text of `v` through `pic` as written at (row, col), into num_.
-    void figure(int row, int col, double v, std::string_view pic);
+    // Makes num_, the picture of `v` through `pic`, the text to write at
+    // (row, col): unchanged when the column is clear, else through the part
+    // of the picture that leaves a blank after the text on its left.
+    void fitFigure(int row, int col, double v, const Picture& pic);
+    // sayNum() straight into the row, without making the figure's text
+    // first, when say() would only append it: the write continues the page
+    // on a row whose text ends at or before the column, the picture is
+    // plain ASCII, and the figure does not start right after a non-blank
+    // character. False, writing nothing, when not.
+    bool figureInPlace(int row, int col, double v, const Picture& pic);
+    // Room for the row at `absRow`, at its first write.
+    void makeRoom(int absRow);
 
     // Lines are held as UTF-8 with their width in characters beside them:
     // a line is mostly ASCII, and stored as it is written out, so a write

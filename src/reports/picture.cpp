@@ -49,72 +49,44 @@ private:
     std::optional<DecimalDigits> big_; // only for a figure too large to scale
 };
 
-// Fills the integer template right to left into out[0, tmpl.size());
-// false when it does not fit.
+// Fills the integer template right to left into out[0, tmpl.size()),
+// every place written once; false when it does not fit.
 bool fill_whole(std::string_view tmpl, std::string_view digits, bool neg, char* out) {
-    std::memset(out, ' ', tmpl.size());
     int j = static_cast<int>(digits.size()) - 1;
     bool placed = false;
     bool signDone = !neg;
     for (int i = static_cast<int>(tmpl.size()) - 1; i >= 0; --i) {
-        char t = tmpl[i];
+        const char t = tmpl[i];
+        char c = ' ';
         if (t == '#') {
             if (j >= 0) {
-                out[i] = digits[j--];
+                c = digits[j--];
                 placed = true;
             } else if (!signDone) {
-                out[i] = '-';
+                c = '-';
                 signDone = true;
             }
         } else if (t == ',') {
             if (j >= 0 && placed) {
-                out[i] = ',';
+                c = ',';
             } else if (j < 0 && !signDone) {
-                out[i] = '-';
+                c = '-';
                 signDone = true;
             }
         } else {
-            out[i] = t;
+            c = t;
         }
+        out[i] = c;
     }
     return j < 0 && signDone;
 }
 
-// The parts of a picture, found in one pass.
-struct PicParts {
-    std::size_t dot = std::string_view::npos; // place of the "."
-    int decimals = 0;         // "#" after the "."
-    bool wholeDigits = false; // a "#" before the "." (or in a picture without one)
-};
-
-PicParts parts_of(std::string_view pic) {
-    PicParts p;
-    for (std::size_t i = 0; i < pic.size(); ++i) {
-        const char c = pic[i];
-        if (c == '.' && p.dot == std::string_view::npos)
-            p.dot = i;
-        else if (c == '#') {
-            if (p.dot == std::string_view::npos)
-                p.wholeDigits = true;
-            else
-                ++p.decimals;
-        }
-    }
-    return p;
-}
-
-// The picture of `v` into out[0, pic.size()).
-void picture_at(char* out, double v, std::string_view pic) {
+// The picture of the finite `v`, rounded as `r`, into out[0, pic.size()).
+void draw(char* out, double v, const Rounded& r, const Picture& parts) {
+    const std::string_view pic = parts.text();
     const std::size_t width = pic.size();
-    if (!std::isfinite(v)) {
-        std::memset(out, '*', width);
-        return;
-    }
-    const PicParts parts = parts_of(pic);
-    const auto dot = parts.dot;
+    const auto dot = parts.dot();
     const std::string_view wholeTmpl = dot == std::string_view::npos ? pic : pic.substr(0, dot);
-    const int dec = parts.decimals;
-    const Rounded r(v, dec);
 
     // Fraction part, the "." included, after the integer template.
     if (dot != std::string_view::npos) {
@@ -126,13 +98,12 @@ void picture_at(char* out, double v, std::string_view pic) {
             *f++ = (t == '#' && k < frac.size()) ? frac[k++] : t;
     }
 
-    const bool hasDigitPos = parts.wholeDigits;
     if (!r.whole().empty()) {
         if (fill_whole(wholeTmpl, r.whole(), r.negative(), out))
             return;
     } else {
         // A zero integer part prints "0" where there is room, else nothing.
-        if (hasDigitPos && fill_whole(wholeTmpl, "0", r.negative(), out))
+        if (parts.wholeDigits() && fill_whole(wholeTmpl, "0", r.negative(), out))
             return;
         if (fill_whole(wholeTmpl, "", r.negative(), out))
             return;
@@ -152,6 +123,87 @@ void picture_at(char* out, double v, std::string_view pic) {
     std::memset(out, '*', width);
 }
 
+// The usual figure in one pass: `units`, the rounded magnitude in units of
+// the last decimal (round_units), laid out right to left through the
+// picture, its fraction digits first, then those of the integer part, with
+// the rules of draw(). False when the figure needs more than that (it does
+// not fit the integer places, or a zero integer part cannot show its "0");
+// draw() then makes it.
+bool usual_figure(char* out, long long units, bool negative, const Picture& parts) {
+    const std::string_view pic = parts.text();
+    auto u = static_cast<unsigned long long>(units);
+    int i = static_cast<int>(pic.size()) - 1;
+    if (parts.dot() != std::string_view::npos) {
+        // The fraction has a digit for every "#" after the ".".
+        for (const int dot = static_cast<int>(parts.dot()); i > dot; --i) {
+            const char t = pic[static_cast<std::size_t>(i)];
+            if (t == '#') {
+                out[i] = static_cast<char>('0' + u % 10);
+                u /= 10;
+            } else {
+                out[i] = t;
+            }
+        }
+        out[i--] = '.';
+    }
+    // The integer digits left to place: those of u, or a lone "0" for a
+    // zero integer part.
+    int left = 0;
+    for (unsigned long long w = u; w != 0; w /= 10)
+        ++left;
+    if (left == 0) {
+        if (!parts.wholeDigits())
+            return false;
+        left = 1;
+    }
+    bool placed = false;
+    bool signDone = !negative || units == 0;
+    for (; i >= 0; --i) {
+        const char t = pic[static_cast<std::size_t>(i)];
+        char c = ' ';
+        if (t == '#') {
+            if (left > 0) {
+                c = static_cast<char>('0' + u % 10);
+                u /= 10;
+                --left;
+                placed = true;
+            } else if (!signDone) {
+                c = '-';
+                signDone = true;
+            }
+        } else if (t == ',') {
+            if (left > 0 && placed) {
+                c = ',';
+            } else if (left == 0 && !signDone) {
+                c = '-';
+                signDone = true;
+            }
+        } else {
+            c = t;
+        }
+        out[i] = c;
+    }
+    return left == 0 && signDone;
+}
+
+// The picture of `v` into out[0, pic.size()); `units` is
+// round_units(v, pic.decimals()).
+void picture_at(char* out, double v, long long units, const Picture& pic) {
+    if (!std::isfinite(v)) {
+        std::memset(out, '*', pic.size());
+        return;
+    }
+    if (units >= 0 && usual_figure(out, units, v < 0, pic))
+        return;
+    draw(out, v, Rounded(v, pic.decimals()), pic);
+}
+
+// True when the finite `v` prints as zero with `decimals` decimals;
+// `units` is round_units(v, decimals).
+bool zero_printed(double v, long long units, int decimals) {
+    return units >= 0 ? units == 0 : Rounded(v, decimals).zero();
+}
+
 } // namespace
 
 std::string picture(double v, std::string_view pic) {
@@ -160,15 +212,24 @@ std::string picture(double v, std::string_view pic) {
     return out;
 }
 
-void picture_into(std::string& out, double v, std::string_view pic) {
+void picture_into(std::string& out, double v, std::string_view pic) { picture_into(out, v, Picture(pic)); }
+
+void picture_into(std::string& out, double v, const Picture& pic) {
     out.resize(pic.size());
-    picture_at(out.data(), v, pic);
+    picture_at(out.data(), v, round_units(v, pic.decimals()), pic);
 }
 
-bool nonzero_printed(double v, std::string_view pic) {
+void picture_to(char* out, double v, const Picture& pic) {
+    picture_at(out, v, round_units(v, pic.decimals()), pic);
+}
+
+bool nonzero_printed(double v, std::string_view pic) { return nonzero_printed(v, Picture(pic)); }
+
+bool nonzero_printed(double v, const Picture& pic) {
     if (!std::isfinite(v))
         return true;
-    return !Rounded(v, parts_of(pic).decimals).zero();
+    const int decimals = pic.decimals();
+    return !zero_printed(v, round_units(v, decimals), decimals);
 }
 
 std::string picture_nz(double v, std::string_view pic) {

@@ -37,32 +37,49 @@ double class_cst(const RunState& st, int cls, int f) {
 double total_qty(const RunState& st, int f) { return fuel_total_qty(const_cast<RunState&>(st), f); }
 double total_cst(const RunState& st, int f) { return fuel_total_cst(const_cast<RunState&>(st), f); }
 
-std::string budunit_of(const RunContext& ctx, const RunState& st) {
-    return trim(ctx.abud(ctx.abudByKey(st.rbud)).budunit);
+bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0'; }
+
+// `s` without the blanks trim() and rtrim() of core/text.h cut, as a view
+// into `s`: the statement lines refer to the texts of the run state and the
+// context instead of copying them.
+std::string_view rtrimmed(std::string_view s) {
+    std::size_t e = s.size();
+    while (e > 0 && blank(s[e - 1])) --e;
+    return s.substr(0, e);
+}
+std::string_view trimmed(std::string_view s) {
+    s = rtrimmed(s);
+    std::size_t b = 0;
+    while (b < s.size() && blank(s[b])) ++b;
+    return s.substr(b);
 }
 
-StmtLine line(StmtKind k, std::string text = {}) {
+std::string_view budunit_of(const RunContext& ctx, const RunState& st) {
+    return trimmed(ctx.abud(ctx.abudByKey(st.rbud)).budunit);
+}
+
+StmtLine line(StmtKind k, std::string_view text = {}) {
     StmtLine l;
     l.kind = k;
-    l.text = std::move(text);
+    l.text = text;
     return l;
 }
 
-StmtLine item(int indent, std::string text, std::string unit, double price, double qty,
+StmtLine item(int indent, std::string_view text, std::string_view unit, double price, double qty,
               double amount) {
     StmtLine l;
     l.kind = StmtKind::Item;
     l.indent = indent;
-    l.text = std::move(text);
-    l.unit = std::move(unit);
+    l.text = text;
+    l.unit = unit;
     l.price = price;
     l.quantity = qty;
     l.amount = amount;
     return l;
 }
 
-StmtLine total(StmtKind k, std::string text, double amount, bool narrow = false) {
-    StmtLine l = line(k, std::move(text));
+StmtLine total(StmtKind k, std::string_view text, double amount, bool narrow = false) {
+    StmtLine l = line(k, text);
     l.amount = amount;
     l.narrow = narrow;
     return l;
@@ -89,6 +106,14 @@ double durbud_labor_amt(const DurStore& s, int k) {
 }
 double durbud_labor_cst(const DurStore& s, int k) {
     return k >= 1 && k < static_cast<int>(s.labour.size()) ? s.labour[k].odur_labor_cst : 0;
+}
+// Hours and cost of labour record k on a durable (RunState::odurolab and
+// odurolc without the durable's lookup, for the loop over every durable).
+double odur_labor_amt(const DurableUse& u, int k) {
+    return k >= 1 && k < static_cast<int>(u.odurolab.size()) ? u.odurolab[k] : 0;
+}
+double odur_labor_cst(const DurableUse& u, int k) {
+    return k >= 1 && k < static_cast<int>(u.odurolc.size()) ? u.odurolc[k] : 0;
 }
 
 void sum_total(std::vector<StmtLine>& out, const char* text, double amount) {
@@ -129,7 +154,7 @@ void unallocated(const RunState& st, std::vector<StmtLine>& out) {
     out.push_back(item(2, "UNALLOCATED LABOR", "hour", price, st.unallab, st.unallabcst));
 }
 
-void interest(const RunState& st, const std::string& unit, std::vector<StmtLine>& out) {
+void interest(const RunState& st, std::string_view unit, std::vector<StmtLine>& out) {
     if (st.totintcst == 0) return;
     out.push_back(item(2, "INTEREST ON OP. CAP.", unit, st.totintcst, 1, st.totintcst));
 }
@@ -137,7 +162,7 @@ void interest(const RunState& st, const std::string& unit, std::vector<StmtLine>
 } // namespace
 
 void direxpprt(const RunContext& ctx, const RunState& st, std::vector<StmtLine>& out) {
-    const std::string unit = budunit_of(ctx, st);
+    const std::string_view unit = budunit_of(ctx, st);
     out.push_back(line(StmtKind::Section, "DIRECT EXPENSES"));
 
     // 1. Operating inputs by category, inputs in the order of first use.
@@ -160,13 +185,11 @@ void direxpprt(const RunContext& ctx, const RunState& st, std::vector<StmtLine>&
         const LaborRow& lab = ctx.labor(k);
         StmtLine g = line(StmtKind::Group, lab.name);
         // The delimited heading is the name field with its trailing blanks.
-        std::string padded = lab.name;
-        if (padded.size() < 20) padded.resize(20, ' ');
-        g.delimText = padded;
+        g.delimWidth = 20;
         out.push_back(g);
-        const std::string lunit = rtrim(lab.unit);
+        const std::string_view lunit = rtrimmed(lab.unit);
         const double price = lab.price;
-        auto src = [&](const std::string& text, double hrs, double cst) {
+        auto src = [&](std::string_view text, double hrs, double cst) {
             if (cst != 0) out.push_back(item(4, text, lunit, price, hrs, cst));
         };
         src("Special Labor", u.special_labor_amt, u.special_labor_cst);
@@ -174,7 +197,10 @@ void direxpprt(const RunContext& ctx, const RunState& st, std::vector<StmtLine>&
         src("Tractors", u.tractor_labor_amt, u.tractor_labor_cst);
         src("Harvesters", u.harvester_labor_amt, u.harvester_labor_cst);
         src("Self-Propelled", u.selfprop_labor_amt, u.selfprop_labor_cst);
-        for (int D = 1; D <= dd; ++D) src(st.odur[D].odurname, st.odurolab(k, D), st.odurolc(k, D));
+        for (int D = 1; D <= dd; ++D) {
+            const DurableUse& d = st.odur[D];
+            if (const double cst = odur_labor_cst(d, k); cst != 0) src(d.odurname, odur_labor_amt(d, k), cst);
+        }
         for (int y = 1; y <= yy; ++y) {
             const DurStore& s = st.bud_dur[y - 1];
             src(s.bud_dur_name, durbud_labor_amt(s, k), durbud_labor_cst(s, k));
@@ -210,7 +236,7 @@ void direxpprt(const RunContext& ctx, const RunState& st, std::vector<StmtLine>&
     // 5. Lease: price 1, the amount as the quantity.
     if (st.totleasecst != 0) {
         out.push_back(line(StmtKind::Group, "LEASE"));
-        auto lease = [&](const char* text, double amt) {
+        auto lease = [&](std::string_view text, double amt) {
             if (amt != 0) out.push_back(item(4, text, unit, 1, amt, amt));
         };
         lease("Tractors", st.trac_lease);
@@ -221,7 +247,7 @@ void direxpprt(const RunContext& ctx, const RunState& st, std::vector<StmtLine>&
     // 6. Repair and maintenance.
     if (st.totrmcst != 0) {
         out.push_back(line(StmtKind::Group, "REPAIR & MAINTENANCE"));
-        auto rm = [&](const std::string& text, double amt) {
+        auto rm = [&](std::string_view text, double amt) {
             if (amt != 0) out.push_back(item(4, text, unit, amt, 1, amt));
         };
         rm("Implements", st.implrmc);
@@ -252,7 +278,7 @@ std::vector<int> labor_name_order(const RunContext& ctx, const RunState& st) {
 }
 
 void dirsumprt(const RunContext& ctx, const RunState& st, std::vector<StmtLine>& out) {
-    const std::string unit = budunit_of(ctx, st);
+    const std::string_view unit = budunit_of(ctx, st);
     out.push_back(line(StmtKind::Section, "DIRECT EXPENSES"));
     for (int g = 1; g <= n_categories(st); ++g)
         if (st.ditemamnt[g] != 0)
@@ -276,10 +302,10 @@ void dirsumprt(const RunContext& ctx, const RunState& st, std::vector<StmtLine>&
 }
 
 void fixexpprt(const RunContext& ctx, const RunState& st, std::vector<StmtLine>& out) {
-    const std::string unit = budunit_of(ctx, st);
+    const std::string_view unit = budunit_of(ctx, st);
     out.push_back(line(StmtKind::Section, "FIXED EXPENSES"));
     if (st.totfixcst != 0) {
-        auto fx = [&](const std::string& text, double amt) {
+        auto fx = [&](std::string_view text, double amt) {
             if (amt != 0) out.push_back(item(4, text, unit, amt, 1, amt));
         };
         fx("Implements", st.implfix);
@@ -311,7 +337,7 @@ void fixsumprt(const RunContext&, const RunState& st, std::vector<StmtLine>& out
 void resdprt(const RunContext& ctx, const RunState& st, std::vector<StmtLine>& out) {
     const int r = n_resid(st);
     if (r <= 0) return;
-    const std::string unit = budunit_of(ctx, st);
+    const std::string_view unit = budunit_of(ctx, st);
     out.push_back(line(StmtKind::Empty));
     out.push_back(line(StmtKind::Section, "RESIDUAL ITEMS"));
     double resret = st.totincome - st.tottotcst;
@@ -378,7 +404,11 @@ Statement build_statement(const RunContext& ctx, const RunState& st, StmtTable t
 
 namespace {
 constexpr const char* your_farm = "_________";
-constexpr const char* amount_pic = "#######.##";
+// The pictures of the item and total columns.
+constexpr Picture price_pic{"#####.##"};
+constexpr Picture quantity_pic{"######.####"};
+constexpr Picture amount_pic{"#######.##"};
+constexpr Picture narrow_amount_pic{"######.##"};
 
 void rule_row(DeviceFile& dev, LinePrinter& lp) {
     dev.say(lp.x, 0, std::string(static_cast<std::size_t>(std::max(lp.ts, 0)), '_'));
@@ -386,12 +416,12 @@ void rule_row(DeviceFile& dev, LinePrinter& lp) {
 }
 } // namespace
 
-void prtexp(DeviceFile& dev, LinePrinter& lp, const std::string& y1, const std::string& y2,
+void prtexp(DeviceFile& dev, LinePrinter& lp, std::string_view y1, std::string_view y2,
             double y3, double y4, double y5) {
     dev.say(lp.x, lp.y, y1);
     dev.say(lp.x, 25, y2);
-    dev.sayNum(lp.x, 31, y3, "#####.##");
-    dev.sayNum(lp.x, 39, y4, "######.####");
+    dev.sayNum(lp.x, 31, y3, price_pic);
+    dev.sayNum(lp.x, 39, y4, quantity_pic);
     dev.sayNum(lp.x, 50, y5, amount_pic);
     dev.say(lp.x, 62, your_farm);
     ++lp.x;
@@ -434,7 +464,7 @@ void render_fixed(const RunContext& ctx, const RunState& st, const Statement& s,
         case StmtKind::Total:
         case StmtKind::Returns:
             dev.say(lp.x, 0, l.text);
-            if (l.narrow) dev.sayNum(lp.x, 51, l.amount, "######.##");
+            if (l.narrow) dev.sayNum(lp.x, 51, l.amount, narrow_amount_pic);
             else dev.sayNum(lp.x, 50, l.amount, amount_pic);
             dev.say(lp.x, 62, your_farm);
             ++lp.x;
@@ -472,14 +502,47 @@ std::string cd_letter(int tn) {
     return "?";
 }
 
-std::string cd_field(const std::string& s) {
-    if (s.find_first_of(";\"") == std::string::npos) return s;
-    std::string q = "\"";
-    for (char ch : s) {
-        if (ch == '"') q += '"';
-        q += ch;
+namespace {
+
+// Appends `s`, padded with blanks to `width` bytes, to `out` as cd_field()
+// writes it.
+void append_field(std::string& out, std::string_view s, std::size_t width = 0) {
+    const std::size_t pad = s.size() < width ? width - s.size() : 0;
+    if (s.find_first_of(";\"") == std::string_view::npos) {
+        out += s;
+        out.append(pad, ' ');
+        return;
     }
-    q += '"';
+    out += '"';
+    for (char ch : s) {
+        if (ch == '"') out += '"';
+        out += ch;
+    }
+    out.append(pad, ' ');
+    out += '"';
+}
+
+// The delimited item line of cdprtexp into `row`.
+void cd_item(std::string& row, std::string_view y1, std::string_view y2, double y3, double y4,
+             double y5) {
+    row.clear();
+    append_field(row, y1);
+    row += ';';
+    append_field(row, y2);
+    row += ';';
+    row += cd_num(y3, 8, 2);
+    row += ';';
+    row += cd_num(y4, 10, 4);
+    row += ';';
+    row += cd_num(y5, 9, 2);
+    row += ';';
+}
+
+} // namespace
+
+std::string cd_field(std::string_view s) {
+    std::string q;
+    append_field(q, s);
     return q;
 }
 
@@ -505,11 +568,11 @@ constexpr const char* five = ";;;;;";
 std::string cd_rule() { return std::string(cd_ts, '_') + five; }
 } // namespace
 
-void cdprtexp(DeviceFile& dev, LinePrinter& lp, const std::string& y1, const std::string& y2,
+void cdprtexp(DeviceFile& dev, LinePrinter& lp, std::string_view y1, std::string_view y2,
               double y3, double y4, double y5) {
-    dev.say(lp.x, 0,
-            cd_field(y1) + ";" + cd_field(y2) + ";" + cd_num(y3, 8, 2) + ";" + cd_num(y4, 10, 4) +
-                ";" + cd_num(y5, 9, 2) + ";");
+    std::string row;
+    cd_item(row, y1, y2, y3, y4, y5);
+    dev.say(lp.x, 0, row);
     ++lp.x;
 }
 
@@ -534,25 +597,38 @@ void render_delimited(const RunContext& ctx, const RunState& st, const Statement
     dev.say(lp.x++, 0, cd_rule());
     dev.say(lp.x++, 0, ";;;dollars;dollars;");
     lp.linenumber = lp.x;
+    // Each line is made in one buffer, reused from line to line.
+    std::string row;
+    auto field_line = [&](int col, std::string_view text, int width) {
+        row.clear();
+        append_field(row, text, static_cast<std::size_t>(width));
+        row += five;
+        dev.say(lp.x++, col, row);
+    };
+    auto total_line = [&](std::string_view text, double amount, int width) {
+        row.clear();
+        append_field(row, text);
+        row += ";;;;";
+        row += cd_num(amount, width, 2);
+        row += ';';
+        dev.say(lp.x++, 0, row);
+    };
+    const std::string rule = cd_rule();
     for (const StmtLine& l : s.lines) {
-        const std::string& text = l.delimText.empty() ? l.text : l.delimText;
         switch (l.kind) {
-        case StmtKind::Section: dev.say(lp.x++, 0, cd_field(text) + five); break;
-        case StmtKind::Group: dev.say(lp.x++, 2, cd_field(text) + five); break;
+        case StmtKind::Section: field_line(0, l.text, l.delimWidth); break;
+        case StmtKind::Group: field_line(2, l.text, l.delimWidth); break;
         case StmtKind::Item:
             lp.y = l.indent;
-            cdprtexp(dev, lp, text, l.unit, l.price, l.quantity, l.amount);
+            cd_item(row, l.text, l.unit, l.price, l.quantity, l.amount);
+            dev.say(lp.x++, 0, row);
             break;
         case StmtKind::SumRule: dev.say(lp.x++, 0, ";;;;--------;"); break;
-        case StmtKind::Total:
-            dev.say(lp.x++, 0, cd_field(text) + ";;;;" + cd_num(l.amount, 10, 2) + ";");
-            break;
-        case StmtKind::Returns:
-            dev.say(lp.x++, 0, cd_field(text) + ";;;;" + cd_num(l.amount, 9, 2) + ";");
-            break;
+        case StmtKind::Total: total_line(l.text, l.amount, 10); break;
+        case StmtKind::Returns: total_line(l.text, l.amount, 9); break;
         case StmtKind::Empty: ++lp.x; break;
-        case StmtKind::Rule: dev.say(lp.x++, 0, cd_rule()); break;
-        case StmtKind::Footnote: dev.say(lp.x++, 0, cd_field(text) + five); break;
+        case StmtKind::Rule: dev.say(lp.x++, 0, rule); break;
+        case StmtKind::Footnote: field_line(0, l.text, l.delimWidth); break;
         }
     }
 }

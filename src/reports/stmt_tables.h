@@ -21,6 +21,7 @@
 #include "reports/devicefile.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tavo {
@@ -40,12 +41,15 @@ enum class StmtKind {
     Footnote, // the parameters' footnote
 };
 
+// The texts of a line are views into the run state and the context (or
+// into constant texts), which the statement is drawn from: a statement is
+// valid while they are unchanged.
 struct StmtLine {
     StmtKind kind = StmtKind::Empty;
-    std::string text;     // item, heading or total text
-    std::string delimText; // the text as the delimited form writes it, when it differs ("" = text)
+    std::string_view text; // item, heading or total text
+    int delimWidth = 0;   // the delimited form pads the text with blanks to this width
     int indent = 0;       // item lines: 2 or 4
-    std::string unit;
+    std::string_view unit;
     double price = 0, quantity = 0, amount = 0;
     bool narrow = false;  // Returns of table D: one column right, one digit less
 };
@@ -63,7 +67,8 @@ struct Statement {
 // Title texts of the four tables.
 const char* stmt_title(StmtTable t);
 
-// The statement lines of a table for the budget just calculated.
+// The statement lines of a table for the budget just calculated (views into
+// `ctx` and `st`, see StmtLine).
 Statement build_statement(const RunContext& ctx, const RunState& st, StmtTable t);
 
 // The pieces, exposed for tests (each appends to `out`).
@@ -81,7 +86,7 @@ std::vector<int> labor_name_order(const RunContext& ctx, const RunState& st);
 // --- fixed-column renderer --------------------------------------------------
 inline constexpr int stmt_ts = 71;
 // One item line (prtexp) at lp.x from lp.y and the five values; lp.x + 1.
-void prtexp(DeviceFile& dev, LinePrinter& lp, const std::string& y1, const std::string& y2,
+void prtexp(DeviceFile& dev, LinePrinter& lp, std::string_view y1, std::string_view y2,
             double y3, double y4, double y5);
 // Title block and headings of the table (rows 0 to 6); lp.linenumber = 7.
 void stmt_heading(const RunContext& ctx, const RunState& st, DeviceFile& dev, LinePrinter& lp,
@@ -106,14 +111,14 @@ inline constexpr int cd_ts = 61;
 std::string cd_letter(int tn);
 // A field as the delimited tables write it: in double quotes, inner quotes
 // doubled, when it holds ";" or a double quote; else unchanged.
-std::string cd_field(const std::string& s);
+std::string cd_field(std::string_view s);
 // A number as text of `width` characters with `decimals` decimals, leading
 // blanks removed (picture rules otherwise). A number too wide for `width`
 // keeps all its digits and its decimals (cd_num(123456.5, 8, 2) is
 // "123456.50"), since a delimited field has no column to fit.
 std::string cd_num(double v, int width, int decimals);
 // One delimited item line (cdprtexp) at lp.x; lp.x + 1.
-void cdprtexp(DeviceFile& dev, LinePrinter& lp, const std::string& y1, const std::string& y2,
+void cdprtexp(DeviceFile& dev, LinePrinter& lp, std::string_view y1, std::string_view y2,
               double y3, double y4, double y5);
 // The delimited title block (rows 0 to 3); lp.x = 4.
 void cdtitleprt(const RunContext& ctx, const RunState& st, DeviceFile& dev, LinePrinter& lp);

@@ -91,6 +91,16 @@ TEST_P(RoundingTable, RoundsHalvesAwayFromZeroOnTheDecimalValue) {
     const double r = round_half_away(c.v, c.decimals);
     EXPECT_EQ(r, parsed) << c.what;
     EXPECT_FALSE(r == 0 && std::signbit(r)) << c.what << ": no negative zero";
+    // round_units: the same digits as one number, or -1 for a value too
+    // large to scale (at or above 2^40 units of the last kept place).
+    std::string digits;
+    for (char ch : want)
+        if (ch >= '0' && ch <= '9') digits += ch;
+    const long long units = round_units(c.v, c.decimals);
+    if (units >= 0)
+        EXPECT_EQ(units, std::stoll(digits)) << c.what;
+    else
+        EXPECT_GE(std::fabs(c.v) * std::pow(10.0, c.decimals), 1099511627776.0) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RoundingTable, ::testing::ValuesIn(cases));
@@ -119,6 +129,8 @@ TEST(Rounding, EveryComputedHalfOfCentsGoesUp) {
 }
 
 TEST(Rounding, NotFinite) {
+    EXPECT_EQ(round_units(std::numeric_limits<double>::quiet_NaN(), 2), -1);
+    EXPECT_EQ(round_units(std::numeric_limits<double>::infinity(), 0), -1);
     EXPECT_TRUE(std::isnan(round_half_away(std::numeric_limits<double>::quiet_NaN(), 2)));
     EXPECT_TRUE(std::isinf(round_half_away(-std::numeric_limits<double>::infinity(), 2)));
     EXPECT_FALSE(fixedtext(std::numeric_limits<double>::infinity(), 2).has_value());

@@ -163,6 +163,21 @@ TEST(DeviceFile, NumbersGoThroughPictures) {
     EXPECT_EQ(d.lines(), (Lines{" 1234.50", "  -2.50"}));
 }
 
+// A figure goes straight into its row when nothing is in its way, and the
+// general way when it would touch the text before it: both by the same
+// rules.
+TEST(DeviceFile, FiguresAfterTextsBlanksAndFigures) {
+    DeviceFile d;
+    d.say(0, 0, "abc  ");                   // ends in blanks: nothing to keep apart
+    d.sayNum(0, 5, 12345678, "########");
+    d.sayNum(2, 3, 1.5, "##.##");           // a row not written yet
+    d.sayNumNz(2, 8, 2.25, "##.##");        // right after a figure, with its own blank
+    d.sayNumNz(2, 13, 0.001, "#.##");       // zero as printed: nothing
+    d.sayNum(2, 13, -1234.5, "####.##");    // too wide: a whole number, still a blank
+    d.sayNum(2, 20, 123.456, "###.##");     // would touch: gives up its first place
+    EXPECT_EQ(d.lines(), (Lines{"abc  12345678", "", "    1.50 2.25  -1235   123"}));
+}
+
 TEST(DeviceFile, ColumnsCountCharactersNotBytes) {
     DeviceFile d;
     d.say(0, 0, "Caf\xC3\xA9");         // "Café", five bytes, four columns

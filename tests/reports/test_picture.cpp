@@ -32,6 +32,20 @@ TEST_P(PictureTable, PrintsTheSameIntoAReusedBuffer) {
     EXPECT_EQ(out, c.want) << c.v << " through " << c.pic;
 }
 
+// A Picture scanned once prints what its text prints, also written over a
+// buffer of the printer's own, and counts zero as its text does.
+TEST_P(PictureTable, PrintsTheSameThroughAScannedPicture) {
+    const auto& c = GetParam();
+    const tavo::Picture pic(c.pic);
+    std::string out = "x";
+    tavo::picture_into(out, c.v, pic);
+    EXPECT_EQ(out, c.want) << c.v << " through " << c.pic;
+    std::string row = "[" + std::string(pic.size(), '?') + "]";
+    tavo::picture_to(row.data() + 1, c.v, pic);
+    EXPECT_EQ(row, "[" + std::string(c.want) + "]") << c.v << " through " << c.pic;
+    EXPECT_EQ(tavo::nonzero_printed(c.v, pic), tavo::nonzero_printed(c.v, c.pic)) << c.v << " through " << c.pic;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, PictureTable,
     ::testing::Values(
@@ -114,6 +128,51 @@ TEST(Picture, NonZeroAsPrinted) {
     EXPECT_FALSE(tavo::nonzero_printed(0.49, "###"));
     EXPECT_EQ(tavo::picture_nz(0.004, "##.##"), "     ");
     EXPECT_EQ(tavo::picture_nz(3, "##.##"), " 3.00");
+}
+
+TEST(Picture, ScannedOnceIntoItsParts) {
+    static constexpr tavo::Picture money{"###,###.##"};
+    static_assert(money.dot() == 7 && money.decimals() == 2 && money.wholeDigits() && money.plain());
+    EXPECT_FALSE(tavo::Picture("##\t#").plain());
+    EXPECT_FALSE(tavo::Picture("\xC3\x91##.#").plain());
+    EXPECT_FALSE(tavo::Picture("#\x7F").plain());
+    EXPECT_TRUE(tavo::Picture("~ #").plain());
+    const struct {
+        const char* pic;
+        std::size_t dot;
+        int decimals;
+        bool wholeDigits;
+    } cases[] = {
+        {"#####", std::string_view::npos, 0, true},
+        {".##", 0, 2, false},
+        {",,.#", 2, 1, false},
+        {"##.#.#", 2, 2, true}, // the first "." counts
+        {"", std::string_view::npos, 0, false},
+    };
+    for (const auto& c : cases) {
+        const tavo::Picture p(c.pic);
+        EXPECT_EQ(p.dot(), c.dot) << c.pic;
+        EXPECT_EQ(p.decimals(), c.decimals) << c.pic;
+        EXPECT_EQ(p.wholeDigits(), c.wholeDigits) << c.pic;
+        EXPECT_EQ(p.size(), std::string_view(c.pic).size()) << c.pic;
+    }
+}
+
+// The printers' "only when not zero", through a scanned picture.
+TEST(Picture, ScannedPictureZeroAsPrinted) {
+    const struct {
+        double v;
+        const char* pic;
+        bool printed;
+    } cases[] = {
+        {0.004, "#.##", false},     {-0.004, "#.##", false},    {0, "###", false},
+        {0.49, "###", false},       {-0.0049999999, "#####.##", false},
+        {0.005, "#.##", true},      {-0.005, "##.##", true},    {0.5, "###", true},
+        {1e15, "####.##", true},    {-1e13, "###,###,###,###,###.##", true},
+        {std::numeric_limits<double>::quiet_NaN(), "##.#", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tavo::nonzero_printed(c.v, tavo::Picture(c.pic)), c.printed) << c.v << " through " << c.pic;
 }
 
 TEST(Picture, RoundHalf) {
