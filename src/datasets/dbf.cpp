@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <initializer_list>
@@ -830,6 +831,34 @@ std::string Table::headerBytes(const std::vector<FieldDef>& fields, const std::v
     return h;
 }
 
+namespace {
+
+// Puts a complete temporary file in the place of an existing one by
+// swapping the two names in one step, then removes the old file, now under
+// the temporary name. ext4 writes the whole new file out at once when a
+// plain rename replaces an existing file (its guard for programs that do
+// not sync before they replace), which on a large report costs about as
+// long as writing it; a scratch table does not want that, and a swap is
+// not such a replace. Returns false, with nothing changed, where the
+// system cannot swap (another file system, an older kernel) or there is no
+// old file: the caller then renames.
+bool swapInto(const fs::path& tmp, const fs::path& file)
+{
+#ifdef RENAME_EXCHANGE
+    if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, file.c_str(), RENAME_EXCHANGE) != 0) return false;
+    // A removal that fails leaves only the old report under the temporary
+    // name, which the next rewrite truncates.
+    ::unlink(tmp.c_str());
+    return true;
+#else
+    (void)tmp;
+    (void)file;
+    return false;
+#endif
+}
+
+} // namespace
+
 void Table::rewrite(const std::vector<FieldDef>& fields, Records records, Durability durability)
 {
     int recLen = 1;
@@ -886,7 +915,7 @@ void Table::rewrite(const std::vector<FieldDef>& fields, Records records, Durabi
         if (auto& hook = beforeReplaceHook()) hook(tmp);
         std::error_code ec;
         ++io().rename;
-        fs::rename(tmp, file_, ec);
+        if (!(durability == Durability::Scratch && swapInto(tmp, file_))) fs::rename(tmp, file_, ec);
         if (ec) throw DbfError(file_, "cannot replace the table file: " + ec.message());
     } catch (...) {
         std::error_code ec;

@@ -57,8 +57,9 @@ struct FieldDef {
 // A calendar date; empty() when the field is blank.
 // System calls the store has made since the program started, by kind: every
 // table, temporary file and file copy. A std::filesystem query counts as one
-// stat, and reading a table file as one open, one stat, two reads and one
-// close. For benchmarks and for tests of the write path.
+// stat, reading a table file as one open, one stat, two reads and one
+// close, and swapping a scratch table into place (with the removal of the
+// old file after it) as one rename. For benchmarks and for tests of the write path.
 struct IoCounts {
     uint64_t open = 0, close = 0, stat = 0, read = 0, write = 0, sync = 0, rename = 0;
     uint64_t total() const { return open + close + stat + read + write + sync + rename; }
@@ -199,9 +200,10 @@ public:
     // `durability` says how the new file reaches the disk. Synced (every
     // data-set table): the temporary file is forced to the disk (fsync)
     // before it replaces the table, so a power loss leaves the old table or
-    // the new one. Scratch: written and renamed into place the same way,
-    // so a failed write still leaves the old file, but not forced to the
-    // disk; only for a work-folder table that every run makes again from
+    // the new one. Scratch: written to a temporary file the same way and
+    // swapped into place (where the file system can swap two names; else
+    // renamed), so a failed write still leaves the old file, but neither
+    // forced to the disk nor written out at the replace; only for a work-folder table that every run makes again from
     // nothing and that holds nothing of the user's (a report-line table),
     // which a power loss may leave short and the next run makes anew.
     enum class Durability { Synced, Scratch };

@@ -12,6 +12,8 @@
 
 #include <cerrno>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 
 using namespace tavo;
 using namespace tavo::dbftest;
@@ -305,6 +307,36 @@ TEST(ReplaceRecords, aLargeTableIsWrittenWholeOrNotAtAll)
     EXPECT_EQ(again->str(11999, "line"), "new11999" + std::string(199, 'x'));
     EXPECT_EQ(again->num(5000, "n"), 5000);
     EXPECT_EQ(fixture::read_file(dir / "big.dbf").back(), '\x1A');
+}
+
+// A scratch table is swapped into place rather than renamed over the old
+// file: the old file is never written into (a reader that has it open still
+// reads it whole), the name holds the new table, and nothing is left beside
+// it. A table with no old file (just created elsewhere and removed) still
+// gets its file.
+TEST(ReplaceRecords, aScratchTableIsSwappedInWhole)
+{
+    TempDir dir;
+    const fs::path file = dir / "table4.dbf";
+    auto t = threeRows(file);
+    const std::string old = fixture::read_file(file);
+    std::ifstream reader(file, std::ios::binary); // the old file, as another reader holds it
+    auto fill = [](int r, std::vector<std::string>& v) { v[0] = "new" + std::to_string(r); };
+    const IoCounts before = Table::ioCounts();
+    t->replaceRecords({"name"}, 2, fill, Table::Durability::Scratch);
+    const IoCounts d = fixture::io_since(before);
+    EXPECT_EQ(d.rename, 1u);
+    EXPECT_EQ(d.sync, 0u);
+    const std::string held((std::istreambuf_iterator<char>(reader)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(held, old);
+    EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(file));
+    EXPECT_EQ(t->str(2, "name"), "new2");
+    for (const auto& e : fs::directory_iterator(dir.path())) EXPECT_EQ(e.path().filename(), "table4.dbf");
+
+    fs::remove(file);
+    t->replaceRecords({"name"}, 1, fill, Table::Durability::Scratch);
+    EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(file));
+    for (const auto& e : fs::directory_iterator(dir.path())) EXPECT_EQ(e.path().filename(), "table4.dbf");
 }
 
 } // namespace
