@@ -5,7 +5,9 @@
 
 #include <clocale>
 #include <cmath>
+#include <iomanip>
 #include <limits>
+#include <ostream>
 
 namespace {
 
@@ -14,6 +16,13 @@ struct PicCase {
     const char* pic;
     const char* want;
 };
+
+// A case names itself by its value and picture, in test names and messages.
+// The value is shown to the last binary digit, so computed halves that
+// stand one unit either side of a half keep apart.
+void PrintTo(const PicCase& c, std::ostream* os) {
+    *os << std::setprecision(17) << c.v << " as " << c.pic;
+}
 
 class PictureTable : public ::testing::TestWithParam<PicCase> {};
 
