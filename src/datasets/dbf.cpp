@@ -573,9 +573,13 @@ Table::~Table()
     if (it != reg.end() && it->second.expired()) reg.erase(it);
 }
 
-std::shared_ptr<Table> Table::open(const fs::path& file)
+namespace {
+
+// The file of a table to open, as resolve() finds it; refuses a path that
+// names no plain file.
+fs::path existingTableFile(const fs::path& file)
 {
-    fs::path real = resolve(file);
+    fs::path real = Table::resolve(file);
     std::error_code ec;
     ++io().stat;
     if (!fs::is_regular_file(real, ec)) {
@@ -583,11 +587,21 @@ std::shared_ptr<Table> Table::open(const fs::path& file)
         if (fs::exists(real, ec)) throw DbfError(real, "is not a plain file, so it cannot be a table");
         throw DbfError(file, "table file not found");
     }
+    return real;
+}
+
+} // namespace
+
+std::shared_ptr<Table> Table::open(const fs::path& file)
+{
+    fs::path real = existingTableFile(file);
     std::string key = registryKeyOf(real);
     auto& reg = registry();
     if (auto it = reg.find(key); it != reg.end()) {
         if (auto t = it->second.lock()) {
-            if (t->changedOnDisk()) t->reload(); // replaced or changed by another program
+            // Replaced or changed by another program, or opened to be
+            // replaced and not replaced yet: read it whole.
+            if (t->unread_ || t->changedOnDisk()) t->reload();
             return t;
         }
     }
@@ -595,6 +609,33 @@ std::shared_ptr<Table> Table::open(const fs::path& file)
     t->registryKey_ = key;
     countLoad();
     t->load();
+    reg[key] = t;
+    return t;
+}
+
+std::shared_ptr<Table> Table::openToReplace(const fs::path& file)
+{
+    fs::path real = existingTableFile(file);
+    std::string key = registryKeyOf(real);
+    auto& reg = registry();
+    if (auto it = reg.find(key); it != reg.end()) {
+        if (auto t = it->second.lock()) {
+            if (t->changedOnDisk()) {
+                if (!t->unread_) {
+                    t->reload();
+                } else {
+                    t->closeFile();
+                    countLoad();
+                    t->load(false);
+                }
+            }
+            return t;
+        }
+    }
+    std::shared_ptr<Table> t(new Table(real));
+    t->registryKey_ = key;
+    countLoad();
+    t->load(false);
     reg[key] = t;
     return t;
 }
@@ -656,7 +697,13 @@ void Table::reload()
     load();
 }
 
-void Table::load()
+void Table::requireRead() const
+{
+    if (unread_)
+        throw DbfError(file_, "the table was opened to have its records replaced; open it again to change them");
+}
+
+void Table::load(bool withRecords)
 {
     // A table whose structure does not hold together is refused whole: it is
     // neither read askew nor written to.
@@ -759,7 +806,7 @@ void Table::load()
                                   std::to_string(available) + " records)");
 
     Records recs(recLen);
-    if (count > 0) {
+    if (count > 0 && withRecords) {
         const size_t want = static_cast<size_t>(count) * recLen;
         char* to = recs.grow(count);
         // The records that the first read took along.
@@ -782,6 +829,7 @@ void Table::load()
     fieldDesc_ = std::move(descs);
     offsets_ = std::move(offsets);
     recs_ = std::move(recs);
+    unread_ = !withRecords;
     // offsets_ count from the start of the record's fields (after the flag).
     for (int& o : offsets_) o -= 1;
     takeStamp(st);
@@ -942,6 +990,7 @@ void Table::rewrite(const std::vector<FieldDef>& fields, Records records, Durabi
     fieldDesc_ = descs;
     offsets_ = std::move(offsets);
     recs_ = std::move(records);
+    unread_ = false;
     recLen_ = recLen;
     headerLen_ = static_cast<int>(header.size());
     noteStructural();
@@ -965,6 +1014,7 @@ void Table::writeHeaderCountsTo(int fd)
 
 Table::Lent Table::openForWrite() const
 {
+    requireRead();
     static const char* changed = "the table file was changed by another program since it was read; open it again";
     const uint64_t command = currentCommand();
     if (fd_ >= 0) {
@@ -1633,6 +1683,8 @@ int Table::appendBlank()
 
 int Table::appendFrom(const Table& src, bool includeDeleted)
 {
+    requireRead();
+    src.requireRead();
     // Map each of our fields to the source field of the same name.
     std::vector<int> from(fields_.size(), -1);
     for (size_t i = 0; i < fields_.size(); ++i) from[i] = src.fieldIndex(fields_[i].name);
@@ -1773,6 +1825,7 @@ void Table::zap() { rewrite(fields_, {}); }
 
 void Table::pack()
 {
+    requireRead();
     Records keep(recLen_);
     keep.reserve(recs_.count());
     for (size_t r = 0; r < recs_.count(); ++r)
@@ -1785,6 +1838,7 @@ void Table::addFields(const std::vector<FieldDef>& fields) { addFields(fields, n
 void Table::addFields(const std::vector<FieldDef>& fields,
                       const std::function<std::vector<std::string>(int recno)>& fill)
 {
+    requireRead();
     if (fields.empty()) return;
     std::vector<FieldDef> all = fields_;
     std::vector<FieldDef> fresh;
@@ -1828,6 +1882,7 @@ void Table::addFields(const std::vector<FieldDef>& fields,
 
 void Table::widenField(std::string_view field, int newWidth)
 {
+    requireRead();
     int i = requireField(field);
     FieldDef f = fields_[i];
     if (f.type != 'C') throw DbfError(file_, "field " + f.name + " is not a character field and cannot be widened");
@@ -1854,6 +1909,7 @@ void Table::widenField(std::string_view field, int newWidth)
 
 void Table::widenNumber(std::string_view field, int newWidth, int newDecimals)
 {
+    requireRead();
     const int i = requireField(field);
     const FieldDef old = fields_[i];
     if (old.type != 'N' && old.type != 'F')
@@ -1891,6 +1947,7 @@ void Table::widenNumber(std::string_view field, int newWidth, int newDecimals)
 
 void Table::sort(const std::function<std::string(const Table&, int)>& key)
 {
+    requireRead();
     std::vector<std::string> keys;
     keys.reserve(recs_.count());
     for (int r = 1; r <= recCount(); ++r) keys.push_back(key(*this, r));

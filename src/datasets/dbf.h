@@ -83,6 +83,17 @@ public:
     // A damaged or foreign file is refused with DbfError saying what is wrong.
     static std::shared_ptr<Table> open(const fs::path& file);
 
+    // Opens a table whose every record is about to be replaced
+    // (replaceRecords next) without reading the records it holds: for a
+    // table made anew from other data by every run (a report-line table),
+    // whose old records would take as long to read as the new ones to
+    // write. Its layout and code page are read as open() reads them, and a
+    // file that open() refuses is refused the same way. Until its records
+    // are replaced (or the table is zapped or made anew) it holds no records
+    // and refuses every other change; an open() of the file meanwhile reads
+    // the records into it. A table that is open already is returned as it is.
+    static std::shared_ptr<Table> openToReplace(const fs::path& file);
+
     // Writes a new empty table (cp1252, version 0x03) through a temporary file
     // and opens it. An existing file of that name (in any case) is replaced;
     // an open instance of it becomes the new table for every holder.
@@ -292,7 +303,8 @@ private:
     };
 
     explicit Table(fs::path file);
-    void load();
+    void load(bool withRecords = true);
+    void requireRead() const; // refuses a change that needs the records of a table opened to be replaced
     void writeHeaderCountsTo(int fd); // header date and record count
     struct Lent {                     // the table's own descriptor, lent for one change; never closed by the borrower
         int fd = -1;
@@ -334,6 +346,7 @@ private:
     std::vector<int> offsets_;       // byte offset of each field in a record (after the delete flag)
     Records recs_;                   // raw records, recLen_ bytes each, flag byte first
     uint64_t changes_ = 0;
+    bool unread_ = false; // opened to be replaced: the records on disk are not in recs_
     std::string headerFixed_;             // header bytes 12..31 as read (flags, code page)
     std::vector<std::string> fieldDesc_;  // each field's 32-byte descriptor as read
     uint64_t lastStructural_ = 0;         // change number of the last non-edit change

@@ -138,35 +138,44 @@ std::shared_ptr<Table> load_device_file(DeviceFile& dev, const AppState& st, Wor
     const fs::path file = work_table(st, name);
     if (!Table::exists(file))
         Table::create(file, report_line_fields(name));
+    // The last report's lines are never read again, and reading them would
+    // take as long as writing the new ones: the table is opened for its
+    // layout alone and its records replaced.
     std::shared_ptr<Table> rpt;
     try {
-        rpt = wa.open(area::reportlines, file);
+        rpt = Table::openToReplace(file);
     } catch (const DbfError&) {
         // The table is not forced to the disk when it is written, so a power
         // loss may leave it short or unreadable; it holds nothing but the
         // last report, so it is made again. When the file cannot be replaced
         // either, that error is the one shown.
         Table::create(file, report_line_fields(name));
-        rpt = wa.open(area::reportlines, file);
+        rpt = Table::openToReplace(file);
     }
-    wa.current = area::reportlines;
-    // A table of an older layout gets the fields the road relies on.
+    // A table of an older layout gets the fields the road relies on, and a
+    // `rptline` narrower than the widest line is widened (up to the 254 a
+    // text field holds) so no line is cut. Those rewrites keep the lines of
+    // the last report, so until the new ones are in the table holds those.
     const LoadRule rule = load_rule_for(name);
     std::vector<FieldDef> missing;
     if (rule != LoadRule::Plain && !rpt->hasField(tn_field))
         missing.push_back({tn_field, 'C', 5, 0});
     if (!rpt->hasField(pgstart_field))
         missing.push_back({pgstart_field, 'L', 1, 0});
-    if (!missing.empty())
-        rpt->addFields(missing);
-    // A table of an older install may hold narrower lines than this report
-    // writes; widen it (up to the 254 a text field holds) so no line is cut.
     const std::vector<std::string>& lines = dev.lines();
     const int widest = dev.widestLine();
     const FieldDef& line = rpt->field(rptline_field);
-    if (line.type == 'C' && widest > line.width && line.width < rptline_width)
-        rpt->widenField(rptline_field, std::min(widest, rptline_width));
+    const bool narrow = line.type == 'C' && widest > line.width && line.width < rptline_width;
+    if (!missing.empty() || narrow) {
+        rpt = Table::open(file);
+        if (!missing.empty())
+            rpt->addFields(missing);
+        if (narrow)
+            rpt->widenField(rptline_field, std::min(widest, rptline_width));
+    }
     load_lines(lines, dev, *rpt, rule);
+    rpt = wa.open(area::reportlines, file);
+    wa.current = area::reportlines;
     dev.clear();
     DeviceFile::eraseTempfile(st.work_path);
     return rpt;

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 using namespace tavo;
@@ -337,6 +338,85 @@ TEST(ReplaceRecords, aScratchTableIsSwappedInWhole)
     t->replaceRecords({"name"}, 1, fill, Table::Durability::Scratch);
     EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(file));
     for (const auto& e : fs::directory_iterator(dir.path())) EXPECT_EQ(e.path().filename(), "table4.dbf");
+}
+
+// A table opened to be replaced reads its layout, not its records; only
+// replacing them (or zapping) is allowed until then, and an open() of the
+// file meanwhile reads them in.
+TEST(OpenToReplace, readsTheLayoutAloneAndRefusesAllButTheReplace)
+{
+    TempDir dir;
+    const fs::path file = dir / "table4.dbf";
+    {
+        auto t = threeRows(file);
+    }
+    const std::string before = fixture::read_file(file);
+    auto t = Table::openToReplace(file);
+    EXPECT_EQ(t->recCount(), 0);
+    EXPECT_TRUE(t->hasField("qty"));
+    EXPECT_EQ(t->field("name").width, 8);
+    // Every change that would build on the unread records is refused and
+    // leaves the file as it was.
+    const std::vector<std::function<void()>> refused = {
+        [&] { t->appendBlank(); },
+        [&] { t->pack(); },
+        [&] { t->addFields({{"more", 'C', 4, 0}}); },
+        [&] { t->widenField("name", 12); },
+        [&] { t->widenNumber("qty", 8, 2); },
+        [&] { t->sort([](const Table& x, int r) { return x.str(r, "name"); }); },
+        [&] { t->appendFrom(*Table::create(dir / "other.dbf", t->fields())); },
+    };
+    for (size_t k = 0; k < refused.size(); ++k) {
+        EXPECT_THROW(refused[k](), DbfError) << "change " << k;
+        EXPECT_EQ(fixture::read_file(file), before) << "change " << k;
+    }
+    auto fill = [](int r, std::vector<std::string>& v) { v[0] = "new" + std::to_string(r); };
+    t->replaceRecords({"name"}, 2, fill, Table::Durability::Scratch);
+    EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(file));
+    EXPECT_EQ(Table::open(file), t); // the one instance, now whole
+    t->setStr(1, "name", "edited");
+    EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(file));
+}
+
+TEST(OpenToReplace, anOpenMeanwhileReadsTheRecordsAndAFailedReplaceKeepsThem)
+{
+    TempDir dir;
+    const fs::path file = dir / "table4.dbf";
+    {
+        auto t = threeRows(file);
+    }
+    const std::string before = fixture::read_file(file);
+    auto t = Table::openToReplace(file);
+    auto other = Table::open(file);
+    EXPECT_EQ(other, t);
+    EXPECT_EQ(t->recCount(), 3);
+    EXPECT_EQ(t->str(2, "name"), "row2");
+    t.reset();
+    other.reset();
+
+    // A replace that fails leaves the file, and the table read from it, as
+    // they were.
+    t = Table::openToReplace(file);
+    Table::writeFaultHook() = [](const fs::path&) { return ENOSPC; };
+    EXPECT_THROW(t->replaceRecords({"name"}, 5, [](int, std::vector<std::string>& v) { v[0] = "x"; }), DbfError);
+    Table::writeFaultHook() = nullptr;
+    EXPECT_EQ(fixture::read_file(file), before);
+    EXPECT_EQ(Table::open(file)->str(3, "name"), "row3");
+
+    // An open table is handed back as it is.
+    auto open = Table::open(file);
+    EXPECT_EQ(Table::openToReplace(file), open);
+    EXPECT_EQ(open->recCount(), 3);
+}
+
+TEST(OpenToReplace, refusesWhatOpenRefuses)
+{
+    TempDir dir;
+    fixture::write_file(dir / "short.dbf", std::string("\x03\x7d\x01", 3));
+    EXPECT_THROW(Table::openToReplace(dir / "short.dbf"), DbfError);
+    EXPECT_THROW(Table::openToReplace(dir / "missing.dbf"), DbfError);
+    fs::create_directory(dir / "folder.dbf");
+    EXPECT_THROW(Table::openToReplace(dir / "folder.dbf"), DbfError);
 }
 
 } // namespace
