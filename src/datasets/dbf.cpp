@@ -592,50 +592,28 @@ fs::path existingTableFile(const fs::path& file)
 
 } // namespace
 
-std::shared_ptr<Table> Table::open(const fs::path& file)
-{
-    fs::path real = existingTableFile(file);
-    std::string key = registryKeyOf(real);
-    auto& reg = registry();
-    if (auto it = reg.find(key); it != reg.end()) {
-        if (auto t = it->second.lock()) {
-            // Replaced or changed by another program, or opened to be
-            // replaced and not replaced yet: read it whole.
-            if (t->unread_ || t->changedOnDisk()) t->reload();
-            return t;
-        }
-    }
-    std::shared_ptr<Table> t(new Table(real));
-    t->registryKey_ = key;
-    countLoad();
-    t->load();
-    reg[key] = t;
-    return t;
-}
+std::shared_ptr<Table> Table::open(const fs::path& file) { return openFile(file, true); }
 
-std::shared_ptr<Table> Table::openToReplace(const fs::path& file)
+std::shared_ptr<Table> Table::openToReplace(const fs::path& file) { return openFile(file, false); }
+
+std::shared_ptr<Table> Table::openFile(const fs::path& file, bool withRecords)
 {
     fs::path real = existingTableFile(file);
     std::string key = registryKeyOf(real);
     auto& reg = registry();
     if (auto it = reg.find(key); it != reg.end()) {
         if (auto t = it->second.lock()) {
-            if (t->changedOnDisk()) {
-                if (!t->unread_) {
-                    t->reload();
-                } else {
-                    t->closeFile();
-                    countLoad();
-                    t->load(false);
-                }
-            }
+            // An open table is read again when another program replaced or
+            // changed its file, and one opened to be replaced and not
+            // replaced yet is read whole once its records are wanted.
+            if (t->changedOnDisk() || (withRecords && t->unread_)) t->reread(withRecords || !t->unread_);
             return t;
         }
     }
     std::shared_ptr<Table> t(new Table(real));
     t->registryKey_ = key;
     countLoad();
-    t->load(false);
+    t->load(withRecords);
     reg[key] = t;
     return t;
 }
@@ -690,11 +668,13 @@ std::shared_ptr<Table> Table::create(const fs::path& file, const std::vector<Fie
     return t;
 }
 
-void Table::reload()
+void Table::reload() { reread(true); }
+
+void Table::reread(bool withRecords)
 {
     closeFile(); // the file may have been replaced: the next write opens it anew
     countLoad();
-    load();
+    load(withRecords);
 }
 
 void Table::requireRead() const

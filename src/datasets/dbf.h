@@ -303,7 +303,9 @@ private:
     };
 
     explicit Table(fs::path file);
+    static std::shared_ptr<Table> openFile(const fs::path& file, bool withRecords);
     void load(bool withRecords = true);
+    void reread(bool withRecords);
     void requireRead() const; // refuses a change that needs the records of a table opened to be replaced
     void writeHeaderCountsTo(int fd); // header date and record count
     struct Lent {                     // the table's own descriptor, lent for one change; never closed by the borrower

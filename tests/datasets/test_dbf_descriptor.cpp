@@ -340,16 +340,20 @@ TEST(ReplaceRecords, aScratchTableIsSwappedInWhole)
     for (const auto& e : fs::directory_iterator(dir.path())) EXPECT_EQ(e.path().filename(), "table4.dbf");
 }
 
+// The three rows on disk, the table closed again.
+fs::path threeRowFile(const fs::path& file)
+{
+    threeRows(file);
+    return file;
+}
+
 // A table opened to be replaced reads its layout, not its records; only
 // replacing them (or zapping) is allowed until then, and an open() of the
 // file meanwhile reads them in.
 TEST(OpenToReplace, readsTheLayoutAloneAndRefusesAllButTheReplace)
 {
     TempDir dir;
-    const fs::path file = dir / "table4.dbf";
-    {
-        auto t = threeRows(file);
-    }
+    const fs::path file = threeRowFile(dir / "table4.dbf");
     const std::string before = fixture::read_file(file);
     auto t = Table::openToReplace(file);
     EXPECT_EQ(t->recCount(), 0);
@@ -381,10 +385,7 @@ TEST(OpenToReplace, readsTheLayoutAloneAndRefusesAllButTheReplace)
 TEST(OpenToReplace, anOpenMeanwhileReadsTheRecordsAndAFailedReplaceKeepsThem)
 {
     TempDir dir;
-    const fs::path file = dir / "table4.dbf";
-    {
-        auto t = threeRows(file);
-    }
+    const fs::path file = threeRowFile(dir / "table4.dbf");
     const std::string before = fixture::read_file(file);
     auto t = Table::openToReplace(file);
     auto other = Table::open(file);
