@@ -59,7 +59,8 @@ struct FieldDef {
 // table, temporary file and file copy. A std::filesystem query counts as one
 // stat, reading a table file as one open, one stat, two reads and one
 // close, and swapping a scratch table into place (with the removal of the
-// old file after it) as one rename. For benchmarks and for tests of the write path.
+// old file after it) as one rename. For benchmarks and for tests of the
+// write path.
 struct IoCounts {
     uint64_t open = 0, close = 0, stat = 0, read = 0, write = 0, sync = 0, rename = 0;
     uint64_t total() const { return open + close + stat + read + write + sync + rename; }
@@ -214,9 +215,10 @@ public:
     // the new one. Scratch: written to a temporary file the same way and
     // swapped into place (where the file system can swap two names; else
     // renamed), so a failed write still leaves the old file, but neither
-    // forced to the disk nor written out at the replace; only for a work-folder table that every run makes again from
-    // nothing and that holds nothing of the user's (a report-line table),
-    // which a power loss may leave short and the next run makes anew.
+    // forced to the disk nor written out at the replace; only for a
+    // work-folder table that every run makes again from nothing and that
+    // holds nothing of the user's (a report-line table), which a power loss
+    // may leave short and the next run makes anew.
     enum class Durability { Synced, Scratch };
     void replaceRecords(const std::vector<std::string>& fields, int count,
                         const std::function<void(int recno, std::vector<std::string>& texts)>& fill,

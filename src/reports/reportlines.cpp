@@ -181,26 +181,6 @@ std::shared_ptr<Table> load_device_file(DeviceFile& dev, const AppState& st, Wor
     return rpt;
 }
 
-namespace {
-
-// The stored bytes of a text field without the blanks and NULs that pad it,
-// as Table::strAt cuts them.
-std::string_view unpadded(std::string_view b) {
-    std::size_t e = b.size();
-    // A line field is mostly padding: skip it eight blanks at a time.
-    static constexpr std::uint64_t eightBlanks = 0x2020202020202020ULL;
-    for (std::uint64_t w; e >= 8; e -= 8) {
-        std::memcpy(&w, b.data() + e - 8, 8);
-        if (w != eightBlanks)
-            break;
-    }
-    while (e > 0 && (b[e - 1] == ' ' || b[e - 1] == '\0'))
-        --e;
-    return b.substr(0, e);
-}
-
-} // namespace
-
 std::vector<ReportLine> read_report_lines(const Table& rpt) {
     std::vector<ReportLine> out;
     // The fields are looked up once, not on every row.
@@ -210,28 +190,14 @@ std::vector<ReportLine> read_report_lines(const Table& rpt) {
     const auto recs = rpt.scan();
     if (line < 0 && !recs.empty())
         (void)rpt.field(rptline_field); // throws the store's message for a missing field
-    // A printed line is ASCII almost always, and ASCII is the same bytes in
-    // every code page: such a line is its stored bytes without the padding,
-    // with no decoding and no copy but its own. Any other line, and a line
-    // field of another type, is read through the store.
-    const bool lineIsText = line >= 0 && rpt.fields()[static_cast<std::size_t>(line)].type == 'C';
     out.reserve(recs.size());
     std::string tnText;
     for (int rec : recs) {
         ReportLine& l = out.emplace_back();
-        const std::string_view text = lineIsText ? unpadded(rpt.rawAt(rec, line)) : std::string_view();
-        if (lineIsText && ascii_only(text))
-            l.text.assign(text);
-        else
-            rpt.strAt(rec, line, l.text);
+        rpt.strAt(rec, line, l.text);
         if (tn >= 0) {
-            const std::string_view number = trim_view(rpt.rawAt(rec, tn));
-            if (ascii_only(number)) {
-                l.tn.assign(number);
-            } else {
-                rpt.strAt(rec, tn, tnText);
-                l.tn = trim(tnText);
-            }
+            rpt.strAt(rec, tn, tnText);
+            l.tn.assign(trim_view(tnText));
         }
         if (mark >= 0)
             l.pageStart = rpt.logicalAt(rec, mark);
