@@ -3,6 +3,7 @@
 #include "datasets/rounding.h"
 
 #include <cmath>
+#include <charconv>
 #include <cstring>
 #include <optional>
 
@@ -146,44 +147,19 @@ bool usual_figure(char* out, long long units, bool negative, const Picture& part
         }
         out[i--] = '.';
     }
-    // The integer digits left to place: those of u, or a lone "0" for a
-    // zero integer part.
-    int left = 0;
-    for (unsigned long long w = u; w != 0; w /= 10)
-        ++left;
-    if (left == 0) {
+    // The integer part through its template, as draw() fills it: the
+    // digits of u, or a lone "0" for a zero integer part.
+    char digits[24];
+    std::size_t count = 1;
+    if (u == 0) {
         if (!parts.wholeDigits())
             return false;
-        left = 1;
+        digits[0] = '0';
+    } else {
+        count = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, u).ptr - digits);
     }
-    bool placed = false;
-    bool signDone = !negative || units == 0;
-    for (; i >= 0; --i) {
-        const char t = pic[static_cast<std::size_t>(i)];
-        char c = ' ';
-        if (t == '#') {
-            if (left > 0) {
-                c = static_cast<char>('0' + u % 10);
-                u /= 10;
-                --left;
-                placed = true;
-            } else if (!signDone) {
-                c = '-';
-                signDone = true;
-            }
-        } else if (t == ',') {
-            if (left > 0 && placed) {
-                c = ',';
-            } else if (left == 0 && !signDone) {
-                c = '-';
-                signDone = true;
-            }
-        } else {
-            c = t;
-        }
-        out[i] = c;
-    }
-    return left == 0 && signDone;
+    return fill_whole(pic.substr(0, static_cast<std::size_t>(i + 1)), std::string_view(digits, count),
+                      negative && units != 0, out);
 }
 
 // The picture of `v` into out[0, pic.size()); `units` is
