@@ -1,6 +1,7 @@
 // Tables A, B and J: one printed row per budget line, then the totals.
 #include "reports/budt_tables.h"
 
+#include "core/text.h"
 #include "datasets/numtext.h"
 #include "generator/context.h"
 #include "generator/runstate.h"
@@ -47,17 +48,7 @@ int line_count(const RunState& st) {
     return std::max(0, std::min(st.a, static_cast<int>(st.line.size()) - 1));
 }
 
-bool blank_char(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0'; }
-
-// trim(s) of core/text.h, as a view into `s` (the rows test their texts
-// without copying them).
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && blank_char(s.front())) s.remove_prefix(1);
-    while (!s.empty() && blank_char(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-bool first_line(const BudgetLine& l) { return trimmed(l.aitemfrst) == "Y"; }
+bool first_line(const BudgetLine& l) { return trim_view(l.aitemfrst) == "Y"; }
 
 } // namespace
 
@@ -269,7 +260,7 @@ void tjhead(const RunContext& ctx, RunState& st, DeviceFile& dev, LinePrinter& l
         const int x = lp.x;
         dev.say(x, first ? 0 : 2, l.aitemname);
         dev.say(x, first ? 21 : 23, l.aitemsize);
-        if (!trimmed(l.aitemtrac).empty()) dev.say(x, 33, l.aitemtrac);
+        if (!trim_view(l.aitemtrac).empty()) dev.say(x, 33, l.aitemtrac);
         dev.sayNumNz(x, 43, l.perfr, perf_pic);
         if (first) {
             dev.sayNumNz(x, 49, l.aitemtime, times_j);

@@ -1,6 +1,7 @@
 // Statement tables C to F and the delimited twins of C and E.
 #include "reports/stmt_tables.h"
 
+#include "core/text.h"
 #include "datasets/numtext.h"
 #include "generator/context.h"
 #include "generator/runstate.h"
@@ -37,25 +38,8 @@ double class_cst(const RunState& st, int cls, int f) {
 double total_qty(const RunState& st, int f) { return fuel_total_qty(const_cast<RunState&>(st), f); }
 double total_cst(const RunState& st, int f) { return fuel_total_cst(const_cast<RunState&>(st), f); }
 
-bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0'; }
-
-// `s` without the blanks trim() and rtrim() of core/text.h cut, as a view
-// into `s`: the statement lines refer to the texts of the run state and the
-// context instead of copying them.
-std::string_view rtrimmed(std::string_view s) {
-    std::size_t e = s.size();
-    while (e > 0 && blank(s[e - 1])) --e;
-    return s.substr(0, e);
-}
-std::string_view trimmed(std::string_view s) {
-    s = rtrimmed(s);
-    std::size_t b = 0;
-    while (b < s.size() && blank(s[b])) ++b;
-    return s.substr(b);
-}
-
 std::string_view budunit_of(const RunContext& ctx, const RunState& st) {
-    return trimmed(ctx.abud(ctx.abudByKey(st.rbud)).budunit);
+    return trim_view(ctx.abud(ctx.abudByKey(st.rbud)).budunit);
 }
 
 StmtLine line(StmtKind k, std::string_view text = {}) {
@@ -187,7 +171,7 @@ void direxpprt(const RunContext& ctx, const RunState& st, std::vector<StmtLine>&
         // The delimited heading is the name field with its trailing blanks.
         g.delimWidth = 20;
         out.push_back(g);
-        const std::string_view lunit = rtrimmed(lab.unit);
+        const std::string_view lunit = rtrim_view(lab.unit);
         const double price = lab.price;
         auto src = [&](std::string_view text, double hrs, double cst) {
             if (cst != 0) out.push_back(item(4, text, lunit, price, hrs, cst));
