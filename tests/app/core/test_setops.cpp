@@ -66,6 +66,12 @@ TEST(SetNames, TableOfNames) {
         {".", NameCheck::Unsafe},
         {"..", NameCheck::Unsafe},
         {" .. ", NameCheck::Unsafe},
+        // A hidden folder, never listed; the last two have the form of the
+        // program's own scratch folders, which start-up clears away.
+        {".hid", NameCheck::Unsafe},
+        {" .a.999.new", NameCheck::Unsafe},
+        {".b.998.new", NameCheck::Unsafe},
+        {"farm.", NameCheck::Ok},
         {"a/b", NameCheck::Unsafe},
         {"/tmp", NameCheck::Unsafe},
         {"a\\b", NameCheck::Unsafe},
