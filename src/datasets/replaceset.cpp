@@ -722,7 +722,7 @@ Table& SetRewrite::stage(const std::string& name) {
     std::error_code ec;
     copy_file_whole(it.orig, it.tmp, ec);
     if (ec)
-        throw DbfError(it.tmp, "cannot write the temporary copy: " + ec.message());
+        throw DbfError(it.orig, "cannot write its working copy: " + ec.message());
     items_.push_back(it);
     items_.back().copy = Table::open(items_.back().tmp);
     return *items_.back().copy;
@@ -755,7 +755,11 @@ void SetRewrite::commit() {
                     set_rewrite_hook()(it.name);
         };
     try {
-        replace_together(pairs);
+        try {
+            replace_together(pairs);
+        } catch (const DbfError& e) {
+            throw named(e);
+        }
     } catch (...) {
         replace_step_hook() = outer;
         done_ = true;
@@ -765,6 +769,25 @@ void SetRewrite::commit() {
     replace_step_hook() = outer;
     done_ = true;
     reloadLive();
+}
+
+DbfError SetRewrite::named(const DbfError& e) const {
+    const fs::path& f = e.file();
+    if (f != folder_ / f.filename())
+        return e; // not a file of the set's folder
+    const std::string name = f.filename().string();
+    for (const auto& it : items_) {
+        // The staged copy, the store's own rewrite of it ("<copy>.tmp~") and
+        // the kept original (".<table>.old", ".<table>.old.part").
+        const std::string copy = it.tmp.filename().string();
+        const std::string kept = kept_name(it.orig).filename().string();
+        if (name.rfind(copy, 0) == 0 || name == kept || name == kept + ".part")
+            return DbfError(it.orig, e.reason());
+    }
+    // The journal, which speaks for every table of the rewrite.
+    if (!items_.empty() && !name.empty() && name[0] == '.')
+        return DbfError(items_.front().orig, e.reason());
+    return e;
 }
 
 void SetRewrite::discard() {

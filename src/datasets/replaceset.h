@@ -116,6 +116,12 @@ public:
     Table& stage(const std::string& name); // "abud", "products", ...
     bool staged(const std::string& name) const;
     void commit();
+    // The error as the user should read it: one about a file the rewrite
+    // made for itself (a staged copy, a kept original, the journal) names
+    // the table it stands for, with the same reason. A write into a staged
+    // copy fails naming the copy; the command catches it and throws this.
+    // stage() and commit() throw their errors so named already.
+    DbfError named(const DbfError& e) const;
     const fs::path& folder() const { return folder_; }
 
 private:
