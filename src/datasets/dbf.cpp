@@ -5,6 +5,7 @@
 #include "core/text.h"
 #include "core/utf8.h"
 
+#include "datasets/codepage.h"
 #include "datasets/numtext.h"
 
 #include <algorithm>
@@ -31,72 +32,6 @@
 namespace tavo {
 
 namespace {
-
-// Upper halves (0x80..0xFF) of the code pages a table may declare; the lower
-// halves are ASCII.
-constexpr char16_t kCp437[128] = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
-    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
-    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
-    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
-    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
-    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,
-    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
-    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
-    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
-    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
-    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
-    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
-    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
-    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
-    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
-};
-constexpr char16_t kCp850[128] = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
-    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
-    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
-    0x00FF, 0x00D6, 0x00DC, 0x00F8, 0x00A3, 0x00D8, 0x00D7, 0x0192,
-    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
-    0x00BF, 0x00AE, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x00C1, 0x00C2, 0x00C0,
-    0x00A9, 0x2563, 0x2551, 0x2557, 0x255D, 0x00A2, 0x00A5, 0x2510,
-    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x00E3, 0x00C3,
-    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x00A4,
-    0x00F0, 0x00D0, 0x00CA, 0x00CB, 0x00C8, 0x0131, 0x00CD, 0x00CE,
-    0x00CF, 0x2518, 0x250C, 0x2588, 0x2584, 0x00A6, 0x00CC, 0x2580,
-    0x00D3, 0x00DF, 0x00D4, 0x00D2, 0x00F5, 0x00D5, 0x00B5, 0x00FE,
-    0x00DE, 0x00DA, 0x00DB, 0x00D9, 0x00FD, 0x00DD, 0x00AF, 0x00B4,
-    0x00AD, 0x00B1, 0x2017, 0x00BE, 0x00B6, 0x00A7, 0x00F7, 0x00B8,
-    0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0,
-};
-constexpr char16_t kCp1252[128] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-    0x00A0, 0x00A1, 0x00A2, 0x00A3, 0x00A4, 0x00A5, 0x00A6, 0x00A7,
-    0x00A8, 0x00A9, 0x00AA, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x00AF,
-    0x00B0, 0x00B1, 0x00B2, 0x00B3, 0x00B4, 0x00B5, 0x00B6, 0x00B7,
-    0x00B8, 0x00B9, 0x00BA, 0x00BB, 0x00BC, 0x00BD, 0x00BE, 0x00BF,
-    0x00C0, 0x00C1, 0x00C2, 0x00C3, 0x00C4, 0x00C5, 0x00C6, 0x00C7,
-    0x00C8, 0x00C9, 0x00CA, 0x00CB, 0x00CC, 0x00CD, 0x00CE, 0x00CF,
-    0x00D0, 0x00D1, 0x00D2, 0x00D3, 0x00D4, 0x00D5, 0x00D6, 0x00D7,
-    0x00D8, 0x00D9, 0x00DA, 0x00DB, 0x00DC, 0x00DD, 0x00DE, 0x00DF,
-    0x00E0, 0x00E1, 0x00E2, 0x00E3, 0x00E4, 0x00E5, 0x00E6, 0x00E7,
-    0x00E8, 0x00E9, 0x00EA, 0x00EB, 0x00EC, 0x00ED, 0x00EE, 0x00EF,
-    0x00F0, 0x00F1, 0x00F2, 0x00F3, 0x00F4, 0x00F5, 0x00F6, 0x00F7,
-    0x00F8, 0x00F9, 0x00FA, 0x00FB, 0x00FC, 0x00FD, 0x00FE, 0x00FF,
-};
-
-const char16_t* codeTable(uint8_t codepage)
-{
-    switch (codepage) {
-    case 0x01: return kCp437;
-    case 0x02: return kCp850;
-    default: return kCp1252; // 0x03, 0 (not declared) and anything else
-    }
-}
 
 std::string rtrimmed(std::string_view s)
 {
@@ -544,7 +479,7 @@ bool Table::exists(const fs::path& file)
     return fs::is_regular_file(real, ec);
 }
 
-Table::Table(fs::path file) : file_(std::move(file)) {}
+Table::Table(fs::path file) : file_(std::move(file)), page_(CodePage::of(1252)) {}
 
 Table::Command::Command()
 {
@@ -643,16 +578,18 @@ std::shared_ptr<Table> Table::create(const fs::path& file, const std::vector<Fie
     if (auto it = reg.find(key); it != reg.end()) t = it->second.lock();
     if (t) {
         // The open instance is rewritten in place, so every holder sees the new table.
-        auto saved = std::make_tuple(t->version_, t->codepage_, t->headerExtra_, t->headerFixed_, t->fieldDesc_);
+        auto saved = std::make_tuple(t->version_, t->codepage_, t->page_, t->headerExtra_, t->headerFixed_,
+                                     t->fieldDesc_);
         try {
             t->version_ = 0x03;
             t->codepage_ = 0x03;
+            t->page_ = CodePage::of(1252);
             t->headerExtra_.clear();
             t->headerFixed_.assign(20, '\0');
             t->fieldDesc_.assign(defs.size(), std::string());
             t->rewrite(defs, {});
         } catch (...) {
-            std::tie(t->version_, t->codepage_, t->headerExtra_, t->headerFixed_, t->fieldDesc_) = saved;
+            std::tie(t->version_, t->codepage_, t->page_, t->headerExtra_, t->headerFixed_, t->fieldDesc_) = saved;
             throw;
         }
         return t;
@@ -716,6 +653,16 @@ void Table::load(bool withRecords)
         std::snprintf(buf, sizeof buf, "not a DBF table (version byte 0x%02X)", version);
         throw DbfError(file_, buf);
     }
+    // The texts are read in the code page the header names, or not at all:
+    // a table in a code page the program does not know is refused, never
+    // read in another one.
+    const CodePage* page = CodePage::of(CodePage::numberOf(h[29]));
+    if (!page) {
+        char buf[128];
+        std::snprintf(buf, sizeof buf,
+                      "the table's code page is not one the program can read (language driver byte 0x%02X)", h[29]);
+        throw DbfError(file_, buf);
+    }
     uint32_t count = le32(h + 4);
     uint16_t headerLen = le16(h + 8);
     uint16_t recLen = le16(h + 10);
@@ -742,7 +689,9 @@ void Table::load(bool withRecords)
         std::string rawName(reinterpret_cast<const char*>(d), 11);
         rawName = rawName.substr(0, rawName.find('\0'));
         FieldDef f;
-        f.name = lower(decode(rtrimmed(rawName)));
+        std::string utf8Name;
+        page->decode(rtrimmed(rawName), utf8Name);
+        f.name = lower(utf8Name);
         f.type = static_cast<char>(d[11]);
         if (f.type >= 'a' && f.type <= 'z') f.type = static_cast<char>(f.type - 'a' + 'A');
         f.width = d[16];
@@ -801,6 +750,7 @@ void Table::load(bool withRecords)
 
     version_ = version;
     codepage_ = h[29];
+    page_ = page;
     headerLen_ = headerLen;
     recLen_ = recLen;
     headerFixed_ = head.substr(12, 20);
@@ -1147,77 +1097,30 @@ void Table::decodeInto(std::string_view bytes, std::string& out) const
         out.assign(bytes);
         return;
     }
-    const char16_t* table = codeTable(codepage_);
-    out.clear();
-    out.reserve(bytes.size());
-    for (char ch : bytes) {
-        auto b = static_cast<unsigned char>(ch);
-        if (b < 0x80) out += ch;
-        else utf8_append(out, table[b - 0x80]);
-    }
+    page_->decode(bytes, out);
 }
 
 std::string Table::encode(std::string_view utf8, const fs::path& forMessage) const
 {
-    const char16_t* table = codeTable(codepage_);
     std::string out;
-    out.reserve(utf8.size());
-    size_t i = 0;
-    while (i < utf8.size()) {
-        // A run of ASCII is the same in every code page.
-        size_t ascii = i;
-        while (ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80) ++ascii;
-        out.append(utf8.substr(i, ascii - i));
-        i = ascii;
-        if (i == utf8.size()) break;
-        const Utf8Char u = utf8_next(utf8, i);
-        if (!u.valid) throw DbfError(forMessage, "text is not valid UTF-8");
-        const size_t at = i;
-        i += u.len;
-        const char32_t c = u.cp;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-            continue;
-        }
-        int found = -1;
-        for (int k = 0; k < 128; ++k)
-            if (table[k] == c) {
-                found = k;
-                break;
-            }
-        if (found < 0) {
-            std::string ch(utf8.substr(at, i - at));
-            const char* cpName = codepage_ == 0x01 ? "cp437" : codepage_ == 0x02 ? "cp850" : "cp1252";
-            throw DbfError(forMessage, "the character \"" + ch + "\" cannot be stored in the table's code page (" +
-                                           cpName + ")");
-        }
-        out += static_cast<char>(0x80 + found);
+    if (const auto bad = page_->encode(utf8, out)) {
+        if (bad->invalidUtf8) throw DbfError(forMessage, "text is not valid UTF-8");
+        throw DbfError(forMessage, "the character \"" + bad->ch + "\" cannot be stored in the table's code page (" +
+                                       page_->name() + ")");
     }
     return out;
 }
 
+size_t Table::fitted(std::string_view bytes, size_t width) const { return page_->fit(bytes, width); }
+
 std::optional<std::string> Table::unstorableChar(std::string_view utf8) const
 {
-    const char16_t* table = codeTable(codepage_);
-    size_t i = 0;
-    while (i < utf8.size()) {
-        const Utf8Char u = utf8_next(utf8, i);
-        if (!u.valid) return std::string(utf8.substr(i, 1));
-        const size_t at = i;
-        i += u.len;
-        const char32_t c = u.cp;
-        if (c < 0x80) continue;
-        bool found = false;
-        for (int k = 0; k < 128 && !found; ++k) found = table[k] == c;
-        if (!found) return std::string(utf8.substr(at, i - at));
-    }
+    std::string out;
+    if (const auto bad = page_->encode(utf8, out)) return bad->ch;
     return std::nullopt;
 }
 
-std::string Table::codePageName() const
-{
-    return codepage_ == 0x01 ? "cp437" : codepage_ == 0x02 ? "cp850" : "cp1252";
-}
+std::string Table::codePageName() const { return page_->name(); }
 
 // ---------------------------------------------------------------- values
 
@@ -1461,7 +1364,8 @@ std::string Table::fieldBytes(const FieldDef& f, std::string_view text) const
     }
     case 'C': {
         bytes = encode(text, file_);
-        if (static_cast<int>(bytes.size()) > f.width) bytes.resize(f.width);
+        // Cut to the field, never through the middle of a two-byte character.
+        if (static_cast<int>(bytes.size()) > f.width) bytes.resize(fitted(bytes, static_cast<size_t>(f.width)));
         bytes.resize(f.width, ' ');
         return bytes;
     }
@@ -1715,7 +1619,7 @@ int Table::appendFrom(const Table& src, bool includeDeleted)
                     if (gNum)
                         throw DbfError(file_, "field " + f.name + ": the number " + text + " does not fit in " +
                                                   std::to_string(f.width) + " characters");
-                    bytes.resize(f.width);
+                    bytes.resize(fitted(bytes, static_cast<size_t>(f.width)));
                 }
                 break;
             }
@@ -1780,7 +1684,7 @@ void Table::replaceRecords(const std::vector<std::string>& fields, int count,
                     std::memcpy(at, text.data(), std::min<size_t>(text.size(), f.width));
                 } else {
                     const std::string bytes = encode(text, file_);
-                    std::memcpy(at, bytes.data(), std::min<size_t>(bytes.size(), f.width));
+                    std::memcpy(at, bytes.data(), fitted(bytes, static_cast<size_t>(f.width)));
                 }
             } else {
                 const std::string bytes = fieldBytes(f, text);

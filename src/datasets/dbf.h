@@ -14,7 +14,9 @@
 // is in progress, once per command.
 //
 // Texts are held in UTF-8 in memory and converted from and to the table's
-// code page (cp437, cp850 or cp1252) at the file boundary.
+// code page (the one its language-driver byte names; see codepage.h) at the
+// file boundary. A table whose byte names no code page the program reads is
+// refused.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +33,8 @@
 struct stat;
 
 namespace tavo {
+
+class CodePage;
 
 namespace fs = std::filesystem;
 
@@ -163,7 +167,8 @@ public:
     bool logicalAt(int recno, int field) const; // as logical()
 
     // --- writing (straight through to the file) ---
-    // Text longer than the field is cut to the field width. A character that
+    // Text longer than the field is cut to the field width (never through a
+    // character of two bytes). A character that
     // the table's code page cannot hold is refused with DbfError. Into an N or
     // F field the text must be a number (or blank), into a D field yyyymmdd
     // (or blank), into an L field T/F/Y/N/? (or blank); anything else is
@@ -172,7 +177,7 @@ public:
     // The first character of a text (UTF-8) that the table's code page
     // cannot hold, as UTF-8; nullopt when the whole text can be stored.
     std::optional<std::string> unstorableChar(std::string_view utf8) const;
-    // The name of the table's code page ("cp1252").
+    // The name of the table's code page ("cp1252", "cp1251").
     std::string codePageName() const;
     // Writes a number into an N or F field with the field's decimals, or
     // with as many of them as fit (rounded; a whole number when none fit).
@@ -325,6 +330,7 @@ private:
     const char* rec(int recno) const { return recs_.at(static_cast<size_t>(recno - 1)); }
     std::string recCopy(int recno) const { return std::string(recs_.view(static_cast<size_t>(recno - 1))); }
     std::string encode(std::string_view utf8, const fs::path& forMessage) const;
+    size_t fitted(std::string_view bytes, size_t width) const; // encoded bytes that fit the width
     std::string fieldBytes(const FieldDef& f, std::string_view text) const; // as setStr stores text
     std::string decode(std::string_view bytes) const;
     void decodeInto(std::string_view bytes, std::string& out) const;
@@ -342,7 +348,8 @@ private:
 
     fs::path file_;
     uint8_t version_ = 0x03;
-    uint8_t codepage_ = 0x03;
+    uint8_t codepage_ = 0x03;           // the language-driver byte, written back as read
+    const CodePage* page_ = nullptr;    // the code page it names; never null once constructed
     int headerLen_ = 0;
     int recLen_ = 0;
     std::string headerExtra_; // VFP backlink or other bytes after the field terminator

@@ -569,14 +569,62 @@ void replace_together(const std::vector<std::pair<fs::path, fs::path>>& stagedTo
 
 // ---- new sets made out of sight ---------------------------------------------------
 
-StagedFolder::StagedFolder(fs::path target) : target_(std::move(target)) {
-    path_ = target_.parent_path() / ("." + target_.filename().string() + "." + pid_text() + ".new");
+namespace {
+
+// The empty file that a hidden new-set folder holds from its first moment
+// to its commit: ".tavo-new-set.<process id>", the id the folder's name
+// carries. It is what shows a hidden folder to be one the program made, so
+// that start-up removes no hidden folder of anyone else's. Being empty, it
+// can be made on a full disk too.
+const char* const kMarkerHead = ".tavo-new-set.";
+
+fs::path marker_of(const fs::path& folder, long pid) {
+    return folder / (kMarkerHead + std::to_string(pid));
+}
+
+// True when `folder` (".<name>.<pid>.new") holds the marker of its own process.
+bool made_by_program(const fs::path& folder, long pid) {
     std::error_code ec;
-    fs::remove_all(path_, ec); // an earlier attempt of this process that failed
+    return fs::is_regular_file(fs::symlink_status(marker_of(folder, pid), ec));
+}
+
+bool is_marker(const std::string& name) {
+    return name.rfind(kMarkerHead, 0) == 0;
+}
+
+} // namespace
+
+StagedFolder::StagedFolder(fs::path target) : target_(std::move(target)) {
+    const long pid = static_cast<long>(::getpid());
+    const std::string stem = "." + target_.filename().string() + ".";
+    std::error_code ec;
+    // A folder of the name that this process left from an attempt that
+    // failed is made anew; a folder of the name that the program did not
+    // make is nobody's to remove, and the next name is taken.
+    for (int k = 0;; ++k) {
+        path_ = target_.parent_path() / (stem + (k ? std::to_string(k) + "." : "") + pid_text() + ".new");
+        const auto status = fs::symlink_status(path_, ec);
+        if (!fs::exists(status))
+            break;
+        if (fs::is_directory(status) && made_by_program(path_, pid)) {
+            fs::remove_all(path_, ec);
+            if (!ec)
+                break;
+        }
+        if (k >= 100)
+            throw DbfError(target_, "the folder cannot be made: every working name is taken");
+    }
     ec.clear();
     fs::create_directories(path_, ec);
     if (ec)
         throw DbfError(target_, "the folder cannot be made: " + ec.message());
+    const fs::path marker = marker_of(path_, pid);
+    const int fd = ::open(marker.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 || ::close(fd) != 0) {
+        const std::string why = std::strerror(errno);
+        fs::remove_all(path_, ec);
+        throw DbfError(target_, "the folder cannot be made: " + why);
+    }
 }
 
 StagedFolder::~StagedFolder() {
@@ -601,6 +649,10 @@ void StagedFolder::commit() {
         throw DbfError(target_, "the folder cannot be made: " + ec.message());
     committed_ = true;
     sync_folder(target_.parent_path());
+    // The set is in place; its marker goes now. Should the program end
+    // before, the next start's sweep of the set removes it.
+    fs::remove(marker_of(target_, static_cast<long>(::getpid())), ec);
+    sync_folder(target_);
 }
 
 void sweep_folder(const fs::path& folder) {
@@ -614,7 +666,7 @@ void sweep_folder(const fs::path& folder) {
     }
     std::vector<fs::path> litter;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (old_temporary(it->path().filename().string()))
+        if (old_temporary(it->path().filename().string()) || is_marker(it->path().filename().string()))
             litter.push_back(it->path());
     for (const auto& f : litter) {
         std::error_code ig;
@@ -634,8 +686,10 @@ void sweep_set_tree(const fs::path& tree) {
         if (!fs::is_directory(fs::symlink_status(p, dec)))
             continue;
         const std::string name = p.filename().string();
+        // A hidden folder goes only when the program made it (it holds the
+        // marker of the process its name names) and that process has ended.
         if (auto pid = tagged_pid(name, ".new")) {
-            if (!process_running(*pid))
+            if (!process_running(*pid) && made_by_program(p, *pid))
                 fs::remove_all(p, dec);
             continue;
         }
@@ -668,7 +722,7 @@ Table& SetRewrite::stage(const std::string& name) {
     std::error_code ec;
     copy_file_whole(it.orig, it.tmp, ec);
     if (ec)
-        throw DbfError(it.tmp, "cannot write the temporary copy: " + ec.message());
+        throw DbfError(it.orig, "cannot write its working copy: " + ec.message());
     items_.push_back(it);
     items_.back().copy = Table::open(items_.back().tmp);
     return *items_.back().copy;
@@ -701,7 +755,11 @@ void SetRewrite::commit() {
                     set_rewrite_hook()(it.name);
         };
     try {
-        replace_together(pairs);
+        try {
+            replace_together(pairs);
+        } catch (const DbfError& e) {
+            throw named(e);
+        }
     } catch (...) {
         replace_step_hook() = outer;
         done_ = true;
@@ -711,6 +769,25 @@ void SetRewrite::commit() {
     replace_step_hook() = outer;
     done_ = true;
     reloadLive();
+}
+
+DbfError SetRewrite::named(const DbfError& e) const {
+    const fs::path& f = e.file();
+    if (f != folder_ / f.filename())
+        return e; // not a file of the set's folder
+    const std::string name = f.filename().string();
+    for (const auto& it : items_) {
+        // The staged copy, the store's own rewrite of it ("<copy>.tmp~") and
+        // the kept original (".<table>.old", ".<table>.old.part").
+        const std::string copy = it.tmp.filename().string();
+        const std::string kept = kept_name(it.orig).filename().string();
+        if (name.rfind(copy, 0) == 0 || name == kept || name == kept + ".part")
+            return DbfError(it.orig, e.reason());
+    }
+    // The journal, which speaks for every table of the rewrite.
+    if (!items_.empty() && !name.empty() && name[0] == '.')
+        return DbfError(items_.front().orig, e.reason());
+    return e;
 }
 
 void SetRewrite::discard() {

@@ -71,11 +71,15 @@ bool recover_replaced(const fs::path& folder);
 fs::path staging_name(const fs::path& final);
 
 // A new set folder built out of sight: a hidden folder
-// ".<name>.<process id>.new" beside `target`. The tables are written into
-// path(); commit() flushes the folder and renames it to `target` in one
-// step, so no one ever sees the set half made. Dropped without commit(),
-// the hidden folder and all in it are removed. sweep_set_tree() removes
-// such folders of processes that are no longer running.
+// ".<name>.<process id>.new" beside `target` (".<name>.<n>.<process id>.new"
+// when a folder the program did not make has that name). The tables are
+// written into path(); commit() flushes the folder and renames it to
+// `target` in one step, so no one ever sees the set half made. Dropped
+// without commit(), the hidden folder and all in it are removed. Until the
+// commit it holds an empty marker file, ".tavo-new-set.<process id>", which
+// the set loses once in place; sweep_set_tree() removes a hidden folder
+// only when it holds the marker of the process its name names and that
+// process is no longer running.
 class StagedFolder {
 public:
     explicit StagedFolder(fs::path target); // throws DbfError when the folder cannot be made
@@ -112,6 +116,12 @@ public:
     Table& stage(const std::string& name); // "abud", "products", ...
     bool staged(const std::string& name) const;
     void commit();
+    // The error as the user should read it: one about a file the rewrite
+    // made for itself (a staged copy, a kept original, the journal) names
+    // the table it stands for, with the same reason. A write into a staged
+    // copy fails naming the copy; the command catches it and throws this.
+    // stage() and commit() throw their errors so named already.
+    DbfError named(const DbfError& e) const;
     const fs::path& folder() const { return folder_; }
 
 private:
@@ -134,13 +144,16 @@ std::function<void(const std::string& table)>& set_rewrite_hook();
 
 // Puts right what killed commands left in one folder: recover_replaced(),
 // and the temporaries of the program's earlier versions (".<table>.dbf.part",
-// ".import.add.part") and of an unfinished table rewrite ("<table>.dbf.tmp~")
-// are removed. Meant for start-up, when no command runs; a failure is left
+// ".import.add.part"), of an unfinished table rewrite ("<table>.dbf.tmp~")
+// and the marker of a new set (see StagedFolder) are removed. Meant for start-up, when no command runs; a failure is left
 // for the next open of the folder's tables to report.
 void sweep_folder(const fs::path& folder);
 
 // sweep_folder() for every set of a tree of sets (input_data or bud_data),
-// and the hidden folders of unfinished new sets of ended processes removed.
+// and the hidden folders of unfinished new sets of ended processes removed
+// (a StagedFolder's, by its marker; no other hidden folder is touched). A
+// marker left in a set that was put in place just before its process ended
+// is removed by sweep_folder().
 void sweep_set_tree(const fs::path& tree);
 
 // Test hooks below are process-wide for the reason given beside the store's

@@ -5,13 +5,12 @@
 #include "reports/output.h"
 
 #include <gsf/gsf-outfile-msole.h>
-#include <gsf/gsf-output-stdio.h>
+#include <gsf/gsf-output-memory.h>
 #include <gsf/gsf-utils.h>
 
 #include <algorithm>
 #include <cstring>
 #include <mutex>
-#include <system_error>
 
 namespace tavo {
 
@@ -185,12 +184,6 @@ void init_gsf() {
     std::call_once(once, [] { gsf_init(); });
 }
 
-std::string gerror_text(GError* err) {
-    std::string s = err && err->message ? err->message : "unknown error";
-    if (err) g_error_free(err);
-    return s;
-}
-
 } // namespace
 
 void write_xls(const std::filesystem::path& file, const XlsSheet& sheet) {
@@ -205,17 +198,14 @@ void write_xls(const std::filesystem::path& file, const XlsSheet& sheet) {
         throw DbfError(file, "it is a link or a folder, not a plain file");
     const std::vector<std::uint8_t> stream = xls_workbook_stream(sheet);
     init_gsf();
-    auto tmp = file;
-    tmp += ".part";
-    std::error_code ec;
-    std::filesystem::remove(tmp, ec);
-    GError* err = nullptr;
-    GsfOutput* sink = gsf_output_stdio_new(tmp.string().c_str(), &err);
-    if (!sink) throw DbfError(file, "cannot be written: " + gerror_text(err));
-    GsfOutfile* ole = gsf_outfile_msole_new(sink);
-    g_object_unref(sink); // the compound file holds its own reference
-    bool ok = ole != nullptr;
-    if (ok) {
+    // The compound document is laid out in memory and then written as a
+    // report file is (beside its name, every write checked, synced, renamed
+    // over it), so a full disk or any other failed write is told with its
+    // reason and leaves an old file of the name as it was.
+    GsfOutput* sink = gsf_output_memory_new();
+    if (!sink) throw DbfError(file, "cannot be written: out of memory");
+    bool ok = false;
+    if (GsfOutfile* ole = gsf_outfile_msole_new(sink)) {
         GsfOutput* wb = gsf_outfile_new_child(ole, "Workbook", FALSE);
         ok = wb && gsf_output_write(wb, stream.size(), stream.data());
         if (wb) {
@@ -225,19 +215,15 @@ void write_xls(const std::filesystem::path& file, const XlsSheet& sheet) {
         ok = gsf_output_close(GSF_OUTPUT(ole)) && ok;
         g_object_unref(ole);
     }
-    if (!ok) {
-        std::filesystem::remove(tmp, ec);
-        throw DbfError(file, "cannot be written");
+    std::string bytes;
+    if (ok) {
+        const guint8* data = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink));
+        const auto size = static_cast<std::size_t>(gsf_output_size(sink));
+        if (data && size > 0) bytes.assign(reinterpret_cast<const char*>(data), size);
     }
-    if (unusable_output_name(file)) {
-        std::filesystem::remove(tmp, ec);
-        throw DbfError(file, "it is a link or a folder, not a plain file");
-    }
-    std::filesystem::rename(tmp, file, ec);
-    if (ec) {
-        std::filesystem::remove(tmp, ec);
-        throw DbfError(file, "cannot be written: " + ec.message());
-    }
+    g_object_unref(sink);
+    if (bytes.empty()) throw DbfError(file, "cannot be written: the workbook could not be laid out");
+    save_output_file(file, bytes);
 }
 
 } // namespace tavo

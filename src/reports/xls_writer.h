@@ -9,9 +9,11 @@
 //   write_xls("c:/tavo60/reports/corn.xls", s);
 //
 // Texts are UTF-8 (at most 255 characters a cell are kept); numbers are
-// shown with two decimals. The file is written beside its final name and
-// renamed over it only when complete, so a failure never leaves a half
-// workbook in place of a good one. Errors are DbfError naming the file.
+// shown with two decimals. The file is written as a text report is
+// (save_output_file in output.h): beside its final name and renamed over it
+// only when complete, so a failure never leaves a half workbook in place of
+// a good one. Errors are DbfError naming the file, with the system's reason
+// when a write fails ("No space left on device").
 #pragma once
 
 #include <cstdint>

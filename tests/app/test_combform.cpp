@@ -101,6 +101,8 @@ TEST_F(CombFormTest, RefusedNamesAndUnchosenSetsWriteNothing) {
         {"a", "b", "   ", "New Data Set Name Not Given", QString(10, ' ')},
         {"a", "b", "..", "Name Cannot Include \\ / : or ..", ".."},
         {"a", "b", "../../x", "Name Cannot Include \\ / : or ..", "../../x"},
+        {"a", "b", ".a.999.new", "Name Cannot Include \\ / : or ..", ".a.999.new"},
+        {"a", "b", ".hid", "Name Cannot Include \\ / : or ..", ".hid"},
         {"a", "", "ab", "Choose Budget Set 1 and Budget Set 2", "ab"},
         {"", "b", "ab", "Choose Budget Set 1 and Budget Set 2", "ab"},
     };

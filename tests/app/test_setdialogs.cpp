@@ -66,6 +66,8 @@ TEST_F(SetDialogs, RefusedNamesWriteNothing) {
         {"..", "Name Cannot Include \\ / : or ..", "ERROR"},
         {"a/b", "Name Cannot Include \\ / : or ..", "ERROR"},
         {"../../x", "Name Cannot Include \\ / : or ..", "ERROR"},
+        {".b.998.new", "Name Cannot Include \\ / : or ..", "ERROR"},
+        {".hid", "Name Cannot Include \\ / : or ..", "ERROR"},
         {"", "Input Set Name Not Given!", "WARNING"},
     };
     for (const auto& c : cases) {
@@ -79,6 +81,10 @@ TEST_F(SetDialogs, RefusedNamesWriteNothing) {
     hook.shown.clear();
     EXPECT_FALSE(createNew(SetKind::Budget, ""));
     EXPECT_EQ(last().text, "Budget Set Name Not Given!");
+    hook.shown.clear();
+    EXPECT_FALSE(createNew(SetKind::Budget, ".b.998.new"));
+    ASSERT_EQ(hook.shown.size(), 1u);
+    EXPECT_EQ(last().text, "Name Cannot Include \\ / : or ..");
     EXPECT_EQ(listing(tmp.path()), before);
     EXPECT_FALSE(ctx.state.inputOpen());
     EXPECT_FALSE(ctx.state.budgetOpen());
@@ -239,6 +245,8 @@ TEST_F(SaveAs, RefusedNames) {
     } cases[] = {{"a b", "Name Cannot Include Blank Spaces"},
                  {"", "Input Set Name Not Given!"},
                  {"..", "Name Cannot Include \\ / : or .."},
+                 {".a.999.new", "Name Cannot Include \\ / : or .."},
+                 {".hid", "Name Cannot Include \\ / : or .."},
                  {"x/y", "Name Cannot Include \\ / : or .."}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
@@ -248,6 +256,29 @@ TEST_F(SaveAs, RefusedNames) {
         EXPECT_EQ(last().text, c.text);
     }
     EXPECT_EQ(listing(tmp.path()), before);
+}
+
+// The budget set saved under a hidden name: refused, so nothing is copied
+// and the open set stays the one the edits go to.
+TEST_F(SaveAs, BudgetSetUnderAHiddenNameIsRefused) {
+    ASSERT_TRUE(createNew(SetKind::Budget, "crops"));
+    hook.shown.clear();
+    const auto before = listing(tmp.path());
+    const std::string open = ctx.state.budget_set_name;
+    for (const QString name : {QString(".a.999.new"), QString(".hid")}) {
+        SCOPED_TRACE(name.toStdString());
+        hook.shown.clear();
+        SaveAsDialog dlg(ctx, SetKind::Budget, &mainForm());
+        dlg.show();
+        type(&dlg, "new_bud_sub_dir", name);
+        click(&dlg, "ok");
+        EXPECT_NE(dlg.result(), QDialog::Accepted);
+        ASSERT_EQ(hook.shown.size(), 1u);
+        EXPECT_EQ(last().text, "Name Cannot Include \\ / : or ..");
+        EXPECT_EQ(last().title, "ERROR");
+    }
+    EXPECT_EQ(listing(tmp.path()), before);
+    EXPECT_EQ(ctx.state.budget_set_name, open);
 }
 
 TEST_F(SaveAs, LeavingTheBoxWithABlankInsideBlanksIt) {

@@ -100,6 +100,8 @@ TEST_F(XimpFormTest, RefusedNamesWriteNothing) {
         {SetKind::Input, "a b", "Name Cannot Include Blank Spaces", "ERROR"},
         {SetKind::Budget, "..", "Name Cannot Include \\ / : or ..", "ERROR"},
         {SetKind::Input, "x/../../y", "Name Cannot Include \\ / : or ..", "ERROR"},
+        {SetKind::Input, ".a.999.new", "Name Cannot Include \\ / : or ..", "ERROR"},
+        {SetKind::Budget, ".hid", "Name Cannot Include \\ / : or ..", "ERROR"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name.toStdString());

@@ -162,6 +162,41 @@ pid_t ended_pid() {
     return pid;
 }
 
+// A process that ended while it made the set `target` out of sight: its
+// hidden folder holds abud.dbf, and `then` ran in it before the end. Returns
+// the hidden folder.
+fs::path ended_while_making(const fs::path& target, void (*then)(const StagedFolder&) = nullptr) {
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return {};
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        StagedFolder f(target);
+        fixture::write_file(f.path() / "abud.dbf", "half a set");
+        if (then)
+            then(f);
+        const std::string name = f.path().filename().string();
+        (void)!::write(fds[1], name.data(), name.size());
+        ::_exit(0); // ended without commit or clean-up
+    }
+    ::close(fds[1]);
+    char buf[256];
+    const ssize_t n = ::read(fds[0], buf, sizeof buf);
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return n > 0 ? target.parent_path() / std::string(buf, static_cast<size_t>(n)) : fs::path();
+}
+
+std::vector<std::string> names_in(const fs::path& dir) {
+    std::vector<std::string> v;
+    for (auto& e : fs::directory_iterator(dir))
+        v.push_back(e.path().filename().string());
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
 } // namespace
 
 // A child dies at each step of a replacement whose kept copies are written
@@ -289,9 +324,13 @@ TEST(StagedFolder, AppearsWholeOnCommitAndLeavesNothingWhenDropped) {
     {
         StagedFolder f(target);
         fixture::write_file(f.path() / "abud.dbf", "a");
+        // The program's mark, while the set is being made.
+        EXPECT_EQ(names_in(f.path()), (std::vector<std::string>{".tavo-new-set." + std::to_string(::getpid()), "abud.dbf"}));
         f.commit();
     }
     EXPECT_EQ(fixture::read_file(target / "abud.dbf"), "a");
+    // The set in place carries nothing but what was written into it.
+    EXPECT_EQ(names_in(target), std::vector<std::string>{"abud.dbf"});
     EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 1);
     // A folder of the name that appeared meanwhile is left alone.
     {
@@ -303,14 +342,46 @@ TEST(StagedFolder, AppearsWholeOnCommitAndLeavesNothingWhenDropped) {
     EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 1);
 }
 
+// A hidden folder of the form of the program's own that it did not make
+// (no marker) is left where it is, whoever's it is.
+TEST(StagedFolder, AFolderOfItsNameThatTheProgramDidNotMakeIsLeftAlone) {
+    fixture::TempDir tmp;
+    const fs::path target = tmp / "farm";
+    const fs::path users = tmp / (".farm." + std::to_string(::getpid()) + ".new");
+    fs::create_directories(users);
+    fixture::write_file(users / "abud.dbf", "the user's");
+    {
+        StagedFolder f(target);
+        EXPECT_NE(f.path(), users);
+        fixture::write_file(f.path() / "abud.dbf", "new");
+    }
+    EXPECT_EQ(fixture::read_file(users / "abud.dbf"), "the user's");
+    StagedFolder f(target);
+    fixture::write_file(f.path() / "abud.dbf", "new");
+    f.commit();
+    EXPECT_EQ(fixture::read_file(target / "abud.dbf"), "new");
+    EXPECT_EQ(fixture::read_file(users / "abud.dbf"), "the user's");
+}
+
 TEST(SweepSetTree, RemovesUnfinishedSetsAndTheTemporariesKilledCommandsLeft) {
     fixture::TempDir tmp;
     const fs::path tree = tmp.path();
     const std::string dead = std::to_string(ended_pid());
     const std::string mine = std::to_string(::getpid());
-    fs::create_directories(tree / (".farm2." + dead + ".new"));
-    fixture::write_file(tree / (".farm2." + dead + ".new") / "abud.dbf", "half a set");
-    fs::create_directories(tree / (".farm3." + mine + ".new")); // being made by this process
+    const fs::path unfinished = ended_while_making(tree / "farm2");
+    ASSERT_TRUE(fs::is_directory(unfinished));
+    // Hidden folders of that form the program did not make: the user's.
+    for (const std::string& n : {".farm4." + dead + ".new", std::string(".a.999.new"), std::string(".hid")}) {
+        fs::create_directories(tree / n);
+        fixture::write_file(tree / n / "abud.dbf", "the user's");
+    }
+    // Put in place just before its process ended, the marker still in it.
+    const fs::path placed = ended_while_making(tree / "farm5", [](const StagedFolder& f) {
+        fs::rename(f.path(), f.target());
+    });
+    ASSERT_FALSE(placed.empty());
+    ASSERT_EQ(names_in(tree / "farm5").size(), 2u);
+    StagedFolder being(tree / "farm3"); // being made by this process
     fs::create_directories(tree / "farm1");
     for (const char* n : {".abud.dbf.part", ".import.add.part", "new_abud.dbf", "NEW_EBUD.DBF", "bbud.dbf.tmp~"})
         fixture::write_file(tree / "farm1" / n, "litter");
@@ -318,8 +389,11 @@ TEST(SweepSetTree, RemovesUnfinishedSetsAndTheTemporariesKilledCommandsLeft) {
     for (const char* n : {"abud.dbf", "new_crop.dbf", "notes.txt"})
         fixture::write_file(tree / "farm1" / n, "keep");
     sweep_set_tree(tree);
-    EXPECT_FALSE(fs::exists(tree / (".farm2." + dead + ".new")));
+    EXPECT_FALSE(fs::exists(unfinished));
     EXPECT_TRUE(fs::exists(tree / (".farm3." + mine + ".new")));
+    for (const std::string& n : {".farm4." + dead + ".new", std::string(".a.999.new"), std::string(".hid")})
+        EXPECT_EQ(fixture::read_file(tree / n / "abud.dbf"), "the user's") << n;
+    EXPECT_EQ(names_in(tree / "farm5"), std::vector<std::string>{"abud.dbf"});
     std::vector<std::string> left;
     for (auto& e : fs::directory_iterator(tree / "farm1"))
         left.push_back(e.path().filename().string());

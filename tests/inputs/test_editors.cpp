@@ -1,6 +1,8 @@
 // The seven simple input editors driven through their real windows.
 #include "input_fixture.h"
 
+#include "fixture/files.h"
+
 #include "inputs/browsegrid.h"
 #include "inputs/picker.h"
 
@@ -303,6 +305,44 @@ TEST_F(EditorTest, AddDefaultsOfProductsAndNone) {
 }
 
 // ------------------------------------------------------------------ labor
+
+// A labour table another program saved in cp1251 (language-driver byte
+// 0xC9): the editor shows its Cyrillic names, and what is typed is stored
+// in cp1251.
+TEST_F(EditorTest, LaborTableInCp1251ShowsAndStoresCyrillic) {
+    const fs::path file = fs::path(ctx.state.input_set_name) / "labor.dbf";
+    {
+        std::string b = fixture::read_file(file);
+        b[29] = '\xC9';
+        fixture::write_file(file, b);
+    }
+    add("labor", {{"name", "Тракторист"}, {"unit", "hour"}});
+    // The name is the first field: its bytes follow the first record's flag.
+    ASSERT_EQ(table("labor")->fieldIndex("name"), 0);
+    auto nameBytes = [&] {
+        const std::string b = fixture::read_file(file);
+        const size_t header = (unsigned char)b[8] | (unsigned char)b[9] << 8;
+        return b.substr(header + 1, 10);
+    };
+    EXPECT_EQ(nameBytes(), "\xD2\xF0\xE0\xEA\xF2\xEE\xF0\xE8\xF1\xF2");
+    EditorWindow* w = open("labor");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(ctl(w, "name")->text(), QString::fromUtf8("Тракторист"));
+    // Typed key by key; the test library's key clicks take ASCII only.
+    auto* box = ctl(w, "name");
+    box->setFocus(Qt::MouseFocusReason);
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    for (QChar c : QString::fromUtf8("Механик")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &press);
+    }
+    EXPECT_EQ(box->text(), QString::fromUtf8("Механик"));
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_TRUE(hook.shown.empty());
+    EXPECT_EQ(nameBytes(), std::string("\xCC\xE5\xF5\xE0\xED\xE8\xEA   "));
+    EXPECT_EQ(static_cast<unsigned char>(fixture::read_file(file)[29]), 0xC9);
+}
 
 TEST_F(EditorTest, LaborRecordOneCannotBeDeletedEvenWhenAlone) {
     add("labor", {{"name", "Operator"}, {"unit", "hour"}});

@@ -90,4 +90,29 @@ TEST_F(FullDiskRun, spreadsheetSummaryKeepsTheOldWorkbook) {
     everyTableOpens();
 }
 
+// The disk fills up after the summary table is built, while the name is
+// asked for: the workbook alone cannot be written, and the message gives
+// the reason.
+TEST_F(FullDiskRun, spreadsheetSummaryOnAFullDiskSaysWhy) {
+    choose(15);
+    open_all(st, wa);
+    ASSERT_TRUE(bud_build(st, wa, [] { return std::optional<std::string>("sum"); }).xls);
+    wa.closeAll();
+    const std::string old = fixture::read_file(st.file_path / "sum.xls");
+    try {
+        open_all(st, wa);
+        bud_build(st, wa, [this] {
+            EXPECT_GT(disk.fill(), 0u);
+            return std::optional<std::string>("sum");
+        });
+        FAIL() << "the summary claimed success on a full disk";
+    } catch (const DbfError& e) {
+        EXPECT_EQ(e.file(), st.file_path / "sum.xls") << e.what();
+        EXPECT_NE(e.reason().find("No space left on device"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(fixture::read_file(st.file_path / "sum.xls"), old);
+    disk.unfill();
+    everyTableOpens();
+}
+
 } // namespace

@@ -2,7 +2,9 @@
 // holds the sheet's cells, read back through our own parser and, where the
 // system has it, through an independent reader of the format (python3-xlrd).
 #include "datasets/dbf.h"
+#include "fixture/files.h"
 #include "fixture/tempdir.h"
+#include "fixture/writefaults.h"
 #include "support/xls_reader.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +35,7 @@ TEST(XlsWriter, WritesACompoundFileWhoseWorkbookReadsBack) {
     write_xls(file, sample());
     ASSERT_TRUE(fs::exists(file));
     EXPECT_FALSE(fs::exists(dir / "corn.xls.part"));
+    EXPECT_FALSE(fs::exists(dir / ".corn.xls.part"));
     // An OLE2 compound document starts with its signature.
     std::ifstream in(file, std::ios::binary);
     unsigned char sig[8] = {};
@@ -88,6 +91,30 @@ TEST(XlsWriter, ABadUtf8ByteIsOneReplacementCharacter) {
     EXPECT_EQ(back.rows[0][1].text, fffd + fffd + "c");
     EXPECT_EQ(back.rows[0][2].text, fffd + fffd + fffd);
     EXPECT_EQ(back.rows[0][3].text, "\xF0\x9F\x8C\xBD!");
+}
+
+// A write that fails (a full disk, a failing drive) is told with the
+// system's reason, as a text report's is, and the old workbook stays.
+TEST(XlsWriter, AFailedWriteIsToldWithItsReasonAndKeepsTheOldFile) {
+    for (int err : {ENOSPC, EIO}) {
+        SCOPED_TRACE(err);
+        fixture::TempDir dir;
+        const fs::path file = dir / "sum.xls";
+        write_xls(file, sample());
+        const std::string old = fixture::read_file(file);
+        XlsSheet other = sample();
+        other.rows.push_back({XlsCell::txt("Soybeans"), XlsCell::txt("South"), XlsCell::num(7)});
+        try {
+            fixture::FailingWrites disk(1, err);
+            write_xls(file, other);
+            FAIL() << "the workbook claimed to be written";
+        } catch (const DbfError& e) {
+            EXPECT_EQ(e.file(), file);
+            EXPECT_NE(e.reason().find(std::strerror(err)), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(fixture::read_file(file), old);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+    }
 }
 
 TEST(XlsWriter, NotACompoundDocumentIsAnErrorNamingTheFile) {

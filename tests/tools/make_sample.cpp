@@ -4,11 +4,29 @@
 #include "fixture/sampleset.h"
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
+namespace {
+
+const char* const kUsage =
+    "usage: make_sample <tavo60 folder>\n"
+    "Lays out an installation in the folder and writes the sample input and\n"
+    "budget sets into it as input_data/sample and bud_data/sample.\n"
+    "(A folder whose name begins with \"-\" is given as ./-name.)\n";
+
+} // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_sample <tavo60 folder>\n");
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    // An option is never taken for a folder name.
+    if (argc != 2 || argv[1][0] == '-' || argv[1][0] == '\0') {
+        if (argc == 2 && argv[1][0] == '-')
+            std::fprintf(stderr, "make_sample: unknown option %s\n", argv[1]);
+        std::fputs(kUsage, stderr);
         return 2;
     }
     try {

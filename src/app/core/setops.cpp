@@ -125,7 +125,11 @@ NameCheck check_set_name(std::string_view typed) {
         if (c == '/' || c == '\\' || c == ':' || c < 0x20 || c == 0x7f)
             return NameCheck::Unsafe;
     }
-    if (name == "." || name == "..")
+    // A name beginning with a dot is a hidden folder, which Open never lists,
+    // and the form of the names the program gives its own scratch folders
+    // (".<name>.<process>.new"), which start-up removes; "." and ".." are
+    // no folders of their own at all.
+    if (name[0] == '.')
         return NameCheck::Unsafe;
     return NameCheck::Ok;
 }

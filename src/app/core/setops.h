@@ -36,7 +36,7 @@ enum class NameCheck {
     Ok,
     Blank,   // a blank inside the name, or a box of blanks only
     Empty,   // nothing typed
-    Unsafe,  // not one plain folder name: / \ : a control character, "." or ".."
+    Unsafe,  // not one plain folder name: / \ : a control character, or a first "."
 };
 
 // Checks the text of a name box as it stands. Leading and trailing blanks

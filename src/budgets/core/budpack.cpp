@@ -136,7 +136,11 @@ RenumStatus renum(const AppState& st, WorkAreas& wa) {
         return plan.status;
     {
         SetRewrite rw(budget_folder(st));
-        apply_renum(plan, rw);
+        try {
+            apply_renum(plan, rw);
+        } catch (const DbfError& e) {
+            throw rw.named(e);
+        }
         rw.commit();
     }
     reopen_after(st, wa);
@@ -159,23 +163,27 @@ CloseOutcome close_budget_set(const AppState& st, WorkAreas& wa, bool packbuds) 
             {"bbud", live.bbud.get()}, {"cbud", live.cbud.get()},
             {"dbud", live.dbud.get()}, {"ebud", live.ebud.get()}};
         bool any = false;
-        for (auto& [name, t] : children)
-            if (t->scan(false).size() != static_cast<size_t>(t->recCount())) {
-                rw.stage(name).pack();
+        try {
+            for (auto& [name, t] : children)
+                if (t->scan(false).size() != static_cast<size_t>(t->recCount())) {
+                    rw.stage(name).pack();
+                    any = true;
+                }
+            if (packbuds) {
+                Table& abud = rw.stage("abud");
                 any = true;
+                abud.pack();
+                for (int r = 1; r <= abud.recCount(); ++r)
+                    abud.setStr(r, "budnum", *budkey(r));
+                if (abud.recCount() > 0) {
+                    // Plan against the packed copies, so the numbers are positions.
+                    RenumPlan plan = plan_renum(abud, rw.stage("ebud"));
+                    if (plan.status == RenumStatus::Renumbered)
+                        apply_renum(plan, rw);
+                }
             }
-        if (packbuds) {
-            Table& abud = rw.stage("abud");
-            any = true;
-            abud.pack();
-            for (int r = 1; r <= abud.recCount(); ++r)
-                abud.setStr(r, "budnum", *budkey(r));
-            if (abud.recCount() > 0) {
-                // Plan against the packed copies, so the numbers are positions.
-                RenumPlan plan = plan_renum(abud, rw.stage("ebud"));
-                if (plan.status == RenumStatus::Renumbered)
-                    apply_renum(plan, rw);
-            }
+        } catch (const DbfError& e) {
+            throw rw.named(e);
         }
         if (any)
             rw.commit();

@@ -148,20 +148,24 @@ CopyOutcome copy_bud(const AppState& st, WorkAreas& wa) {
     const std::string srckey = rtrim(abud->raw(src, "budid"));
     {
         SetRewrite rw{fs::path(st.budget_set_name)};
-        Table& a = rw.stage("abud");
-        a.setStr(src, "budnum", "N");
-        int n = copy_record(a, src, a);
-        a.setStr(n, "budid", *key);
-        a.setStr(n, "budnum", "N");
-        for (const char* name : child_names) {
-            Table& c = rw.stage(name);
-            const int count = c.recCount();
-            for (int r = 1; r <= count; ++r) {
-                if (c.deleted(r) || rtrim(c.raw(r, "budid")) != srckey)
-                    continue;
-                int m = copy_record(c, r, c);
-                c.setStr(m, "budid", *key);
+        try {
+            Table& a = rw.stage("abud");
+            a.setStr(src, "budnum", "N");
+            int n = copy_record(a, src, a);
+            a.setStr(n, "budid", *key);
+            a.setStr(n, "budnum", "N");
+            for (const char* name : child_names) {
+                Table& c = rw.stage(name);
+                const int count = c.recCount();
+                for (int r = 1; r <= count; ++r) {
+                    if (c.deleted(r) || rtrim(c.raw(r, "budid")) != srckey)
+                        continue;
+                    int m = copy_record(c, r, c);
+                    c.setStr(m, "budid", *key);
+                }
             }
+        } catch (const DbfError& e) {
+            throw rw.named(e);
         }
         rw.commit();
     }
@@ -210,9 +214,13 @@ int add_year(const AppState& st, WorkAreas& wa) {
                 const Date n = add_one_year(d);
                 if (n == d)
                     continue;
-                if (!t)
-                    t = &rw.stage(name);
-                t->setDate(r, f, n);
+                try {
+                    if (!t)
+                        t = &rw.stage(name);
+                    t->setDate(r, f, n);
+                } catch (const DbfError& e) {
+                    throw rw.named(e);
+                }
                 ++moved;
             }
         }

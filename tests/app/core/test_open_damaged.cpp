@@ -77,6 +77,8 @@ const Damage damages[] = {
      [](const fs::path& f) { edit(f, [](std::string& b) { put32(b, 4, get32(b, 4) + 3); }); }, "the table is damaged"},
     {"record length wrong",
      [](const fs::path& f) { edit(f, [](std::string& b) { put16(b, 10, get16(b, 10) + 1); }); }, "the table is damaged"},
+    {"unknown code page",
+     [](const fs::path& f) { edit(f, [](std::string& b) { b[29] = '\x5A'; }); }, "code page is not one the program can read"},
     {"not a table", [](const fs::path& f) { fixture::write_file(f, "name,price\nplow,12.50\n" + std::string(100, 'x')); }, "not a DBF table"},
     {"a folder",
      [](const fs::path& f) {

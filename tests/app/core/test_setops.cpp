@@ -2,6 +2,9 @@
 // options row, against a laid-out installation in a temporary home folder.
 #include "app/core/setops.h"
 
+#include "app/core/combine.h"
+#include "app/core/delsets.h"
+#include "app/core/import5.h"
 #include "app/core/startup.h"
 #include "datasets/dbf.h"
 #include "datasets/replaceset.h"
@@ -18,6 +21,8 @@
 #include <map>
 #include <iterator>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tavo;
 namespace fs = std::filesystem;
@@ -66,6 +71,12 @@ TEST(SetNames, TableOfNames) {
         {".", NameCheck::Unsafe},
         {"..", NameCheck::Unsafe},
         {" .. ", NameCheck::Unsafe},
+        // A hidden folder, never listed; the last two have the form of the
+        // program's own scratch folders, which start-up clears away.
+        {".hid", NameCheck::Unsafe},
+        {" .a.999.new", NameCheck::Unsafe},
+        {".b.998.new", NameCheck::Unsafe},
+        {"farm.", NameCheck::Ok},
         {"a/b", NameCheck::Unsafe},
         {"/tmp", NameCheck::Unsafe},
         {"a\\b", NameCheck::Unsafe},
@@ -185,6 +196,74 @@ TEST_F(SetOps, SaveAsUnderANameDifferingInCaseIsAnotherFolder) {
     EXPECT_TRUE(save_set_as(st, SetKind::Input, "c:\\", "FARM1"));
     EXPECT_TRUE(fs::exists(inputTree() / "FARM1/param.dbf"));
     EXPECT_TRUE(fs::exists(inputTree() / "farm1/param.dbf"));
+}
+
+// The files directly in a folder, by name.
+std::vector<std::string> files_in(const fs::path& dir) {
+    std::vector<std::string> v;
+    for (auto& e : fs::directory_iterator(dir))
+        v.push_back(e.path().filename().string());
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+std::vector<std::string> budget_files() { return {"abud.dbf", "bbud.dbf", "cbud.dbf", "dbud.dbf", "ebud.dbf"}; }
+
+// Every set a command makes anew appears with its tables alone: the mark of
+// a set being made is not carried into it, nor into a copy of it.
+TEST_F(SetOps, NewSetsCarryOnlyTheirTables) {
+    create_set(st, SetKind::Budget, "crops");
+    EXPECT_EQ(files_in(budTree() / "crops"), budget_files());
+    ASSERT_TRUE(save_set_as(st, SetKind::Budget, "c:\\", "copy"));
+    EXPECT_EQ(files_in(budTree() / "copy"), budget_files());
+    combine_sets(combine_plan(budTree(), "crops", "copy", "both"));
+    EXPECT_EQ(files_in(budTree() / "both"), budget_files());
+    const ImportResult imp = import_set(st, SetKind::Budget, "", "fresh", [](const std::string&, const std::string&) {});
+    EXPECT_EQ(files_in(imp.folder), budget_files());
+    EXPECT_EQ(list_set_folders(budTree()), (std::vector<std::string>{"both", "copy", "crops", "fresh"}));
+}
+
+// A process ended just after it put a new set in place and before it took
+// the mark out: the set is listed, opened, copied, combined and deleted as
+// any other; a copy of it carries no mark, and the next start takes the
+// mark out and keeps the set.
+TEST_F(SetOps, ASetLeftWithItsMarkIsASetLikeAnyOther) {
+    create_set(st, SetKind::Budget, "crops");
+    const fs::path crops = budTree() / "crops";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        StagedFolder f(budTree() / "left");
+        for (const auto& n : budget_files())
+            fs::copy_file(crops / n, f.path() / n);
+        fs::rename(f.path(), f.target());
+        ::_exit(0);
+    }
+    ASSERT_GT(pid, 0);
+    ::waitpid(pid, nullptr, 0);
+    const fs::path left = budTree() / "left";
+    std::vector<std::string> marked = budget_files();
+    marked.insert(marked.begin(), ".tavo-new-set." + std::to_string(pid));
+    ASSERT_EQ(files_in(left), marked);
+
+    EXPECT_EQ(list_set_folders(budTree()), (std::vector<std::string>{"crops", "left"}));
+    open_picked(st, SetKind::Budget, budTree(), "left");
+    EXPECT_EQ(open_folder(st, SetKind::Budget), left);
+    EXPECT_EQ(Table::open(left / "abud.dbf")->recCount(), Table::open(crops / "abud.dbf")->recCount());
+    ASSERT_TRUE(save_set_as(st, SetKind::Budget, "c:\\", "copy"));
+    EXPECT_EQ(files_in(budTree() / "copy"), budget_files());
+    combine_sets(combine_plan(budTree(), "left", "crops", "both"));
+    EXPECT_EQ(files_in(budTree() / "both"), budget_files());
+    combine_sets(combine_plan(budTree(), "left", "crops", "left")); // grows in place
+    EXPECT_EQ(files_in(left), marked);
+
+    AppState next;
+    tavow_start(next, drives);
+    EXPECT_EQ(files_in(left), budget_files());
+
+    const DeleteResult del = delete_sets(budTree(), {"left"}, tmp / "trash");
+    EXPECT_EQ(del.deleted, std::vector<std::string>{"left"});
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_EQ(list_set_folders(budTree()), (std::vector<std::string>{"both", "copy", "crops"}));
 }
 
 TEST_F(SetOps, SaveAsCopyFailureLeavesTargetAndStateUnchanged) {

@@ -2,12 +2,15 @@
 #include "app/core/startup.h"
 
 #include "datasets/install.h"
+#include "datasets/replaceset.h"
 #include "datasets/worktables.h"
 #include "fixture/tempdir.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace tavo {
 namespace {
@@ -218,9 +221,17 @@ TEST(Startup, FinishesOrRemovesWhatKilledRunsLeft) {
     write(set / "abud.dbf", "new abud");
     write(set / ".abud.dbf.old", "old abud");
     write(set / ".replace.journal", "tavo replace journal 2\nE\t.abud.dbf.1.part\tabud.dbf\t8\n");
-    const fs::path hidden = st.budget_path / ".farm2.999999999.new";
-    fs::create_directories(hidden);
-    write(hidden / "abud.dbf", "half a set");
+    // A new set that a process was making when it was killed.
+    const pid_t maker = ::fork();
+    if (maker == 0) {
+        StagedFolder f(st.budget_path / "farm2");
+        write(f.path() / "abud.dbf", "half a set");
+        ::_exit(0);
+    }
+    ASSERT_GT(maker, 0);
+    ::waitpid(maker, nullptr, 0);
+    const fs::path hidden = st.budget_path / (".farm2." + std::to_string(maker) + ".new");
+    ASSERT_TRUE(fs::exists(hidden / "abud.dbf"));
 
     AppState next;
     tavow_start(next, d.map());
@@ -234,6 +245,28 @@ TEST(Startup, FinishesOrRemovesWhatKilledRunsLeft) {
         left.push_back(e.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{"abud.dbf"});
     EXPECT_FALSE(fs::exists(hidden));
+}
+
+// Hidden folders the program did not make, even of the form of its own
+// scratch folders' names, are the user's: start-up leaves them whole.
+TEST(Startup, KeepsHiddenFoldersItDidNotMake) {
+    Drives d;
+    AppState st;
+    tavow_start(st, d.map());
+    auto write = [](const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; };
+    const fs::path kept[] = {st.budget_path / ".a.999.new", st.input_path / ".b.998.new", st.budget_path / ".hid"};
+    for (const fs::path& f : kept) {
+        fs::create_directories(f);
+        write(f / "abud.dbf", "the user's");
+    }
+    AppState next;
+    tavow_start(next, d.map());
+    for (const fs::path& f : kept) {
+        std::ifstream in(f / "abud.dbf");
+        std::string text;
+        std::getline(in, text);
+        EXPECT_EQ(text, "the user's") << f;
+    }
 }
 
 } // namespace
