@@ -265,7 +265,7 @@ TEST_F(SaveAs, BudgetSetUnderAHiddenNameIsRefused) {
     hook.shown.clear();
     const auto before = listing(tmp.path());
     const std::string open = ctx.state.budget_set_name;
-    for (const QString name : {QString(".a.999.new"), QString(".hid")}) {
+    for (const QString& name : {QString(".a.999.new"), QString(".hid")}) {
         SCOPED_TRACE(name.toStdString());
         hook.shown.clear();
         SaveAsDialog dlg(ctx, SetKind::Budget, &mainForm());
