@@ -2,6 +2,7 @@
 
 #include "app/common/buttonrows.h"
 #include "app/common/help.h"
+#include "app/common/listkeys.h"
 #include "app/common/msgbox.h"
 #include "app/core/delsets.h"
 
@@ -31,6 +32,7 @@ DelSetForm::DelSetForm(AppContext& ctx, SetKind kind, QWidget* parent)
     list_ = new QListWidget(this);
     list_->setObjectName("sel_file");
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list_keys(list_);
     what->setBuddy(list_);
     auto* left = new QVBoxLayout;
     left->addWidget(locate);

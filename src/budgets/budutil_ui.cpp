@@ -5,6 +5,7 @@
 #include "app/common/enterkeys.h"
 #include "app/common/gridfit.h"
 #include "app/common/help.h"
+#include "app/common/listkeys.h"
 #include "app/common/msgbox.h"
 #include "app/common/tablemodel.h"
 #include "app/core/command_opens.h"
@@ -195,6 +196,7 @@ void clear_marks_and_close(QDialog* d, WorkAreas& wa) {
 BudMarkList::BudMarkList(QListWidget* list, std::shared_ptr<Table> abud, Entry entry)
     : QObject(list), list_(list), abud_(std::move(abud)), entry_(entry) {
     list_->setObjectName("budlist");
+    list_keys(list_);
     list_->installEventFilter(this);
 }
 

@@ -119,6 +119,33 @@ TEST_F(BudgetUtilities, CopyBudgetsAppendsTheCopyAndStaysOpen) {
     EXPECT_EQ(btab("cbud")->raw(3, "budid"), "   4");
 }
 
+// The keyboard alone: the first budget is the highlighted one whenever the
+// list is filled, Space chooses it (not the next row, though every row
+// begins with a blank), and End chooses the last.
+TEST_F(BudgetUtilities, CopyBudgetsTakesTheHighlightedBudgetFromTheKeyboard) {
+    budget(1, "Corn");
+    budget(2, "Beans");
+    budget(3, "Oats");
+    bool ran = run<CopyBudDialog>("Copy Budgets", [&](CopyBudDialog* d) {
+        QListWidget* l = d->list();
+        l->setFocus();
+        EXPECT_EQ(l->currentRow(), 0);
+        QTest::keyClick(l, Qt::Key_End);
+        press(d, "ok");
+        EXPECT_EQ(l->count(), 4);
+        EXPECT_EQ(l->currentRow(), 0);
+        QTest::keyClick(l, Qt::Key_Space);
+        press(d, "ok");
+        EXPECT_EQ(texts(), (QStringList{"Budget Copied|DONE", "Budget Copied|DONE"}));
+        press(d, "exit");
+    });
+    ASSERT_TRUE(ran);
+    auto abud = btab("abud");
+    ASSERT_EQ(abud->recCount(), 5);
+    EXPECT_EQ(abud->str(4, "title1"), "Oats");
+    EXPECT_EQ(abud->str(5, "title1"), "Corn");
+}
+
 TEST_F(BudgetUtilities, RenumberBudgetsAcceptsOnlyOneToNAndSwaps) {
     budget(1, "Corn");
     budget(2, "Beans");

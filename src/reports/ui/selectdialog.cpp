@@ -1,5 +1,6 @@
 #include "reports/ui/selectdialog.h"
 
+#include "app/common/listkeys.h"
 #include "app/common/msgbox.h"
 #include "datasets/numtext.h"
 
@@ -31,6 +32,7 @@ QListWidget* SelectDialog::makeList(const char* name, QAbstractItemView::Selecti
 }
 
 void SelectDialog::watchList(QListWidget* list) {
+    list_keys(list);
     list->installEventFilter(this);
     watched_.push_back(list);
 }
