@@ -7,6 +7,7 @@
 #include "app/core/delsets.h"
 
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -50,6 +51,7 @@ DelSetForm::DelSetForm(AppContext& ctx, SetKind kind, QWidget* parent)
         // One of a set: the options exclude each other, and assistive
         // technology reports them as radio buttons.
         drives_[i]->setAutoExclusive(true);
+        drives_[i]->installEventFilter(this);
         right->addWidget(drives_[i]);
         connect(drives_[i], &QRadioButton::clicked, this, [this, i] { chooseDrive(i); });
     }
@@ -78,6 +80,39 @@ void DelSetForm::showDrive() {
         drives_[i]->setChecked(i == opt);
     for (int i = 0; i < 4; ++i)
         drives_[i]->setAutoExclusive(true);
+    // Tab stops at the checked option only (at the first when none is), as
+    // in any set of options; the arrows go on from there.
+    const int stop = opt >= 0 ? opt : 0;
+    for (int i = 0; i < 4; ++i)
+        drives_[i]->setFocusPolicy(i == stop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+bool DelSetForm::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(o, e);
+    const auto* k = static_cast<QKeyEvent*>(e);
+    if ((k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return QDialog::eventFilter(o, e);
+    for (int i = 0; i < 4; ++i) {
+        if (o != drives_[i])
+            continue;
+        int to;
+        switch (k->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Left: to = i - 1; break;
+        case Qt::Key_Down:
+        case Qt::Key_Right: to = i + 1; break;
+        default: return QDialog::eventFilter(o, e);
+        }
+        // The next option is checked as a click checks it, also after a
+        // drive without data left the focus on an unchecked option.
+        if (to >= 0 && to < 4) {
+            drives_[to]->setFocus(Qt::OtherFocusReason);
+            drives_[to]->click();
+        }
+        return true;
+    }
+    return QDialog::eventFilter(o, e);
 }
 
 void DelSetForm::fillList() {
