@@ -1,6 +1,7 @@
 #include "app/mainform.h"
 
 #include "app/about.h"
+#include "app/common/comboaccess.h"
 #include "app/common/help.h"
 #include "app/common/msgbox.h"
 #include "app/core/setops.h"
@@ -61,6 +62,8 @@ MainForm::MainForm(AppContext& ctx, const CommandRegistry& reg, QWidget* parent)
       ctx_(ctx), reg_(reg) {
     setObjectName("mainform");
     setWindowTitle(QStringLiteral("TAVO v6.0"));
+    // The drop-down lists of every window keep their captions as their names.
+    install_combo_accessibility();
 
     wall_ = new Wallpaper(this);
     setCentralWidget(wall_);
