@@ -35,6 +35,7 @@ DelSetForm::DelSetForm(AppContext& ctx, SetKind kind, QWidget* parent)
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list_keys(list_);
     what->setBuddy(list_);
+    list_->setAccessibleName(what->text());
     auto* left = new QVBoxLayout;
     left->addWidget(locate);
     left->addWidget(what);

@@ -160,6 +160,13 @@ BudMarkList* add_mark_list(QDialog* d, QVBoxLayout* lay, QListWidget*& list,
     return marks;
 }
 
+// `caption` names `list`, for assistive technology too, which reads a
+// list's name from the list alone.
+void caption_list(QLabel* caption, QListWidget* list) {
+    caption->setBuddy(list);
+    list->setAccessibleName(caption->text());
+}
+
 // "OK" and the dialog's second button ("cancel" or "exit") side by side.
 void add_buttons(QDialog* d, QVBoxLayout* lay, const char* secondName, const QString& secondLabel,
                  std::function<void()> ok, std::function<void()> second) {
@@ -292,11 +299,13 @@ CopyBudDialog::CopyBudDialog(AppContext& ctx, QWidget* parent) : QDialog(parent)
     set_help(this, ctx.state, help_topic::copy_budgets);
     auto abud = need_budget_table(ctx.areas, area::abud, "abud");
     auto* lay = new QVBoxLayout(this);
-    lay->addWidget(text(this, "Which Budget ?"));
+    QLabel* which = text(this, "Which Budget ?");
+    lay->addWidget(which);
     add_heading(this, lay, {"Select", "one ", "budget at a time to copy to the end of the"},
                 "currently open budget data set.");
     marks_ = add_mark_list(this, lay, list_, QAbstractItemView::SingleSelection, abud,
                            BudMarkList::Entry::TitlesComma2);
+    caption_list(which, list_);
     add_buttons(this, lay, "exit", "Exit", [this] { ok(); }, [this] { exitDialog(); });
     resize(480, 380);
 }
@@ -402,11 +411,13 @@ AddYearDialog::AddYearDialog(AppContext& ctx, QWidget* parent) : QDialog(parent)
     set_help(this, ctx.state, help_topic::add_year);
     auto abud = need_budget_table(ctx.areas, area::abud, "abud");
     auto* lay = new QVBoxLayout(this);
-    lay->addWidget(text(this, "Which Budgets?"));
+    QLabel* which = text(this, "Which Budgets?");
+    lay->addWidget(which);
     add_heading(this, lay, {"Select", "budgets to add a year to dates."},
                 "Hold Ctrl and click on multiple budgets.");
     marks_ = add_mark_list(this, lay, list_, QAbstractItemView::ExtendedSelection, abud,
                            BudMarkList::Entry::TitlesComma);
+    caption_list(which, list_);
     add_buttons(this, lay, "exit", "Exit", [this] { ok(); }, [this] { exitDialog(); });
     resize(480, 380);
 }

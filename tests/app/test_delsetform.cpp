@@ -222,6 +222,8 @@ TEST_F(DelSetFormTest, TabLandsOnTheCheckedDriveAndTheArrowsCheckTheNext) {
     QApplication::setActiveWindow(&dlg);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
     auto drive = [&](const char* n) { return child<QRadioButton>(&dlg, n); };
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(list(&dlg))->text(QAccessible::Name).toStdString(),
+              "Data Sets to Delete:");
     list(&dlg)->setFocus();
     QTest::keyClick(list(&dlg), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), drive("drv_c"));

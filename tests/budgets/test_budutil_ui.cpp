@@ -6,6 +6,7 @@
 #include "support/model_check.h"
 
 #include <QAbstractItemModel>
+#include <QAccessible>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QTableView>
@@ -129,6 +130,8 @@ TEST_F(BudgetUtilities, CopyBudgetsTakesTheHighlightedBudgetFromTheKeyboard) {
     bool ran = run<CopyBudDialog>("Copy Budgets", [&](CopyBudDialog* d) {
         QListWidget* l = d->list();
         l->setFocus();
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(l)->text(QAccessible::Name).toStdString(),
+                  "Which Budget ?");
         EXPECT_EQ(l->currentRow(), 0);
         QTest::keyClick(l, Qt::Key_End);
         press(d, "ok");

@@ -26,7 +26,11 @@ QListWidget* SelectDialog::makeList(const char* name, QAbstractItemView::Selecti
     list_ = new QListWidget(this);
     list_->setObjectName(name);
     list_->setSelectionMode(mode);
-    if (buddy) buddy->setBuddy(list_);
+    if (buddy) {
+        buddy->setBuddy(list_);
+        // A list is named by its own accessible name only, not by its label.
+        list_->setAccessibleName(buddy->text());
+    }
     watchList(list_);
     return list_;
 }

@@ -68,8 +68,8 @@ public:
 protected:
     explicit SelectDialog(AppContext& ctx, QWidget* parent = nullptr);
 
-    // The list, named `name`, with `buddy` as its caption. Leaving it writes
-    // the marks.
+    // The list, named `name`, with `buddy` as its caption (also its
+    // accessible name). Leaving it writes the marks.
     QListWidget* makeList(const char* name, QAbstractItemView::SelectionMode mode, QLabel* buddy);
     // A further list of the dialog (one of budgets beside one of reports,
     // say) whose leaving writes the marks as well.
