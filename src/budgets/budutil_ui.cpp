@@ -17,6 +17,7 @@
 #include "inputs/fieldbinder.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHBoxLayout>
@@ -25,11 +26,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 
@@ -38,6 +41,8 @@ namespace tavo {
 namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
+
+constexpr int budget_rows_shown = 10; // a budget list's height in rows, at least
 
 QLabel* text(QWidget* parent, const QString& t) { return new QLabel(t, parent); }
 
@@ -220,6 +225,11 @@ void BudMarkList::fill() {
         auto* item = new QListWidgetItem(q(e), list_);
         item->setSelected(marked(*abud_, r));
     }
+    // Whole budget titles where the screen allows, as the report dialogs
+    // show them.
+    QScreen* sc = list_->screen() ? list_->screen() : QGuiApplication::primaryScreen();
+    fit_list(*list_, std::min(list_->count(), budget_rows_shown),
+             sc ? sc->availableGeometry().width() * 3 / 4 : 1000);
 }
 
 int BudMarkList::selectedCount() const {

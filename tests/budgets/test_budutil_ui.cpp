@@ -3,12 +3,14 @@
 #include "budgets/editor_fixture.h"
 
 #include "budgets/budutil_ui.h"
+#include "fixture/sampleset.h"
 #include "support/model_check.h"
 
 #include <QAbstractItemModel>
 #include <QAccessible>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 
@@ -147,6 +149,27 @@ TEST_F(BudgetUtilities, CopyBudgetsTakesTheHighlightedBudgetFromTheKeyboard) {
     ASSERT_EQ(abud->recCount(), 5);
     EXPECT_EQ(abud->str(4, "title1"), "Oats");
     EXPECT_EQ(abud->str(5, "title1"), "Corn");
+}
+
+// Copy Budgets shows every budget title whole, without a sideways scroll
+// bar, as Budget Reports does: the sample budgets, one of them with a
+// second title line as long as the field holds.
+TEST_F(BudgetUtilities, CopyBudgetsShowsWholeTitles) {
+    fixture::write_sample_budget_set(bud);
+    const std::string longest = "Irrigated, no-till after wheat, fall nitrogen, 30 in ro";
+    ASSERT_EQ(static_cast<int>(longest.size()), btab("abud")->field("title2").width);
+    btab("abud")->setStr(3, "title2", longest);
+    bool ran = run<CopyBudDialog>("Copy Budgets", [&](CopyBudDialog* d) {
+        QApplication::processEvents();
+        QListWidget* l = d->list();
+        ASSERT_EQ(l->count(), 3);
+        EXPECT_EQ(l->horizontalScrollBar()->maximum(), 0);
+        for (int r = 0; r < l->count(); ++r)
+            EXPECT_LE(l->fontMetrics().horizontalAdvance(l->item(r)->text()), l->viewport()->width())
+                << l->item(r)->text().toStdString();
+        press(d, "exit");
+    });
+    EXPECT_TRUE(ran);
 }
 
 TEST_F(BudgetUtilities, RenumberBudgetsAcceptsOnlyOneToNAndSwaps) {
