@@ -326,14 +326,28 @@ TEST_F(BudgetUtilities, EnterPressesTheFocusedButtonAndOkWhereNoneHasTheFocus) {
     EXPECT_EQ(ctx.areas.at(area::abud), nullptr);
 }
 
+namespace {
+// What Qt prints on the terminal while the keys are pressed.
+std::vector<std::string>& printed() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+void keep_printed(QtMsgType, const QMessageLogContext&, const QString& m) { printed().push_back(m.toStdString()); }
+} // namespace
+
 TEST_F(BudgetUtilities, ReturnOnAGridEditsTheCellAndPressesNothing) {
     budget(1, "Corn");
     budget(2, "Beans");
+    printed().clear();
     bool renumbered = run<RenumBudsDialog>("Renumber Budgets", [&](RenumBudsDialog* d) {
         QTableView* g = d->grid();
         QApplication::setActiveWindow(d);
         ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        const QtMessageHandler before = qInstallMessageHandler(keep_printed);
         g->setFocus();
+        g->setCurrentIndex(g->model()->index(1, 0)); // a title: not editable
+        QTest::keyClick(g, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), g);
         g->setCurrentIndex(g->model()->index(1, 2));
         QTest::keyClick(g, Qt::Key_Return);
         // Not OK: no renumbering was run and the dialog stays; the cell is
@@ -350,9 +364,16 @@ TEST_F(BudgetUtilities, ReturnOnAGridEditsTheCellAndPressesNothing) {
         EXPECT_TRUE(d->isVisible());
         EXPECT_TRUE(hook.shown.empty());
         EXPECT_EQ(btab("abud")->str(2, "budnum"), "1");
+        EXPECT_EQ(QApplication::focusWidget(), g);
+        QTest::keyClick(g, Qt::Key_Return); // and edits it again
+        EXPECT_TRUE(g->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        qInstallMessageHandler(before);
         press(d, "exit");
     });
     ASSERT_TRUE(renumbered);
+    EXPECT_EQ(printed(), std::vector<std::string>{});
     // Exit renumbers nothing.
     EXPECT_EQ(btab("abud")->str(1, "title1"), "Corn");
     bool planned = run<WfPlanDialog>("Whole Farm", [&](WfPlanDialog* d) {
@@ -360,13 +381,20 @@ TEST_F(BudgetUtilities, ReturnOnAGridEditsTheCellAndPressesNothing) {
         QApplication::setActiveWindow(d);
         ASSERT_TRUE(QTest::qWaitForWindowActive(d));
         g->setFocus();
+        const QtMessageHandler before = qInstallMessageHandler(keep_printed);
         g->setCurrentIndex(g->model()->index(0, 1)); // a title: not editable
         QTest::keyClick(g, Qt::Key_Return);
         EXPECT_TRUE(d->isVisible());
         EXPECT_EQ(QApplication::focusWidget(), g); // no cell editor
+        g->setCurrentIndex(g->model()->index(0, 3)); // the units: edited and ended
+        QTest::keyClick(g, Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        qInstallMessageHandler(before);
         press(d, "ok");
     });
     ASSERT_TRUE(planned);
+    EXPECT_EQ(printed(), std::vector<std::string>{});
 }
 
 TEST_F(BudgetUtilities, RenumberGridShowsNewNumWhole) {
