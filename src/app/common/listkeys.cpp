@@ -4,27 +4,41 @@
 #include <QEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
-#include <QPointer>
+#include <QTimer>
 
 namespace tavo {
 
 namespace {
 
+// A child of its view, so it never outlives it.
 class ListKeys : public QObject {
 public:
     explicit ListKeys(QAbstractItemView* view) : QObject(view), view_(view) {
         view->installEventFilter(this);
         if (QAbstractItemModel* m = view->model()) {
             connect(m, &QAbstractItemModel::rowsInserted, this, &ListKeys::firstRowCurrent);
-            connect(m, &QAbstractItemModel::modelReset, this, &ListKeys::firstRowCurrent);
-            connect(m, &QAbstractItemModel::layoutChanged, this, &ListKeys::firstRowCurrent);
+            // A reset or a new layout waits until the program waits for the
+            // user again: a model empties itself with a reset while its view
+            // is being destroyed, and the queued call dies with this child
+            // of the view.
+            auto later = [this] {
+                if (pending_)
+                    return;
+                pending_ = true;
+                QTimer::singleShot(0, this, [this] {
+                    pending_ = false;
+                    firstRowCurrent();
+                });
+            };
+            connect(m, &QAbstractItemModel::modelReset, this, later);
+            connect(m, &QAbstractItemModel::layoutChanged, this, later);
         }
         firstRowCurrent();
     }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (o != view_ || e->type() != QEvent::KeyPress || !view_->selectionModel() || !view_->model())
+        if (e->type() != QEvent::KeyPress || o != view_ || !view_->selectionModel() || !view_->model())
             return false;
         auto* k = static_cast<QKeyEvent*>(e);
         const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
@@ -53,7 +67,7 @@ private:
     QModelIndex at(int row) const { return view_->model()->index(row, 0, view_->rootIndex()); }
 
     void firstRowCurrent() {
-        if (!view_ || !view_->selectionModel() || !view_->model())
+        if (!view_->selectionModel() || !view_->model())
             return;
         if (!view_->currentIndex().isValid() && rows() > 0)
             view_->selectionModel()->setCurrentIndex(at(0), QItemSelectionModel::NoUpdate);
@@ -89,7 +103,8 @@ private:
         view_->scrollTo(i);
     }
 
-    QPointer<QAbstractItemView> view_;
+    QAbstractItemView* view_;
+    bool pending_ = false;
 };
 
 } // namespace

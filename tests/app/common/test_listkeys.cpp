@@ -110,6 +110,15 @@ TEST(ListKeys, TheFirstRowIsCurrentWheneverTheListIsFilledAgain) {
     k.press(Qt::Key_Down);
     k.list.addItem("  11 Oats");
     EXPECT_EQ(k.list.currentRow(), 1);
+    // A list destroyed with its rows in (its model empties itself on the
+    // way) leaves nothing behind to run.
+    {
+        auto* gone = new QListWidget;
+        list_keys(gone);
+        gone->addItems(budget_rows);
+        delete gone;
+        QApplication::processEvents();
+    }
     // Space with nothing in the list does nothing.
     k.list.clear();
     k.press(Qt::Key_Space);
