@@ -2,10 +2,12 @@
 
 #include "app/common/buttonrows.h"
 #include "app/common/help.h"
+#include "app/common/listkeys.h"
 #include "app/common/msgbox.h"
 #include "app/core/delsets.h"
 
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -31,7 +33,9 @@ DelSetForm::DelSetForm(AppContext& ctx, SetKind kind, QWidget* parent)
     list_ = new QListWidget(this);
     list_->setObjectName("sel_file");
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list_keys(list_);
     what->setBuddy(list_);
+    list_->setAccessibleName(what->text());
     auto* left = new QVBoxLayout;
     left->addWidget(locate);
     left->addWidget(what);
@@ -48,6 +52,7 @@ DelSetForm::DelSetForm(AppContext& ctx, SetKind kind, QWidget* parent)
         // One of a set: the options exclude each other, and assistive
         // technology reports them as radio buttons.
         drives_[i]->setAutoExclusive(true);
+        drives_[i]->installEventFilter(this);
         right->addWidget(drives_[i]);
         connect(drives_[i], &QRadioButton::clicked, this, [this, i] { chooseDrive(i); });
     }
@@ -76,6 +81,39 @@ void DelSetForm::showDrive() {
         drives_[i]->setChecked(i == opt);
     for (int i = 0; i < 4; ++i)
         drives_[i]->setAutoExclusive(true);
+    // Tab stops at the checked option only (at the first when none is), as
+    // in any set of options; the arrows go on from there.
+    const int stop = opt >= 0 ? opt : 0;
+    for (int i = 0; i < 4; ++i)
+        drives_[i]->setFocusPolicy(i == stop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+bool DelSetForm::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(o, e);
+    const auto* k = static_cast<QKeyEvent*>(e);
+    if ((k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return QDialog::eventFilter(o, e);
+    for (int i = 0; i < 4; ++i) {
+        if (o != drives_[i])
+            continue;
+        int to;
+        switch (k->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Left: to = i - 1; break;
+        case Qt::Key_Down:
+        case Qt::Key_Right: to = i + 1; break;
+        default: return QDialog::eventFilter(o, e);
+        }
+        // The next option is checked as a click checks it, also after a
+        // drive without data left the focus on an unchecked option.
+        if (to >= 0 && to < 4) {
+            drives_[to]->setFocus(Qt::OtherFocusReason);
+            drives_[to]->click();
+        }
+        return true;
+    }
+    return QDialog::eventFilter(o, e);
 }
 
 void DelSetForm::fillList() {

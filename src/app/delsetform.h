@@ -22,6 +22,10 @@ public:
     void chooseDrive(int option); // a click on drive option 0..3 (a: to d:)
     void ok();
 
+protected:
+    // The arrow keys on a drive option check the option before or after it.
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
     void showDrive(); // checks the option of the kind's drive, or none
     void fillList();

@@ -1,6 +1,7 @@
 #include "app/mainform.h"
 
 #include "app/about.h"
+#include "app/common/comboaccess.h"
 #include "app/common/help.h"
 #include "app/common/msgbox.h"
 #include "app/core/setops.h"
@@ -61,6 +62,8 @@ MainForm::MainForm(AppContext& ctx, const CommandRegistry& reg, QWidget* parent)
       ctx_(ctx), reg_(reg) {
     setObjectName("mainform");
     setWindowTitle(QStringLiteral("TAVO v6.0"));
+    // The drop-down lists of every window keep their captions as their names.
+    install_combo_accessibility();
 
     wall_ = new Wallpaper(this);
     setCentralWidget(wall_);
@@ -226,30 +229,37 @@ void MainForm::buildMenu() {
 
     // Reports
     QMenu* reports = addPad(QStringLiteral("&Reports"), "pad_reports", QStringLiteral("Specify and prinnt reports"));
-    const std::pair<const char*, const char*> reportBars[] = {{"Budget Reports", "budselect"},
-                                                              {"Whole Farm Reports", "fwfselect"},
-                                                              {"Input  Reports", "appxselect"},
-                                                              {"Input Lists", "inputselect"},
-                                                              {"Budget Lists", "list_ops"}};
-    for (const auto& [text, form] : reportBars)
-        addCommandBar(reports, QString::fromUtf8(text), QStringLiteral("bar_") + form, text);
+    // Each bar of the Reports and Utilities menus has an access key of its
+    // own within its menu; the command keeps the bar's text without it.
+    struct Bar {
+        const char* command;
+        const char* menuText;
+        const char* form;
+    };
+    const Bar reportBars[] = {{"Budget Reports", "&Budget Reports", "budselect"},
+                              {"Whole Farm Reports", "&Whole Farm Reports", "fwfselect"},
+                              {"Input  Reports", "&Input  Reports", "appxselect"},
+                              {"Input Lists", "Input &Lists", "inputselect"},
+                              {"Budget Lists", "Bu&dget Lists", "list_ops"}};
+    for (const Bar& b : reportBars)
+        addCommandBar(reports, QString::fromUtf8(b.menuText), QStringLiteral("bar_") + b.form, b.command);
 
     // Utilities
     QMenu* utils = addPad(QStringLiteral("&Utilities"), "pad_utilities", QStringLiteral("Perform some utility functions"));
-    const std::pair<const char*, const char*> utilBars[] = {{"Budget Report Order", "whichtabord"},
-                                                            {"Whole Farm Report Order", "whichfmord"},
-                                                            {"Input Report Order", "whichapxord"},
-                                                            {"Copy Budgets", "copy_bud"},
-                                                            {"Renumber Budgets", "renum_buds"},
-                                                            {"Increase Dates One Year", "add_year"}};
-    for (const auto& [text, form] : utilBars)
-        addCommandBar(utils, QString::fromUtf8(text), QStringLiteral("bar_") + form, text);
-    QMenu* browse = utils->addMenu(QStringLiteral("Browse/Undelete Input Files..."));
+    const Bar utilBars[] = {{"Budget Report Order", "&Budget Report Order", "whichtabord"},
+                            {"Whole Farm Report Order", "&Whole Farm Report Order", "whichfmord"},
+                            {"Input Report Order", "&Input Report Order", "whichapxord"},
+                            {"Copy Budgets", "&Copy Budgets", "copy_bud"},
+                            {"Renumber Budgets", "&Renumber Budgets", "renum_buds"},
+                            {"Increase Dates One Year", "Increase &Dates One Year", "add_year"}};
+    for (const Bar& b : utilBars)
+        addCommandBar(utils, QString::fromUtf8(b.menuText), QStringLiteral("bar_") + b.form, b.command);
+    QMenu* browse = utils->addMenu(QStringLiteral("Browse/&Undelete Input Files..."));
     browse->menuAction()->setObjectName("bar_browse");
     items_["bar_browse"] = browse->menuAction();
     for (const auto& t : input_tables)
         if (t.browseBar)
-            addCommandBar(browse, QString::fromUtf8(t.browseBar), QStringLiteral("bar_browse_") + t.table,
+            addCommandBar(browse, QString::fromUtf8(t.browseMenuText), QStringLiteral("bar_browse_") + t.table,
                           std::string("Browse:") + t.browseBar);
 
     addDirect(QStringLiteral("&Options"), "pad_options", QString(), [this] { cmdOptions(); });

@@ -5,6 +5,7 @@
 #include "app/common/enterkeys.h"
 #include "app/common/gridfit.h"
 #include "app/common/help.h"
+#include "app/common/listkeys.h"
 #include "app/common/msgbox.h"
 #include "app/common/tablemodel.h"
 #include "app/core/command_opens.h"
@@ -16,6 +17,7 @@
 #include "inputs/fieldbinder.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHBoxLayout>
@@ -24,11 +26,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 
@@ -37,6 +41,8 @@ namespace tavo {
 namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
+
+constexpr int budget_rows_shown = 10; // a budget list's height in rows, at least
 
 QLabel* text(QWidget* parent, const QString& t) { return new QLabel(t, parent); }
 
@@ -159,6 +165,13 @@ BudMarkList* add_mark_list(QDialog* d, QVBoxLayout* lay, QListWidget*& list,
     return marks;
 }
 
+// `caption` names `list`, for assistive technology too, which reads a
+// list's name from the list alone.
+void caption_list(QLabel* caption, QListWidget* list) {
+    caption->setBuddy(list);
+    list->setAccessibleName(caption->text());
+}
+
 // "OK" and the dialog's second button ("cancel" or "exit") side by side.
 void add_buttons(QDialog* d, QVBoxLayout* lay, const char* secondName, const QString& secondLabel,
                  std::function<void()> ok, std::function<void()> second) {
@@ -195,6 +208,7 @@ void clear_marks_and_close(QDialog* d, WorkAreas& wa) {
 BudMarkList::BudMarkList(QListWidget* list, std::shared_ptr<Table> abud, Entry entry)
     : QObject(list), list_(list), abud_(std::move(abud)), entry_(entry) {
     list_->setObjectName("budlist");
+    list_keys(list_);
     list_->installEventFilter(this);
 }
 
@@ -211,6 +225,11 @@ void BudMarkList::fill() {
         auto* item = new QListWidgetItem(q(e), list_);
         item->setSelected(marked(*abud_, r));
     }
+    // Whole budget titles where the screen allows, as the report dialogs
+    // show them.
+    QScreen* sc = list_->screen() ? list_->screen() : QGuiApplication::primaryScreen();
+    fit_list(*list_, std::min(list_->count(), budget_rows_shown),
+             sc ? sc->availableGeometry().width() * 3 / 4 : 1000);
 }
 
 int BudMarkList::selectedCount() const {
@@ -290,11 +309,13 @@ CopyBudDialog::CopyBudDialog(AppContext& ctx, QWidget* parent) : QDialog(parent)
     set_help(this, ctx.state, help_topic::copy_budgets);
     auto abud = need_budget_table(ctx.areas, area::abud, "abud");
     auto* lay = new QVBoxLayout(this);
-    lay->addWidget(text(this, "Which Budget ?"));
+    QLabel* which = text(this, "Which Budget ?");
+    lay->addWidget(which);
     add_heading(this, lay, {"Select", "one ", "budget at a time to copy to the end of the"},
                 "currently open budget data set.");
     marks_ = add_mark_list(this, lay, list_, QAbstractItemView::SingleSelection, abud,
                            BudMarkList::Entry::TitlesComma2);
+    caption_list(which, list_);
     add_buttons(this, lay, "exit", "Exit", [this] { ok(); }, [this] { exitDialog(); });
     resize(480, 380);
 }
@@ -400,11 +421,13 @@ AddYearDialog::AddYearDialog(AppContext& ctx, QWidget* parent) : QDialog(parent)
     set_help(this, ctx.state, help_topic::add_year);
     auto abud = need_budget_table(ctx.areas, area::abud, "abud");
     auto* lay = new QVBoxLayout(this);
-    lay->addWidget(text(this, "Which Budgets?"));
+    QLabel* which = text(this, "Which Budgets?");
+    lay->addWidget(which);
     add_heading(this, lay, {"Select", "budgets to add a year to dates."},
                 "Hold Ctrl and click on multiple budgets.");
     marks_ = add_mark_list(this, lay, list_, QAbstractItemView::ExtendedSelection, abud,
                            BudMarkList::Entry::TitlesComma);
+    caption_list(which, list_);
     add_buttons(this, lay, "exit", "Exit", [this] { ok(); }, [this] { exitDialog(); });
     resize(480, 380);
 }

@@ -37,35 +37,40 @@ struct InputTableDef {
                                // editor's Browse grid shares (but for Labor
                                // and Products, whose editors show their own
                                // window caption there)
+    const char* browseMenuText; // the utility's bar with its access key
 };
 
-// Each bar of the Inputs menu has an access key of its own.
+// Each bar of the Inputs menu, and each of the Browse/Undelete sub-menu,
+// has an access key of its own.
 inline constexpr std::array<InputTableDef, 11> input_tables = {{
     {"param", area::param, "param", "Universal Parameters", "&Universal Parameters", "paramtab",
-     "apxparam", nullptr, nullptr, nullptr, 0, nullptr},
+     "apxparam", nullptr, nullptr, nullptr, 0, nullptr, nullptr},
     {"labor", area::labor, "labor", "Labor", "&Labor", "labortab", "apxlabor", "Labor", "blabor",
-     "Labor", area::labor, "Labor"},
+     "Labor", area::labor, "Labor", "&Labor"},
     {"tractors", area::tractors, "tractors", "Tractors/Harvesters", "&Tractors/Harvesters", "tractab",
-     "apxtrac", "Tractors/Harvesters", "btractors", "Tractors", area::tractors, "tractors"},
+     "apxtrac", "Tractors/Harvesters", "btractors", "Tractors", area::tractors, "tractors",
+     "&Tractors/Harvesters"},
     {"selfpros", area::selfpros, "selfpros", "Self-Propelled Machines", "&Self-Propelled Machines",
      "selftab", "apxself", "Self Propelled", "bselfpros", "Self-Propelled Machines", area::selfpros,
-     "Self Propelled Machines"},
+     "Self Propelled Machines", "&Self Propelled"},
     {"implmnts", area::implmnts, "implmnts", "Implements", "&Implements", "impltab", "apximpl",
-     "Implements", "bimplmnts", "Implements", area::implmnts, "Implements"},
+     "Implements", "bimplmnts", "Implements", area::implmnts, "Implements", "&Implements"},
     {"durinv", area::durinv, "durableinv", "Single Durable Inputs", "Single &Durable Inputs", "durtab",
-     "apxodur", "Single Durable Inputs", "bdurables", "Durable Inputs", area::durinv, "durinv"},
+     "apxodur", "Single Durable Inputs", "bdurables", "Durable Inputs", area::durinv, "durinv",
+     "Single &Durable Inputs"},
     {"opnames", area::opnames, "opnames", "Operation/Activity Names", "&Operation/Activity Names",
      "opnamestab", "apxopnames", "Operation/Activity Names", "bopnames", "Operations",
-     area::opnames_browse, "Operations"},
+     area::opnames_browse, "Operations", "&Operation/Activity Names"},
     {"opincats", area::opincats, "opincats", "Operating Input Categories", "Operating Input &Categories",
      "cattab", "apxopcat", "Input Categories", "bopincats", "Operating Input Caterogies", area::opincats,
-     "Categories"},
+     "Categories", "Input &Categories"},
     {"opinputs", area::opinputs, "opinputs", "Operating Inputs", "Operating I&nputs", "opintab",
-     "apxopin", "Operating Inputs", "bopinputs", "Operating Inputs", area::opinputs, "Operating Inputs"},
+     "apxopin", "Operating Inputs", "bopinputs", "Operating Inputs", area::opinputs, "Operating Inputs",
+     "Operating I&nputs"},
     {"residual", area::residual, "residual", "Residuals", "&Residuals", "residtab", "apxresid",
-     "Residuals", "bresidual", "Allocated Cost Items", area::residual, "Allocated Items"},
+     "Residuals", "bresidual", "Allocated Cost Items", area::residual, "Allocated Items", "&Residuals"},
     {"products", area::products, "products", "Products", "&Products", "prodtab", "apxprod", "Products",
-     "bproducts", "Products", area::products, "products"},
+     "bproducts", "Products", area::products, "products", "&Products"},
 }};
 
 // The table whose editor is `form`; nullptr for another name.

@@ -1,5 +1,6 @@
 #include "inputs/picker.h"
 
+#include "app/common/comboaccess.h"
 #include "app/common/msgbox.h"
 #include "core/appstate.h"
 #include "datasets/numtext.h"
@@ -17,6 +18,8 @@
 namespace tavo {
 
 Picker::Picker(QWidget* parent) : QComboBox(parent), model_(new QStandardItemModel(this)) {
+    // A picker keeps its caption as its name when a value is chosen.
+    install_combo_accessibility();
     setEditable(false);
     setModel(model_);
     setFocusPolicy(Qt::StrongFocus);

@@ -6,6 +6,7 @@
 #include "datasets/dbf.h"
 #include "datasets/numtext.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QTimer>
 
@@ -208,4 +209,22 @@ TEST_F(CombFormTest, ThroughTheMenuAndCancelClosesTheTables) {
     EXPECT_TRUE(ran);
     EXPECT_EQ(ctx.areas.at(area::abud), nullptr);
     EXPECT_FALSE(ctx.state.budgetOpen());
+}
+
+// Assistive technology reads a set box by its caption, also once a set is
+// chosen; the chosen set is its value.
+TEST_F(CombFormTest, SetBoxesKeepTheirCaptionsAsNames) {
+    makeSet("a1", {"A"});
+    makeSet("b2", {"B"});
+    CombForm dlg(ctx, &mainForm());
+    choose(&dlg, "old_set1", "b2");
+    QAccessibleInterface* one = QAccessible::queryAccessibleInterface(child<QComboBox>(&dlg, "old_set1"));
+    QAccessibleInterface* two = QAccessible::queryAccessibleInterface(child<QComboBox>(&dlg, "old_set2"));
+    ASSERT_TRUE(one && two);
+    EXPECT_EQ(one->text(QAccessible::Name).toStdString(), "Budget Set 1");
+    EXPECT_EQ(one->text(QAccessible::Value).toStdString(), "b2");
+    EXPECT_EQ(two->text(QAccessible::Name).toStdString(), "Budget Set 2");
+    choose(&dlg, "old_set2", "a1");
+    EXPECT_EQ(two->text(QAccessible::Name).toStdString(), "Budget Set 2");
+    EXPECT_EQ(two->text(QAccessible::Value).toStdString(), "a1");
 }

@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 
@@ -208,4 +209,59 @@ TEST_F(DelSetFormTest, DriveOptionsAreRadioButtonsOfOneSet) {
     EXPECT_FALSE(c->isChecked());
     EXPECT_EQ(ctx.state.input_drv, "d:\\");
     EXPECT_EQ(entries(&dlg), (QStringList{"d1"}));
+}
+
+// The drive options from the keyboard: Tab from the list lands on the
+// checked option (not on a:\), the arrows check the next option, and after
+// a drive without data they go on from the option they reached.
+TEST_F(DelSetFormTest, TabLandsOnTheCheckedDriveAndTheArrowsCheckTheNext) {
+    makeSets(SetKind::Input, {"c1"});
+    fs::create_directories(tmp / "mnt/d/tavo60/input_data/d1");
+    DelSetForm dlg(ctx, SetKind::Input, &mainForm());
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    auto drive = [&](const char* n) { return child<QRadioButton>(&dlg, n); };
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(list(&dlg))->text(QAccessible::Name).toStdString(),
+              "Data Sets to Delete:");
+    list(&dlg)->setFocus();
+    QTest::keyClick(list(&dlg), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), drive("drv_c"));
+
+    struct Step {
+        Qt::Key key;
+        const char* focus;
+        const char* checked;
+        std::size_t warnings;
+    };
+    const Step steps[] = {
+        {Qt::Key_Down, "drv_d", "drv_d", 0}, // has data: checked, its list shown
+        {Qt::Key_Down, "drv_d", "drv_d", 0}, // the last option
+        {Qt::Key_Up, "drv_c", "drv_c", 0},
+        {Qt::Key_Up, "drv_b", "drv_c", 1},   // no data: the warning, C stays
+        {Qt::Key_Up, "drv_a", "drv_c", 2},
+        {Qt::Key_Right, "drv_b", "drv_c", 3},
+        {Qt::Key_Right, "drv_c", "drv_c", 3},
+        {Qt::Key_Right, "drv_d", "drv_d", 3},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::string(s.focus) + " " + s.checked);
+        QTest::keyClick(QApplication::focusWidget(), s.key);
+        EXPECT_EQ(QApplication::focusWidget(), drive(s.focus));
+        for (auto n : {"drv_a", "drv_b", "drv_c", "drv_d"})
+            EXPECT_EQ(drive(n)->isChecked(), std::string(n) == s.checked) << n;
+        EXPECT_EQ(hook.shown.size(), s.warnings);
+    }
+    EXPECT_EQ(ctx.state.input_drv, "d:\\");
+    EXPECT_EQ(entries(&dlg), (QStringList{"d1"}));
+    // Back from the buttons, Shift+Tab lands on the checked option again.
+    QWidget* ok = child<QPushButton>(&dlg, "ok");
+    ok->setFocus();
+    QWidget* w = ok;
+    for (int i = 0; i < 4 && w != drive("drv_d"); ++i) {
+        QTest::keyClick(w, Qt::Key_Backtab);
+        w = QApplication::focusWidget();
+        EXPECT_NE(w, drive("drv_c"));
+    }
+    EXPECT_EQ(w, drive("drv_d"));
 }

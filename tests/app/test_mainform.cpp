@@ -68,7 +68,7 @@ TEST_F(ShellTest, FilesMenuBarsInOrder) {
     EXPECT_EQ(inputs.size(), 11);
     EXPECT_EQ(inputs.front(), "Universal Parameters");
     EXPECT_EQ(plain(mf.item("bar_newinpdata")->text()), "Input  Data Set");
-    EXPECT_EQ(mf.item("bar_appxselect")->text(), "Input  Reports");
+    EXPECT_EQ(plain(mf.item("bar_appxselect")->text()), "Input  Reports");
 }
 
 TEST_F(ShellTest, AtStartOnlyFilesOptionsAboutHelpExit) {
@@ -230,22 +230,32 @@ TEST_F(ShellTest, HelpPadShowsTopic990AndMissingTopicsSaySo) {
     EXPECT_EQ(again->toPlainText(), "There is no help for topic 123.");
 }
 
-TEST_F(ShellTest, InputsBarsEachHaveAnAccessKeyOfTheirOwn) {
+TEST_F(ShellTest, MenuBarsEachHaveAnAccessKeyOfTheirOwn) {
     MainForm& mf = mainForm();
-    const QList<QAction*> bars = mf.item("pad_inputs")->menu()->actions();
-    ASSERT_EQ(bars.size(), 11);
-    QSet<QChar> keys;
-    for (QAction* a : bars) {
-        SCOPED_TRACE(a->text().toStdString());
-        const QString t = a->text();
-        const int amp = t.indexOf(QLatin1Char('&'));
-        ASSERT_GE(amp, 0);
-        ASSERT_LT(amp + 1, t.size());
-        ASSERT_TRUE(t.at(amp + 1).isLetter());
-        EXPECT_EQ(t.indexOf(QLatin1Char('&'), amp + 1), -1); // one marker only
-        const QChar k = t.at(amp + 1).toLower();
-        EXPECT_FALSE(keys.contains(k)) << "letter used twice: " << QString(k).toStdString();
-        keys.insert(k);
+    // The Inputs, Reports and Utilities menus and the Browse/Undelete
+    // sub-menu: every bar one letter, none twice within its menu.
+    const std::pair<const char*, int> menus[] = {
+        {"pad_inputs", 11}, {"pad_reports", 5}, {"pad_utilities", 7}, {"bar_browse", 10}};
+    for (const auto& [menuName, count] : menus) {
+        SCOPED_TRACE(menuName);
+        QList<QAction*> bars;
+        for (QAction* a : mf.item(menuName)->menu()->actions())
+            if (!a->isSeparator())
+                bars << a;
+        ASSERT_EQ(bars.size(), count);
+        QSet<QChar> keys;
+        for (QAction* a : bars) {
+            SCOPED_TRACE(a->text().toStdString());
+            const QString t = a->text();
+            const int amp = t.indexOf(QLatin1Char('&'));
+            ASSERT_GE(amp, 0);
+            ASSERT_LT(amp + 1, t.size());
+            ASSERT_TRUE(t.at(amp + 1).isLetter());
+            EXPECT_EQ(t.indexOf(QLatin1Char('&'), amp + 1), -1); // one marker only
+            const QChar k = t.at(amp + 1).toLower();
+            EXPECT_FALSE(keys.contains(k)) << "letter used twice: " << QString(k).toStdString();
+            keys.insert(k);
+        }
     }
     // The access key runs its bar: N in the open menu is "Operating Inputs"
     // (not registered in this shell, so it says so by name).
@@ -258,6 +268,20 @@ TEST_F(ShellTest, InputsBarsEachHaveAnAccessKeyOfTheirOwn) {
     QTest::keyClick(menu, Qt::Key_N);
     QApplication::processEvents();
     EXPECT_EQ(last().text, "\"Operating Inputs\" is not available yet.");
+    // D in the Reports menu is "Budget Lists", D in the Utilities menu
+    // "Increase Dates One Year"; the command is named without the marker.
+    ctx.state.budget_sub_dir = "farm1";
+    const std::pair<const char*, const char*> keyed[] = {{"pad_reports", "Budget Lists"},
+                                                         {"pad_utilities", "Increase Dates One Year"}};
+    for (const auto& [pad, bar] : keyed) {
+        SCOPED_TRACE(pad);
+        QMenu* m = mf.item(pad)->menu();
+        m->popup(QPoint(0, 0));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m));
+        QTest::keyClick(m, Qt::Key_D);
+        QApplication::processEvents();
+        EXPECT_EQ(last().text, "\"" + std::string(bar) + "\" is not available yet.");
+    }
 }
 
 TEST_F(ShellTest, F1OnTheMainWindowOpensItsTopic) {

@@ -32,6 +32,8 @@ using namespace tavo;
 
 #include "budgets/editor_fixture.h"
 
+#include <QAccessible>
+
 using tavo::budtest::BudgetEditor;
 using tavo::budtest::GridSeen;
 
@@ -357,6 +359,47 @@ TEST_F(BudgetEditor, OperationFieldsCarryTheirCaptionsAsNames) {
     EXPECT_EQ(in<QLineEdit>(f, "operations", "bdsplabiq")->accessibleName(), "Special Labor hours");
     EXPECT_EQ(in<Picker>(f, "operations", "opcat3")->accessibleName(), "3rd Operating Input category");
     EXPECT_EQ(in<QLineEdit>(f, "operations", "bdop6oiq")->accessibleName(), "6th Operating Input rate");
+}
+
+// Assistive technology reads a picker by its caption before and after a
+// value is chosen (the value is its value, not its name): every picker of
+// the Operations and Single Durables pages, the category and activity
+// pickers among them.
+TEST_F(BudgetEditor, PickersKeepTheirCaptionsAsNamesAfterAChoice) {
+    rows("durinv", {{{"name", "Pump"}, {"unit", "gal"}}});
+    budget(1, "A");
+    child("bbud", 1, "20240401", "1");
+    child("dbud", 1, "20240401", "100");
+    BudgetForm* f = open();
+    ASSERT_TRUE(f);
+    const std::pair<int, const char*> pages[] = {{2, "operations"}, {3, "durables"}};
+    for (const auto& [index, pg] : pages) {
+        SCOPED_TRACE(pg);
+        tab(f, index);
+        int chosen = 0;
+        for (Picker* p : page(f, pg)->findChildren<Picker*>()) {
+            SCOPED_TRACE(p->objectName().toStdString());
+            QAccessibleInterface* ai = QAccessible::queryAccessibleInterface(p);
+            ASSERT_NE(ai, nullptr);
+            const std::string name = ai->text(QAccessible::Name).toStdString();
+            EXPECT_FALSE(QString::fromStdString(name).trimmed().isEmpty());
+            if (p->buildRows().empty())
+                continue;
+            p->choose(0);
+            QApplication::processEvents();
+            ASSERT_FALSE(p->shown().isEmpty());
+            EXPECT_EQ(ai->text(QAccessible::Name).toStdString(), name);
+            EXPECT_NE(ai->text(QAccessible::Name), p->shown());
+            EXPECT_EQ(ai->text(QAccessible::Value).toStdString(), p->shown().toStdString());
+            EXPECT_EQ(ai->role(), QAccessible::ComboBox);
+            ++chosen;
+        }
+        EXPECT_GE(chosen, 7); // six categories or eight activities, and more
+    }
+    auto name = [](QWidget* w) { return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name); };
+    EXPECT_EQ(name(in<Picker>(f, "operations", "opcat3")), "3rd Operating Input category");
+    EXPECT_EQ(name(in<Picker>(f, "durables", "appl1")), "1st Application Activity Name");
+    EXPECT_EQ(in<Picker>(f, "durables", "appl1")->shown(), "Plant"); // name order: Plant, Plow
 }
 
 TEST_F(BudgetEditor, SpinnerMovesBetweenBudgetsOnEveryPage) {

@@ -3,11 +3,14 @@
 #include "budgets/editor_fixture.h"
 
 #include "budgets/budutil_ui.h"
+#include "fixture/sampleset.h"
 #include "support/model_check.h"
 
 #include <QAbstractItemModel>
+#include <QAccessible>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 
@@ -117,6 +120,56 @@ TEST_F(BudgetUtilities, CopyBudgetsAppendsTheCopyAndStaysOpen) {
     EXPECT_EQ(bbud->raw(2, "budid"), "   3");
     EXPECT_EQ(bbud->str(2, "bdoptimes"), "plant");
     EXPECT_EQ(btab("cbud")->raw(3, "budid"), "   4");
+}
+
+// The keyboard alone: the first budget is the highlighted one whenever the
+// list is filled, Space chooses it (not the next row, though every row
+// begins with a blank), and End chooses the last.
+TEST_F(BudgetUtilities, CopyBudgetsTakesTheHighlightedBudgetFromTheKeyboard) {
+    budget(1, "Corn");
+    budget(2, "Beans");
+    budget(3, "Oats");
+    bool ran = run<CopyBudDialog>("Copy Budgets", [&](CopyBudDialog* d) {
+        QListWidget* l = d->list();
+        l->setFocus();
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(l)->text(QAccessible::Name).toStdString(),
+                  "Which Budget ?");
+        EXPECT_EQ(l->currentRow(), 0);
+        QTest::keyClick(l, Qt::Key_End);
+        press(d, "ok");
+        EXPECT_EQ(l->count(), 4);
+        EXPECT_EQ(l->currentRow(), 0);
+        QTest::keyClick(l, Qt::Key_Space);
+        press(d, "ok");
+        EXPECT_EQ(texts(), (QStringList{"Budget Copied|DONE", "Budget Copied|DONE"}));
+        press(d, "exit");
+    });
+    ASSERT_TRUE(ran);
+    auto abud = btab("abud");
+    ASSERT_EQ(abud->recCount(), 5);
+    EXPECT_EQ(abud->str(4, "title1"), "Oats");
+    EXPECT_EQ(abud->str(5, "title1"), "Corn");
+}
+
+// Copy Budgets shows every budget title whole, without a sideways scroll
+// bar, as Budget Reports does: the sample budgets, one of them with a
+// second title line as long as the field holds.
+TEST_F(BudgetUtilities, CopyBudgetsShowsWholeTitles) {
+    fixture::write_sample_budget_set(bud);
+    const std::string longest = "Irrigated, no-till after wheat, fall nitrogen, 30 in ro";
+    ASSERT_EQ(static_cast<int>(longest.size()), btab("abud")->field("title2").width);
+    btab("abud")->setStr(3, "title2", longest);
+    bool ran = run<CopyBudDialog>("Copy Budgets", [&](CopyBudDialog* d) {
+        QApplication::processEvents();
+        QListWidget* l = d->list();
+        ASSERT_EQ(l->count(), 3);
+        EXPECT_EQ(l->horizontalScrollBar()->maximum(), 0);
+        for (int r = 0; r < l->count(); ++r)
+            EXPECT_LE(l->fontMetrics().horizontalAdvance(l->item(r)->text()), l->viewport()->width())
+                << l->item(r)->text().toStdString();
+        press(d, "exit");
+    });
+    EXPECT_TRUE(ran);
 }
 
 TEST_F(BudgetUtilities, RenumberBudgetsAcceptsOnlyOneToNAndSwaps) {
@@ -273,14 +326,28 @@ TEST_F(BudgetUtilities, EnterPressesTheFocusedButtonAndOkWhereNoneHasTheFocus) {
     EXPECT_EQ(ctx.areas.at(area::abud), nullptr);
 }
 
+namespace {
+// What Qt prints on the terminal while the keys are pressed.
+std::vector<std::string>& printed() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+void keep_printed(QtMsgType, const QMessageLogContext&, const QString& m) { printed().push_back(m.toStdString()); }
+} // namespace
+
 TEST_F(BudgetUtilities, ReturnOnAGridEditsTheCellAndPressesNothing) {
     budget(1, "Corn");
     budget(2, "Beans");
+    printed().clear();
     bool renumbered = run<RenumBudsDialog>("Renumber Budgets", [&](RenumBudsDialog* d) {
         QTableView* g = d->grid();
         QApplication::setActiveWindow(d);
         ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        const QtMessageHandler before = qInstallMessageHandler(keep_printed);
         g->setFocus();
+        g->setCurrentIndex(g->model()->index(1, 0)); // a title: not editable
+        QTest::keyClick(g, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), g);
         g->setCurrentIndex(g->model()->index(1, 2));
         QTest::keyClick(g, Qt::Key_Return);
         // Not OK: no renumbering was run and the dialog stays; the cell is
@@ -297,9 +364,16 @@ TEST_F(BudgetUtilities, ReturnOnAGridEditsTheCellAndPressesNothing) {
         EXPECT_TRUE(d->isVisible());
         EXPECT_TRUE(hook.shown.empty());
         EXPECT_EQ(btab("abud")->str(2, "budnum"), "1");
+        EXPECT_EQ(QApplication::focusWidget(), g);
+        QTest::keyClick(g, Qt::Key_Return); // and edits it again
+        EXPECT_TRUE(g->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        qInstallMessageHandler(before);
         press(d, "exit");
     });
     ASSERT_TRUE(renumbered);
+    EXPECT_EQ(printed(), std::vector<std::string>{});
     // Exit renumbers nothing.
     EXPECT_EQ(btab("abud")->str(1, "title1"), "Corn");
     bool planned = run<WfPlanDialog>("Whole Farm", [&](WfPlanDialog* d) {
@@ -307,13 +381,20 @@ TEST_F(BudgetUtilities, ReturnOnAGridEditsTheCellAndPressesNothing) {
         QApplication::setActiveWindow(d);
         ASSERT_TRUE(QTest::qWaitForWindowActive(d));
         g->setFocus();
+        const QtMessageHandler before = qInstallMessageHandler(keep_printed);
         g->setCurrentIndex(g->model()->index(0, 1)); // a title: not editable
         QTest::keyClick(g, Qt::Key_Return);
         EXPECT_TRUE(d->isVisible());
         EXPECT_EQ(QApplication::focusWidget(), g); // no cell editor
+        g->setCurrentIndex(g->model()->index(0, 3)); // the units: edited and ended
+        QTest::keyClick(g, Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        qInstallMessageHandler(before);
         press(d, "ok");
     });
     ASSERT_TRUE(planned);
+    EXPECT_EQ(printed(), std::vector<std::string>{});
 }
 
 TEST_F(BudgetUtilities, RenumberGridShowsNewNumWhole) {

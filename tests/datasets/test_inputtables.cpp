@@ -87,6 +87,13 @@ TEST(InputTables, EveryTableButTheParametersHasABrowseUtility) {
         EXPECT_EQ(input_table_of_browse_bar(t.browseBar), &t);
         EXPECT_NE(std::string(t.browseCaption), "") << t.table;
         EXPECT_NE(std::string(t.gridTitle), "") << t.table;
+        // The bar's menu text is the bar with one access key marked.
+        ASSERT_NE(t.browseMenuText, nullptr) << t.table;
+        std::string shown = t.browseMenuText;
+        const auto amp = shown.find('&');
+        ASSERT_NE(amp, std::string::npos) << shown;
+        shown.erase(amp, 1);
+        EXPECT_EQ(shown, t.browseBar);
     }
     EXPECT_EQ(bars.size(), 10u);
     // The operation names open in an area of their own for the utility.

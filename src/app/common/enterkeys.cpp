@@ -1,6 +1,7 @@
 #include "app/common/enterkeys.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
@@ -46,10 +47,14 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override {
         if (o != view_ || e->type() != QEvent::KeyPress || !isReturn(static_cast<QKeyEvent*>(e)))
             return false;
-        // While a cell is being edited its editor has the key; here the grid
-        // itself has it.
+        // A Return that ends an edit comes up here from the cell's editor,
+        // which then closes itself: no other edit is started (asking for one
+        // while the editor is still open fails, with a warning on the
+        // terminal). A cell that cannot be edited takes the key silently.
         const QModelIndex i = view_->currentIndex();
-        if (i.isValid() && (i.flags() & Qt::ItemIsEditable))
+        const QWidget* f = QApplication::focusWidget();
+        const bool editing = view_->indexWidget(i) || (f && f != view_ && view_->isAncestorOf(f));
+        if (!editing && i.isValid() && (i.flags() & Qt::ItemIsEditable) && (i.flags() & Qt::ItemIsEnabled))
             view_->edit(i);
         return true;
     }

@@ -8,6 +8,8 @@
 // - grid_return_edits(view): Return on a grid that is not editing starts
 //   editing the current cell (when it can be edited) and goes no further,
 //   so it never presses the window's default button or closes the window.
+//   Return in a cell's editor ends the edit only; on a read-only cell it
+//   does nothing, silently.
 #pragma once
 
 class QAbstractItemView;

@@ -1,7 +1,9 @@
 #include "app/common/gridfit.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QListWidget>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
@@ -37,6 +39,22 @@ void fit_window_to_grid(QWidget* window, const QTableView* view, int height) {
         height = std::min(height, avail.height() - 48);
     }
     window->resize(width, height);
+}
+
+void fit_list(QListWidget& list, int rows, int maxWidth) {
+    const QFontMetrics fm = list.fontMetrics();
+    int widest = 0;
+    for (int i = 0; i < list.count(); ++i)
+        widest = std::max(widest, fm.horizontalAdvance(list.item(i)->text()));
+    const int frame = 2 * list.frameWidth();
+    const int rowHeight = list.count() > 0 ? list.sizeHintForRow(0) : fm.height() + 2;
+    const int shown = std::max(1, rows);
+    // Room for the item's own margins, and for a vertical scroll bar when
+    // the list holds more rows than it shows.
+    int width = widest + 4 * list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8 + frame;
+    if (list.count() > shown) width += list.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    list.setMinimumWidth(std::min(width, std::max(maxWidth, 100)));
+    list.setMinimumHeight(shown * rowHeight + frame);
 }
 
 } // namespace tavo

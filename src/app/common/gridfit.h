@@ -1,7 +1,8 @@
-// Grid windows wide enough to show every column whole, where the screen
-// allows.
+// Grid windows wide enough to show every column whole, and lists wide
+// enough to show every row whole, where the screen allows.
 #pragma once
 
+class QListWidget;
 class QTableView;
 class QWidget;
 
@@ -15,5 +16,10 @@ int grid_full_width(const QTableView* view);
 // available width of the window's screen; the height becomes `height`
 // (also kept on the screen). Never makes the window narrower.
 void fit_window_to_grid(QWidget* window, const QTableView* view, int height);
+
+// Makes `list` wide enough to show its longest row whole, but no wider than
+// `maxWidth`, and tall enough to show `rows` rows (all of them when it has
+// no more) without scrolling. Call it again after refilling the list.
+void fit_list(QListWidget& list, int rows, int maxWidth);
 
 } // namespace tavo

@@ -62,6 +62,7 @@ BudSelectDialog::BudSelectDialog(AppContext& ctx, QWidget* parent) : SelectDialo
     reports_->setObjectName("yorn");
     reports_->setSelectionMode(QAbstractItemView::SingleSelection);
     whichRep->setBuddy(reports_);
+    reports_->setAccessibleName(whichRep->text());
     watchList(reports_);
 
     grid->addWidget(whichBud, 0, 0);

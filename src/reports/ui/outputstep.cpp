@@ -6,12 +6,17 @@
 #include "reports/ui/renderer.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QGraphicsView>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QScreen>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <cstring>
 #include <fstream>
@@ -44,6 +49,82 @@ void fit_preview(QPrintPreviewDialog& dlg, QWidget* parent) {
 
 namespace {
 
+// The preview's action of the tool bar whose text is `text` (in the
+// dialog's own words, as translated), nullptr when it has none.
+QAction* preview_action(QPrintPreviewDialog& dlg, const char* text) {
+    const QString want = QCoreApplication::translate("QPrintPreviewDialog", text);
+    for (QAction* a : dlg.findChildren<QAction*>())
+        if (a->text() == want)
+            return a;
+    return nullptr;
+}
+
+// Presses the tool bar button of `action`: the zoom buttons act on their
+// clicks, not on their actions.
+bool press_tool_button(QPrintPreviewDialog& dlg, QAction* action) {
+    if (!action)
+        return false;
+    for (QToolBar* bar : dlg.findChildren<QToolBar*>())
+        if (auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(action))) {
+            b->click();
+            return true;
+        }
+    return false;
+}
+
+class PreviewKeys : public QObject {
+public:
+    PreviewKeys(QPrintPreviewDialog& dlg, QPrintPreviewWidget* preview, QGraphicsView* view)
+        : QObject(view), dlg_(dlg), preview_(preview), view_(view) {
+        view->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o != view_ || e->type() != QEvent::KeyPress)
+            return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        const Qt::KeyboardModifiers mods = k->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+        if (mods == Qt::NoModifier && (k->key() == Qt::Key_PageDown || k->key() == Qt::Key_PageUp)) {
+            turn(k->key() == Qt::Key_PageDown ? 1 : -1);
+            return true;
+        }
+        // Ctrl with "+" (or "=", its key unshifted) and "-", on either
+        // keyboard, as the system's zoom keys.
+        const bool ctrl = mods == Qt::ControlModifier;
+        if (k->matches(QKeySequence::ZoomIn) || (ctrl && (k->key() == Qt::Key_Plus || k->key() == Qt::Key_Equal))) {
+            zoom(true);
+            return true;
+        }
+        if (k->matches(QKeySequence::ZoomOut) || (ctrl && k->key() == Qt::Key_Minus)) {
+            zoom(false);
+            return true;
+        }
+        return false; // the arrows scroll the view
+    }
+
+private:
+    void turn(int by) {
+        // Through the dialog's own action, so that its page number follows.
+        if (QAction* a = preview_action(dlg_, by > 0 ? "Next page" : "Previous page"); a && a->isEnabled())
+            a->trigger();
+        else if (!a)
+            preview_->setCurrentPage(preview_->currentPage() + by);
+    }
+    void zoom(bool in) {
+        if (!press_tool_button(dlg_, preview_action(dlg_, in ? "Zoom in" : "Zoom out"))) {
+            if (in)
+                preview_->zoomIn();
+            else
+                preview_->zoomOut();
+        }
+    }
+
+    QPrintPreviewDialog& dlg_;
+    QPrintPreviewWidget* preview_;
+    QGraphicsView* view_;
+};
+
 // True when the file ends with the end mark of a PDF document, which the
 // writer puts last: a file cut short by a full disk lacks it.
 bool whole_document(const std::filesystem::path& file) {
@@ -68,6 +149,18 @@ bool synced(const std::filesystem::path& file) {
 }
 
 } // namespace
+
+void preview_keys(QPrintPreviewDialog& dlg) {
+    auto* preview = dlg.findChild<QPrintPreviewWidget*>();
+    auto* view = preview ? preview->findChild<QGraphicsView*>() : nullptr;
+    if (!view)
+        return;
+    new PreviewKeys(dlg, preview, view);
+    // The preview takes the focus for its page view, which scrolls.
+    view->setFocusPolicy(Qt::StrongFocus);
+    preview->setFocusProxy(view);
+    view->setFocus(Qt::OtherFocusReason);
+}
 
 QtOutputSinks::QtOutputSinks(QWidget* parent, std::filesystem::path reportsFolder,
                              std::function<void()> refresh)
@@ -162,6 +255,7 @@ void QtOutputSinks::preview(const std::vector<ReportLine>& lines, const ReportLa
     QPrintPreviewDialog dlg(&p, parent_);
     dlg.setObjectName("preview");
     fit_preview(dlg, parent_);
+    preview_keys(dlg);
     QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg,
                      [&lines, &layout](QPrinter* target) { render_report(*target, lines, layout); });
     exec(dlg);

@@ -66,6 +66,12 @@ private:
 inline constexpr int preview_screen_share = 90;
 void fit_preview(QPrintPreviewDialog& dlg, QWidget* parent);
 
+// The keyboard of a preview: its page view has the focus when it opens (and
+// whenever the preview is given the focus), PageUp and PageDown turn to the
+// previous and the next page, the arrows scroll, and Ctrl+plus and
+// Ctrl+minus zoom in and out as the tool bar's buttons do.
+void preview_keys(QPrintPreviewDialog& dlg);
+
 // The output step over the report-line table open in work area 25 (or, when
 // the area is empty, the layout's table opened there from the work folder).
 OutputResult run_output_step(QWidget* parent, AppContext& ctx, OutputForm form,

@@ -1,18 +1,17 @@
 #include "reports/ui/selectdialog.h"
 
+#include "app/common/listkeys.h"
 #include "app/common/msgbox.h"
 #include "datasets/numtext.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QFontMetrics>
 #include <QItemSelection>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QStyle>
 
 #include <algorithm>
 
@@ -25,12 +24,17 @@ QListWidget* SelectDialog::makeList(const char* name, QAbstractItemView::Selecti
     list_ = new QListWidget(this);
     list_->setObjectName(name);
     list_->setSelectionMode(mode);
-    if (buddy) buddy->setBuddy(list_);
+    if (buddy) {
+        buddy->setBuddy(list_);
+        // A list is named by its own accessible name only, not by its label.
+        list_->setAccessibleName(buddy->text());
+    }
     watchList(list_);
     return list_;
 }
 
 void SelectDialog::watchList(QListWidget* list) {
+    list_keys(list);
     list->installEventFilter(this);
     watched_.push_back(list);
 }
@@ -182,22 +186,6 @@ std::vector<char> selected_flags(const QListWidget& list) {
         for (int r = std::max(range.top(), 0); r <= range.bottom() && r < list.count(); ++r)
             on[static_cast<std::size_t>(r)] = 1;
     return on;
-}
-
-void fit_list(QListWidget& list, int rows, int maxWidth) {
-    const QFontMetrics fm = list.fontMetrics();
-    int widest = 0;
-    for (int i = 0; i < list.count(); ++i)
-        widest = std::max(widest, fm.horizontalAdvance(list.item(i)->text()));
-    const int frame = 2 * list.frameWidth();
-    const int rowHeight = list.count() > 0 ? list.sizeHintForRow(0) : fm.height() + 2;
-    const int shown = std::max(1, rows);
-    // Room for the item's own margins, and for a vertical scroll bar when
-    // the list holds more rows than it shows.
-    int width = widest + 4 * list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8 + frame;
-    if (list.count() > shown) width += list.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    list.setMinimumWidth(std::min(width, std::max(maxWidth, 100)));
-    list.setMinimumHeight(shown * rowHeight + frame);
 }
 
 void write_yorn_marks(Table& sel, const std::vector<int>& selected, int rows) {

@@ -25,6 +25,7 @@
 #pragma once
 
 #include "app/common/commands.h"
+#include "app/common/gridfit.h"
 #include "datasets/dbf.h"
 #include "reports/output.h"
 
@@ -68,8 +69,8 @@ public:
 protected:
     explicit SelectDialog(AppContext& ctx, QWidget* parent = nullptr);
 
-    // The list, named `name`, with `buddy` as its caption. Leaving it writes
-    // the marks.
+    // The list, named `name`, with `buddy` as its caption (also its
+    // accessible name). Leaving it writes the marks.
     QListWidget* makeList(const char* name, QAbstractItemView::SelectionMode mode, QLabel* buddy);
     // A further list of the dialog (one of budgets beside one of reports,
     // say) whose leaving writes the marks as well.
@@ -156,10 +157,6 @@ void set_selected_rows(QListWidget& list, const std::vector<char>& on);
 // Whether each row of the list is selected, read in one pass over the
 // selection's ranges.
 std::vector<char> selected_flags(const QListWidget& list);
-// Makes `list` wide enough to show its longest row whole, but no wider than
-// `maxWidth`, and tall enough to show `rows` rows (all of them when it has
-// no more) without scrolling. Call it again after refilling the list.
-void fit_list(QListWidget& list, int rows, int maxWidth);
 // Sets `yorn` of records 1..rows of `sel` to "Y" where the record's list
 // row (record - 1) is in `selected`, "N" elsewhere; unchanged values are not
 // written.

@@ -27,6 +27,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -386,6 +387,51 @@ TEST(BudSelect, InputQueuedDuringARunStartsNoSecondRun) {
     selecttest::post_clicks(dlg.continueButton());
     QApplication::processEvents();
     EXPECT_GE(runs, 2);
+}
+
+// The keyboard alone: on opening the first budget is the highlighted one,
+// Space marks exactly it (not the next row, though every row begins with a
+// blank), and Home and End go to the ends of the list.
+TEST(BudSelect, SpaceHomeAndEndChooseBudgetsFromTheKeyboard) {
+    Sample s;
+    BudSelectDialog dlg(s.ctx);
+    OutputRecorder rec;
+    rec.attach(dlg);
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    QListWidget* buds = dlg.budgetList();
+    QListWidget* reps = dlg.reportList();
+    using Keys = std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>;
+    auto keys = [&](QListWidget* list, const Keys& ks) {
+        list->setFocus();
+        for (auto [k, m] : ks) QTest::keyClick(list, k, m);
+    };
+    EXPECT_EQ(buds->currentRow(), 0);
+    keys(buds, {{Qt::Key_Space, Qt::NoModifier}});
+    keys(reps, {{Qt::Key_Home, Qt::NoModifier}, {Qt::Key_Down, Qt::NoModifier}, {Qt::Key_Down, Qt::NoModifier},
+                {Qt::Key_Down, Qt::NoModifier}}); // costs and returns
+    dlg.continueButton()->setFocus();
+    dlg.continueButton()->click();
+    EXPECT_EQ(rec.layouts, (std::vector<std::string>{"table4"}));
+    EXPECT_EQ(s.budnums(), "100");
+    EXPECT_EQ(s.yorns(), "NNNYNNNNNNNNNNN");
+    // After the run the first row is highlighted again: End chooses the last
+    // budget alone, Home the first, and Ctrl+End with Space adds the last.
+    const std::pair<Keys, const char*> runs[] = {
+        {{{Qt::Key_End, Qt::NoModifier}}, "001"},
+        {{{Qt::Key_Home, Qt::NoModifier}}, "100"},
+        {{{Qt::Key_Home, Qt::NoModifier}, {Qt::Key_End, Qt::ControlModifier}, {Qt::Key_Space, Qt::NoModifier}},
+         "101"},
+        {{{Qt::Key_Space, Qt::NoModifier}}, "001"}}; // the first off again
+    for (const auto& [ks, marked] : runs) {
+        SCOPED_TRACE(marked);
+        EXPECT_EQ(buds->currentRow(), 0);
+        keys(buds, ks);
+        dlg.continueButton()->setFocus();
+        dlg.continueButton()->click();
+        EXPECT_EQ(s.budnums(), marked);
+    }
 }
 
 // The dialog shows every budget title whole and all fifteen report rows

@@ -134,6 +134,20 @@ TEST_F(ListOps, OkListsTheSelectedBudgetsAndClearsTheMarks) {
     EXPECT_EQ(ctx.areas.at(area::abud), nullptr); // Exit closed all tables
 }
 
+// Space alone lists the highlighted budget, the first one on opening.
+TEST_F(ListOps, SpaceChoosesTheHighlightedBudget) {
+    run([](ListOpsDialog& dlg) {
+        QListWidget* list = dlg.budgetList();
+        list->setFocus();
+        EXPECT_EQ(list->currentRow(), 0);
+        QTest::keyClick(list, Qt::Key_Space);
+        dlg.okButton()->click();
+        EXPECT_EQ(dlg.lastListed(), 1);
+    });
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].marks, (std::vector<std::string>{"Y", "N", "N"}));
+}
+
 // Each OK lists the budgets chosen for it: a second OK without a new choice
 // outputs the empty list, a third lists what was chosen for it.
 TEST_F(ListOps, EachOkListsTheBudgetsChosenAnew) {

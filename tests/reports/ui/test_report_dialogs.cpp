@@ -21,6 +21,7 @@
 #include "reports/ui/road_commands.h"
 #include "support/model_check.h"
 
+#include <QAccessible>
 #include <QBrush>
 #include <QImage>
 #include <QLineEdit>
@@ -129,6 +130,40 @@ TEST(DialogKeys, ReturnOnTheFocusedExitLeaves) {
         bool ended = false;
         EXPECT_EQ(press_return(c, Where::OnExit, ended), 0) << c.name;
         EXPECT_TRUE(ended) << c.name;
+    }
+}
+
+// Assistive technology names a list by the list alone, not by the label
+// beside it: every list of the five dialogs carries its caption as its name.
+TEST(SelectDialogs, ListsCarryTheirCaptionsAsNames) {
+    const std::pair<const char*, QStringList> captions[] = {
+        {"Budget Reports", {"Which Budgets ?", "Which Report ?"}},
+        {"Input Lists", {"Which File ?"}},
+        {"Input Reports", {"Which Report ?"}},
+        {"Budget Lists", {"Which Budgets ?"}},
+        {"Whole Farm Reports", {"Which Report ?"}},
+    };
+    ASSERT_EQ(std::size(captions), std::size(select_cases));
+    for (std::size_t i = 0; i < std::size(select_cases); ++i) {
+        const SelectCase& c = select_cases[i];
+        ASSERT_STREQ(captions[i].first, c.name);
+        Install in;
+        c.command(in.ctx, [&](QDialog& d) {
+            auto& dlg = dynamic_cast<SelectDialog&>(d);
+            QStringList names;
+            for (QListWidget* l : dlg.findChildren<QListWidget*>()) {
+                QAccessibleInterface* ai = QAccessible::queryAccessibleInterface(l);
+                EXPECT_NE(ai, nullptr) << c.name;
+                if (ai)
+                    names << ai->text(QAccessible::Name);
+            }
+            names.sort();
+            QStringList want = captions[i].second;
+            want.sort();
+            EXPECT_EQ(names, want) << c.name;
+            dlg.exitButton()->click();
+            return 0;
+        });
     }
 }
 
