@@ -868,6 +868,7 @@ void Table::load(bool withRecords)
     offsets_ = std::move(offsets);
     recs_ = std::move(recs);
     unread_ = !withRecords;
+    ++reads_;
     // offsets_ count from the start of the record's fields (after the flag).
     for (int& o : offsets_) o -= 1;
     takeStamp(st);

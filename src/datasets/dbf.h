@@ -296,6 +296,10 @@ public:
     // Increases on every change of data or structure; orders use it to know
     // when to rebuild.
     uint64_t changeCount() const { return changes_; }
+    // How many times the records were read from the file: at the open, and
+    // again at each reload (after another program changed it, or after a
+    // rewrite of the set put a new file in place).
+    uint64_t readCount() const { return reads_; }
 
     // The store's test hooks (these two, and those of replaceset.h) are
     // process-wide: the faults they stand in for (a full disk, a crash
@@ -401,6 +405,7 @@ private:
     std::vector<int> offsets_;       // byte offset of each field in a record (after the delete flag)
     Records recs_;                   // raw records, recLen_ bytes each, flag byte first
     uint64_t changes_ = 0;
+    uint64_t reads_ = 0;
     bool unread_ = false; // opened to be replaced: the records on disk are not in recs_
     std::string headerFixed_;             // header bytes 12..31 as read (flags, code page)
     std::vector<std::string> fieldDesc_;  // each field's 32-byte descriptor as read

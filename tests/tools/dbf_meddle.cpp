@@ -5,6 +5,8 @@
 //
 //   dbf_meddle swap FILE A B  inplace|rename   swaps records A and B
 //   dbf_meddle cut  FILE N    inplace|rename   keeps the first N records
+//   dbf_meddle pack FILE      inplace|rename   removes the records marked
+//                                              deleted
 //   dbf_meddle put  FILE R FIELD TEXT inplace|rename
 //                                              writes TEXT (padded with
 //                                              blanks) into a field of record R
@@ -118,7 +120,7 @@ bool modeOf(const char* s)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) fail("usage: dbf_meddle swap|cut|put FILE ...");
+    if (argc < 2) fail("usage: dbf_meddle swap|cut|pack|put FILE ...");
     const std::string what = argv[1];
     if (what == "swap" && argc == 6) {
         std::string b = readAll(argv[2]);
@@ -145,6 +147,22 @@ int main(int argc, char** argv)
         save(argv[2], b, modeOf(argv[4]));
         return 0;
     }
+    if (what == "pack" && argc == 4) {
+        std::string b = readAll(argv[2]);
+        const Layout l = layoutOf(b);
+        std::string out = b.substr(0, l.headerLen);
+        uint32_t n = 0;
+        for (uint32_t r = 0; r < l.count; ++r) {
+            const std::string rec = b.substr(l.headerLen + r * l.recLen, l.recLen);
+            if (rec[0] == '*') continue;
+            out += rec;
+            ++n;
+        }
+        out += '\x1A';
+        for (int i = 0; i < 4; ++i) out[4 + static_cast<size_t>(i)] = static_cast<char>((n >> (8 * i)) & 0xFF);
+        save(argv[2], out, modeOf(argv[3]));
+        return 0;
+    }
     if (what == "put" && argc == 7) {
         std::string b = readAll(argv[2]);
         const Layout l = layoutOf(b);
@@ -168,5 +186,5 @@ int main(int argc, char** argv)
         }
         fail("no field " + want);
     }
-    fail("usage: dbf_meddle swap|cut|put FILE ...");
+    fail("usage: dbf_meddle swap|cut|pack|put FILE ...");
 }
