@@ -183,6 +183,10 @@ CloseOutcome close_budget_set(const AppState& st, WorkAreas& wa, bool packbuds) 
             reopen_after(st, wa);
             out.status = CloseStatus::Renumbered;
         }
+    } catch (const TableChangedError& e) {
+        out.status = CloseStatus::Failed;
+        out.error = e.what();
+        out.outside = true;
     } catch (const std::exception& e) {
         out.status = CloseStatus::Failed;
         out.error = e.what();
