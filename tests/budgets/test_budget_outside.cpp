@@ -50,3 +50,31 @@ TEST_F(BudgetOutside, TheCloseKeepsATableChangedMeanwhileAndSaysWhichOne) {
     EXPECT_EQ(ctx.state.budform, "closed");
     EXPECT_TRUE(btab("abud")->deleted(1)); // the next close packs it
 }
+
+// The pages write through the same field binder: a Title page entry refused
+// because another program changed abud reads abud again, shows the budget
+// as it is now, and stores the typed title at the next leave.
+TEST_F(BudgetOutside, ATitleRefusedAfterAnOutsideChangeIsShownAgainAndStoredAtTheNextLeave) {
+    budget(1, "A");
+    budget(2, "B");
+    BudgetForm* f = open();
+    ASSERT_TRUE(f);
+    const fs::path file = bud / "abud.dbf";
+    ASSERT_EQ(fixture::meddle({"put", file.string(), "1", "title2", "theirs", "rename"}), 0);
+    hook.shown.clear();
+    QLineEdit* title1 = in<QLineEdit>(f, "title", "title1");
+    type(title1, "Corn");
+    leaveTo(in<QLineEdit>(f, "title", "title2"));
+    int told = 0;
+    for (const auto& m : hook.shown)
+        told += m.text.rfind("Another program changed the table abud", 0) == 0;
+    ASSERT_EQ(told, 1);
+    EXPECT_EQ(in<QLineEdit>(f, "title", "title2")->text(), "theirs");
+    EXPECT_EQ(title1->text(), "Corn");
+    EXPECT_EQ(btab("abud")->str(1, "title1"), "A");
+    leaveTo(title1);
+    leaveTo(in<QLineEdit>(f, "title", "title2"));
+    EXPECT_EQ(btab("abud")->str(1, "title1"), "Corn");
+    EXPECT_EQ(btab("abud")->str(1, "title2"), "theirs");
+    EXPECT_EQ(hook.shown.size(), 1u);
+}
