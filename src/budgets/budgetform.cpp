@@ -228,9 +228,11 @@ void BudgetForm::applyToMoreBudgets(int recno) {
 void BudgetForm::runClose() {
     done_ = true;
     CloseOutcome out = close_budget_set(ctx_.state, ctx_.areas, es_.packbuds == "Y");
+    // A table another program changed is named: the user can look at it
+    // and close again.
     if (out.status == CloseStatus::Failed)
-        message(this, MsgRequest{"Error encountered while packing files", "TAVO v6.0", MsgIcon::None,
-                                 MsgButtons::Ok, MsgAnswer::Ok});
+        message(this, MsgRequest{out.outside ? out.error : "Error encountered while packing files", "TAVO v6.0",
+                                 MsgIcon::None, MsgButtons::Ok, MsgAnswer::Ok});
     ctx_.state.budform = "closed";
     ctx_.refresh();
     emit closed();

@@ -26,6 +26,7 @@ ChildPage::ChildPage(BudgetForm& form, AppContext& ctx, BudEditorState& es, cons
       counter_(&(es.*spec.counter)) {
     w_->setObjectName(spec.name);
     b_ = std::make_unique<FieldBinder>(table_, [this] { return view_.current(); }, &form_);
+    b_->onReread([this] { show(); }); // the row on screen, as the table is now
 }
 
 ChildPage::~ChildPage() = default;

@@ -8,6 +8,10 @@ RenumStatus renum_with_messages(QWidget* parent, const AppState& st, WorkAreas& 
     RenumStatus s;
     try {
         s = renum(st, wa, err);
+    } catch (const TableChangedError& e) {
+        err = 1;
+        message(parent, MsgRequest{e.what(), "TAVO v6.0", MsgIcon::None, MsgButtons::Ok, MsgAnswer::Ok});
+        return RenumStatus::Failed;
     } catch (const DbfError&) {
         err = 1;
         message(parent, MsgRequest{"Error encountered while packing files", "TAVO v6.0", MsgIcon::None,

@@ -34,6 +34,7 @@ TitlePage::TitlePage(BudgetForm& form, AppContext& ctx, BudEditorState& es)
     page_ = page;
     auto abud = t_.abud;
     b_ = std::make_unique<FieldBinder>(abud, [this] { return cur_.recno(); }, &form_);
+    b_->onReread([this] { show(); }); // the budget on screen, as the table is now
     auto residual = need_table(ctx_.areas, area::residual, "residual");
     auto residOrder = orderOf(ctx_.areas, area::residual, "residual", keys::upper({"name"}));
 

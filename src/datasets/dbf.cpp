@@ -408,6 +408,57 @@ DbfError::DbfError(const fs::path& file, const std::string& what)
 {
 }
 
+DbfError::DbfError(const fs::path& file, const std::string& reason, const std::string& message)
+    : std::runtime_error(message), file_(file), reason_(reason)
+{
+}
+
+namespace {
+
+// The table's name as the user knows it: the file's name without ".dbf".
+std::string tableNameOf(const fs::path& file)
+{
+    std::string name = file.filename().string();
+    if (name.size() > 4 && lower(name.substr(name.size() - 4)) == ".dbf") name.resize(name.size() - 4);
+    return lower(name);
+}
+
+const char* const kChangedReason = "the table file was changed by another program since it was read";
+
+} // namespace
+
+TableChangedError::TableChangedError(const fs::path& file)
+    : DbfError(file, kChangedReason,
+               "Another program changed the table " + tableNameOf(file) +
+                   " since this program read it; nothing was written to it.\n"
+                   "Try again to work with the table as it is now.\n(" +
+                   file.string() + ")"),
+      table_(tableNameOf(file))
+{
+}
+
+namespace {
+
+FileStamp stampOf(const struct stat& st)
+{
+    FileStamp f;
+    f.dev = static_cast<int64_t>(st.st_dev);
+    f.ino = static_cast<int64_t>(st.st_ino);
+    f.size = static_cast<int64_t>(st.st_size);
+    f.mtime = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return f;
+}
+
+} // namespace
+
+std::optional<FileStamp> FileStamp::of(const fs::path& file)
+{
+    struct stat st {};
+    ++io().stat;
+    if (::stat(file.c_str(), &st) != 0) return std::nullopt;
+    return stampOf(st);
+}
+
 // ---------------------------------------------------------------- Date
 
 std::string Date::yyyymmdd() const
@@ -531,6 +582,13 @@ std::shared_ptr<Table> Table::open(const fs::path& file) { return openFile(file,
 
 std::shared_ptr<Table> Table::openToReplace(const fs::path& file) { return openFile(file, false); }
 
+std::shared_ptr<Table> Table::findOpen(const fs::path& file)
+{
+    auto& reg = registry();
+    auto it = reg.find(registryKeyOf(resolve(file)));
+    return it == reg.end() ? nullptr : it->second.lock();
+}
+
 std::shared_ptr<Table> Table::openFile(const fs::path& file, bool withRecords)
 {
     fs::path real = existingTableFile(file);
@@ -587,7 +645,7 @@ std::shared_ptr<Table> Table::create(const fs::path& file, const std::vector<Fie
             t->headerExtra_.clear();
             t->headerFixed_.assign(20, '\0');
             t->fieldDesc_.assign(defs.size(), std::string());
-            t->rewrite(defs, {});
+            t->rewrite(defs, {}, Durability::Synced, true);
         } catch (...) {
             std::tie(t->version_, t->codepage_, t->page_, t->headerExtra_, t->headerFixed_, t->fieldDesc_) = saved;
             throw;
@@ -600,7 +658,7 @@ std::shared_ptr<Table> Table::create(const fs::path& file, const std::vector<Fie
     t->codepage_ = 0x03;
     t->headerFixed_.assign(20, '\0');
     t->fieldDesc_.assign(defs.size(), std::string());
-    t->rewrite(defs, {});
+    t->rewrite(defs, {}, Durability::Synced, true);
     reg[key] = t;
     return t;
 }
@@ -760,6 +818,7 @@ void Table::load(bool withRecords)
     offsets_ = std::move(offsets);
     recs_ = std::move(recs);
     unread_ = !withRecords;
+    ++reads_;
     // offsets_ count from the start of the record's fields (after the flag).
     for (int& o : offsets_) o -= 1;
     takeStamp(st);
@@ -837,8 +896,21 @@ bool swapInto(const fs::path& tmp, const fs::path& file)
 
 } // namespace
 
-void Table::rewrite(const std::vector<FieldDef>& fields, Records records, Durability durability)
+void Table::rewrite(const std::vector<FieldDef>& fields, Records records, Durability durability, bool overwrite)
 {
+    // The new file is built from the memory, so it may only replace the file
+    // the memory was read from: the one the table read or last wrote, as it
+    // was then (writes of this command are the table's own: its stamp is
+    // taken from its descriptor first). A scratch table holds nothing of the
+    // user's and is made anew whatever is there.
+    std::optional<FileStamp> expected;
+    if (!overwrite && durability == Durability::Synced) {
+        if (stampPending_ && fd_ >= 0) {
+            restamp(fd_);
+            stampPending_ = false;
+        }
+        expected = stamp();
+    }
     int recLen = 1;
     for (const auto& f : fields) recLen += f.width;
     if (records.count() == 0) records = Records(recLen);
@@ -893,7 +965,11 @@ void Table::rewrite(const std::vector<FieldDef>& fields, Records records, Durabi
         if (auto& hook = beforeReplaceHook()) hook(tmp);
         std::error_code ec;
         ++io().rename;
-        if (!(durability == Durability::Scratch && swapInto(tmp, file_))) fs::rename(tmp, file_, ec);
+        if (expected) {
+            if (!replace_if_unchanged(tmp, file_, *expected, ec) && !ec) throw TableChangedError(file_);
+        } else if (!(durability == Durability::Scratch && swapInto(tmp, file_))) {
+            fs::rename(tmp, file_, ec);
+        }
         if (ec) throw DbfError(file_, "cannot replace the table file: " + ec.message());
     } catch (...) {
         std::error_code ec;
@@ -945,15 +1021,19 @@ void Table::writeHeaderCountsTo(int fd)
 Table::Lent Table::openForWrite() const
 {
     requireRead();
-    static const char* changed = "the table file was changed by another program since it was read; open it again";
     const uint64_t command = currentCommand();
     if (fd_ >= 0) {
-        if (command != 0 && checkedIn_ == command) return {fd_};
+        if (command != 0 && checkedIn_ == command) {
+            // Checked once in this command; a rename by another program since
+            // would take the write into the file it replaced, which is gone.
+            if (!sameFileOnDisk()) throw TableChangedError(file_);
+            return {fd_};
+        }
         // The path may now name another file (replaced by a rename) or the
         // same file changed in place: both show in its stamp.
         struct stat st {};
         ++io().stat;
-        if (::stat(file_.c_str(), &st) != 0 || !sameStamp(st)) throw DbfError(file_, changed);
+        if (::stat(file_.c_str(), &st) != 0 || !sameStamp(st)) throw TableChangedError(file_);
         checkedIn_ = command;
         return {fd_};
     }
@@ -965,7 +1045,7 @@ Table::Lent Table::openForWrite() const
     if (::fstat(fd, &st) != 0 || !sameStamp(st)) {
         ++io().close;
         ::close(fd);
-        throw DbfError(file_, changed);
+        throw TableChangedError(file_);
     }
     fd_ = fd;
     checkedIn_ = command;
@@ -1008,10 +1088,32 @@ bool Table::sameStamp(const struct stat& st) const
            stamp_[3] == static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
+bool Table::sameFileOnDisk() const
+{
+    struct stat st {};
+    ++io().stat;
+    return ::stat(file_.c_str(), &st) == 0 && stamp_[0] == static_cast<int64_t>(st.st_dev) &&
+           stamp_[1] == static_cast<int64_t>(st.st_ino);
+}
+
+FileStamp Table::stamp() const { return FileStamp{stamp_[0], stamp_[1], stamp_[2], stamp_[3]}; }
+
+bool Table::holdsSameAs(const Table& other) const
+{
+    if (unread_ || other.unread_ || recLen_ != other.recLen_ || fields_.size() != other.fields_.size()) return false;
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        const FieldDef& a = fields_[i];
+        const FieldDef& b = other.fields_[i];
+        if (a.name != b.name || a.type != b.type || a.width != b.width || a.decimals != b.decimals) return false;
+    }
+    return recs_.count() == other.recs_.count() && recs_.bytes() == other.recs_.bytes();
+}
+
 bool Table::changedOnDisk() const
 {
     const uint64_t command = currentCommand();
-    if (command != 0 && checkedIn_ == command) return false; // checked once in this command
+    // Checked once in this command: only a file put in its place since.
+    if (command != 0 && checkedIn_ == command) return !sameFileOnDisk();
     struct stat st {};
     ++io().stat;
     if (::stat(file_.c_str(), &st) != 0) return true;
@@ -1848,6 +1950,14 @@ void Table::sort(const std::function<std::string(const Table&, int)>& key)
 
 bool copy_file_whole(const fs::path& from, const fs::path& to, std::error_code& ec)
 {
+    std::optional<FileStamp> copied;
+    return copy_file_whole(from, to, ec, copied);
+}
+
+bool copy_file_whole(const fs::path& from, const fs::path& to, std::error_code& ec,
+                     std::optional<FileStamp>& copied)
+{
+    copied.reset();
     ec.clear();
     auto fail = [&](int err) {
         ec = std::error_code(err, std::generic_category());
@@ -1907,7 +2017,49 @@ bool copy_file_whole(const fs::path& from, const fs::path& to, std::error_code& 
             return fail(err);
         }
     }
+    // The source as it is after the copy: the same version as at its start
+    // (another program's write or rename meanwhile shows in the stamp).
+    struct stat after {};
+    ++io().stat;
+    if (::fstat(in.fd, &after) == 0) {
+        struct stat named {};
+        ++io().stat;
+        if (stampOf(after) == stampOf(st) && ::stat(from.c_str(), &named) == 0 && stampOf(named) == stampOf(st))
+            copied = stampOf(st);
+    }
     return true;
+}
+
+bool replace_if_unchanged(const fs::path& tmp, const fs::path& file, const FileStamp& expected,
+                          std::error_code& ec)
+{
+    ec.clear();
+#ifdef RENAME_EXCHANGE
+    if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, file.c_str(), RENAME_EXCHANGE) == 0) {
+        // `tmp` now names what was in place: it must be the expected file.
+        const std::optional<FileStamp> out = FileStamp::of(tmp);
+        if (out && *out == expected) {
+            // A removal that fails leaves only the old file under the
+            // temporary name, which the start-up sweep removes.
+            ::unlink(tmp.c_str());
+            return true;
+        }
+        if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, file.c_str(), RENAME_EXCHANGE) != 0)
+            ec = std::error_code(errno, std::generic_category());
+        return false;
+    }
+    const int err = errno;
+    if (err == ENOENT && FileStamp::of(tmp)) return false; // nothing in place: it is gone
+    if (err != EINVAL && err != ENOSYS && err != ENOTSUP) {
+        ec = std::error_code(err, std::generic_category());
+        return false;
+    }
+#endif
+    // No swap on this system: checked just before the rename.
+    const std::optional<FileStamp> now = FileStamp::of(file);
+    if (!now || !(*now == expected)) return false;
+    fs::rename(tmp, file, ec);
+    return !ec;
 }
 
 // ---------------------------------------------------------------- Order

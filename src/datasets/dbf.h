@@ -10,8 +10,10 @@
 // A table keeps one descriptor of its file while it is open (opened at its
 // first write, closed with the table). Before writing it makes sure that no
 // other program changed the file since the table read or last wrote it, and
-// refuses the write when one did: at every write, or, while a Table::Command
-// is in progress, once per command.
+// refuses the write (TableChangedError) when one did: at every write, or,
+// while a Table::Command is in progress, once per command, and at every
+// write of the command that the path still names the file it has open. A
+// rewrite replaces the file only when it is still the one the table read.
 //
 // Texts are held in UTF-8 in memory and converted from and to the table's
 // code page (the one its language-driver byte names; see codepage.h) at the
@@ -46,9 +48,39 @@ public:
     const fs::path& file() const { return file_; }
     const std::string& reason() const { return reason_; }
 
+protected:
+    // An error whose message is `message` as it stands, not "file: reason".
+    DbfError(const fs::path& file, const std::string& reason, const std::string& message);
+
 private:
     fs::path file_;
     std::string reason_;
+};
+
+// A write refused because another program changed the table's file (wrote
+// into it, or put another file in its place) since this program read it:
+// nothing was written. The first line of the message names the table by its
+// name (the file's name without ".dbf"), not by a path; the path follows on
+// a line of its own.
+class TableChangedError : public DbfError {
+public:
+    explicit TableChangedError(const fs::path& file);
+    const std::string& table() const { return table_; }
+
+private:
+    std::string table_;
+};
+
+// Which file a path names and which version of it: the device and inode tell
+// the file (a file put in its place by a rename is another one), the size and
+// modification time (in nanoseconds) its version (a write in place changes
+// them).
+struct FileStamp {
+    int64_t dev = 0, ino = 0, size = 0, mtime = 0;
+    bool sameFile(const FileStamp& o) const { return dev == o.dev && ino == o.ino; }
+    bool operator==(const FileStamp&) const = default;
+    // The stamp of the file that `file` names now; nullopt when it names none.
+    static std::optional<FileStamp> of(const fs::path& file);
 };
 
 struct FieldDef {
@@ -99,6 +131,10 @@ public:
     // the records into it. A table that is open already is returned as it is.
     static std::shared_ptr<Table> openToReplace(const fs::path& file);
 
+    // The instance of a file that is open now, as it stands in memory (not
+    // read again, whatever is on disk); nullptr when none is open.
+    static std::shared_ptr<Table> findOpen(const fs::path& file);
+
     // Writes a new empty table (cp1252, version 0x03) through a temporary file
     // and opens it. An existing file of that name (in any case) is replaced;
     // an open instance of it becomes the new table for every holder.
@@ -115,9 +151,13 @@ public:
     // One command of the program (a press of Continue, a run): while one is
     // alive, a table checks that no other program changed its file once in
     // the command (at its open or its first write), not at every write, and
-    // writes its header's date and count only when they change. Outside a
-    // command every write is checked on its own. Commands nest; the
-    // outermost one counts. Single-threaded, like the rest of the store.
+    // writes its header's date and count only when they change. At each
+    // later open or write of the command it only makes sure, with one stat,
+    // that the path still names the file it has open (another program's
+    // rename shows; its write in place into the same file waits for the
+    // next command's check). Outside a command every write is checked on
+    // its own. Commands nest; the outermost one counts. Single-threaded,
+    // like the rest of the store.
     class Command {
     public:
         Command();
@@ -250,9 +290,21 @@ public:
     // Re-reads the file from disk (after another program changed it).
     void reload();
 
+    // The stamp of the file as the table last read or wrote it (within a
+    // command that wrote it: as of its last check).
+    FileStamp stamp() const;
+    // True when both tables hold the same fields and the same records byte
+    // for byte, deletion marks included; false when either was opened to be
+    // replaced and holds no records.
+    bool holdsSameAs(const Table& other) const;
+
     // Increases on every change of data or structure; orders use it to know
     // when to rebuild.
     uint64_t changeCount() const { return changes_; }
+    // How many times the records were read from the file: at the open, and
+    // again at each reload (after another program changed it, or after a
+    // rewrite of the set put a new file in place).
+    uint64_t readCount() const { return reads_; }
 
     // The store's test hooks (these two, and those of replaceset.h) are
     // process-wide: the faults they stand in for (a full disk, a crash
@@ -325,8 +377,11 @@ private:
     void restamp(int fd); // takes the stamp of an open file after a failed write
     bool sameStamp(const struct stat& st) const;
     bool changedOnDisk() const;
+    // `overwrite`: the file is replaced whatever it holds now (a table made
+    // anew); otherwise a file another program changed is not replaced.
     void rewrite(const std::vector<FieldDef>& fields, Records records,
-                 Durability durability = Durability::Synced);
+                 Durability durability = Durability::Synced, bool overwrite = false);
+    bool sameFileOnDisk() const; // the path still names the file the table has open
     const char* rec(int recno) const { return recs_.at(static_cast<size_t>(recno - 1)); }
     std::string recCopy(int recno) const { return std::string(recs_.view(static_cast<size_t>(recno - 1))); }
     std::string encode(std::string_view utf8, const fs::path& forMessage) const;
@@ -357,6 +412,7 @@ private:
     std::vector<int> offsets_;       // byte offset of each field in a record (after the delete flag)
     Records recs_;                   // raw records, recLen_ bytes each, flag byte first
     uint64_t changes_ = 0;
+    uint64_t reads_ = 0;
     bool unread_ = false; // opened to be replaced: the records on disk are not in recs_
     std::string headerFixed_;             // header bytes 12..31 as read (flags, code page)
     std::vector<std::string> fieldDesc_;  // each field's 32-byte descriptor as read
@@ -376,6 +432,23 @@ private:
 // returns a short copy on a full disk without setting an error. Returns
 // false on failure; a partial copy is then removed.
 bool copy_file_whole(const fs::path& from, const fs::path& to, std::error_code& ec);
+// The same, and `copied` tells which version of `from` was copied: its stamp
+// when the file was the same before and after the copy, nullopt when it
+// changed meanwhile (the copy may then mix two versions).
+bool copy_file_whole(const fs::path& from, const fs::path& to, std::error_code& ec,
+                     std::optional<FileStamp>& copied);
+
+// Puts the complete file `tmp` in the place of `file`, provided `file` is
+// still the file and version `expected` stamps; the file it replaces is
+// removed. Where the system swaps two names in one step the swap itself is
+// checked: the file it took out of the way must be `expected`, else it is
+// swapped back, so no file that another program renamed into place between
+// the check and the replacement is lost. Elsewhere `file` is checked just
+// before a plain rename. Returns false, with both files left as they are,
+// when `file` is missing, another file or another version; a rename that
+// fails sets `ec` (and returns false).
+bool replace_if_unchanged(const fs::path& tmp, const fs::path& file, const FileStamp& expected,
+                          std::error_code& ec);
 
 // An in-memory order over a table: record numbers sorted by a key text.
 // Ties keep record order. Rows marked deleted are left out unless asked.

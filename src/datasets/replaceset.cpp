@@ -33,6 +33,7 @@ struct Entry {
     bool existed = false;
     fs::path staged, final, old;
     int64_t size = -1; // length of the kept original; -1 when the journal does not say
+    std::optional<FileStamp> expect; // the version the final must still be; none: any
 };
 
 bool ends_with(const std::string& s, const std::string& tail) {
@@ -467,7 +468,8 @@ bool& replace_keep_by_copy() {
     return byCopy;
 }
 
-void replace_together(const std::vector<std::pair<fs::path, fs::path>>& stagedToFinal) {
+void replace_together(const std::vector<std::pair<fs::path, fs::path>>& stagedToFinal,
+                      const std::vector<std::optional<FileStamp>>& expected) {
     if (stagedToFinal.empty())
         return;
     const fs::path folder = stagedToFinal.front().second.parent_path();
@@ -499,6 +501,8 @@ void replace_together(const std::vector<std::pair<fs::path, fs::path>>& stagedTo
             e.final = f;
             e.old = kept_name(f);
             e.existed = fs::exists(fs::symlink_status(f, ec));
+            if (es.size() < expected.size())
+                e.expect = expected[es.size()];
             es.push_back(e);
         }
         for (const auto& e : es)
@@ -532,8 +536,14 @@ void replace_together(const std::vector<std::pair<fs::path, fs::path>>& stagedTo
                 if (int err = hook(e.staged, e.final))
                     ec = std::error_code(err, std::generic_category());
             }
-            if (!ec)
-                fs::rename(e.staged, e.final, ec);
+            if (!ec) {
+                // Checked in the step that replaces it: another program's
+                // change up to that moment is not lost.
+                if (!e.expect)
+                    fs::rename(e.staged, e.final, ec);
+                else if (!replace_if_unchanged(e.staged, e.final, *e.expect, ec) && !ec)
+                    throw TableChangedError(e.final);
+            }
             if (ec)
                 throw DbfError(e.final, "cannot be replaced: " + ec.message());
             ++placed;
@@ -719,13 +729,19 @@ Table& SetRewrite::stage(const std::string& name) {
     if (!fs::exists(it.orig))
         throw DbfError(it.orig, "the table file is missing");
     it.tmp = staging_name(it.orig);
+    // What the program holds of the table, as it read it: the copy must be of
+    // that, since it is changed by record number.
+    const std::shared_ptr<Table> live = Table::findOpen(it.orig);
     std::error_code ec;
-    copy_file_whole(it.orig, it.tmp, ec);
+    copy_file_whole(it.orig, it.tmp, ec, it.from);
     if (ec)
         throw DbfError(it.orig, "cannot write its working copy: " + ec.message());
     items_.push_back(it);
-    items_.back().copy = Table::open(items_.back().tmp);
-    return *items_.back().copy;
+    Item& added = items_.back();
+    added.copy = Table::open(added.tmp);
+    if (!added.from || (live && (!live->stamp().sameFile(*added.from) || !live->holdsSameAs(*added.copy))))
+        throw TableChangedError(added.orig);
+    return *added.copy;
 }
 
 bool SetRewrite::staged(const std::string& name) const {
@@ -739,8 +755,11 @@ void SetRewrite::commit() {
     for (auto& it : items_)
         it.copy.reset();
     std::vector<std::pair<fs::path, fs::path>> pairs;
-    for (auto& it : items_)
+    std::vector<std::optional<FileStamp>> expected;
+    for (auto& it : items_) {
         pairs.emplace_back(it.tmp, it.orig);
+        expected.push_back(it.from);
+    }
     // The test hook of the budget tables hears of each table replaced, by
     // its name, through the replacement's own step hook.
     auto outer = replace_step_hook();
@@ -756,9 +775,9 @@ void SetRewrite::commit() {
         };
     try {
         try {
-            replace_together(pairs);
+            replace_together(pairs, expected);
         } catch (const DbfError& e) {
-            throw named(e);
+            rethrowNamed(e);
         }
     } catch (...) {
         replace_step_hook() = outer;
@@ -788,6 +807,12 @@ DbfError SetRewrite::named(const DbfError& e) const {
     if (!items_.empty() && !name.empty() && name[0] == '.')
         return DbfError(items_.front().orig, e.reason());
     return e;
+}
+
+void SetRewrite::rethrowNamed(const DbfError& e) const {
+    if (const auto* changed = dynamic_cast<const TableChangedError*>(&e))
+        throw *changed;
+    throw named(e);
 }
 
 void SetRewrite::discard() {

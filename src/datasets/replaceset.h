@@ -43,6 +43,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,7 +55,15 @@ namespace tavo {
 // appears. Throws DbfError naming the file in hand when anything fails; the
 // finals are then as they were and the staged files are removed. Calls
 // recover_replaced() on the folder first.
-void replace_together(const std::vector<std::pair<fs::path, fs::path>>& stagedToFinal);
+//
+// `expected` (by position; shorter or empty: none) gives the version each
+// final must still be when it is replaced, the one its staged file was made
+// from: a final that another program changed or replaced since is not
+// replaced, and TableChangedError names it (the finals are then as they
+// were). It is checked in the step that replaces it (replace_if_unchanged in
+// dbf.h), so a change up to that moment is never lost.
+void replace_together(const std::vector<std::pair<fs::path, fs::path>>& stagedToFinal,
+                      const std::vector<std::optional<FileStamp>>& expected = {});
 
 // Completes or undoes a replacement that a crash interrupted in `folder`,
 // and removes the temporaries that killed processes left there (staged files
@@ -106,6 +115,12 @@ private:
 // the open instances of the tables are read anew, so the work areas see the
 // result. Making one first finishes a replacement of the folder that a
 // crash interrupted.
+//
+// A copy is changed by record number, so it must be of the table the
+// program read: stage() refuses (TableChangedError) a table whose open
+// instance is no longer what its file holds (another program wrote into it
+// or put another file in its place), and commit() refuses to replace an
+// original that another program changed after it was copied.
 class SetRewrite {
 public:
     explicit SetRewrite(fs::path folder);
@@ -122,6 +137,10 @@ public:
     // copy fails naming the copy; the command catches it and throws this.
     // stage() and commit() throw their errors so named already.
     DbfError named(const DbfError& e) const;
+    // Throws named(e), or `e` itself when another program changed the
+    // table: that error names the table already and its catchers tell it
+    // apart by its type, which a copy as a DbfError would lose.
+    [[noreturn]] void rethrowNamed(const DbfError& e) const;
     const fs::path& folder() const { return folder_; }
 
 private:
@@ -129,6 +148,7 @@ private:
         std::string name;
         fs::path orig, tmp;
         std::shared_ptr<Table> copy;
+        std::optional<FileStamp> from; // the version of orig that was copied
     };
     void discard();
     void reloadLive();

@@ -491,6 +491,11 @@ RunContext RunContext::load(const RunTables& tables)
 {
     RunContext c;
     c.tables = tables;
+    for (const std::shared_ptr<Table>* t :
+         {&tables.param, &tables.labor, &tables.tractors, &tables.selfpros, &tables.implmnts, &tables.durinv,
+          &tables.opnames, &tables.opincats, &tables.opinputs, &tables.residual, &tables.products, &tables.abud,
+          &tables.bbud, &tables.cbud, &tables.dbud, &tables.ebud})
+        if (*t) c.read_at[t->get()] = (*t)->readCount();
 
     c.param = read_param(tables.param);
     load_rows(tables.labor, c.labor_rows, fill_labor);

@@ -254,6 +254,13 @@ struct RunContext {
     const std::vector<int>& dbudOf(std::string_view key) const;
     const std::vector<int>& ebudOf(std::string_view key) const;
 
+    // How often each table had been read from its file when its rows above
+    // were taken from it (Table::readCount). The usage flush writes only into
+    // a table that still holds those rows, not one read again since, and
+    // moves the count on past its own write, after which the table is read
+    // again with the rows unchanged.
+    mutable std::unordered_map<const Table*, uint64_t> read_at;
+
     // Reads every table once. Throws DbfError from the store.
     static RunContext load(const RunTables& tables);
     static RunContext load(const WorkAreas& wa) { return load(RunTables::from(wa)); }

@@ -33,6 +33,10 @@ void UsageStore::init(const RunContext& ctx)
         a.nmark.assign(rows.size(), 0);
         a.all_dirty = false;
         a.zeroed_once = false;
+        if (tp) {
+            auto it = ctx.read_at.find(tp.get());
+            a.read_at = it != ctx.read_at.end() ? it->second : tp->readCount();
+        }
     };
     fill(UsageTable::products, ctx.product_rows, ctx.tables.products);
     fill(UsageTable::tractors, ctx.tractor_rows, ctx.tables.tractors);
@@ -128,7 +132,10 @@ void UsageStore::flush(const RunContext& ctx)
         } else {
             for (int k : a.dirty) write(k);
         }
-        if (!batch.empty()) tp->checkNums("usage", batch);
+        if (batch.empty()) continue;
+        // The rows the run added to are the rows it read.
+        if (tp->readCount() != a.read_at) throw TableChangedError(tp->file());
+        tp->checkNums("usage", batch);
     }
     // Then the changed tables are replaced together through the set
     // replacement protocol: each gets a copy with its new usage, and the
@@ -149,6 +156,8 @@ void UsageStore::flush(const RunContext& ctx)
         const fs::path file = (*tabs[t])->file();
         try {
             rewrite_of(file.parent_path()).stage(file.stem().string()).setNums("usage", batch);
+        } catch (const TableChangedError&) {
+            throw;
         } catch (const DbfError& e) {
             // The copy is the program's own business: name the table.
             throw DbfError(file, e.reason());
@@ -157,6 +166,11 @@ void UsageStore::flush(const RunContext& ctx)
     for (auto& rw : rewrites) rw->commit();
     for (int u = 0; u < usage_table_count; ++u) {
         Acc& a = acc_[u];
+        // The commit read its tables again, with the run's rows and its usage.
+        if (!batches[static_cast<size_t>(u)].empty()) {
+            const std::shared_ptr<Table>& tp = *tabs[u];
+            a.read_at = ctx.read_at[tp.get()] = tp->readCount();
+        }
         if (a.all_dirty) {
             for (int k = 1; k < static_cast<int>(a.mem.size()); ++k) a.disk[k] = a.mem[k];
             a.all_dirty = false;

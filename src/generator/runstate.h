@@ -150,6 +150,9 @@ public:
     // tables or to none: a value that does not fit, or a write that fails,
     // leaves every table's usage as it was and throws DbfError naming the
     // table and the field. Nothing is marked written unless all of it was.
+    // The values go to the rows by record number, so a table that another
+    // program changed since the run read it (its file, or the open table read
+    // again meanwhile) refuses the whole flush with TableChangedError.
     void flush(const RunContext& ctx);
 
 private:
@@ -160,6 +163,7 @@ private:
         std::vector<char> dmark, nmark; // membership of dirty and nonzero
         bool all_dirty = false;         // every record to be compared at the next flush
         bool zeroed_once = false;       // the run's first zeroing has been done
+        uint64_t read_at = 0;           // the table's read count when the run read its rows
     };
     Acc& acc(UsageTable t) { return acc_[static_cast<int>(t)]; }
     const Acc& acc(UsageTable t) const { return acc_[static_cast<int>(t)]; }

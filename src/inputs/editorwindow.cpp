@@ -31,6 +31,8 @@ EditorWindow::EditorWindow(EditorDef def, std::shared_ptr<Table> table, std::sha
     setWindowTitle(def_.caption);
     setProperty("helpTopic", def_.help);
     binder_ = std::make_unique<FieldBinder>(cursor_.table(), [this] { return cursor_.recno(); }, this);
+    // The table read again under a field being written: the form as it is now.
+    binder_->onReread([this] { redisplay(); });
 
     body_ = new QVBoxLayout(this);
     auto* heading = new QLabel(def_.heading, this);
@@ -63,10 +65,16 @@ EditorWindow::EditorWindow(EditorDef def, std::shared_ptr<Table> table, std::sha
             b->setAutoDefault(false);
             buttons_[name] = b;
             if (fn)
-                connect(b, &QPushButton::clicked, this, [this, fn = fn] {
+                connect(b, &QPushButton::clicked, this, [this, fn = fn, text = text] {
                     // A failed write (disk full, file gone) is told, never fatal.
                     try {
                         (this->*fn)();
+                    } catch (const TableChangedError& e) {
+                        // Another program changed the table: it is shown as it
+                        // is now, and the button can be pressed again.
+                        reread_changed_table(this, *cursor_.table(), e,
+                                             "Nothing was changed: press " + std::string(text) + " again to do so.");
+                        redisplay();
                     } catch (const DbfError& e) {
                         inform(this, e.what(), "ERROR", MsgIcon::Stop);
                         redisplay();

@@ -138,6 +138,20 @@ bool ask_put_back(QWidget* parent, const std::string& why, bool fromShell) {
                     MsgAnswer::Yes, MsgIcon::Question);
 }
 
+bool reread_changed_table(QWidget* parent, Table& t, const TableChangedError& e, const std::string& offer) {
+    try {
+        t.reload();
+    } catch (const DbfError& r) {
+        inform(parent, r.what(), "ERROR", MsgIcon::Stop);
+        return false;
+    }
+    inform(parent,
+           "Another program changed the table " + e.table() +
+               " since this window showed it; it is shown again as it is now.\n" + offer,
+           "WARNING", MsgIcon::Exclamation);
+    return true;
+}
+
 void apply_mask(QLineEdit* edit, const QString& mask, int fieldWidth) {
     if (mask.isEmpty()) {
         edit->setMaxLength(fieldWidth > 0 ? fieldWidth : 32767);
@@ -167,6 +181,7 @@ struct FieldBinder::Binding {
     bool numeric = false;
     bool dirty = false;    // the user changed the control since it was shown or written
     bool vetoed = false;   // a check or the table refused the text below
+    bool offered = false;  // ...because another program changed the table: stored again at the next leave
     QString vetoText;
     std::string vetoWhy;   // the message of that refusal ("" for a check's own)
     int vetoRecno = 0;     // the record it was typed for
@@ -226,7 +241,10 @@ QLineEdit* FieldBinder::bindLine(QLineEdit* w, const std::string& field, const Q
     }
     b->width = w->maxLength();
     Binding* raw = b.get();
-    connect(w, &QLineEdit::textEdited, this, [raw] { raw->dirty = true; raw->vetoed = false; });
+    connect(w, &QLineEdit::textEdited, this, [raw] {
+        raw->dirty = true;
+        raw->vetoed = raw->offered = false;
+    });
     w->installEventFilter(this);
     bindings_.push_back(std::move(b));
     return w;
@@ -242,7 +260,7 @@ QPlainTextEdit* FieldBinder::bindText(QPlainTextEdit* w, const std::string& fiel
         if (loading_)
             return;
         raw->dirty = true;
-        raw->vetoed = false;
+        raw->vetoed = raw->offered = false;
         // The box stops at the field's width: what goes past it is taken
         // out again at once, where it was typed or pasted.
         auto* t = static_cast<QPlainTextEdit*>(raw->w);
@@ -362,6 +380,9 @@ bool FieldBinder::store(Binding& b, const std::string& text, bool& changed, bool
             table_->setStr(r, b.field, text);
         }
         changed = table_->raw(r, b.field) != before;
+    } catch (const TableChangedError& e) {
+        reread(b, e, quiet);
+        return false;
     } catch (const DbfError& e) {
         b.vetoWhy = field_caption(b.w).toStdString() + " could not be stored.\n" + e.what();
         if (!quiet)
@@ -369,6 +390,35 @@ bool FieldBinder::store(Binding& b, const std::string& text, bool& changed, bool
         return false;
     }
     return true;
+}
+
+// The table was read again under the field being written: the form shows
+// it as it is now, but for the field's own text, which waits to be stored
+// (a pick or a click is not kept: it is made again).
+void FieldBinder::reread(Binding& b, const TableChangedError& e, bool quiet) {
+    const bool typed = b.kind == Binding::Line || b.kind == Binding::Text;
+    const std::string caption = field_caption(b.kind == Binding::Options ? nullptr : b.w).toStdString();
+    const std::string offer = typed ? "What you typed in " + caption +
+                                          " was not stored; it is left in the field to be stored when you leave it."
+                                    : "The choice in " + caption + " was not stored: make it again.";
+    b.vetoWhy = "Another program changed the table " + e.table() + " since this window showed it; what you typed in " +
+                caption + " was not stored.";
+    // Nothing is asked (the window lost the activation, or it closes): the
+    // text stays refused, and the next real leave is refused the same way
+    // and tells.
+    if (quiet)
+        return;
+    if (typed) {
+        b.vetoed = b.offered = true;
+        b.vetoText = textOf(b.w);
+        b.vetoRecno = recno();
+    }
+    if (!reread_changed_table(owner_, *table_, e, offer))
+        return;
+    if (reread_)
+        reread_();
+    else
+        load();
 }
 
 void FieldBinder::refuse(Binding& b) {
@@ -414,8 +464,9 @@ bool FieldBinder::leave(Binding& b, bool fromFocusOut, bool quiet) {
     } reset{inLeave_};
 
     QString qtext = textOf(b.w);
-    // Already refused with this very text: do not ask again, keep refusing.
-    if (b.vetoed && qtext == b.vetoText && (!fromFocusOut || quiet))
+    // Already refused with this very text: do not ask again, keep refusing
+    // (but a text kept over a re-read of the table is stored now).
+    if (b.vetoed && !b.offered && qtext == b.vetoText && (!fromFocusOut || quiet))
         return false;
     b.vetoed = false; // asked again: a check may put the stored value back
     std::string text = qtext.toStdString();
@@ -614,7 +665,7 @@ void FieldBinder::show(Binding& b) {
     }
     }
     b.dirty = false;
-    b.vetoed = false;
+    b.vetoed = b.offered = false;
     loading_ = false;
 }
 

@@ -50,6 +50,11 @@
 // - Enter in a one-line field moves on to the next field, as Tab does.
 // - A DbfError thrown by a hook or a pick is shown as a message, never
 //   passed on into the event loop.
+// - A write refused because another program changed the table since it was
+//   read (TableChangedError) reads the table again and shows the form as
+//   it is now, on the same record (onReread, else load()), and says so
+//   once. The text the user typed stays in its field and is offered again:
+//   the next leave or commit stores it into the table as read anew.
 // - With no current record (recno 0) every bound control is blank and
 //   disabled. setFieldEnabled() disables single fields on top of that.
 // - Character fields are written as typed (cut to the field width); numeric
@@ -99,6 +104,12 @@ QString field_caption(QWidget* control);
 // stored value is put back, and returns true.
 bool ask_put_back(QWidget* parent, const std::string& why, bool fromShell);
 
+// After a write into `t` was refused because another program changed it:
+// reads `t` again and tells the user so, with `offer` (what becomes of the
+// refused change) on a line of its own. False when the table could not be
+// read again (that is told instead).
+bool reread_changed_table(QWidget* parent, Table& t, const TableChangedError& e, const std::string& offer);
+
 class FieldBinder : public QObject {
     Q_OBJECT
 public:
@@ -136,6 +147,8 @@ public:
     void setCheck(const std::string& field, CheckFn fn);     // veto before a write
     void beforePick(const std::string& field, PickFn fn);    // a row was chosen, not yet stored
     void onPick(const std::string& field, PickFn fn);        // the chosen row is stored
+    // Shows the form again after the table was read again (see the rules).
+    void onReread(std::function<void()> fn) { reread_ = std::move(fn); }
 
     // Writes whatever the user changed and has not been written yet, running
     // the checks and leave hooks as a leave does. False when a check refused
@@ -176,6 +189,7 @@ private:
     void runLeaveHooks(const std::string& field, bool changed);
     void pick(Binding& b, const PickRow& row);
     void pickRow(Binding& b, const PickRow& row);
+    void reread(Binding& b, const TableChangedError& e, bool quiet);
 
     std::shared_ptr<Table> table_;
     RecnoFn recnoFn_;
@@ -187,6 +201,7 @@ private:
     std::multimap<std::string, PickFn> beforePick_;
     std::multimap<std::string, PickFn> afterPick_;
     std::map<std::string, bool> enabled_;
+    std::function<void()> reread_;
     bool loading_ = false;
     bool inLeave_ = false;
 };

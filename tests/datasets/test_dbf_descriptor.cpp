@@ -130,11 +130,13 @@ TEST(Command, checksTheFileOnceAndWritesOnlyTheChangedBytes)
     {
         Table::Command command;
         for (int k = 0; k < 60; ++k) t->setNum(1 + k % 3, "qty", k);
-        EXPECT_EQ(fixture::io_since(before).stat, 1u); // the check at the first write
+        // The check at the first write, then at each write only that the
+        // path still names the file (one stat).
+        EXPECT_EQ(fixture::io_since(before).stat, 60u);
     }
     IoCounts d = fixture::io_since(before);
     EXPECT_EQ(d.open, 0u);
-    EXPECT_EQ(d.stat, 2u);   // and the stamp at the end
+    EXPECT_EQ(d.stat, 61u);  // and the stamp at the end
     EXPECT_EQ(d.write, 60u); // the header's date and count did not change
     EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(dir / "t.dbf"));
     // The table's own writes in the command are not taken for another

@@ -20,13 +20,19 @@ bool isDir(const fs::path& p) {
     return !p.empty() && fs::is_directory(p, ec);
 }
 
-void copyFile(const fs::path& from, const fs::path& to) {
+// Copies a table whole, as one version of it: a table that another program
+// changed while it was copied is refused. Returns the version copied.
+FileStamp copyFile(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     if (!fs::is_regular_file(from, ec))
         throw DbfError(from, "cannot be copied: the file is missing");
-    copy_file_whole(from, to, ec);
+    std::optional<FileStamp> copied;
+    copy_file_whole(from, to, ec, copied);
     if (ec)
         throw DbfError(from, "cannot be copied to " + to.string() + ": " + ec.message());
+    if (!copied)
+        throw TableChangedError(from);
+    return *copied;
 }
 
 } // namespace
@@ -40,10 +46,13 @@ fs::path set_table_file(const fs::path& folder, const std::string& table) {
 // temporary is gone afterwards either way.
 void commit_staged(const std::vector<Staged>& files) {
     std::vector<std::pair<fs::path, fs::path>> pairs;
+    std::vector<std::optional<FileStamp>> expected;
     pairs.reserve(files.size());
-    for (const auto& f : files)
+    for (const auto& f : files) {
         pairs.emplace_back(f.temp, f.target);
-    replace_together(pairs);
+        expected.push_back(f.from);
+    }
+    replace_together(pairs, expected);
 }
 
 fs::path combine_tree(const AppState& st) {
@@ -158,7 +167,11 @@ int combine_sets(const CombinePlan& plan) {
         for (size_t i = 0; i < kBudgetTables.size(); ++i) {
             const fs::path from = plan.copyBase ? set_table_file(plan.base, kBudgetTables[i])
                                                 : set_table_file(plan.target, kBudgetTables[i]);
-            copyFile(from, staged[i].temp);
+            const FileStamp copied = copyFile(from, staged[i].temp);
+            // The target grows from its own tables: what replaces them must
+            // be built from them as they still are.
+            if (!plan.copyBase)
+                staged[i].from = copied;
             copyFile(set_table_file(plan.added, kBudgetTables[i]), work[i]);
         }
         offset = Table::open(staged[0].temp)->recCount();

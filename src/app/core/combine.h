@@ -9,7 +9,9 @@
 #pragma once
 
 #include "core/appstate.h"
+#include "datasets/dbf.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,10 +69,15 @@ int combine_sets(const CombinePlan& plan);
 // A table built under a temporary name and the table file it replaces.
 struct Staged {
     fs::path temp, target;
+    // The version of the target the temporary was built from, when it was
+    // built from the target itself: a target that another program changed
+    // since is not replaced.
+    std::optional<FileStamp> from = std::nullopt;
 };
 // Puts every temporary in place of its target together: the targets are
 // either all replaced or all left as they were. Throws DbfError naming the
-// file that could not be replaced; the temporaries are removed then.
+// file that could not be replaced (TableChangedError for a target changed
+// since its `from`); the temporaries are removed then.
 void commit_staged(const std::vector<Staged>& files);
 // The table file of `table` in `folder`: an existing file of that name in
 // any case (older sets come from systems that ignore case), else the name

@@ -75,10 +75,17 @@ void copy_through_temporaries(const fs::path& folder, const std::vector<Copy>& c
             throw DbfError(c.from, "cannot be copied: the file is missing");
         }
         temps.push_back(tmp);
-        copy_file_whole(c.from, tmp, cec);
+        std::optional<FileStamp> copied;
+        copy_file_whole(c.from, tmp, cec, copied);
         if (cec) {
             undo();
             throw DbfError(c.from, "cannot be copied to " + c.to.string() + ": " + cec.message());
+        }
+        // A table that another program changed while it was copied may be
+        // copied half old, half new.
+        if (!copied) {
+            undo();
+            throw TableChangedError(c.from);
         }
         pairs.emplace_back(tmp, to);
     }

@@ -139,7 +139,7 @@ RenumStatus renum(const AppState& st, WorkAreas& wa) {
         try {
             apply_renum(plan, rw);
         } catch (const DbfError& e) {
-            throw rw.named(e);
+            rw.rethrowNamed(e);
         }
         rw.commit();
     }
@@ -183,7 +183,7 @@ CloseOutcome close_budget_set(const AppState& st, WorkAreas& wa, bool packbuds) 
                 }
             }
         } catch (const DbfError& e) {
-            throw rw.named(e);
+            rw.rethrowNamed(e);
         }
         if (any)
             rw.commit();
@@ -191,6 +191,10 @@ CloseOutcome close_budget_set(const AppState& st, WorkAreas& wa, bool packbuds) 
             reopen_after(st, wa);
             out.status = CloseStatus::Renumbered;
         }
+    } catch (const TableChangedError& e) {
+        out.status = CloseStatus::Failed;
+        out.error = e.what();
+        out.outside = true;
     } catch (const std::exception& e) {
         out.status = CloseStatus::Failed;
         out.error = e.what();

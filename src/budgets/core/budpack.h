@@ -53,6 +53,7 @@ enum class CloseStatus {
 struct CloseOutcome {
     CloseStatus status = CloseStatus::Packed;
     std::string error; // the failure's text when Failed
+    bool outside = false; // Failed because another program changed a table (error names it)
 };
 
 // The close steps of the budget editor as one rewrite: remove the rows marked

@@ -165,7 +165,7 @@ CopyOutcome copy_bud(const AppState& st, WorkAreas& wa) {
                 }
             }
         } catch (const DbfError& e) {
-            throw rw.named(e);
+            rw.rethrowNamed(e);
         }
         rw.commit();
     }
@@ -219,7 +219,7 @@ int add_year(const AppState& st, WorkAreas& wa) {
                         t = &rw.stage(name);
                     t->setDate(r, f, n);
                 } catch (const DbfError& e) {
-                    throw rw.named(e);
+                    rw.rethrowNamed(e);
                 }
                 ++moved;
             }

@@ -8,6 +8,7 @@
 #include "datasets/install.h"
 #include "datasets/replaceset.h"
 #include "fixture/files.h"
+#include "fixture/meddle.h"
 #include "fixture/tempdir.h"
 #include "start_fixture.h"
 
@@ -15,6 +16,7 @@
 
 #include <cerrno>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 using namespace tavo;
@@ -297,4 +299,59 @@ TEST_F(Combine, AFailedSecondRenameLeavesEverySetAsItWas) {
     EXPECT_EQ(combine_sets(combine_plan(tree(), "a", "b", "a")), 2);
     EXPECT_EQ(column(a, "abud", "budid"), (Keys{"   1", "   2", "   3"}));
     EXPECT_EQ(listing(a), (std::vector<std::string>{"abud.dbf", "bbud.dbf", "cbud.dbf", "dbud.dbf", "ebud.dbf"}));
+}
+
+// Combine grows set a from its own tables: another program (a process of its
+// own) that changes a's bbud while the tables are copied, or after they
+// were copied and before bbud is replaced, keeps its change, and Combine is
+// refused naming the table.
+TEST_F(Combine, ATargetTableAnotherProgramChangesIsNotReplaced) {
+    struct Moment {
+        const char* what;
+        std::function<void(std::function<void()>)> arm;
+    };
+    const Moment moments[] = {
+        {"while it is copied",
+         [](std::function<void()> f) {
+             Table::writeFaultHook() = [f, done = false](const fs::path& to) mutable {
+                 if (!done && to.filename().string().rfind(".bbud.dbf.", 0) == 0) {
+                     done = true;
+                     f();
+                 }
+                 return 0;
+             };
+         }},
+        {"just before it is replaced",
+         [](std::function<void()> f) {
+             replace_rename_hook() = [f](const fs::path&, const fs::path& final) {
+                 if (final.filename() == "bbud.dbf") f();
+                 return 0;
+             };
+         }},
+    };
+    for (const Moment& m : moments) {
+        for (const char* how : {"inplace", "rename"}) {
+            SCOPED_TRACE(std::string(m.what) + ", " + how);
+            const fs::path a = makeSet("a", {"A1", "A2", "A3"});
+            const fs::path b = makeSet("b", {"B1"});
+            const auto beforeB = snapshot(b);
+            auto want = snapshot(a);
+            m.arm([&] {
+                ASSERT_EQ(fixture::meddle({"cut", (a / "bbud.dbf").string(), "1", how}), 0);
+                want["bbud.dbf"] = fixture::read_file(a / "bbud.dbf");
+            });
+            try {
+                combine_sets(combine_plan(tree(), "a", "b", "a"));
+                ADD_FAILURE() << "the set was combined";
+            } catch (const TableChangedError& e) {
+                EXPECT_EQ(e.table(), "bbud");
+            }
+            Table::writeFaultHook() = nullptr;
+            replace_rename_hook() = nullptr;
+            EXPECT_EQ(snapshot(a), want);
+            EXPECT_EQ(snapshot(b), beforeB);
+            fs::remove_all(a);
+            fs::remove_all(b);
+        }
+    }
 }

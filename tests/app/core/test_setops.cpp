@@ -9,6 +9,7 @@
 #include "datasets/dbf.h"
 #include "datasets/replaceset.h"
 #include "fixture/files.h"
+#include "fixture/meddle.h"
 #include "fixture/tempdir.h"
 #include "start_fixture.h"
 
@@ -415,4 +416,37 @@ TEST_F(SetOps, AFailedSecondRenameLeavesTheTargetAsItWas) {
     EXPECT_THROW(save_set_as(st, SetKind::Input, "c:\\", "farm4"), DbfError);
     EXPECT_FALSE(fs::exists(inputTree() / "farm4"));
     replace_rename_hook() = nullptr;
+}
+
+// A table that another program (a process of its own) changes while Save As
+// copies it could be copied half old, half new: Save As is refused naming
+// it, and nothing is made.
+TEST_F(SetOps, SaveAsOfATableChangedWhileItIsCopiedIsRefused) {
+    create_set(st, SetKind::Input, "farm1");
+    {
+        auto labor = Table::open(inputTree() / "farm1/labor.dbf");
+        for (int k = 0; k < 3; ++k)
+            labor->setStr(labor->appendBlank(), "name", "Labor " + std::to_string(k));
+    }
+    const fs::path labor = inputTree() / "farm1/labor.dbf";
+    const AppState before = st;
+    Table::writeFaultHook() = [&, done = false](const fs::path& to) mutable {
+        if (!done && to.filename().string().rfind(".labor.dbf.", 0) == 0) {
+            done = true;
+            EXPECT_EQ(fixture::meddle({"swap", labor.string(), "1", "3", "inplace"}), 0);
+        }
+        return 0;
+    };
+    try {
+        save_set_as(st, SetKind::Input, "c:\\", "farm2");
+        ADD_FAILURE() << "the set was saved";
+    } catch (const TableChangedError& e) {
+        EXPECT_EQ(e.table(), "labor");
+    }
+    Table::writeFaultHook() = nullptr;
+    EXPECT_FALSE(fs::exists(inputTree() / "farm2"));
+    EXPECT_EQ(st.input_set_name, before.input_set_name);
+    // Once the other program is done, Save As copies the table as it is.
+    EXPECT_TRUE(save_set_as(st, SetKind::Input, "c:\\", "farm2"));
+    EXPECT_EQ(fixture::read_file(inputTree() / "farm2/labor.dbf"), fixture::read_file(labor));
 }
