@@ -23,6 +23,8 @@
 #include <QToolTip>
 #include <QValidator>
 
+#include <algorithm>
+
 namespace tavo {
 
 namespace {
@@ -475,13 +477,16 @@ void FieldBinder::leaveQuietly(Binding& b) {
     leave(b, true, true);
 }
 
-bool FieldBinder::commitAll(bool quiet) {
+bool FieldBinder::commitAll(bool quiet, const std::vector<const Binding*>& putBack) {
     QWidget* focus = QApplication::focusWidget();
     for (auto& bp : bindings_) {
         Binding& b = *bp;
         if (b.kind != Binding::Line && b.kind != Binding::Text)
             continue;
-        bool focusedWithCheck = b.w == focus && checks_.count(b.field);
+        // A field whose stored value was just put back is not asked about
+        // again: its check would refuse the stored value for ever.
+        const bool wasPutBack = std::find(putBack.begin(), putBack.end(), &b) != putBack.end();
+        bool focusedWithCheck = b.w == focus && checks_.count(b.field) && !wasPutBack;
         if (b.dirty || b.vetoed || focusedWithCheck) {
             if (!leave(b, false, quiet))
                 return false;
@@ -490,7 +495,7 @@ bool FieldBinder::commitAll(bool quiet) {
     return true;
 }
 
-bool FieldBinder::commit() { return commitAll(false); }
+bool FieldBinder::commit() { return commitAll(false, {}); }
 
 std::string FieldBinder::refusal() const {
     for (auto& bp : bindings_)
@@ -512,12 +517,15 @@ bool FieldBinder::commitToClose(bool fromShell) {
     // Each refused text is put back after the offer (the shell: after the
     // notice), and the commit tried again until every text is written or
     // put back. The table's refusals are told in the offer itself.
-    while (!commitAll(true)) {
+    std::vector<const Binding*> putBackNow;
+    while (!commitAll(true, putBackNow)) {
         const std::string why = refusal();
         QWidget* field = nullptr;
         for (auto& bp : bindings_)
-            if (bp->vetoed)
+            if (bp->vetoed) {
                 field = bp->w;
+                putBackNow.push_back(bp.get());
+            }
         if (!field)
             return true; // nothing left to put back
         if (!ask_put_back(owner_, why, fromShell)) {

@@ -170,7 +170,7 @@ private:
     void leaveQuietly(Binding& b);
     bool store(Binding& b, const std::string& text, bool& changed, bool quiet = false);
     std::string problem(Binding& b, const std::string& text) const;
-    bool commitAll(bool quiet);
+    bool commitAll(bool quiet, const std::vector<const Binding*>& putBack);
     void show(Binding& b);
     void refuse(Binding& b);
     void runLeaveHooks(const std::string& field, bool changed);
