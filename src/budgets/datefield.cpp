@@ -19,7 +19,8 @@ DateField::DateField(QLineEdit* edit, std::shared_ptr<Table> table, std::string 
       recno_(std::move(recno)), owner_(owner) {
     if (edit_->objectName().isEmpty())
         edit_->setObjectName(QString::fromStdString(field_));
-    edit_->setMaxLength(10);
+    // No limit on the length: a text too long for a date is refused whole,
+    // never cut into one ("12/31/20245" is no 12/31/2024).
     edit_->setPlaceholderText("mm/dd/yy");
     connect(edit_, &QLineEdit::textEdited, this, [this] {
         dirty_ = true;

@@ -101,7 +101,9 @@ void EditorWindow::buildField(const EditorField& f, int row) {
         e->setObjectName(name);
         QString mask = f.entry == Entry::Mask ? QString(f.mask, 'X') : f.entry == Entry::YesNo ? "Y" : "";
         binder_->bindLine(e, f.field, mask);
-        int chars = e->maxLength() < 200 ? e->maxLength() : 40;
+        // As wide as what the box takes: its limit, or a number box's field.
+        const int width = table()->field(f.field).width;
+        int chars = e->maxLength() < 200 ? e->maxLength() : width < 200 ? width : 40;
         e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QChar('M')) * std::max(chars, 2) * 3 / 4 + 12);
         if (f.entry == Entry::YesNo)
             e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QChar('M')) * 2 + 12);

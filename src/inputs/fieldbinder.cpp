@@ -3,6 +3,7 @@
 #include "app/common/msgbox.h"
 #include "datasets/fieldtext.h"
 #include "datasets/numtext.h"
+#include "datasets/schema.h"
 #include "inputs/picker.h"
 
 #include <QAbstractButton>
@@ -17,11 +18,7 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QPointer>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QTimer>
-#include <QToolTip>
-#include <QValidator>
 
 #include <algorithm>
 
@@ -29,107 +26,12 @@ namespace tavo {
 
 namespace {
 
-// One character, Y or N; a lower-case y or n becomes a capital.
-class YesNoValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override {
-        input = input.toUpper();
-        if (input.isEmpty() || input == "Y" || input == "N")
-            return Acceptable;
-        return Invalid;
-    }
-};
-
 bool isNumericField(const Table& t, const std::string& field) {
     char ty = t.field(field).type;
     return ty == 'N' || ty == 'F';
 }
 
-// Only what can still become a number the field holds; a refused keystroke
-// leaves the text as it was (QLineEdit::inputRejected).
-class NumberValidator : public QValidator {
-public:
-    NumberValidator(FieldDef f, QObject* parent) : QValidator(parent), f_(std::move(f)) {}
-    State validate(QString& input, int&) const override {
-        const std::string t = input.toStdString();
-        if (TypedNumber why = number_prefix_problem(f_, t); why != TypedNumber::Fits) {
-            lastRefused_ = why;
-            return Invalid;
-        }
-        return check_number(f_, t) == TypedNumber::Fits ? Acceptable : Intermediate;
-    }
-    // Why the last text was refused.
-    TypedNumber lastRefused() const { return lastRefused_; }
-    const FieldDef& field() const { return f_; }
-
-private:
-    FieldDef f_;
-    mutable TypedNumber lastRefused_ = TypedNumber::NotANumber;
-};
-
-// A short tip under a control that says why a keystroke was refused.
-void showTip(QWidget* w, const QString& text) {
-    QToolTip::showText(w->mapToGlobal(QPoint(0, w->height())), text, w);
-}
-
 } // namespace
-
-QString field_caption(QWidget* w) {
-    if (!w)
-        return "This entry";
-    QString text = w->property("caption").toString();
-    if (text.isEmpty())
-        text = w->accessibleName();
-    if (text.isEmpty() && w->window()) {
-        for (auto* l : w->window()->findChildren<QLabel*>())
-            if (l->buddy() == w) {
-                text = l->text();
-                // "&&" shows one "&"; a single "&" marks the access key.
-                text.replace("&&", QChar(0x1));
-                text.remove('&');
-                text.replace(QChar(0x1), "&");
-                break;
-            }
-    }
-    text = text.simplified();
-    // "Speed (mph)" reads "Speed" in a sentence; a caption that is only a
-    // parenthesis stays as it is.
-    static const QRegularExpression unit("\\s*\\([^()]*\\)$");
-    QString bare = text;
-    bare.remove(unit);
-    if (!bare.isEmpty())
-        text = bare;
-    while (text.endsWith(':'))
-        text.chop(1);
-    text = text.trimmed();
-    return text.isEmpty() ? QString("This entry") : text;
-}
-
-void apply_number_entry(QLineEdit* edit, const FieldDef& field) {
-    edit->setMaxLength(field.width);
-    auto* v = new NumberValidator(field, edit);
-    edit->setValidator(v);
-    QObject::connect(edit, &QLineEdit::inputRejected, edit, [edit, v] {
-        const bool full = edit->text().size() >= edit->maxLength();
-        showTip(edit, QString::fromStdString(number_message(field_caption(edit).toStdString(), v->field(),
-                                                            full ? TypedNumber::TooLarge : v->lastRefused())));
-    });
-}
-
-void apply_text_entry(QLineEdit* edit, int width) {
-    if (width > 0 && (edit->maxLength() > width))
-        edit->setMaxLength(width);
-    QObject::connect(edit, &QLineEdit::inputRejected, edit, [edit] {
-        const QString caption = field_caption(edit);
-        if (dynamic_cast<const YesNoValidator*>(edit->validator()))
-            showTip(edit, QString("%1 takes Y or N").arg(caption));
-        else if (edit->validator())
-            showTip(edit, QString("%1 takes at most %2 digits").arg(caption).arg(edit->maxLength()));
-        else if (edit->text().size() >= edit->maxLength())
-            showTip(edit, QString("%1 takes at most %2 characters").arg(caption).arg(edit->maxLength()));
-    });
-}
 
 bool ask_put_back(QWidget* parent, const std::string& why, bool fromShell) {
     if (fromShell) {
@@ -140,33 +42,14 @@ bool ask_put_back(QWidget* parent, const std::string& why, bool fromShell) {
                     MsgAnswer::Yes, MsgIcon::Question);
 }
 
-void apply_mask(QLineEdit* edit, const QString& mask, int fieldWidth) {
-    if (mask.isEmpty()) {
-        edit->setMaxLength(fieldWidth > 0 ? fieldWidth : 32767);
-        return;
-    }
-    if (mask == "Y") {
-        edit->setMaxLength(1);
-        edit->setValidator(new YesNoValidator(edit));
-        return;
-    }
-    if (mask.count('9') == mask.size()) {
-        edit->setMaxLength(static_cast<int>(mask.size()));
-        edit->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QString("\\d{0,%1}").arg(mask.size())), edit));
-        return;
-    }
-    // n "X": any n characters. Any other picture counts by its length.
-    edit->setMaxLength(static_cast<int>(mask.size()));
-}
-
 struct FieldBinder::Binding {
     enum Kind { Line, Text, Check, Options, Pick } kind = Line;
     std::string field;
     QWidget* w = nullptr;
     QButtonGroup* group = nullptr;
     DisplayFn display;
-    bool numeric = false;
+    bool numeric = false;  // an N or F field: stored as a number
+    FieldUse use = FieldUse::Text; // what the control takes (field_use)
     bool dirty = false;    // the user changed the control since it was shown or written
     bool vetoed = false;   // a check or the table refused the text below
     QString vetoText;
@@ -210,6 +93,7 @@ std::unique_ptr<FieldBinder::Binding> FieldBinder::newBinding(int kind, const st
     b->kind = static_cast<Binding::Kind>(kind);
     b->field = field;
     b->numeric = numeric && isNumericField(*table_, field);
+    b->use = numeric ? field_use(*table_, table_->field(field)) : FieldUse::Text;
     if (named->objectName().isEmpty())
         named->setObjectName(QString::fromStdString(field));
     return b;
@@ -219,8 +103,13 @@ QLineEdit* FieldBinder::bindLine(QLineEdit* w, const std::string& field, const Q
     auto b = newBinding(Binding::Line, field, w);
     b->w = w;
     const FieldDef& def = table_->field(field);
-    if (b->numeric && (mask.isEmpty() || mask.count('X') == mask.size())) {
-        apply_number_entry(w, def);
+    const bool number = b->use == FieldUse::Number || b->use == FieldUse::WholeNumber;
+    if (number && mask != "Y") {
+        // A mask of "9"s takes digits only: a whole number the field holds.
+        // A mask of "X"s over a number gives way to what the field holds.
+        if (!mask.isEmpty() && mask.count('9') == mask.size())
+            b->use = FieldUse::WholeNumber;
+        apply_number_entry(w, def, b->use);
     } else {
         apply_mask(w, mask, def.width);
         // A mask never lets more in than the field holds.
@@ -259,7 +148,7 @@ QPlainTextEdit* FieldBinder::bindText(QPlainTextEdit* w, const std::string& fiel
             c.removeSelectedText();
             t->setTextCursor(c);
             loading_ = false;
-            showTip(t, QString("%1 takes at most %2 characters").arg(field_caption(t)).arg(raw->width));
+            show_entry_tip(t, QString("%1 takes at most %2 characters").arg(field_caption(t)).arg(raw->width));
         }
     });
     w->installEventFilter(this);
@@ -345,7 +234,7 @@ static QString textOf(QWidget* w) {
 std::string FieldBinder::problem(Binding& b, const std::string& text) const {
     const std::string caption = field_caption(b.w).toStdString();
     const FieldDef& f = table_->field(b.field);
-    return b.numeric ? number_problem(*table_, f, caption, text) : text_problem(*table_, f, caption, text);
+    return typed_problem(*table_, f, b.use, caption, text);
 }
 
 bool FieldBinder::store(Binding& b, const std::string& text, bool& changed, bool quiet) {
@@ -361,7 +250,7 @@ bool FieldBinder::store(Binding& b, const std::string& text, bool& changed, bool
             else
                 table_->setNum(r, b.field, numval(text));
         } else {
-            table_->setStr(r, b.field, text);
+            table_->setStr(r, b.field, typed_text(b.use, table_->field(b.field), text));
         }
         changed = table_->raw(r, b.field) != before;
     } catch (const DbfError& e) {
