@@ -282,6 +282,13 @@ void EditorWindow::keyPressEvent(QKeyEvent* e) {
         e->accept();
         return;
     }
+    // Escape closes the window the way its close box does, with the same
+    // question about a refused text.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        e->accept();
+        close();
+        return;
+    }
     QWidget::keyPressEvent(e);
 }
 

@@ -282,6 +282,25 @@ TEST_F(LimitsTest, ARefusedValueNeverKeepsTheWindowOpen) {
     }
 }
 
+// Escape closes every input editor, Universal Parameters included, as its
+// close box does: with nothing refused it asks nothing.
+TEST_F(LimitsTest, EscapeClosesEveryInputEditor) {
+    for (const char* form : {"param", "labor", "tractors", "selfpros", "implmnts", "durableinv", "opnames",
+                             "opincats", "opinputs", "residual", "products"}) {
+        SCOPED_TRACE(form);
+        EditorWindow* w = open(form);
+        ASSERT_NE(w, nullptr);
+        QPointer<EditorWindow> alive = w;
+        QWidget* f = QApplication::focusWidget();
+        QTest::keyClick(f && f->window() == w ? f : static_cast<QWidget*>(w), Qt::Key_Escape);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(alive.isNull());
+        EXPECT_TRUE(hook.shown.empty());
+        if (alive)
+            delete w;
+    }
+}
+
 // A Browse cell takes a number as a whole or refuses it, naming the column
 // and what it takes: 12 into the one-digit UT cell is never 1, 85.5 into Eff
 // never 855. A text cell stops at the field's width.
