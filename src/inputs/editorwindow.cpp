@@ -72,8 +72,11 @@ EditorWindow::EditorWindow(EditorDef def, std::shared_ptr<Table> table, std::sha
                         redisplay();
                     }
                 });
-            else
+            else {
+                // Close closes as the close box does: it asks about a refused text.
+                mark_closing_button(b);
                 connect(b, &QPushButton::clicked, this, &QWidget::close);
+            }
             if (name == "browse")
                 bar->addSpacing(16);
             bar->addWidget(b);

@@ -33,6 +33,10 @@ bool isNumericField(const Table& t, const std::string& field) {
 
 } // namespace
 
+void mark_closing_button(QWidget* button) { button->setProperty("closesWindow", true); }
+
+bool is_closing_button(const QWidget* w) { return w && w->property("closesWindow").toBool(); }
+
 bool ask_put_back(QWidget* parent, const std::string& why, bool fromShell) {
     if (fromShell) {
         inform(parent, why + "\nThe stored value is put back.", "WARNING", MsgIcon::Exclamation);
@@ -52,6 +56,7 @@ struct FieldBinder::Binding {
     FieldUse use = FieldUse::Text; // what the control takes (field_use)
     bool dirty = false;    // the user changed the control since it was shown or written
     bool vetoed = false;   // a check or the table refused the text below
+    bool untold = false;   // ... and the user has not been told since the field was left
     QString vetoText;
     std::string vetoWhy;   // the message of that refusal ("" for a check's own)
     int vetoRecno = 0;     // the record it was typed for
@@ -264,6 +269,7 @@ bool FieldBinder::store(Binding& b, const std::string& text, bool& changed, bool
 
 void FieldBinder::refuse(Binding& b) {
     b.vetoed = true;
+    b.untold = false;
     b.vetoText = textOf(b.w);
     b.vetoRecno = recno();
     if (QPointer<QWidget> w = b.w)
@@ -305,10 +311,27 @@ bool FieldBinder::leave(Binding& b, bool fromFocusOut, bool quiet) {
     } reset{inLeave_};
 
     QString qtext = textOf(b.w);
-    // Already refused with this very text: do not ask again, keep refusing.
-    if (b.vetoed && qtext == b.vetoText && (!fromFocusOut || quiet))
-        return false;
+    // Already refused with this very text.
+    if (b.vetoed && qtext == b.vetoText) {
+        if (quiet)
+            return false;
+        if (b.vetoWhy.empty()) {
+            // A check's own refusal: the check asks again whenever the
+            // field is left (its message offers its own way on); a commit
+            // right after it asks nothing twice.
+            if (!fromFocusOut)
+                return false;
+        } else if (!b.untold) {
+            // Told just now. Left again (Tab, a click elsewhere), the focus
+            // goes on and the text stays refused; a commit right after the
+            // leave that told it (a button pressed) tells nothing twice.
+            if (fromFocusOut)
+                b.untold = true;
+            return false;
+        }
+    }
     b.vetoed = false; // asked again: a check may put the stored value back
+    b.untold = false;
     std::string text = qtext.toStdString();
     // A text the field cannot hold is refused before any check asks about it.
     if (b.dirty) {
@@ -358,6 +381,7 @@ void FieldBinder::leaveQuietly(Binding& b) {
         // Refused without a word for now, so a redisplay on the way back
         // keeps the text; the real leave tells why.
         b.vetoed = true;
+        b.untold = true;
         b.vetoText = textOf(b.w);
         b.vetoWhy = why;
         b.vetoRecno = recno();
@@ -552,7 +576,12 @@ bool FieldBinder::eventFilter(QObject* obj, QEvent* ev) {
                 if (bp->group && bp->group->buttons().contains(qobject_cast<QAbstractButton*>(obj)))
                     b = bp.get();
         }
-        if (b && fe->reason() == Qt::PopupFocusReason) {
+        if (b && b->w && is_closing_button(QApplication::focusWidget()) &&
+            QApplication::focusWidget()->window() == b->w->window()) {
+            // Onto the window's Close or Exit: its click closes the window,
+            // which asks about a refused text; nothing is told on the way.
+            leaveQuietly(*b);
+        } else if (b && fe->reason() == Qt::PopupFocusReason) {
             // A menu of another window (a pad opened by its hot key) leaves
             // the field as a switch to that window does; a list or menu of
             // this window (a picker, the field's own menu) does not.

@@ -40,6 +40,12 @@
 //   message that names the field by its caption and says what it takes, the
 //   technical detail on a second line; the text stays as typed, nothing is
 //   stored, and the focus stays, as with a failed check.
+// - Left again with a text the table refused, after the message, the field
+//   lets the focus go on without a word, so every control stays in reach of
+//   the keyboard; the text stays refused. A button that commits tells the
+//   refusal again and puts the focus back. (A check asks again at every
+//   leave; its message offers its own way on.) The window's Close (Exit),
+//   close box and Escape offer to put back the stored value.
 // - However a field is left its text is written once and its leave hooks
 //   run once: Tab, Enter, a click elsewhere, commit(), and also when the
 //   window loses the activation (another window, a menu of another window)
@@ -47,7 +53,8 @@
 //   a text that a check or the table would refuse waits for the real leave.
 // - Closing: commitToClose() writes what is typed; when that is refused it
 //   offers to put back the stored value, so a refused value never keeps a
-//   window from closing.
+//   window from closing. The focus moving onto a closing button
+//   (mark_closing_button) tells nothing: the button's click asks.
 // - Enter in a one-line field moves on to the next field, as Tab does.
 // - A DbfError thrown by a hook or a pick is shown as a message, never
 //   passed on into the event loop.
@@ -84,6 +91,12 @@ namespace tavo {
 
 class Picker;
 struct PickRow;
+
+// A button that closes the window (an editor's Close, the budget editor's
+// Exit). Moving the focus onto it does not tell a refused text: its click
+// closes the window, which offers to put back the stored value.
+void mark_closing_button(QWidget* button);
+bool is_closing_button(const QWidget* w);
 
 // The question of a window that closes while a text is refused: `why` (the
 // refusal), then whether to put back the stored value and close. From the

@@ -1,7 +1,8 @@
 // What the budget editor's pages and lists store of what is typed: a field
 // the generator reads as a number takes a number, stored exactly as typed,
-// or refuses the whole text with its caption and what it takes. What is
-// stored is read back from the file's bytes.
+// or refuses the whole text with its caption and what it takes. After a
+// refusal Exit asks to put back the stored value. What is stored is read
+// back from the file's bytes.
 #include "budgets/editor_fixture.h"
 
 #include "fixture/records.h"
@@ -155,6 +156,76 @@ TEST_F(PageValues, BrowseListsTakeNumbersWhole) {
     click(f, "products", "browse");
     EXPECT_TRUE(ran);
     f->close();
+}
+
+// After a refused value the keyboard reaches Exit: Tab again goes on without
+// a word. A button that writes tells the refusal again; Exit asks to put
+// back the stored value, No keeps the editor and the text. A refused date
+// goes the same way.
+TEST_F(PageValues, ExitAfterARefusalAsksToPutBackTheStoredValue) {
+    BudgetForm* f = open();
+    ASSERT_TRUE(f);
+    QPointer<BudgetForm> alive = f;
+    tab(f, 1);
+    auto* quan = in<QLineEdit>(f, "products", "bdpdquan");
+    const std::string refusal = "Quantity Sold takes a number of at most 10 characters.";
+    const std::string offer = "Put back the stored value and close the window?";
+    type(quan, "x12");
+    QTest::keyClick(quan, Qt::Key_Tab);
+    QApplication::processEvents();
+    ASSERT_EQ(hook.shown.size(), 1u);
+    EXPECT_EQ(QApplication::focusWidget(), quan);
+    hook.shown.clear();
+    // Tab again: on, without a word.
+    QTest::keyClick(quan, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_NE(QApplication::focusWidget(), quan);
+    EXPECT_TRUE(hook.shown.empty());
+    // Next tells the refusal again and brings the focus back.
+    click(f, "products", "next");
+    QApplication::processEvents();
+    ASSERT_EQ(hook.shown.size(), 1u);
+    EXPECT_EQ(firstLine(hook.shown[0].text), refusal);
+    EXPECT_EQ(QApplication::focusWidget(), quan);
+    hook.shown.clear();
+    // Exit, clicked: the focus moving onto it tells nothing; its click asks.
+    answers = {MsgAnswer::No};
+    QTest::mouseClick(in<QPushButton>(f, "products", "exit"), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_FALSE(alive.isNull());
+    EXPECT_TRUE(alive->isVisible());
+    ASSERT_EQ(hook.shown.size(), 1u);
+    EXPECT_EQ(firstLine(hook.shown[0].text), refusal);
+    EXPECT_NE(hook.shown[0].text.find(offer), std::string::npos);
+    EXPECT_EQ(hook.shown[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(quan->text(), "x12");
+    hook.shown.clear();
+    // A refused date, then Exit reached by Tab and pressed: Yes closes.
+    auto* date = in<QLineEdit>(f, "products", "bdpddate");
+    type(quan, "6");
+    type(date, "13/45/24");
+    QTest::keyClick(date, Qt::Key_Tab);
+    QApplication::processEvents();
+    ASSERT_EQ(hook.shown.size(), 1u);
+    EXPECT_EQ(QApplication::focusWidget(), date);
+    hook.shown.clear();
+    QTest::keyClick(date, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_NE(QApplication::focusWidget(), date);
+    for (int i = 0; i < 40 && QApplication::focusWidget() && QApplication::focusWidget()->objectName() != "exit";
+         ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(QApplication::focusWidget());
+    ASSERT_EQ(QApplication::focusWidget()->objectName(), "exit");
+    EXPECT_TRUE(hook.shown.empty());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_TRUE(alive.isNull() || !alive->isVisible());
+    ASSERT_EQ(hook.shown.size(), 1u);
+    EXPECT_EQ(firstLine(hook.shown[0].text), "Date Sold takes a date typed as mm/dd/yy.");
+    EXPECT_NE(hook.shown[0].text.find(offer), std::string::npos);
+    EXPECT_EQ(disk("cbud", "bdpdquan"), "6         ");
+    EXPECT_EQ(disk("cbud", "bdpddate"), "20240301");
 }
 
 } // namespace

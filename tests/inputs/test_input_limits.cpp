@@ -251,9 +251,9 @@ TEST_F(LimitsTest, ARefusedValueNeverKeepsTheWindowOpen) {
         QApplication::processEvents();
         EXPECT_EQ(alive.isNull(), c.closes);
         // One message: what was refused, then the offer (Exit: the notice).
-        // The Close button takes the focus first, which tells the refusal
-        // once more before the offer.
-        ASSERT_EQ(hook.shown.size(), way == "Close button" ? 2u : 1u);
+        // The Close button takes the focus first, which tells nothing: its
+        // click asks.
+        ASSERT_EQ(hook.shown.size(), 1u);
         const MsgRequest& m = hook.shown.back();
         EXPECT_EQ(firstLine(m.text), "Name/Type: The character \"\u0424\" cannot be stored in this data set.");
         if (way == "Exit") {
@@ -280,6 +280,107 @@ TEST_F(LimitsTest, ARefusedValueNeverKeepsTheWindowOpen) {
         }
         hook.shown.clear();
     }
+}
+
+// After a refused value the keyboard reaches every button: Tab again lets
+// the focus go on without a word, the text still refused. A button that
+// writes tells the refusal again and puts the focus back; Close, reached by
+// Tab or clicked, and Escape ask as the close box does.
+TEST_F(LimitsTest, CloseAndEscapeAfterARefusalAskAsTheCloseBoxDoes) {
+    add("implmnts", {{"name", "Disk"}, {"eff", "80"}});
+    add("implmnts", {{"name", "Plow"}, {"eff", "75"}});
+    const fs::path file = fs::path(ctx.state.input_set_name) / "implmnts.dbf";
+    const std::string refusal = "Efficiency takes a whole number up to 999.";
+    const std::string offer = "Put back the stored value and close the window?";
+    auto refuseEff = [&](EditorWindow* w) {
+        auto* eff = ctl(w, "eff");
+        typeOnly(eff, "85.5");
+        QTest::keyClick(eff, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), eff);
+        EXPECT_EQ(hook.shown.size(), 1u);
+        if (!hook.shown.empty())
+            EXPECT_EQ(firstLine(hook.shown[0].text), refusal);
+        hook.shown.clear();
+        return eff;
+    };
+    EditorWindow* w = open("implmnts");
+    ASSERT_NE(w, nullptr);
+    QPointer<EditorWindow> alive = w;
+    const int shown = w->cursor().recno();
+    QLineEdit* eff = refuseEff(w);
+    // Tab again: the focus goes on, nothing is told or stored.
+    QTest::keyClick(eff, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_NE(QApplication::focusWidget(), eff);
+    EXPECT_TRUE(hook.shown.empty());
+    EXPECT_EQ(eff->text(), "85.5");
+    // Next writes first: the refusal is told again, the record stays.
+    click(w, "next");
+    QApplication::processEvents();
+    ASSERT_EQ(hook.shown.size(), 1u);
+    EXPECT_EQ(firstLine(hook.shown[0].text), refusal);
+    EXPECT_EQ(w->cursor().recno(), shown);
+    EXPECT_EQ(QApplication::focusWidget(), eff);
+    hook.shown.clear();
+    // Tab on to Close and press it: it asks; No keeps the window and the text.
+    QTest::keyClick(eff, Qt::Key_Tab);
+    for (int i = 0; i < 80 && QApplication::focusWidget() &&
+                    QApplication::focusWidget()->objectName() != "close";
+         ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* close = QApplication::focusWidget();
+    ASSERT_NE(close, nullptr);
+    ASSERT_EQ(close->objectName(), "close");
+    EXPECT_TRUE(hook.shown.empty()); // nothing told on the way
+    answer = MsgAnswer::No;
+    QTest::keyClick(close, Qt::Key_Space);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    ASSERT_FALSE(alive.isNull());
+    ASSERT_EQ(hook.shown.size(), 1u);
+    EXPECT_EQ(firstLine(hook.shown[0].text), refusal);
+    EXPECT_NE(hook.shown[0].text.find(offer), std::string::npos);
+    EXPECT_EQ(hook.shown[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(eff->text(), "85.5");
+    EXPECT_EQ(QApplication::focusWidget(), eff);
+    hook.shown.clear();
+    // Escape asks the same; Yes closes with the stored value kept.
+    answer = MsgAnswer::Yes;
+    QTest::keyClick(eff, Qt::Key_Escape);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_TRUE(alive.isNull());
+    ASSERT_EQ(hook.shown.size(), 1u);
+    EXPECT_NE(hook.shown[0].text.find(offer), std::string::npos);
+    EXPECT_EQ(fixture::field_on_disk(file, "eff", 1), " 80");
+    hook.shown.clear();
+
+    // The Close button clicked right after the refusal: the offer alone.
+    w = open("implmnts");
+    ASSERT_NE(w, nullptr);
+    alive = w;
+    refuseEff(w);
+    click(w, "close");
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_TRUE(alive.isNull());
+    ASSERT_EQ(hook.shown.size(), 1u);
+    EXPECT_EQ(firstLine(hook.shown[0].text), refusal);
+    EXPECT_NE(hook.shown[0].text.find(offer), std::string::npos);
+    EXPECT_EQ(fixture::field_on_disk(file, "eff", 1), " 80");
+    hook.shown.clear();
+
+    // A value that fits is written on the way to Close, without a question.
+    w = open("implmnts");
+    ASSERT_NE(w, nullptr);
+    alive = w;
+    typeOnly(ctl(w, "eff"), "85");
+    click(w, "close");
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_TRUE(hook.shown.empty());
+    EXPECT_EQ(fixture::field_on_disk(file, "eff", 1), " 85");
 }
 
 // Escape closes every input editor, Universal Parameters included, as its
