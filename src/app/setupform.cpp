@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -76,6 +77,16 @@ void SetupForm::apply() {
     }
     ctx_.refresh();
     close();
+}
+
+void SetupForm::keyPressEvent(QKeyEvent* e) {
+    // Escape closes the window as its close box does: nothing is stored.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        e->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 } // namespace tavo

@@ -1,6 +1,6 @@
 // The Options dialog `setupform`: the wallpaper and the alternate data drive
 // letter, stored in the options row. Not modal; there is no Cancel, closing
-// the window otherwise stores nothing.
+// the window otherwise (its close box, Escape) stores nothing.
 #pragma once
 
 #include "app/common/commands.h"
@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QComboBox;
+class QKeyEvent;
 class QLineEdit;
 
 namespace tavo {
@@ -19,6 +20,9 @@ public:
     // Apply: stores what changed, sets the main window's background and
     // closes. A letter other than A to Z or blank is refused with a message.
     void apply();
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     AppContext& ctx_;

@@ -27,7 +27,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
-#include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -62,59 +61,37 @@ void set_help(QDialog* d, const AppState& st, HelpTopic topic) {
     install_help_key(d, st.work_path, topic);
 }
 
-// A cell editor taking up to four digits.
-class DigitsDelegate : public QStyledItemDelegate {
+// A cell editor that takes what its column takes: the new budget numbers a
+// whole number, the whole-farm units a number (field_use), each typed whole
+// and judged when the cell is left.
+class EntryDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    EntryDelegate(TableModel* model, QObject* parent) : QStyledItemDelegate(parent), model_(model) {}
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
         QWidget* w = QStyledItemDelegate::createEditor(parent, o, i);
-        if (auto* e = qobject_cast<QLineEdit*>(w)) {
-            e->setMaxLength(4);
-            e->setValidator(new QRegularExpressionValidator(QRegularExpression("\\s*\\d{0,4}\\s*"), e));
+        const TableColumn* c = model_->column(i);
+        if (auto* e = qobject_cast<QLineEdit*>(w); e && c) {
+            e->setProperty("caption", c->heading.simplified());
+            apply_field_entry(e, model_->table().field(c->field), model_->use(*c));
         }
-        return w;
-    }
-};
-
-// A cell editor taking at most `width` characters (the field's width).
-class WidthDelegate : public QStyledItemDelegate {
-public:
-    WidthDelegate(int width, QObject* parent) : QStyledItemDelegate(parent), width_(width) {}
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
-        QWidget* w = QStyledItemDelegate::createEditor(parent, o, i);
-        if (auto* e = qobject_cast<QLineEdit*>(w))
-            apply_text_entry(e, width_);
         return w;
     }
 
 private:
-    int width_;
+    TableModel* model_;
 };
 
 } // namespace
 
 // ---- the grid of Renumber Budgets and the Whole Farm Plan -------------------------
 
-// The budgets as `abud` holds them; the column of new budget numbers takes up
-// to four digits (or nothing), stored without blanks around them.
+// The budgets as `abud` holds them; the column of new budget numbers takes a
+// whole number of up to four digits (or nothing), stored without blanks
+// around it.
 class BudGridModel : public TableModel {
 public:
-    BudGridModel(QWidget* owner, std::shared_ptr<Table> table, std::vector<TableColumn> cols,
-                 std::string digitsField = {})
-        : TableModel(owner, std::move(table), {}, std::move(cols)), digits_(std::move(digitsField)) {}
-
-protected:
-    bool write(const TableColumn& c, int recno, const std::string& text) override {
-        if (c.field != digits_)
-            return TableModel::write(c, recno, text);
-        const std::string t = trim(text);
-        if (t.size() > 4 || t.find_first_not_of("0123456789") != std::string::npos)
-            return false;
-        return TableModel::write(c, recno, t);
-    }
-
-private:
-    std::string digits_;
+    BudGridModel(QWidget* owner, std::shared_ptr<Table> table, std::vector<TableColumn> cols)
+        : TableModel(owner, std::move(table), {}, std::move(cols)) {}
 };
 
 namespace {
@@ -367,11 +344,11 @@ RenumBudsDialog::RenumBudsDialog(AppContext& ctx, QWidget* parent) : QDialog(par
     auto* lay = new QVBoxLayout(this);
     add_heading(this, lay, {"Enter", "new ", "budget numbers.  If budget numbers"},
                 "don't change , don't enter anything.");
-    model_ = new BudGridModel(
-        this, abud, {{"title1", "Budget Title", 0, true}, {"budid", "Old Num", 0, true}, {"budnum", "New Num"}},
-        "budnum");
+    TableColumn newNum{"budnum", "New Num"};
+    newNum.digits = true; // the mark field holds the new number here
+    model_ = new BudGridModel(this, abud, {{"title1", "Budget Title", 0, true}, {"budid", "Old Num", 0, true}, newNum});
     grid_ = make_grid(this, model_);
-    grid_->setItemDelegateForColumn(2, new DigitsDelegate(grid_));
+    grid_->setItemDelegateForColumn(2, new EntryDelegate(model_, grid_));
     grid_->setColumnWidth(0, 300);
     lay->addWidget(grid_);
     // "New Num" starts with the old number.
@@ -470,7 +447,7 @@ WfPlanDialog::WfPlanDialog(AppContext& ctx, QWidget* parent) : QDialog(parent), 
                                {"budunit", "Budget Unit", 0, true},
                                {"acrebud", "Number Units"}});
     grid_ = make_grid(this, model_);
-    grid_->setItemDelegateForColumn(3, new WidthDelegate(abud->field("acrebud").width, grid_));
+    grid_->setItemDelegateForColumn(3, new EntryDelegate(model_, grid_));
     grid_->setColumnWidth(1, 300);
     model_->setRows(abud, budgets_in_key_order(*abud));
     lay->addWidget(grid_);

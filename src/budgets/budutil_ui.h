@@ -122,8 +122,9 @@ private:
     BudMarkList* marks_;
 };
 
-// Whole Farm Plan over `abud` in area 1: "Number Units" (`acrebud`) is
-// stored as typed.
+// Whole Farm Plan over `abud` in area 1: "Number Units" (`acrebud`) takes a
+// number, stored as typed; any other text is refused with a message, since
+// the whole-farm run reads the field as a number.
 class WfPlanDialog : public QDialog {
     Q_OBJECT
 public:

@@ -19,7 +19,8 @@ DateField::DateField(QLineEdit* edit, std::shared_ptr<Table> table, std::string 
       recno_(std::move(recno)), owner_(owner) {
     if (edit_->objectName().isEmpty())
         edit_->setObjectName(QString::fromStdString(field_));
-    edit_->setMaxLength(10);
+    // No limit on the length: a text too long for a date is refused whole,
+    // never cut into one ("12/31/20245" is no 12/31/2024).
     edit_->setPlaceholderText("mm/dd/yy");
     connect(edit_, &QLineEdit::textEdited, this, [this] {
         dirty_ = true;
@@ -36,12 +37,17 @@ void DateField::load() {
     edit_->setEnabled(has);
     dirty_ = false;
     vetoed_ = false;
+    untold_ = false;
 }
 
 bool DateField::commit(bool ask) {
     if (!dirty_ && !vetoed_)
         return true;
-    return leave(ask && !vetoed_);
+    // A refusal told just now (the leave that took the focus to a button)
+    // is not told twice; one the user has not been told since is.
+    if (ask && vetoed_ && !untold_)
+        return false;
+    return leave(ask);
 }
 
 bool DateField::leave(bool ask) {
@@ -62,6 +68,7 @@ bool DateField::leave(bool ask) {
         if (ask)
             inform(owner_, refusal(), "TAVO Error Message", MsgIcon::Stop);
         vetoed_ = true;
+        untold_ = !ask;
         QPointer<QLineEdit> e = edit_;
         QTimer::singleShot(0, e, [e] {
             if (e)
@@ -103,7 +110,17 @@ bool DateField::eventFilter(QObject* obj, QEvent* ev) {
             if (!away)
                 return QObject::eventFilter(obj, ev);
         }
-        if (!away)
+        QWidget* to = QApplication::focusWidget();
+        if (!away && is_closing_button(to) && to->window() == edit_->window()) {
+            // Onto Exit: its click closes the editor, which asks about a
+            // refused date; a valid one is written as on a leave.
+            if (dirty_ && !vetoed_ && parse_mdy(edit_->text().toStdString()))
+                leave(false);
+            else if (dirty_ && !vetoed_)
+                vetoed_ = untold_ = true;
+        } else if (!away && vetoed_ && !untold_) {
+            untold_ = true; // told: left again, the focus goes on
+        } else if (!away)
             leave(true);
         else if (dirty_ && !vetoed_ && parse_mdy(edit_->text().toStdString()))
             leave(false); // written as on a leave; nothing asked

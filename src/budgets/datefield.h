@@ -3,8 +3,11 @@
 // it is written when the user leaves it (or on commit()), only when the user
 // changed it. A text that is no calendar date is refused with a message and
 // the focus stays in the field with the text as typed; nothing is stored.
-// When the window loses the activation a valid date is written as on a
-// leave; a refused one waits for the real leave.
+// Left again with the same text, the field lets the focus go on without a
+// word (the text stays refused); a commit tells the refusal again, and the
+// focus moving onto the editor's Exit tells nothing (Exit asks). When the
+// window loses the activation a valid date is written as on a leave; a
+// refused one waits for the real leave.
 #pragma once
 
 #include "datasets/dbf.h"
@@ -52,6 +55,7 @@ private:
     QWidget* owner_;
     bool dirty_ = false;
     bool vetoed_ = false;
+    bool untold_ = false; // refused, and not told since the field was left
     bool inLeave_ = false;
 };
 

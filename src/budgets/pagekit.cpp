@@ -112,6 +112,9 @@ void buildBar(QWidget* page, QGridLayout* grid, int row, QObject* context,
         b->setObjectName(name);
         b->setAutoDefault(false);
         QString n = name;
+        // Exit closes the editor, which asks about a refused text itself.
+        if (n == "exit")
+            mark_closing_button(b);
         QObject::connect(b, &QPushButton::clicked, context, [act, n] { act(n); });
         bar->addWidget(b);
     }

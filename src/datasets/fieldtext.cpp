@@ -1,6 +1,7 @@
 #include "datasets/fieldtext.h"
 
 #include "datasets/numtext.h"
+#include "datasets/schema.h"
 
 namespace tavo {
 
@@ -110,13 +111,33 @@ std::string smallest_number(const FieldDef& f) {
     return s;
 }
 
-TypedNumber check_number(const FieldDef& f, std::string_view text) {
+namespace {
+
+bool numberField(const FieldDef& f) { return f.type == 'N' || f.type == 'F'; }
+
+// A whole number typed into a field used as one: digits only.
+bool allDigits(std::string_view t) { return t.find_first_not_of("0123456789") == std::string_view::npos; }
+
+} // namespace
+
+TypedNumber check_number(const FieldDef& f, std::string_view text, FieldUse use) {
     const std::string t = trim(text);
     if (t.empty())
         return TypedNumber::Fits;
+    if (use == FieldUse::WholeNumber) {
+        // A record number, a key or an order number: digits, as many as the
+        // field is wide (an N field: as many as its largest number has).
+        if (!allDigits(t))
+            return TypedNumber::NotANumber;
+        const int most = numberField(f) ? integerDigits(f) : f.width;
+        return static_cast<int>(t.size()) <= most ? TypedNumber::Fits : TypedNumber::TooLarge;
+    }
     Parts p;
     if (!split(t, p) || p.intDigits + p.decDigits == 0)
         return TypedNumber::NotANumber;
+    if (!numberField(f))
+        // A number as text: whatever its decimals, the text must fit.
+        return static_cast<int>(t.size()) <= f.width ? TypedNumber::Fits : TypedNumber::TooLarge;
     if (p.significantDecimals > f.decimals)
         return TypedNumber::TooManyDecimals;
     const double v = numval(t);
@@ -126,44 +147,53 @@ TypedNumber check_number(const FieldDef& f, std::string_view text) {
     return v < 0 ? TypedNumber::TooSmall : TypedNumber::TooLarge;
 }
 
-TypedNumber number_prefix_problem(const FieldDef& f, std::string_view text) {
+TypedNumber number_prefix_problem(const FieldDef& f, std::string_view text, FieldUse use) {
     Parts p;
     if (!split(text, p))
         return TypedNumber::NotANumber;
+    if (use == FieldUse::WholeNumber) {
+        if (!allDigits(text))
+            return TypedNumber::NotANumber;
+        const int most = numberField(f) ? integerDigits(f) : f.width;
+        return static_cast<int>(text.size()) > most ? TypedNumber::TooLarge : TypedNumber::Fits;
+    }
+    if (!numberField(f))
+        return static_cast<int>(text.size()) > f.width ? TypedNumber::TooLarge : TypedNumber::Fits;
     if (p.negative && smallest_number(f) == "0")
         return TypedNumber::TooSmall;
-    if (p.point && f.decimals == 0)
+    // Zeros after the last decimal digit change nothing: "2.0" fits a
+    // whole-number field, "12.30" one with one decimal.
+    if (p.significantDecimals > f.decimals)
         return TypedNumber::TooManyDecimals;
-    if (p.decDigits > f.decimals)
-        return TypedNumber::TooManyDecimals;
-    if (p.intDigits > integerDigits(f) - (p.negative ? 1 : 0) || static_cast<int>(text.size()) > f.width)
+    if (p.intDigits > integerDigits(f) - (p.negative ? 1 : 0))
         return p.negative ? TypedNumber::TooSmall : TypedNumber::TooLarge;
     return TypedNumber::Fits;
 }
 
-bool number_prefix_fits(const FieldDef& f, std::string_view text) {
-    return number_prefix_problem(f, text) == TypedNumber::Fits;
+bool number_prefix_fits(const FieldDef& f, std::string_view text, FieldUse use) {
+    return number_prefix_problem(f, text, use) == TypedNumber::Fits;
 }
 
-std::string number_message(const std::string& caption, const FieldDef& f, TypedNumber why) {
-    switch (why) {
-    case TypedNumber::Fits:
-        return {};
-    case TypedNumber::NotANumber:
-        return caption + " takes numbers only";
-    case TypedNumber::TooManyDecimals:
-        if (f.decimals == 0)
-            return caption + " takes whole numbers only";
-        return caption + " takes at most " + std::to_string(f.decimals) +
-               (f.decimals == 1 ? " decimal" : " decimals");
-    case TypedNumber::TooLarge:
-        return caption + " takes at most " + largest_number(f);
-    case TypedNumber::TooSmall:
-        return caption + " takes at least " + smallest_number(f);
+std::string number_takes(const FieldDef& f, FieldUse use, bool below) {
+    if (use == FieldUse::WholeNumber) {
+        const int most = numberField(f) ? integerDigits(f) : f.width;
+        return "a whole number up to " + nines(most > 0 ? most : 1);
     }
-    return {};
+    if (!numberField(f))
+        return "a number of at most " + std::to_string(f.width) + (f.width == 1 ? " character" : " characters");
+    const std::string kind = f.decimals == 0 ? "a whole number" : "a number";
+    std::string range = below ? " from " + smallest_number(f) + " to " + largest_number(f)
+                              : " up to " + largest_number(f);
+    if (f.decimals > 0)
+        range += " with at most " + std::to_string(f.decimals) + (f.decimals == 1 ? " decimal" : " decimals");
+    return kind + range;
 }
 
+std::string number_message(const std::string& caption, const FieldDef& f, TypedNumber why, FieldUse use) {
+    if (why == TypedNumber::Fits)
+        return {};
+    return caption + " takes " + number_takes(f, use, why == TypedNumber::TooSmall && use == FieldUse::Number);
+}
 
 namespace {
 
@@ -174,12 +204,14 @@ std::string where(const Table& t, const FieldDef& f) {
 
 } // namespace
 
-std::string number_problem(const Table& t, const FieldDef& f, const std::string& caption, std::string_view text) {
-    const TypedNumber why = check_number(f, text);
+std::string number_problem(const Table& t, const FieldDef& f, const std::string& caption, std::string_view text,
+                           FieldUse use) {
+    const TypedNumber why = check_number(f, text, use);
     if (why == TypedNumber::Fits)
         return {};
-    return number_message(caption, f, why) + ".\n" + where(t, f) + ", numeric " + std::to_string(f.width) + "," +
-           std::to_string(f.decimals) + ")";
+    const std::string kind = numberField(f) ? ", numeric " + std::to_string(f.width) + "," + std::to_string(f.decimals)
+                                            : ", character " + std::to_string(f.width);
+    return number_message(caption, f, why, use) + ".\n" + where(t, f) + kind + ")";
 }
 
 std::string date_problem(const Table& t, const FieldDef& f, const std::string& caption, std::string_view text) {
@@ -194,6 +226,30 @@ std::string text_problem(const Table& t, const FieldDef& f, const std::string& c
         return {};
     return caption + ": The character \"" + *ch + "\" cannot be stored in this data set.\n" + where(t, f) +
            ", code page " + t.codePageName() + ")";
+}
+
+std::string typed_problem(const Table& t, const FieldDef& f, FieldUse use, const std::string& caption,
+                          std::string_view text) {
+    switch (use) {
+    case FieldUse::Number:
+    case FieldUse::WholeNumber:
+        return number_problem(t, f, caption, text, use);
+    case FieldUse::Date:
+        return date_problem(t, f, caption, text);
+    case FieldUse::Text:
+        break;
+    }
+    return text_problem(t, f, caption, text);
+}
+
+std::string typed_problem(const Table& t, const FieldDef& f, const std::string& caption, std::string_view text) {
+    return typed_problem(t, f, field_use(t, f), caption, text);
+}
+
+std::string typed_text(FieldUse use, const FieldDef& f, std::string_view text) {
+    if ((use == FieldUse::Number || use == FieldUse::WholeNumber) && !numberField(f))
+        return trim(text);
+    return std::string(text);
 }
 
 } // namespace tavo

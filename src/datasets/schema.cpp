@@ -5,6 +5,7 @@
 
 #include "datasets/numtext.h"
 
+#include <initializer_list>
 #include <stdexcept>
 
 namespace tavo {
@@ -125,6 +126,64 @@ const TableSchema& schema_of(std::string_view table) {
             if (upper(s.name) == want) return s;
     throw std::out_of_range("no data-set table named " + std::string(table));
 }
+
+namespace {
+
+bool one_of(std::string_view name, std::initializer_list<std::string_view> names) {
+    for (std::string_view n : names)
+        if (name == n)
+            return true;
+    return false;
+}
+
+// A numbered field ("bdop3oiq", "appl7"): `stem` + one digit of 1..max,
+// then `tail`.
+bool numbered(std::string_view name, std::string_view stem, int max, std::string_view tail = {}) {
+    if (name.size() != stem.size() + 1 + tail.size() || name.substr(0, stem.size()) != stem ||
+        name.substr(stem.size() + 1) != tail)
+        return false;
+    const char d = name[stem.size()];
+    return d >= '1' && d < '1' + max;
+}
+
+// The character fields of the budget tables that are read as numbers.
+FieldUse budget_text_use(std::string_view table, std::string_view f) {
+    if (f == "budid")
+        return FieldUse::WholeNumber;
+    if (table == "abud") {
+        if (one_of(f, {"ulm", "acrebud"}))
+            return FieldUse::Number;
+        if (numbered(f, "r", 4, "num"))
+            return FieldUse::WholeNumber;
+        return FieldUse::Text; // titles, unit, months, the selection mark
+    }
+    if (one_of(f, {"bdoptimes", "bdsplabiq", "bdpdquan", "bdopbudus", "bdopbudvs", "bdodbudyr"}) ||
+        numbered(f, "bdop", 6, "oiq") || numbered(f, "bdopodiq", 8))
+        return FieldUse::Number;
+    if (one_of(f, {"bdopname", "bdopimpl1", "bdopimpl2", "bdoptrac", "bdopself", "bdsplabor", "bdpdnum",
+                   "bdopodi", "bdodbudid"}) ||
+        numbered(f, "bdop", 6, "oi") || numbered(f, "appl", 8))
+        return FieldUse::WholeNumber;
+    return FieldUse::Text;
+}
+
+} // namespace
+
+FieldUse field_use(std::string_view table, const FieldDef& f) {
+    if (f.type == 'N' || f.type == 'F')
+        return FieldUse::Number;
+    if (f.type == 'D')
+        return FieldUse::Date;
+    if (f.type != 'C')
+        return FieldUse::Text;
+    const std::string t = lower(trim(table));
+    for (const auto& s : budget_schemas())
+        if (s.name == t)
+            return budget_text_use(t, lower(f.name));
+    return FieldUse::Text;
+}
+
+FieldUse field_use(const Table& t, const FieldDef& f) { return field_use(t.file().stem().string(), f); }
 
 int fuel_index(std::string_view code) {
     const std::string c = upper(trim(code));

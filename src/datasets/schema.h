@@ -4,6 +4,7 @@
 #pragma once
 
 #include "datasets/dbf.h"
+#include "datasets/fieldtext.h"
 
 #include <string>
 #include <string_view>
@@ -23,6 +24,20 @@ const std::vector<TableSchema>& input_schemas();
 const std::vector<TableSchema>& budget_schemas();
 // The schema of any data-set table by name; throws std::out_of_range.
 const TableSchema& schema_of(std::string_view table);
+
+// What a box over field `f` of the data-set table `table` takes from the
+// user. N and F fields take numbers, D fields dates. Of the character
+// fields of the budget tables, those the generator and the printers read as
+// numbers take only numbers (quantities, rates, shares, units, periods:
+// Number; references and budget keys: WholeNumber); names, titles, units of
+// measure, the month fields (their own check reads the leading number) and
+// the selection mark `budnum` take text. The character fields of the input
+// tables take any text, which their readers read by its leading number, as
+// their editors have always let the user type. A table of another name
+// goes by its field types alone.
+FieldUse field_use(std::string_view table, const FieldDef& f);
+// The same for an open table, named by its file ("cbud.dbf" is `cbud`).
+FieldUse field_use(const Table& t, const FieldDef& f);
 
 // Fuel type codes in `fuelarray` order and the param field that prices each.
 inline constexpr const char* fuel_codes[5] = {"DI", "EL", "GA", "LP", "NG"};

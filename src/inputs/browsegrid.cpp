@@ -20,9 +20,9 @@ namespace tavo {
 
 namespace {
 
-// The cell editor takes no more than the cell's field holds: a number within
-// an N or F field's width and decimals, a date as mm/dd/yy, text up to the
-// field's width.
+// The cell editor takes what its field takes (field_use): a number, whole
+// as typed, judged when the cell is left; a date as mm/dd/yy; text up to
+// the field's width.
 class FieldDelegate : public QStyledItemDelegate {
 public:
     FieldDelegate(TableModel* model, QObject* parent) : QStyledItemDelegate(parent), model_(model) {}
@@ -34,14 +34,7 @@ public:
             return w;
         const FieldDef& f = model_->table().field(c->field);
         e->setProperty("caption", c->heading.simplified());
-        if (f.type == 'N' || f.type == 'F') {
-            apply_number_entry(e, f);
-        } else if (f.type == 'D') {
-            e->setMaxLength(10);
-            e->setPlaceholderText("mm/dd/yy");
-        } else {
-            apply_text_entry(e, f.width);
-        }
+        apply_field_entry(e, f, model_->use(*c));
         return w;
     }
 

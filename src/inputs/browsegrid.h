@@ -10,12 +10,13 @@
 //   grid opens, so a row does not jump while a key field is typed into).
 //   The grid cannot append or delete records.
 // - What is typed in a cell goes straight into its record when the cell is
-//   left. No rule of the calling form runs. A cell takes no more than its
-//   field holds: text up to the field's width, in an N or F field only a
-//   number within its width and decimals, a date as mm/dd/yy (dates are
-//   shown so too). A text the table cannot hold (a number out of range, a
-//   character the code page lacks, no calendar date) is refused with a
-//   message that names the column by its heading, and nothing is stored.
+//   left. No rule of the calling form runs. A cell takes what its field
+//   takes (field_use): text up to the field's width, a number the field
+//   holds (an N or F field, a character field read as a number), a date as
+//   mm/dd/yy (dates are shown so too). A text the field cannot hold (not a
+//   number it holds, a character the code page lacks, no calendar date) is
+//   refused as a whole with a message that names the column by its heading
+//   and says what it takes, and nothing is stored.
 // - A column marked readOnly shows but cannot be edited.
 // - The grid opens on `current` (when it is one of the rows) and returns
 //   the record selected when it was closed, 0 when it had no rows.

@@ -80,8 +80,11 @@ EditorWindow::EditorWindow(EditorDef def, std::shared_ptr<Table> table, std::sha
                         redisplay();
                     }
                 });
-            else
+            else {
+                // Close closes as the close box does: it asks about a refused text.
+                mark_closing_button(b);
                 connect(b, &QPushButton::clicked, this, &QWidget::close);
+            }
             if (name == "browse")
                 bar->addSpacing(16);
             bar->addWidget(b);
@@ -109,7 +112,9 @@ void EditorWindow::buildField(const EditorField& f, int row) {
         e->setObjectName(name);
         QString mask = f.entry == Entry::Mask ? QString(f.mask, 'X') : f.entry == Entry::YesNo ? "Y" : "";
         binder_->bindLine(e, f.field, mask);
-        int chars = e->maxLength() < 200 ? e->maxLength() : 40;
+        // As wide as what the box takes: its limit, or a number box's field.
+        const int width = table()->field(f.field).width;
+        int chars = e->maxLength() < 200 ? e->maxLength() : width < 200 ? width : 40;
         e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QChar('M')) * std::max(chars, 2) * 3 / 4 + 12);
         if (f.entry == Entry::YesNo)
             e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QChar('M')) * 2 + 12);
@@ -286,6 +291,13 @@ void EditorWindow::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_F1) {
         emit helpRequested(def_.help);
         e->accept();
+        return;
+    }
+    // Escape closes the window the way its close box does, with the same
+    // question about a refused text.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        e->accept();
+        close();
         return;
     }
     QWidget::keyPressEvent(e);

@@ -35,7 +35,7 @@
 //   editor's order; the record selected there becomes current.
 // - With no current record every field is blank and disabled.
 // - F1 emits helpRequested(help topic); the window's property "helpTopic"
-//   holds the topic too.
+//   holds the topic too. Escape closes the window as its close box does.
 // - Object names: the window = form, heading label "heading", buttons
 //   "first", "next", "previous", "last", "add", "delete", "close", "browse",
 //   each field control = its field name, its label = field + "_label" (the

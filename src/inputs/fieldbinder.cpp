@@ -3,6 +3,7 @@
 #include "app/common/msgbox.h"
 #include "datasets/fieldtext.h"
 #include "datasets/numtext.h"
+#include "datasets/schema.h"
 #include "inputs/picker.h"
 
 #include <QAbstractButton>
@@ -17,117 +18,24 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QPointer>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QTimer>
-#include <QToolTip>
-#include <QValidator>
+
+#include <algorithm>
 
 namespace tavo {
 
 namespace {
-
-// One character, Y or N; a lower-case y or n becomes a capital.
-class YesNoValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override {
-        input = input.toUpper();
-        if (input.isEmpty() || input == "Y" || input == "N")
-            return Acceptable;
-        return Invalid;
-    }
-};
 
 bool isNumericField(const Table& t, const std::string& field) {
     char ty = t.field(field).type;
     return ty == 'N' || ty == 'F';
 }
 
-// Only what can still become a number the field holds; a refused keystroke
-// leaves the text as it was (QLineEdit::inputRejected).
-class NumberValidator : public QValidator {
-public:
-    NumberValidator(FieldDef f, QObject* parent) : QValidator(parent), f_(std::move(f)) {}
-    State validate(QString& input, int&) const override {
-        const std::string t = input.toStdString();
-        if (TypedNumber why = number_prefix_problem(f_, t); why != TypedNumber::Fits) {
-            lastRefused_ = why;
-            return Invalid;
-        }
-        return check_number(f_, t) == TypedNumber::Fits ? Acceptable : Intermediate;
-    }
-    // Why the last text was refused.
-    TypedNumber lastRefused() const { return lastRefused_; }
-    const FieldDef& field() const { return f_; }
-
-private:
-    FieldDef f_;
-    mutable TypedNumber lastRefused_ = TypedNumber::NotANumber;
-};
-
-// A short tip under a control that says why a keystroke was refused.
-void showTip(QWidget* w, const QString& text) {
-    QToolTip::showText(w->mapToGlobal(QPoint(0, w->height())), text, w);
-}
-
 } // namespace
 
-QString field_caption(QWidget* w) {
-    if (!w)
-        return "This entry";
-    QString text = w->property("caption").toString();
-    if (text.isEmpty())
-        text = w->accessibleName();
-    if (text.isEmpty() && w->window()) {
-        for (auto* l : w->window()->findChildren<QLabel*>())
-            if (l->buddy() == w) {
-                text = l->text();
-                // "&&" shows one "&"; a single "&" marks the access key.
-                text.replace("&&", QChar(0x1));
-                text.remove('&');
-                text.replace(QChar(0x1), "&");
-                break;
-            }
-    }
-    text = text.simplified();
-    // "Speed (mph)" reads "Speed" in a sentence; a caption that is only a
-    // parenthesis stays as it is.
-    static const QRegularExpression unit("\\s*\\([^()]*\\)$");
-    QString bare = text;
-    bare.remove(unit);
-    if (!bare.isEmpty())
-        text = bare;
-    while (text.endsWith(':'))
-        text.chop(1);
-    text = text.trimmed();
-    return text.isEmpty() ? QString("This entry") : text;
-}
+void mark_closing_button(QWidget* button) { button->setProperty("closesWindow", true); }
 
-void apply_number_entry(QLineEdit* edit, const FieldDef& field) {
-    edit->setMaxLength(field.width);
-    auto* v = new NumberValidator(field, edit);
-    edit->setValidator(v);
-    QObject::connect(edit, &QLineEdit::inputRejected, edit, [edit, v] {
-        const bool full = edit->text().size() >= edit->maxLength();
-        showTip(edit, QString::fromStdString(number_message(field_caption(edit).toStdString(), v->field(),
-                                                            full ? TypedNumber::TooLarge : v->lastRefused())));
-    });
-}
-
-void apply_text_entry(QLineEdit* edit, int width) {
-    if (width > 0 && (edit->maxLength() > width))
-        edit->setMaxLength(width);
-    QObject::connect(edit, &QLineEdit::inputRejected, edit, [edit] {
-        const QString caption = field_caption(edit);
-        if (dynamic_cast<const YesNoValidator*>(edit->validator()))
-            showTip(edit, QString("%1 takes Y or N").arg(caption));
-        else if (edit->validator())
-            showTip(edit, QString("%1 takes at most %2 digits").arg(caption).arg(edit->maxLength()));
-        else if (edit->text().size() >= edit->maxLength())
-            showTip(edit, QString("%1 takes at most %2 characters").arg(caption).arg(edit->maxLength()));
-    });
-}
+bool is_closing_button(const QWidget* w) { return w && w->property("closesWindow").toBool(); }
 
 bool ask_put_back(QWidget* parent, const std::string& why, bool fromShell) {
     if (fromShell) {
@@ -152,36 +60,18 @@ bool reread_changed_table(QWidget* parent, Table& t, const TableChangedError& e,
     return true;
 }
 
-void apply_mask(QLineEdit* edit, const QString& mask, int fieldWidth) {
-    if (mask.isEmpty()) {
-        edit->setMaxLength(fieldWidth > 0 ? fieldWidth : 32767);
-        return;
-    }
-    if (mask == "Y") {
-        edit->setMaxLength(1);
-        edit->setValidator(new YesNoValidator(edit));
-        return;
-    }
-    if (mask.count('9') == mask.size()) {
-        edit->setMaxLength(static_cast<int>(mask.size()));
-        edit->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QString("\\d{0,%1}").arg(mask.size())), edit));
-        return;
-    }
-    // n "X": any n characters. Any other picture counts by its length.
-    edit->setMaxLength(static_cast<int>(mask.size()));
-}
-
 struct FieldBinder::Binding {
     enum Kind { Line, Text, Check, Options, Pick } kind = Line;
     std::string field;
     QWidget* w = nullptr;
     QButtonGroup* group = nullptr;
     DisplayFn display;
-    bool numeric = false;
+    bool numeric = false;  // an N or F field: stored as a number
+    FieldUse use = FieldUse::Text; // what the control takes (field_use)
     bool dirty = false;    // the user changed the control since it was shown or written
     bool vetoed = false;   // a check or the table refused the text below
     bool offered = false;  // ...because another program changed the table: stored again at the next leave
+    bool untold = false;   // ... and the user has not been told since the field was left
     QString vetoText;
     std::string vetoWhy;   // the message of that refusal ("" for a check's own)
     int vetoRecno = 0;     // the record it was typed for
@@ -223,6 +113,7 @@ std::unique_ptr<FieldBinder::Binding> FieldBinder::newBinding(int kind, const st
     b->kind = static_cast<Binding::Kind>(kind);
     b->field = field;
     b->numeric = numeric && isNumericField(*table_, field);
+    b->use = numeric ? field_use(*table_, table_->field(field)) : FieldUse::Text;
     if (named->objectName().isEmpty())
         named->setObjectName(QString::fromStdString(field));
     return b;
@@ -232,8 +123,13 @@ QLineEdit* FieldBinder::bindLine(QLineEdit* w, const std::string& field, const Q
     auto b = newBinding(Binding::Line, field, w);
     b->w = w;
     const FieldDef& def = table_->field(field);
-    if (b->numeric && (mask.isEmpty() || mask.count('X') == mask.size())) {
-        apply_number_entry(w, def);
+    const bool number = b->use == FieldUse::Number || b->use == FieldUse::WholeNumber;
+    if (number && mask != "Y") {
+        // A mask of "9"s takes digits only: a whole number the field holds.
+        // A mask of "X"s over a number gives way to what the field holds.
+        if (!mask.isEmpty() && mask.count('9') == mask.size())
+            b->use = FieldUse::WholeNumber;
+        apply_number_entry(w, def, b->use);
     } else {
         apply_mask(w, mask, def.width);
         // A mask never lets more in than the field holds.
@@ -275,7 +171,7 @@ QPlainTextEdit* FieldBinder::bindText(QPlainTextEdit* w, const std::string& fiel
             c.removeSelectedText();
             t->setTextCursor(c);
             loading_ = false;
-            showTip(t, QString("%1 takes at most %2 characters").arg(field_caption(t)).arg(raw->width));
+            show_entry_tip(t, QString("%1 takes at most %2 characters").arg(field_caption(t)).arg(raw->width));
         }
     });
     w->installEventFilter(this);
@@ -361,7 +257,7 @@ static QString textOf(QWidget* w) {
 std::string FieldBinder::problem(Binding& b, const std::string& text) const {
     const std::string caption = field_caption(b.w).toStdString();
     const FieldDef& f = table_->field(b.field);
-    return b.numeric ? number_problem(*table_, f, caption, text) : text_problem(*table_, f, caption, text);
+    return typed_problem(*table_, f, b.use, caption, text);
 }
 
 bool FieldBinder::store(Binding& b, const std::string& text, bool& changed, bool quiet) {
@@ -377,7 +273,7 @@ bool FieldBinder::store(Binding& b, const std::string& text, bool& changed, bool
             else
                 table_->setNum(r, b.field, numval(text));
         } else {
-            table_->setStr(r, b.field, text);
+            table_->setStr(r, b.field, typed_text(b.use, table_->field(b.field), text));
         }
         changed = table_->raw(r, b.field) != before;
     } catch (const TableChangedError& e) {
@@ -423,6 +319,7 @@ void FieldBinder::reread(Binding& b, const TableChangedError& e, bool quiet) {
 
 void FieldBinder::refuse(Binding& b) {
     b.vetoed = true;
+    b.untold = false;
     b.vetoText = textOf(b.w);
     b.vetoRecno = recno();
     if (QPointer<QWidget> w = b.w)
@@ -464,11 +361,28 @@ bool FieldBinder::leave(Binding& b, bool fromFocusOut, bool quiet) {
     } reset{inLeave_};
 
     QString qtext = textOf(b.w);
-    // Already refused with this very text: do not ask again, keep refusing
-    // (but a text kept over a re-read of the table is stored now).
-    if (b.vetoed && !b.offered && qtext == b.vetoText && (!fromFocusOut || quiet))
-        return false;
+    // Already refused with this very text (but a text kept over a re-read
+    // of the table is stored now).
+    if (b.vetoed && !b.offered && qtext == b.vetoText) {
+        if (quiet)
+            return false;
+        if (b.vetoWhy.empty()) {
+            // A check's own refusal: the check asks again whenever the
+            // field is left (its message offers its own way on); a commit
+            // right after it asks nothing twice.
+            if (!fromFocusOut)
+                return false;
+        } else if (!b.untold) {
+            // Told just now. Left again (Tab, a click elsewhere), the focus
+            // goes on and the text stays refused; a commit right after the
+            // leave that told it (a button pressed) tells nothing twice.
+            if (fromFocusOut)
+                b.untold = true;
+            return false;
+        }
+    }
     b.vetoed = false; // asked again: a check may put the stored value back
+    b.untold = false;
     std::string text = qtext.toStdString();
     // A text the field cannot hold is refused before any check asks about it.
     if (b.dirty) {
@@ -477,6 +391,7 @@ bool FieldBinder::leave(Binding& b, bool fromFocusOut, bool quiet) {
             if (!quiet)
                 inform(owner_, why, "ERROR", MsgIcon::Stop);
             refuse(b);
+            b.untold = quiet; // a quiet refusal is told at the next real leave
             return false;
         }
     }
@@ -495,6 +410,7 @@ bool FieldBinder::leave(Binding& b, bool fromFocusOut, bool quiet) {
     if (b.dirty) {
         if (!store(b, text, changed, quiet)) {
             refuse(b);
+            b.untold = quiet;
             return false;
         }
         b.dirty = false;
@@ -518,6 +434,7 @@ void FieldBinder::leaveQuietly(Binding& b) {
         // Refused without a word for now, so a redisplay on the way back
         // keeps the text; the real leave tells why.
         b.vetoed = true;
+        b.untold = true;
         b.vetoText = textOf(b.w);
         b.vetoWhy = why;
         b.vetoRecno = recno();
@@ -526,13 +443,16 @@ void FieldBinder::leaveQuietly(Binding& b) {
     leave(b, true, true);
 }
 
-bool FieldBinder::commitAll(bool quiet) {
+bool FieldBinder::commitAll(bool quiet, const std::vector<const Binding*>& putBack) {
     QWidget* focus = QApplication::focusWidget();
     for (auto& bp : bindings_) {
         Binding& b = *bp;
         if (b.kind != Binding::Line && b.kind != Binding::Text)
             continue;
-        bool focusedWithCheck = b.w == focus && checks_.count(b.field);
+        // A field whose stored value was just put back is not asked about
+        // again: its check would refuse the stored value for ever.
+        const bool wasPutBack = std::find(putBack.begin(), putBack.end(), &b) != putBack.end();
+        bool focusedWithCheck = b.w == focus && checks_.count(b.field) && !wasPutBack;
         if (b.dirty || b.vetoed || focusedWithCheck) {
             if (!leave(b, false, quiet))
                 return false;
@@ -541,7 +461,7 @@ bool FieldBinder::commitAll(bool quiet) {
     return true;
 }
 
-bool FieldBinder::commit() { return commitAll(false); }
+bool FieldBinder::commit() { return commitAll(false, {}); }
 
 std::string FieldBinder::refusal() const {
     for (auto& bp : bindings_)
@@ -563,12 +483,15 @@ bool FieldBinder::commitToClose(bool fromShell) {
     // Each refused text is put back after the offer (the shell: after the
     // notice), and the commit tried again until every text is written or
     // put back. The table's refusals are told in the offer itself.
-    while (!commitAll(true)) {
+    std::vector<const Binding*> putBackNow;
+    while (!commitAll(true, putBackNow)) {
         const std::string why = refusal();
         QWidget* field = nullptr;
         for (auto& bp : bindings_)
-            if (bp->vetoed)
+            if (bp->vetoed) {
                 field = bp->w;
+                putBackNow.push_back(bp.get());
+            }
         if (!field)
             return true; // nothing left to put back
         if (!ask_put_back(owner_, why, fromShell)) {
@@ -706,7 +629,12 @@ bool FieldBinder::eventFilter(QObject* obj, QEvent* ev) {
                 if (bp->group && bp->group->buttons().contains(qobject_cast<QAbstractButton*>(obj)))
                     b = bp.get();
         }
-        if (b && fe->reason() == Qt::PopupFocusReason) {
+        if (b && b->w && is_closing_button(QApplication::focusWidget()) &&
+            QApplication::focusWidget()->window() == b->w->window()) {
+            // Onto the window's Close or Exit: its click closes the window,
+            // which asks about a refused text; nothing is told on the way.
+            leaveQuietly(*b);
+        } else if (b && fe->reason() == Qt::PopupFocusReason) {
             // A menu of another window (a pad opened by its hot key) leaves
             // the field as a switch to that window does; a list or menu of
             // this window (a picker, the field's own menu) does not.

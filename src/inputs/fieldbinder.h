@@ -30,15 +30,22 @@
 //   returns false nothing is stored, the text stays as typed and the focus
 //   returns to the field; commit() then returns false. The check shows its
 //   own message.
-// - A box takes no more than its field holds: a text box stops at the
-//   field's width (or its mask), a box over an N or F field takes only a
-//   number within the field's width and decimals (a refused keystroke shows
-//   a tip that says what the field takes).
-// - A text the table cannot hold (a character its code page lacks, a number
-//   out of the field's range) is refused with a message that names the field
-//   by its caption and says what it takes, the technical detail on a second
-//   line; the text stays as typed and the focus stays, as with a failed
-//   check.
+// - A text box stops at the field's width (or its mask). A box over a
+//   field used as a number (field_use: an N or F field, a character field
+//   of a budget table that is read as a number) takes what is typed and
+//   says by a tip what the field takes; the whole text is judged when the
+//   field is left.
+// - A text the table cannot hold (a character its code page lacks, a text
+//   that is not a number the field holds) is refused as a whole with a
+//   message that names the field by its caption and says what it takes, the
+//   technical detail on a second line; the text stays as typed, nothing is
+//   stored, and the focus stays, as with a failed check.
+// - Left again with a text the table refused, after the message, the field
+//   lets the focus go on without a word, so every control stays in reach of
+//   the keyboard; the text stays refused. A button that commits tells the
+//   refusal again and puts the focus back. (A check asks again at every
+//   leave; its message offers its own way on.) The window's Close (Exit),
+//   close box and Escape offer to put back the stored value.
 // - However a field is left its text is written once and its leave hooks
 //   run once: Tab, Enter, a click elsewhere, commit(), and also when the
 //   window loses the activation (another window, a menu of another window)
@@ -46,7 +53,8 @@
 //   a text that a check or the table would refuse waits for the real leave.
 // - Closing: commitToClose() writes what is typed; when that is refused it
 //   offers to put back the stored value, so a refused value never keeps a
-//   window from closing.
+//   window from closing. The focus moving onto a closing button
+//   (mark_closing_button) tells nothing: the button's click asks.
 // - Enter in a one-line field moves on to the next field, as Tab does.
 // - A DbfError thrown by a hook or a pick is shown as a message, never
 //   passed on into the event loop.
@@ -57,13 +65,16 @@
 //   the next leave or commit stores it into the table as read anew.
 // - With no current record (recno 0) every bound control is blank and
 //   disabled. setFieldEnabled() disables single fields on top of that.
-// - Character fields are written as typed (cut to the field width); numeric
-//   fields (N, F) take the numeric value of the text, blank for a blank text.
+// - Character fields are written as typed (a number without the blanks
+//   around it); numeric fields (N, F) take the numeric value of the text,
+//   blank for a blank text.
 // - Masks (apply_mask): n "X" = at most n characters of any kind; "Y" = one
-//   character, Y or N, lower case turned to capitals; n "9" = up to n digits;
-//   empty = as many characters as the field is wide.
+//   character, Y or N, lower case turned to capitals; n "9" = up to n digits
+//   (over a field used as a number: a whole number the field holds); empty
+//   = as many characters as the field is wide.
 #pragma once
 
+#include "app/common/fieldentry.h"
 #include "datasets/dbf.h"
 
 #include <QObject>
@@ -86,17 +97,11 @@ namespace tavo {
 class Picker;
 struct PickRow;
 
-// Applies an entry mask to a line edit (see the rules above).
-void apply_mask(QLineEdit* edit, const QString& mask, int fieldWidth);
-// Lets a line edit take only the numbers an N or F field holds.
-void apply_number_entry(QLineEdit* edit, const FieldDef& field);
-// Lets a line edit take at most `width` characters (a shorter limit stays).
-void apply_text_entry(QLineEdit* edit, int width);
-
-// The caption a message uses for a control: its "caption" property, else
-// its accessible name, else the text of the label whose buddy it is (without
-// a trailing unit in parentheses or a colon); "This entry" when none.
-QString field_caption(QWidget* control);
+// A button that closes the window (an editor's Close, the budget editor's
+// Exit). Moving the focus onto it does not tell a refused text: its click
+// closes the window, which offers to put back the stored value.
+void mark_closing_button(QWidget* button);
+bool is_closing_button(const QWidget* w);
 
 // The question of a window that closes while a text is refused: `why` (the
 // refusal), then whether to put back the stored value and close. From the
@@ -183,7 +188,7 @@ private:
     void leaveQuietly(Binding& b);
     bool store(Binding& b, const std::string& text, bool& changed, bool quiet = false);
     std::string problem(Binding& b, const std::string& text) const;
-    bool commitAll(bool quiet);
+    bool commitAll(bool quiet, const std::vector<const Binding*>& putBack);
     void show(Binding& b);
     void refuse(Binding& b);
     void runLeaveHooks(const std::string& field, bool changed);

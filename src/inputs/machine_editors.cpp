@@ -726,19 +726,18 @@ private:
 
     void applyEnableRule() { setOperation(num("transftn") != 0); }
 
-    // Leaving one time field rewrites the other as its reciprocal; a time
-    // of 0 leaves the durable without operation: no fuel, no labour.
-    // Leaving a time above 0 acts even when it was not retyped, so the old
-    // text left in one box brings the operation back after the other was
-    // set to 0. A 0 clears the operation only when it was typed: tabbing
-    // through a blank box must not wipe a timed durable's fuel and labour.
+    // Leaving one time field after changing it rewrites the other as its
+    // reciprocal; a time of 0 leaves the durable without operation: no
+    // fuel, no labour. A box only tabbed through rewrites nothing, as the
+    // machine editors' rate pair: its old text must not bring back an
+    // operation the other box just ended, nor turn a typed time into its
+    // five-decimal round trip (0.000012 into 0.00001), nor wipe a timed
+    // durable's fuel and labour.
     void timeLeft(const char* field, const char* partner, bool changed) {
         int r = cursor().recno();
-        if (r == 0)
+        if (r == 0 || !changed)
             return;
         double x = num(field);
-        if (x == 0 && !changed)
-            return;
         if (x > 0) {
             auto text = numtext(1.0 / x, 5, table()->field(partner).width);
             if (text)

@@ -434,6 +434,33 @@ TEST_F(ShellTest, OptionsEnterInAFieldOrOnApplyPressesApply) {
     EXPECT_EQ(mf.setupForm(), nullptr);
 }
 
+// Escape closes Options as its close box does: nothing typed is stored,
+// from the letter field, the wallpaper list or the Apply button alike.
+TEST_F(ShellTest, OptionsEscapeClosesAndStoresNothing) {
+    MainForm& mf = mainForm();
+    writeBmp(ctx.state.work_path / "fields.bmp", Qt::darkGreen);
+    for (const char* from : {"alt_drive", "walpaper", "apply"}) {
+        SCOPED_TRACE(from);
+        mf.item("pad_options")->trigger();
+        SetupForm* sf = mf.setupForm();
+        ASSERT_TRUE(sf);
+        QApplication::setActiveWindow(sf);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sf));
+        child<QLineEdit>(sf, "alt_drive")->setText("e");
+        child<QComboBox>(sf, "walpaper")->setCurrentIndex(0);
+        QWidget* w = sf->findChild<QWidget*>(from);
+        ASSERT_TRUE(w);
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_EQ(mf.setupForm(), nullptr);
+        EXPECT_TRUE(hook.shown.empty());
+        const OptionsRow row = read_options_row(ctx.state);
+        EXPECT_EQ(row.alt_drive, "");
+        EXPECT_EQ(row.walpaper, "");
+    }
+}
+
 TEST_F(ShellTest, MissingWallpaperGivesAPlainBackground) {
     ctx.state.pic_name = "gone.bmp";
     MainForm& mf = mainForm();

@@ -3,6 +3,7 @@
 #include "budgets/editor_fixture.h"
 
 #include "budgets/budutil_ui.h"
+#include "fixture/records.h"
 #include "fixture/sampleset.h"
 #include "support/model_check.h"
 
@@ -193,9 +194,16 @@ TEST_F(BudgetUtilities, RenumberBudgetsAcceptsOnlyOneToNAndSwaps) {
         EXPECT_FALSE(m->flags(m->index(0, 0)) & Qt::ItemIsEditable);
         EXPECT_FALSE(m->flags(m->index(0, 1)) & Qt::ItemIsEditable);
         EXPECT_TRUE(m->flags(m->index(0, 2)) & Qt::ItemIsEditable);
-        // Four digits only.
-        EXPECT_FALSE(m->setData(m->index(0, 2), "12345", Qt::EditRole));
-        EXPECT_FALSE(m->setData(m->index(0, 2), "a", Qt::EditRole));
+        // A whole number of four digits at most, refused whole with what the
+        // column takes (never cut to 1234).
+        for (const char* bad : {"12345", "a", "1.5", "-1"}) {
+            EXPECT_FALSE(m->setData(m->index(0, 2), bad, Qt::EditRole)) << bad;
+            ASSERT_EQ(hook.shown.size(), 1u) << bad;
+            EXPECT_EQ(hook.shown[0].text.substr(0, hook.shown[0].text.find('\n')),
+                      "New Num takes a whole number up to 9999.");
+            EXPECT_EQ(btab("abud")->raw(1, "budnum"), "   1") << bad;
+            hook.shown.clear();
+        }
         // 1, 2, 5 is refused with nothing changed.
         const auto before = std::make_tuple(btab("abud")->str(3, "title1"), btab("bbud")->raw(1, "budid"));
         EXPECT_TRUE(m->setData(m->index(2, 2), "5", Qt::EditRole));
@@ -274,9 +282,13 @@ TEST_F(BudgetUtilities, AddAYearMovesTheMarkedBudgetsAgainOnEachOk) {
     EXPECT_EQ(btab("cbud")->date(1, "bdpddate"), (Date{2010, 4, 15}));
 }
 
-TEST_F(BudgetUtilities, WholeFarmPlanStoresTheUnitsAsTyped) {
+// "Number Units" is read as a number by the whole-farm run: a number is
+// stored exactly as typed, anything else is refused with what it takes
+// ("x12" would have put the budget in the plan with 0 units).
+TEST_F(BudgetUtilities, WholeFarmPlanStoresTheUnitsAsTypedAndRefusesWhatIsNoNumber) {
     budget(1, "Corn", 1, "acre");
     budget(2, "Shed", 2, "shed");
+    btab("abud")->setStr(2, "acrebud", "3");
     bool ran = run<WfPlanDialog>("Whole Farm", [&](WfPlanDialog* d) {
         EXPECT_EQ(d->windowTitle(), "Whole Farm Plan");
         EXPECT_FALSE(d->windowFlags() & Qt::WindowCloseButtonHint);
@@ -291,21 +303,34 @@ TEST_F(BudgetUtilities, WholeFarmPlanStoresTheUnitsAsTyped) {
         for (int c = 0; c < 3; ++c)
             EXPECT_FALSE(m->flags(m->index(0, c)) & Qt::ItemIsEditable) << c;
         EXPECT_TRUE(m->setData(m->index(0, 3), "120.5", Qt::EditRole));
-        EXPECT_TRUE(m->setData(m->index(1, 3), "some", Qt::EditRole));
+        for (const char* bad : {"x12", "some", "12abc", "1,200", "12345678901"}) {
+            hook.shown.clear();
+            EXPECT_FALSE(m->setData(m->index(1, 3), bad, Qt::EditRole)) << bad;
+            ASSERT_EQ(hook.shown.size(), 1u) << bad;
+            EXPECT_EQ(hook.shown[0].text.substr(0, hook.shown[0].text.find('\n')),
+                      "Number Units takes a number of at most 10 characters.");
+        }
+        hook.shown.clear();
         EXPECT_FALSE(m->setData(m->index(0, 1), "renamed", Qt::EditRole));
-        // The cell editor stops at the field's ten characters.
-        d->grid()->edit(m->index(0, 3));
+        // The cell editor keeps what is typed; leaving it judges the whole.
+        d->grid()->setCurrentIndex(m->index(1, 3));
+        d->grid()->edit(m->index(1, 3));
         auto* cell = d->grid()->viewport()->findChild<QLineEdit*>();
         ASSERT_NE(cell, nullptr);
-        EXPECT_EQ(cell->maxLength(), 10);
-        d->grid()->setFocus();
+        cell->selectAll();
+        QTest::keyClicks(cell, "0.000012");
+        EXPECT_EQ(cell->text(), "0.000012");
+        QTest::keyClick(cell, Qt::Key_Return); // the cell is left
+        QApplication::processEvents();
         press(d, "ok");
     });
     ASSERT_TRUE(ran);
     EXPECT_EQ(ctx.areas.at(area::abud), nullptr);
-    EXPECT_EQ(btab("abud")->str(1, "acrebud"), "120.5");
-    EXPECT_EQ(btab("abud")->str(2, "acrebud"), "some");
+    const fs::path file = fs::path(ctx.state.budget_set_name) / "abud.dbf";
+    EXPECT_EQ(fixture::field_on_disk(file, "acrebud", 1), "120.5     ");
+    EXPECT_EQ(fixture::field_on_disk(file, "acrebud", 2), "0.000012  ");
     EXPECT_EQ(btab("abud")->str(1, "title1"), "Corn");
+    EXPECT_TRUE(hook.shown.empty());
 }
 
 TEST_F(BudgetUtilities, EnterPressesTheFocusedButtonAndOkWhereNoneHasTheFocus) {

@@ -119,12 +119,27 @@ TEST_F(DurablePages, UnitsFieldsKeepEachOtherReciprocal) {
         EXPECT_EQ(t->str(1, "bdopbudus"), "3.33333") << pg;
         EXPECT_EQ(t->str(1, "bdopbudvs"), "0.3") << pg;
         // 0 or less leaves the other field alone.
-        for (const char* v : {"0", "-2", "abc"}) {
+        for (const char* v : {"0", "-2"}) {
             type(us, v);
             leaveTo(vs);
             EXPECT_EQ(t->str(1, "bdopbudvs"), "0.3") << pg << " " << v;
             EXPECT_EQ(t->str(1, "bdopbudus"), v);
         }
+        EXPECT_TRUE(hook.shown.empty());
+        // A text that is no number is refused whole; nothing is rewritten.
+        type(us, "abc");
+        leaveTo(vs);
+        QApplication::processEvents();
+        ASSERT_EQ(hook.shown.size(), 1u) << pg;
+        EXPECT_NE(hook.shown[0].text.find(" takes a number of at most 10 characters.\n"), std::string::npos)
+            << hook.shown[0].text;
+        EXPECT_EQ(t->str(1, "bdopbudus"), "-2") << pg;
+        EXPECT_EQ(t->str(1, "bdopbudvs"), "0.3") << pg;
+        EXPECT_EQ(QApplication::focusWidget(), us);
+        hook.shown.clear();
+        type(us, "5");
+        leaveTo(vs);
+        EXPECT_EQ(t->str(1, "bdopbudvs"), "0.20000") << pg;
         EXPECT_TRUE(hook.shown.empty());
     }
 }

@@ -193,4 +193,24 @@ TEST_F(PageLeaving, ARefusedMonthLeftAgainCanBeCancelled) {
     EXPECT_EQ(btab("abud")->str(1, "bcfm"), "3");
 }
 
+// Closing while the focus is in a month field that was entered and left
+// blank: the check refuses the blank, the close offers to put back the
+// stored value, and Yes closes; the stored blank is not asked about again.
+TEST_F(PageLeaving, ClosingFromABlankMonthFieldAsksOnceAndCloses) {
+    budget(1, "A");
+    BudgetForm* f = open();
+    ASSERT_TRUE(f);
+    QPointer<BudgetForm> alive = f;
+    auto* eim = in<QLineEdit>(f, "title", "eim");
+    leaveTo(eim);
+    hook.shown.clear();
+    f->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(alive.isNull() || !alive->isVisible());
+    ASSERT_EQ(hook.shown.size(), 2u);
+    EXPECT_EQ(hook.shown[0].text, "Not a valid month!");
+    EXPECT_NE(hook.shown[1].text.find("Put back the stored value and close the window?"), std::string::npos);
+    EXPECT_EQ(btab("abud")->raw(1, "eim"), "    ");
+}
+
 } // namespace

@@ -87,21 +87,75 @@ TEST(FieldNumbers, KeystrokesThatCanStillFit) {
         {&speed, "999.9", true}, {&speed, "9.99", false},  {&speed, "-999", true},
         {&speed, "-9999", false}, {&speed, "1.2.", false}, {&speed, "a", false},
         {&speed, "-", true},     {&speed, ".", true},      {&speed, "12x", false},
-        {&ut, "-", false},       {&ut, ".", false},        {&ut, "5", true},
-        {&ut, "55", false},      {&eff, "2.", false},
+        {&ut, "-", false},       {&ut, ".", true},         {&ut, "5", true},
+        {&ut, "55", false},      {&eff, "2.", true},       {&eff, "2.0", true},
+        {&eff, "2.5", false},    {&speed, "12.30", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(number_prefix_fits(*c.f, c.text), c.fits) << c.f->name << " \"" << c.text << '"';
 }
 
+// One sentence per field, whatever is wrong with the text: what the field
+// takes as a whole, never one rule of it.
 TEST(FieldNumbers, MessagesSayWhatTheFieldTakes) {
-    EXPECT_EQ(number_message("Speed", speed, TypedNumber::TooLarge), "Speed takes at most 9999.9");
-    EXPECT_EQ(number_message("Speed", speed, TypedNumber::TooSmall), "Speed takes at least -999.9");
-    EXPECT_EQ(number_message("Speed", speed, TypedNumber::TooManyDecimals), "Speed takes at most 1 decimal");
-    EXPECT_EQ(number_message("Efficiency", eff, TypedNumber::TooManyDecimals),
-              "Efficiency takes whole numbers only");
-    EXPECT_EQ(number_message("Speed", speed, TypedNumber::NotANumber), "Speed takes numbers only");
+    const std::string speedTakes = "Speed takes a number up to 9999.9 with at most 1 decimal";
+    EXPECT_EQ(number_message("Speed", speed, TypedNumber::TooLarge), speedTakes);
+    EXPECT_EQ(number_message("Speed", speed, TypedNumber::TooManyDecimals), speedTakes);
+    EXPECT_EQ(number_message("Speed", speed, TypedNumber::NotANumber), speedTakes);
+    EXPECT_EQ(number_message("Speed", speed, TypedNumber::TooSmall),
+              "Speed takes a number from -999.9 to 9999.9 with at most 1 decimal");
+    for (TypedNumber why : {TypedNumber::TooManyDecimals, TypedNumber::TooLarge, TypedNumber::NotANumber})
+        EXPECT_EQ(number_message("Efficiency", eff, why), "Efficiency takes a whole number up to 999");
+    EXPECT_EQ(number_message("Efficiency", eff, TypedNumber::TooSmall), "Efficiency takes a whole number from -99 to 999");
+    EXPECT_EQ(number_message("UT", ut, TypedNumber::TooLarge), "UT takes a whole number up to 9");
     EXPECT_EQ(number_message("Speed", speed, TypedNumber::Fits), "");
+    const FieldDef quan{"bdpdquan", 'C', 10, 0};
+    const FieldDef ref{"bdpdnum", 'C', 4, 0};
+    EXPECT_EQ(number_message("Quantity Sold", quan, TypedNumber::NotANumber),
+              "Quantity Sold takes a number of at most 10 characters");
+    EXPECT_EQ(number_message("Prod Num", ref, TypedNumber::NotANumber, FieldUse::WholeNumber),
+              "Prod Num takes a whole number up to 9999");
+    EXPECT_EQ(number_message("Number", FieldDef{"taborder", 'N', 3, 0}, TypedNumber::TooSmall, FieldUse::WholeNumber),
+              "Number takes a whole number up to 999");
+}
+
+// A character field read as a number takes a number whose text fits the
+// field, whatever its decimals; a whole-number field only digits.
+TEST(FieldNumbers, CheckOfTextFieldsReadAsNumbers) {
+    const FieldDef quan{"bdpdquan", 'C', 10, 0};
+    const FieldDef one{"calnum", 'C', 1, 0};
+    const FieldDef ref{"bdpdnum", 'C', 4, 0};
+    const FieldDef order{"taborder", 'N', 3, 0};
+    struct Case {
+        const FieldDef* f;
+        FieldUse use;
+        const char* text;
+        bool fits;
+    };
+    const Case cases[] = {
+        {&quan, FieldUse::Number, "", true},          {&quan, FieldUse::Number, "  12 ", true},
+        {&quan, FieldUse::Number, "0.000012", true},  {&quan, FieldUse::Number, "-3.5", true},
+        {&quan, FieldUse::Number, "1234567890", true}, {&quan, FieldUse::Number, "12345678901", false},
+        {&quan, FieldUse::Number, "0.123456789", false}, {&quan, FieldUse::Number, "x12", false},
+        {&quan, FieldUse::Number, "12x", false},      {&quan, FieldUse::Number, "1,200", false},
+        {&quan, FieldUse::Number, ".", false},        {&quan, FieldUse::Number, "1e5", false},
+        {&one, FieldUse::Number, "7", true},          {&one, FieldUse::Number, "12", false},
+        {&ref, FieldUse::WholeNumber, "12", true},    {&ref, FieldUse::WholeNumber, " 9999 ", true},
+        {&ref, FieldUse::WholeNumber, "10000", false}, {&ref, FieldUse::WholeNumber, "1.5", false},
+        {&ref, FieldUse::WholeNumber, "-1", false},   {&ref, FieldUse::WholeNumber, "+1", false},
+        {&order, FieldUse::WholeNumber, "999", true}, {&order, FieldUse::WholeNumber, "1000", false},
+        {&order, FieldUse::WholeNumber, "12.5", false}, {&order, FieldUse::WholeNumber, "-5", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(check_number(*c.f, c.text, c.use) == TypedNumber::Fits, c.fits)
+            << c.f->name << " \"" << c.text << '"';
+    // While typing: the tip comes as soon as the text cannot fit any more.
+    EXPECT_TRUE(number_prefix_fits(quan, "-"));
+    EXPECT_FALSE(number_prefix_fits(quan, "x"));
+    EXPECT_FALSE(number_prefix_fits(one, "12"));
+    EXPECT_FALSE(number_prefix_fits(ref, "1.", FieldUse::WholeNumber));
+    EXPECT_FALSE(number_prefix_fits(order, "1000", FieldUse::WholeNumber));
+    EXPECT_TRUE(number_prefix_fits(order, "100", FieldUse::WholeNumber));
 }
 
 // The character a table cannot store is found without a write, so a window
@@ -147,8 +201,12 @@ TEST(TypedTextProblem, MessagesNameTheCaptionThenTheTableAndField) {
         {number_problem(*t, speed, "Speed", "12.5"), ""},
         {number_problem(*t, speed, "Speed", ""), ""},
         {number_problem(*t, speed, "Speed", "1.25"),
-         "Speed takes at most 1 decimal.\n(plots.dbf, field SPEED, numeric 6,1)"},
-        {number_problem(*t, speed, "Speed", "x"), "Speed takes numbers only.\n(plots.dbf, field SPEED, numeric 6,1)"},
+         "Speed takes a number up to 9999.9 with at most 1 decimal.\n(plots.dbf, field SPEED, numeric 6,1)"},
+        {number_problem(*t, speed, "Speed", "x"),
+         "Speed takes a number up to 9999.9 with at most 1 decimal.\n(plots.dbf, field SPEED, numeric 6,1)"},
+        {number_problem(*t, name, "Name", "12", FieldUse::Number), ""},
+        {number_problem(*t, name, "Name", "x12", FieldUse::Number),
+         "Name takes a number of at most 10 characters.\n(plots.dbf, field NAME, character 10)"},
         {date_problem(*t, planted, "Planted", "3/1/24"), ""},
         {date_problem(*t, planted, "Planted", ""), ""},
         {date_problem(*t, planted, "Planted", "2/30/24"),

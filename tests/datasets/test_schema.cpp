@@ -85,6 +85,58 @@ TEST(Schema, FuelCodes) {
     EXPECT_STREQ(fuel_price_fields[fuel_index("LP")], "lpgas");
 }
 
+// What each field takes from the user. Every character field of the budget
+// tables that the generator reads as a number takes only a number: the
+// quantities and rates as numbers, the references and keys as whole
+// numbers. Only the titles, the budget unit, the two month fields (read by
+// their own check) and the selection mark take text. The input tables'
+// character fields take text; their N fields numbers.
+TEST(Schema, WhatEachFieldTakes) {
+    const std::set<std::string> text = {"title1", "title2", "budunit", "bcfm", "eim", "budnum"};
+    std::set<std::string> number = {"ulm", "acrebud", "bdoptimes", "bdsplabiq", "bdpdquan", "bdopbudus",
+                                    "bdopbudvs", "bdodbudyr"};
+    std::set<std::string> whole = {"budid",    "r1num",     "r2num",    "r3num",   "r4num",
+                                   "bdopname", "bdopimpl1", "bdopimpl2", "bdoptrac", "bdopself",
+                                   "bdsplabor", "bdpdnum",  "bdopodi",  "bdodbudid"};
+    for (int k = 1; k <= 6; ++k) {
+        number.insert("bdop" + std::to_string(k) + "oiq");
+        whole.insert("bdop" + std::to_string(k) + "oi");
+    }
+    for (int k = 1; k <= 8; ++k) {
+        number.insert("bdopodiq" + std::to_string(k));
+        whole.insert("appl" + std::to_string(k));
+    }
+    int counted = 0;
+    for (const auto& s : budget_schemas())
+        for (const auto& f : s.fields) {
+            SCOPED_TRACE(s.name + "." + f.name);
+            const FieldUse u = field_use(s.name, f);
+            if (f.type == 'D')
+                EXPECT_EQ(u, FieldUse::Date);
+            else if (f.type == 'N')
+                EXPECT_EQ(u, FieldUse::Number);
+            else if (text.count(f.name))
+                EXPECT_EQ(u, FieldUse::Text);
+            else if (number.count(f.name))
+                EXPECT_EQ(u, FieldUse::Number);
+            else {
+                EXPECT_TRUE(whole.count(f.name)) << "a field the list does not know";
+                EXPECT_EQ(u, FieldUse::WholeNumber);
+            }
+            ++counted;
+        }
+    EXPECT_EQ(counted, 14 + 22 + 4 + 30 + 9);
+    for (const auto& s : input_schemas())
+        for (const auto& f : s.fields)
+            EXPECT_EQ(field_use(s.name, f), f.type == 'C' ? FieldUse::Text : FieldUse::Number) << s.name << "." << f.name;
+    // An open table is known by its file's name, in any case.
+    fixture::TempDir dir;
+    auto t = Table::create(dir / "CBUD.DBF", schema_of("cbud").fields);
+    EXPECT_EQ(field_use(*t, t->field("bdpdquan")), FieldUse::Number);
+    auto other = Table::create(dir / "plots.dbf", {{"bdpdquan", 'C', 10, 0}});
+    EXPECT_EQ(field_use(*other, other->field("bdpdquan")), FieldUse::Text);
+}
+
 TEST(Templates, CurrentLayoutSoNoUpgradeApplies) {
     fixture::TempDir tmp;
     const auto written = write_blank_templates(tmp.path());

@@ -2,6 +2,8 @@
 // the single durable inputs editor, driven through their real windows.
 #include "input_fixture.h"
 
+#include "fixture/records.h"
+
 #include "core/appstate.h"
 #include "inputs/machine_editors.h"
 #include "inputs/picker.h"
@@ -494,11 +496,13 @@ TEST_F(MachineTest, DurableTimePairAndOperationFields) {
     EXPECT_EQ(t->str(1, "ftntrans"), "4");
     EXPECT_EQ(ctl<Picker>(w, "ltcode")->shown(), "");
 
-    // Leaving the units-per-hour box with its old text brings the operation back.
+    // Tabbing through the units-per-hour box with its old text rewrites
+    // nothing: the time stays 0 and the operation stays off.
     tabThrough(w, "ftntrans");
-    EXPECT_EQ(t->str(1, "transftn"), "0.25000");
+    EXPECT_EQ(t->str(1, "transftn"), "0");
     for (const char* f : {"ftcode", "fcrate", "ltcode", "labuse", "fullut"})
-        EXPECT_TRUE(w->findChild<QWidget*>(f)->isEnabled()) << f;
+        EXPECT_FALSE(w->findChild<QWidget*>(f)->isEnabled()) << f;
+    // A value typed there brings the operation back.
     type(w, "ftntrans", "5");
     EXPECT_EQ(t->str(1, "transftn"), "0.20000");
     EXPECT_TRUE(ctl(w, "fcrate")->isEnabled());
@@ -515,6 +519,54 @@ TEST_F(MachineTest, DurableTimePairAndOperationFields) {
     EXPECT_EQ(t->str(1, "transftn"), "-1");
     click(w, "first");
     EXPECT_TRUE(ctl(w, "fcrate")->isEnabled());
+}
+
+// The units-per-hour box writes its reciprocal back only when the user
+// changed it: Tab, Tab from a typed time never rewrites the time. What is
+// stored is read back from the file's bytes.
+TEST_F(MachineTest, DurableBoxUntouchedNeverRewritesATypedTime) {
+    add("durinv", {{"name", "Pump"}, {"unit", "gal"}, {"transftn", "2"}, {"ftntrans", "0.5"}, {"ftcode", "EL"},
+                   {"fcrate", "30"}, {"ltcode", "1"}, {"labuse", "0.1"}, {"fullut", "500"}});
+    const fs::path file = fs::path(ctx.state.input_set_name) / "durinv.dbf";
+    struct Case {
+        const char* typed;
+        const char* transftn; // the bytes stored afterwards
+        const char* ftntrans;
+        bool operation;       // fuel and labour enabled (and kept)
+    };
+    const Case cases[] = {
+        {"0", "0         ", "0.5       ", false},
+        {"0.000012", "0.000012  ", "83333.3333", true},
+        {"0.25", "0.25      ", "4.00000   ", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto t = table("durinv");
+        for (auto [f, v] : {std::pair{"transftn", "2"}, {"ftntrans", "0.5"}, {"ftcode", "EL"}, {"fcrate", "30"},
+                            {"ltcode", "1"}, {"labuse", "0.1"}})
+            t->setStr(1, f, v);
+        EditorWindow* w = open("durableinv");
+        ASSERT_NE(w, nullptr);
+        auto* time = ctl(w, "transftn");
+        time->setFocus(Qt::MouseFocusReason);
+        time->selectAll();
+        QTest::keyClick(time, Qt::Key_Delete);
+        QTest::keyClicks(time, c.typed);
+        QTest::keyClick(time, Qt::Key_Tab);
+        // The focus is on the units-per-hour box, untouched: Tab again.
+        ASSERT_EQ(QApplication::focusWidget(), ctl(w, "ftntrans"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(fixture::field_on_disk(file, "transftn", 1), c.transftn);
+        EXPECT_EQ(fixture::field_on_disk(file, "ftntrans", 1), c.ftntrans);
+        for (const char* f : {"ftcode", "fcrate", "ltcode", "labuse", "fullut"})
+            EXPECT_EQ(w->findChild<QWidget*>(f)->isEnabled(), c.operation) << f;
+        EXPECT_EQ(fixture::field_on_disk(file, "fcrate", 1), c.operation ? "30      " : "        ");
+        EXPECT_EQ(fixture::field_on_disk(file, "ltcode", 1), c.operation ? "1   " : "    ");
+        EXPECT_EQ(fixture::field_on_disk(file, "fullut", 1), "500       ");
+        EXPECT_TRUE(hook.shown.empty());
+        delete w;
+    }
 }
 
 TEST_F(MachineTest, DurableFieldsFollowTheRecordShown) {

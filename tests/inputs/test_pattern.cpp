@@ -254,20 +254,33 @@ TEST_F(BinderTest, TextTheTableCannotHoldIsRefusedWithAMessage) {
 }
 
 TEST_F(BinderTest, NumericFieldTakesOnlyTheNumbersItsFieldHolds) {
-    // torpu is numeric, one digit: a letter, a second digit, a sign and a
-    // point are refused as they are typed; what is left is stored.
+    // torpu is numeric, one digit: a number it holds is stored; a letter, a
+    // second digit, a sign or a point makes the whole text refused, with
+    // what the field takes, and the stored value stays (never 2 for 25 nor
+    // 45 for 4.5).
     struct Case {
         const char* typed;
-        const char* raw; // the field's bytes afterwards
-        const char* shows;
+        const char* raw;   // the field's bytes afterwards
+        const char* takes; // what the refusal says the field takes ("" stored)
     };
-    for (auto c : {Case{"2", "2", "2"}, Case{"x", " ", ""}, Case{"25", "2", "2"}, Case{"-3", "3", "3"},
-                   Case{"4.5", "4", "4"}, Case{"", " ", ""}}) {
+    const char* upTo9 = "a whole number up to 9";
+    for (auto c : {Case{"2", "2", ""}, Case{"x", "2", upTo9}, Case{"25", "2", upTo9},
+                   Case{"-3", "2", "a whole number from 0 to 9"}, Case{"4.5", "2", upTo9}, Case{"7", "7", ""},
+                   Case{"", " ", ""}}) {
+        hook.shown.clear();
         typeInto(torpu, c.typed);
+        QApplication::processEvents();
         EXPECT_EQ(trac->raw(1, "torpu"), c.raw) << c.typed;
-        EXPECT_EQ(torpu->text(), c.shows) << c.typed;
+        EXPECT_EQ(torpu->text(), c.typed) << c.typed; // the box keeps what was typed
+        if (*c.takes) {
+            ASSERT_EQ(hook.shown.size(), 1u) << c.typed;
+            EXPECT_EQ(hook.shown[0].text.substr(0, hook.shown[0].text.find('\n')),
+                      field_caption(torpu).toStdString() + " takes " + c.takes + ".");
+            EXPECT_EQ(QApplication::focusWidget(), torpu);
+        } else {
+            EXPECT_TRUE(hook.shown.empty()) << c.typed;
+        }
     }
-    EXPECT_TRUE(hook.shown.empty()); // refused keystrokes ask nothing
 }
 
 TEST_F(BinderTest, CommitWritesWhatIsBeingTyped) {

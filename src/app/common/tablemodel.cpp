@@ -3,6 +3,7 @@
 #include "app/common/msgbox.h"
 #include "datasets/fieldtext.h"
 #include "datasets/numtext.h"
+#include "datasets/schema.h"
 
 #include <QColor>
 #include <QWidget>
@@ -96,20 +97,22 @@ QVariant TableModel::data(const QModelIndex& i, int role) const {
     return cellValue(*c, r);
 }
 
+FieldUse TableModel::use(const TableColumn& c) const {
+    return c.digits ? FieldUse::WholeNumber : field_use(*table_, table_->field(c.field));
+}
+
 std::string TableModel::problem(const TableColumn& c, const std::string& text) const {
     const FieldDef& f = table_->field(c.field);
     const std::string caption = c.heading.simplified().toStdString();
-    if (numeric(f.type))
-        return number_problem(*table_, f, caption, text);
-    if (f.type == 'D')
-        return date_problem(*table_, f, caption, text);
-    return text_problem(*table_, f, caption, text);
+    return typed_problem(*table_, f, use(c), caption, text);
 }
 
 bool TableModel::write(const TableColumn& c, int recno, const std::string& text) {
     // A text the cell cannot hold is refused and the stored value stays.
-    const char type = table_->field(c.field).type;
-    if (numeric(type) || type == 'D' || opt_.checkCodePage) {
+    const FieldDef& f = table_->field(c.field);
+    const char type = f.type;
+    const FieldUse u = use(c);
+    if (u != FieldUse::Text || opt_.checkCodePage) {
         if (std::string why = problem(c, text); !why.empty()) {
             inform(owner(), why, "ERROR", MsgIcon::Stop);
             return false;
@@ -124,7 +127,7 @@ bool TableModel::write(const TableColumn& c, int recno, const std::string& text)
         } else if (type == 'D') {
             table_->setDate(recno, c.field, *parse_mdy(text));
         } else {
-            table_->setStr(recno, c.field, text);
+            table_->setStr(recno, c.field, typed_text(u, f, text));
         }
     } catch (const DbfError& e) {
         inform(owner(), c.heading.simplified().toStdString() + " could not be stored.\n" + e.what(), "ERROR",

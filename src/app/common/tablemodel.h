@@ -15,12 +15,14 @@
 //   without trailing blanks. The edit text is the same.
 // - An edited cell is written into its record at once, through the store: a
 //   blank N or F cell blank, a number as a number, a date typed as mm/dd/yy,
-//   anything else as text (cut to the field's width). A number that does
-//   not fit the field's width and decimals, or a text that is no calendar
-//   date, is refused first, with a message that names the column by its
-//   heading and says what it takes, then the table and field. What the
-//   store refuses is shown as "<heading> could not be stored." with the
-//   store's reason. A refused cell keeps its value.
+//   a number in a character field without the blanks around it, anything
+//   else as text (cut to the field's width). What the cell takes is the
+//   field's use (field_use; a column may take digits only): a text that is
+//   not a number the field holds, or no calendar date, is refused as a
+//   whole first, with a message that names the column by its heading and
+//   says what it takes, then the table and field. What the store refuses is
+//   shown as "<heading> could not be stored." with the store's reason. A
+//   refused cell keeps its value.
 // - checkCodePage: a text with a character the table's code page lacks is
 //   refused in the same way, naming the character and the code page (else
 //   the store's reason tells it).
@@ -33,6 +35,7 @@
 #pragma once
 
 #include "datasets/dbf.h"
+#include "datasets/fieldtext.h"
 
 #include <QAbstractTableModel>
 #include <QString>
@@ -50,6 +53,7 @@ struct TableColumn {
     QString heading;
     int width = 0;          // in characters; 0 = the field's width
     bool readOnly = false;
+    bool digits = false;    // takes a whole number only, whatever the field's use
 
     TableColumn(std::string f, QString h, int w = 0, bool ro = false)
         : field(std::move(f)), heading(std::move(h)), width(w), readOnly(ro) {}
@@ -89,6 +93,8 @@ public:
     // What keeps a typed text out of a cell of column `c` ("" when it fits):
     // the heading and what the column takes, then the table and field.
     std::string problem(const TableColumn& c, const std::string& text) const;
+    // What a cell of column `c` takes (its field's use, or a whole number).
+    FieldUse use(const TableColumn& c) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

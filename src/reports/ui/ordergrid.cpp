@@ -1,5 +1,6 @@
 #include "reports/ui/ordergrid.h"
 
+#include "app/common/fieldentry.h"
 #include "datasets/numtext.h"
 #include "datasets/rounding.h"
 #include "datasets/workareas.h"
@@ -10,8 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -36,32 +35,24 @@ namespace {
 
 constexpr int title_col = 0, number_col = 1;
 
-// Parses a typed order number: blank is 0, else one to three digits.
-bool parse_order(const QString& text, int& out) {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) {
-        out = 0;
-        return true;
-    }
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,3}$"));
-    if (!digits.match(t).hasMatch())
-        return false;
-    out = t.toInt();
-    return true;
-}
-
+// The number cell takes a whole number, typed whole and judged when the
+// cell is left (the model refuses anything else with a message).
 class NumberDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    NumberDelegate(TableModel* model, QObject* parent) : QStyledItemDelegate(parent), model_(model) {}
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                          const QModelIndex&) const override {
+                          const QModelIndex& i) const override {
         auto* e = new QLineEdit(parent);
         e->setObjectName("taborder");
-        e->setMaxLength(3);
-        e->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("[0-9]{0,3}")), e));
+        if (const TableColumn* c = model_->column(i)) {
+            e->setProperty("caption", c->heading);
+            apply_number_entry(e, model_->table().field(c->field), FieldUse::WholeNumber);
+        }
         return e;
     }
+
+private:
+    TableModel* model_;
 };
 
 // Keeps Return and Enter pressed in the grid, outside an edit, from
@@ -95,9 +86,18 @@ std::vector<int> all_records(const std::shared_ptr<Table>& table) {
 
 } // namespace
 
+namespace {
+
+std::vector<TableColumn> order_columns() {
+    TableColumn number{"taborder", "Number"};
+    number.digits = true; // an order number: blank (0) or up to three digits
+    return {{"title", "Table", 0, true}, number};
+}
+
+} // namespace
+
 OrderModel::OrderModel(std::shared_ptr<Table> table, QObject* parent)
-    : TableModel(parent, table, all_records(table), {{"title", "Table", 0, true}, {"taborder", "Number"}},
-                 {.selectReadOnly = false}) {}
+    : TableModel(parent, table, all_records(table), order_columns(), {.selectReadOnly = false}) {}
 
 QVariant OrderModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.column() != number_col)
@@ -112,10 +112,10 @@ QVariant OrderModel::data(const QModelIndex& index, int role) const {
 }
 
 bool OrderModel::write(const TableColumn& c, int recno, const std::string& text) {
-    int n = 0;
-    if (!parse_order(QString::fromStdString(text), n))
-        return false;
-    return TableModel::write(c, recno, std::to_string(n));
+    // Blank is 0; anything but a whole number is refused with a message.
+    if (trim(text).empty())
+        return TableModel::write(c, recno, "0");
+    return TableModel::write(c, recno, text);
 }
 
 OrderGridDialog::OrderGridDialog(OrderGridKind kind, std::shared_ptr<Table> table, QWidget* parent)
@@ -135,7 +135,7 @@ OrderGridDialog::OrderGridDialog(OrderGridKind kind, std::shared_ptr<Table> tabl
     view_ = new QTableView(this);
     view_->setObjectName(t.table);
     view_->setModel(model_);
-    view_->setItemDelegateForColumn(number_col, new NumberDelegate(view_));
+    view_->setItemDelegateForColumn(number_col, new NumberDelegate(model_, view_));
     view_->installEventFilter(new GridReturnFilter(view_));
     view_->verticalHeader()->hide();
     view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

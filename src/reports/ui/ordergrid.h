@@ -42,7 +42,8 @@ public:
 
 protected:
     // Accepts whole numbers 0..999 (blank is 0) in the "Number" column and
-    // writes them into `taborder` at once; anything else is refused.
+    // writes them into `taborder` at once; anything else is refused with a
+    // message that says what the column takes.
     bool write(const TableColumn& c, int recno, const std::string& text) override;
 };
 

@@ -147,6 +147,7 @@ TEST(TableModel, TakesTypedTextByFieldTypeAndRefusesWhatDoesNotFit) {
         std::string message;    // the message shown ("" none); "..." at the end: its beginning only
     };
     const std::string t = "(t.dbf, field ";
+    const std::string speedTakes = "Speed takes a number up to 9999.9 with at most 1 decimal";
     const std::vector<Case> cases = {
         {"name", "Beans", false, "Beans", ""},
         {"name", "Sweet corn mix", false, "Sweet corn", ""}, // cut to the field's 10
@@ -157,12 +158,15 @@ TEST(TableModel, TakesTypedTextByFieldTypeAndRefusesWhatDoesNotFit) {
         {"speed", "12.5", false, "12.5", ""},
         {"speed", "-3", false, "-3.0", ""},
         {"speed", " ", false, "", ""},
-        {"speed", "12.55", false, "5.5", "Speed takes at most 1 decimal.\n" + t + "SPEED, numeric 6,1)"},
-        {"speed", "99999", false, "5.5", "Speed takes at most 9999.9.\n" + t + "SPEED, numeric 6,1)"},
-        {"speed", "-1000", false, "5.5", "Speed takes at least -999.9.\n" + t + "SPEED, numeric 6,1)"},
-        {"speed", "fast", false, "5.5", "Speed takes numbers only.\n" + t + "SPEED, numeric 6,1)"},
+        {"speed", "12.55", false, "5.5", speedTakes + ".\n" + t + "SPEED, numeric 6,1)"},
+        {"speed", "99999", false, "5.5", speedTakes + ".\n" + t + "SPEED, numeric 6,1)"},
+        {"speed", "-1000", false, "5.5",
+         "Speed takes a number from -999.9 to 9999.9 with at most 1 decimal.\n" + t + "SPEED, numeric 6,1)"},
+        {"speed", "fast", false, "5.5", speedTakes + ".\n" + t + "SPEED, numeric 6,1)"},
+        {"speed", "12.", false, "12.0", ""},
         {"rate", "3.25", false, "3.25", ""},
-        {"rate", "3.255", false, "1.00", "Rate takes at most 2 decimals.\n" + t + "RATE, numeric 8,2)"},
+        {"rate", "3.255", false, "1.00",
+         "Rate takes a number up to 99999.99 with at most 2 decimals.\n" + t + "RATE, numeric 8,2)"},
         {"planted", "3/1/24", false, "03/01/24", ""},
         {"planted", "12/31/1999", false, "12/31/99", ""},
         {"planted", "", false, "", ""},
@@ -190,6 +194,28 @@ TEST(TableModel, TakesTypedTextByFieldTypeAndRefusesWhatDoesNotFit) {
             EXPECT_EQ(shown.substr(0, c.message.size() - 3), c.message.substr(0, c.message.size() - 3));
         else
             EXPECT_EQ(shown, c.message);
+    }
+}
+
+// A digits column takes a whole number, whatever its field, and stores it
+// without the blanks around it; anything else is refused whole.
+TEST(TableModel, ADigitsColumnTakesAWholeNumberOnly) {
+    GridTable g;
+    Messages msgs;
+    TableColumn digits{"name", "New Num"};
+    digits.digits = true;
+    TableModel m(nullptr, g.t, {1}, {digits});
+    const QModelIndex cell = m.index(0, 0);
+    EXPECT_TRUE(m.setData(cell, " 12 ", Qt::EditRole));
+    EXPECT_EQ(g.t->raw(1, "name"), "12        ");
+    for (const char* bad : {"1.5", "-1", "x", "12345678901"}) {
+        msgs.hook.shown.clear();
+        EXPECT_FALSE(m.setData(cell, bad, Qt::EditRole)) << bad;
+        EXPECT_EQ(g.t->raw(1, "name"), "12        ") << bad;
+        ASSERT_EQ(msgs.hook.shown.size(), 1u) << bad;
+        EXPECT_EQ(msgs.hook.shown[0].text.substr(0, msgs.hook.shown[0].text.find('\n')),
+                  "New Num takes a whole number up to 9999999999.")
+            << bad;
     }
 }
 

@@ -495,7 +495,7 @@ struct GridTest : ::testing::Test {
 
 TEST_F(GridTest, TypedNumberReachesTheTable) {
     MsgHookGuard g;
-    run_order_grid(ctx, OrderGridKind::whichtabord, [this](QDialog& d) {
+    run_order_grid(ctx, OrderGridKind::whichtabord, [this, &g](QDialog& d) {
         d.show();
         EXPECT_EQ(d.windowTitle(), "Budget Report  Order ");
         EXPECT_EQ(d.findChild<QLabel*>("prompt")->text(), "Enter the Budget Report Order Numbers");
@@ -509,24 +509,43 @@ TEST_F(GridTest, TypedNumberReachesTheTable) {
         EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), "Number");
         EXPECT_EQ(m->data(m->index(1, 0)).toString(), "Report 2");
         EXPECT_FALSE(m->flags(m->index(1, 0)) & Qt::ItemIsEditable);
-        // Type into the Number cell of row 3 and leave it.
+        // Type into the Number cell of row 3 and leave it: a text that is
+        // no whole number is kept as typed and refused whole, never cut to
+        // the digits in it.
         const QModelIndex cell = m->index(2, 1);
-        view->setCurrentIndex(cell);
-        view->edit(cell);
-        auto* editor = view->findChild<QLineEdit*>("taborder");
-        EXPECT_TRUE(editor);
-        if (editor) {
-            editor->selectAll();
-            QTest::keyClicks(editor, "42x");   // the letter is not taken
-            QTest::keyClick(editor, Qt::Key_Return);
-            QApplication::processEvents();   // the view commits the editor queued
-        }
         auto t = ctx.areas.at(area::whichtab_order);
+        const double before = t->num(3, "taborder");
+        for (const char* typed : {"42x", "42"}) {
+            view->setCurrentIndex(cell);
+            view->edit(cell);
+            auto* editor = view->findChild<QLineEdit*>("taborder");
+            EXPECT_TRUE(editor);
+            if (editor) {
+                editor->selectAll();
+                QTest::keyClicks(editor, typed);
+                EXPECT_EQ(editor->text(), typed);
+                QTest::keyClick(editor, Qt::Key_Return);
+                QApplication::processEvents();   // the view commits the editor queued
+                QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+            if (std::string(typed) == "42x") {
+                EXPECT_DOUBLE_EQ(t->num(3, "taborder"), before);
+                EXPECT_EQ(g.hook.shown.size(), 1u);
+                if (!g.hook.shown.empty())
+                    EXPECT_EQ(g.hook.shown[0].text.substr(0, g.hook.shown[0].text.find('\n')),
+                              "Number takes a whole number up to 999.");
+                g.hook.shown.clear();
+            }
+        }
         EXPECT_DOUBLE_EQ(t->num(3, "taborder"), 42);
-        // Out of range or not whole: refused, the table keeps its number.
-        EXPECT_FALSE(m->setData(m->index(0, 1), "1000", Qt::EditRole));
-        EXPECT_FALSE(m->setData(m->index(0, 1), "2.5", Qt::EditRole));
-        EXPECT_FALSE(m->setData(m->index(0, 1), "-1", Qt::EditRole));
+        EXPECT_TRUE(g.hook.shown.empty());
+        // Out of range or not whole: refused with what the cell takes, the
+        // table keeps its number.
+        for (const char* bad : {"1000", "2.5", "12.5", "-1"}) {
+            EXPECT_FALSE(m->setData(m->index(0, 1), bad, Qt::EditRole)) << bad;
+            EXPECT_EQ(g.hook.shown.size(), 1u) << bad;
+            g.hook.shown.clear();
+        }
         EXPECT_FALSE(m->setData(m->index(0, 0), "x", Qt::EditRole));
         EXPECT_TRUE(m->setData(m->index(3, 1), "0", Qt::EditRole));
         EXPECT_DOUBLE_EQ(t->num(1, "taborder"), 1);
