@@ -33,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MoneyRounding,
                                            MoneyCase{300 * 10 * 0.01 / 100 * 0.75, 0.23},
                                            // Close to a half but not one.
                                            MoneyCase{0.2249999999, 0.22}, MoneyCase{0.2250000001, 0.23},
-                                           // Large amounts: the tolerance stays a sliver of a cent.
+                                           // Large amounts that a double tells apart from the half.
                                            MoneyCase{12345678901.4449, 12345678901.44},
                                            MoneyCase{-12345678901.4449, -12345678901.44}));
 
