@@ -76,6 +76,32 @@ TEST(Money, WholeDollarsAndNonFiniteValues)
     EXPECT_TRUE(std::isinf(money(INFINITY)));
 }
 
+TEST(Money, SumsAndDifferencesInExactCents)
+{
+    // 0.10 + 0.20 is held as 0.30000000000000004; in cents it is 0.30.
+    EXPECT_EQ(add_money(0.10, 0.20), 0.30);
+    EXPECT_EQ(sub_money(0.30, 0.10), 0.20);
+    EXPECT_EQ(cents_of(-2.675), -268); // -267.49999999999997 cents: the nearest whole cent
+    EXPECT_EQ(cents_of(21598681.499999996), 2159868150);
+    EXPECT_EQ(of_cents(2159868150), 21598681.5);
+    EXPECT_EQ(in_cents(21598681.499999996), 21598681.5);
+    EXPECT_EQ(in_cents(-0.1 - 0.2), -0.3);
+    EXPECT_FALSE(std::signbit(sub_money(0.1, 0.1)));
+    // Past the limit, or not finite: added as they are.
+    EXPECT_EQ(add_money(5e13, 0.01), 5e13 + 0.01);
+    EXPECT_TRUE(std::isnan(add_money(NAN, 1)));
+    EXPECT_TRUE(std::isinf(sub_money(1, INFINITY)));
+    EXPECT_EQ(in_cents(1e300), 1e300);
+    // Ten thousand amounts of a cent and a third of a dollar add up exactly.
+    double plain = 0, exact = 0;
+    for (int i = 0; i < 10000; ++i) {
+        plain += 0.34;
+        exact = add_money(exact, 0.34);
+    }
+    EXPECT_EQ(exact, 3400.0);
+    EXPECT_NE(plain, 3400.0);
+}
+
 TEST(Formulas, OwnedImplementKnownAnswers)
 {
     // P 900, S 10, R 60, L 5, U 200, i 0.08.

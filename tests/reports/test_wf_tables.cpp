@@ -383,6 +383,31 @@ TEST(WfTable2, EveryTotalIsTheSumOfItsPrintedColumn) {
     for (const auto& l : lines) EXPECT_LE(l.size(), 71u) << l;
 }
 
+// Returns whose exact value is a half dollar: income 33,554,432.16 less
+// direct expenses 33,554,431.66 is 0.50, which prints 1. The two doubles lie
+// on both sides of 2^25 and are held with different errors, so their plain
+// difference is 0.4999999962747097; the tables take it in exact cents.
+TEST(WfTable2, ReturnsAreTakenInExactCents) {
+    Golden g;
+    g.st.wf_totincome = 33554432.16;
+    g.st.wf_totdircst = 33554431.66;
+    g.st.wf_tottotcst = 33554430.66; // returns above total: 1.50
+    ASSERT_LT(g.st.wf_totincome - g.st.wf_totdircst, 0.5);
+    ASSERT_LT(g.st.wf_totincome - g.st.wf_tottotcst, 1.5);
+    DeviceFile dev;
+    LinePrinter lp = g.lp(2);
+    wftahead(dev, lp, g.ctx, g.st);
+    const auto lines = dev.lines();
+    auto line = [&](const char* text) {
+        for (const auto& l : lines)
+            if (l.rfind(text, 0) == 0) return l;
+        return std::string();
+    };
+    EXPECT_EQ(line("RETURNS ABOVE DIRECT EXPENSES"), total("RETURNS ABOVE DIRECT EXPENSES", "1"));
+    EXPECT_EQ(line("RETURNS ABOVE TOTAL SPECIFIED EXPENSES"),
+              total("RETURNS ABOVE TOTAL SPECIFIED EXPENSES", "2"));
+}
+
 TEST(WfTable2, EmptyPlanPrintsHeadingsAndZeroTotalsOnly) {
     Golden g; // nothing accumulated
     DeviceFile dev;
@@ -530,7 +555,7 @@ TEST(WfTable3, MonthFiguresThatFitTheirPlacesPrintTheirDigits) {
 // The months of a large plan: a full August before an eight-digit
 // September, February's direct expenses of 10,126,860 and a net income of
 // -1,587,512 in March after a full February. Every figure reads in its own
-// columns.
+// columns, and the net income to date adds the months in exact cents.
 TEST(WfTable3, LargeMonthsAfterFullMonthsReadInFull) {
     Golden g;
     g.st.wf_income[2] = 9000000;
@@ -564,6 +589,28 @@ TEST(WfTable3, LargeMonthsAfterFullMonthsReadInFull) {
     EXPECT_EQ(lines[net + 3], months(0, "EXPENSES TO DATE",
                                      {"0", "-1126860", "-2714372", "-2714372", "-2714372", "-2714372",
                                       "-2714372", "9631307", "36324665", "57923346", "85793029", "85793029"}));
+}
+
+// A month whose income and direct expenses differ by half a dollar (the
+// pair of table 2's returns): its net income and the net income to date
+// are taken in exact cents.
+TEST(WfTable3, NetIncomeIsTakenInExactCents) {
+    Golden g;
+    g.st.wf_income[4] = 33554432.16;
+    g.st.wf_drcst[4] = 33554431.66;
+    g.st.wf_drcst[5] = 1.00;
+    DeviceFile dev;
+    LinePrinter lp = g.lp(3);
+    wftbhead(dev, lp, g.ctx, g.st);
+    const auto lines = dev.lines();
+    std::size_t direct = 0;
+    while (direct < lines.size() && lines[direct].rfind("TOTAL DIRECT EXPENSES", 0) != 0) ++direct;
+    ASSERT_LT(direct + 6, lines.size());
+    EXPECT_EQ(lines[direct + 3], months(0, "DIRECT EXPENSES",
+                                        {"0", "0", "0", "1", "-1", "0", "0", "0", "0", "0", "0", "0"}));
+    // 0.50, then -0.50 to date.
+    EXPECT_EQ(lines[direct + 6], months(0, "EXPENSES TO DATE",
+                                        {"0", "0", "0", "1", "-1", "-1", "-1", "-1", "-1", "-1", "-1", "-1"}));
 }
 
 TEST(WfTable3, EmptyPlanKeepsTheFiveExpenseLines) {
