@@ -118,7 +118,7 @@ TEST(WholeFarmRun, PlanWithoutUnitsLeavesEverythingAtZero) {
 // farm's income and November. At 1873.7264 units the summed quantity
 // 1234.5678 x 1873.7264 = 2,313,242.27944992 goes into a usage field of four
 // decimals as 2313242.2794, and into the usual field of two as 2313242.28.
-TEST(WholeFarmRun, TheSaleOfTheIssuePlanToTheCent) {
+TEST(WholeFarmRun, ASoybeanSaleOfOneBudgetToTheCent) {
     for (const char* units : {"1873.6711", "1873.7264"}) {
         SCOPED_TRACE(units);
         GenSet g;
