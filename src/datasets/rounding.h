@@ -25,8 +25,9 @@
 // report (picture.h) and the numeric writers of the table store (numtext.h)
 // all round through this rule, so one amount reads the same everywhere. A
 // sum of many money amounts drifts in a double with every addition, so the
-// whole-farm totals are added in exact cents (money.h) and hand the rule
-// sums that are as exact as a single amount.
+// generator holds a calculation's totals at their exact cents and adds the
+// whole-farm totals in exact cents (money.h): the rule sees sums as exact
+// as a single amount.
 //
 //   round_half_away(0.465, 2)   == 0.47
 //   round_half_away(-195.605, 2) == -195.61

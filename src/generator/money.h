@@ -12,8 +12,10 @@
 // A rounded amount is held as the double nearest to its exact cents. A sum
 // of such doubles drifts from the exact sum by a little with every addition,
 // and a farm total of many budgets can drift off the half dollar it stands
-// for. The totals that the whole-farm tables print in whole dollars are
-// therefore added in exact cents (add_money, sub_money): the cents of each
+// for. A calculation's totals are therefore put back on their exact cents
+// when it is complete (in_cents), and the totals that the whole-farm tables
+// print in whole dollars are added in exact cents (add_money, sub_money),
+// as are the returns the tables take of them: the cents of each
 // amount are recovered as a whole number, which is exact while its drift
 // stays below half a cent, the cents are added as integers, and the result
 // is again the double nearest to the exact sum, so the rule sees the sum
