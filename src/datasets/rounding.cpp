@@ -136,6 +136,18 @@ long long scaled_units(double v, int decimals) {
     // Below 2^-75 and scaled by at most 10^22 the value stays below a
     // quarter of the last kept place, far from its half.
     if (s >= 128) return 0;
+    // The usual figure (money to the cent, a quantity to four decimals)
+    // needs no more than 64 bits, which spares the wider shifts.
+    std::uint64_t scaled64;
+    if (s < 64 && decimals <= 15 &&
+        !__builtin_mul_overflow(sig, static_cast<std::uint64_t>(pow10int[decimals]), &scaled64)) {
+        const std::uint64_t whole = scaled64 >> s;
+        if (whole >= scaled_limit) return -1;
+        const std::uint64_t rem = scaled64 & ((std::uint64_t{1} << s) - 1);
+        const std::uint64_t half = std::uint64_t{1} << (s - 1);
+        const bool up = rem + half_units * static_cast<std::uint64_t>(pow10int[decimals]) >= half;
+        return static_cast<long long>(whole) + (up ? 1 : 0);
+    }
     const u128 scaled = static_cast<u128>(sig) * pow10int[decimals];
     const u128 whole = scaled >> s;
     if (whole >= scaled_limit) return -1;
