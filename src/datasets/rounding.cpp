@@ -33,6 +33,11 @@ constexpr u128 pow10int[] = {
     pow10_exact(12), pow10_exact(13), pow10_exact(14), pow10_exact(15), pow10_exact(16), pow10_exact(17),
     pow10_exact(18), pow10_exact(19), pow10_exact(20), pow10_exact(21), pow10_exact(22)};
 
+// 5^d, d = 0 .. 13.
+constexpr std::uint64_t pow5[] = {1,       5,        25,        125,        625,        3125,       15625,
+                                  78125,   390625,   1953125,   9765625,    48828125,   244140625,
+                                  1220703125};
+
 // How many units of its last binary place a figure may lie off a half of
 // the last kept place and still count as that half: a product of three
 // typed figures is off by at most about five half-units (each figure held
@@ -137,15 +142,17 @@ long long scaled_units(double v, int decimals) {
     // quarter of the last kept place, far from its half.
     if (s >= 128) return 0;
     // The usual figure (money to the cent, a quantity to four decimals)
-    // needs no more than 64 bits, which spares the wider shifts.
+    // needs no more than 64 bits, which spares the wider shifts: with
+    // 10^d = 5^d x 2^d the scaled value is sig x 5^d / 2^(s - d), and the
+    // half units of the last binary place are half_units x 5^d at this scale.
+    const int t = s - decimals;
     std::uint64_t scaled64;
-    if (s < 64 && decimals <= 15 &&
-        !__builtin_mul_overflow(sig, static_cast<std::uint64_t>(pow10int[decimals]), &scaled64)) {
-        const std::uint64_t whole = scaled64 >> s;
+    if (decimals <= 13 && t >= 1 && t < 64 && !__builtin_mul_overflow(sig, pow5[decimals], &scaled64)) {
+        const std::uint64_t whole = scaled64 >> t;
         if (whole >= scaled_limit) return -1;
-        const std::uint64_t rem = scaled64 & ((std::uint64_t{1} << s) - 1);
-        const std::uint64_t half = std::uint64_t{1} << (s - 1);
-        const bool up = rem + half_units * static_cast<std::uint64_t>(pow10int[decimals]) >= half;
+        const std::uint64_t rem = scaled64 & ((std::uint64_t{1} << t) - 1);
+        const std::uint64_t half = std::uint64_t{1} << (t - 1);
+        const bool up = rem + half_units * pow5[decimals] >= half;
         return static_cast<long long>(whole) + (up ? 1 : 0);
     }
     const u128 scaled = static_cast<u128>(sig) * pow10int[decimals];
