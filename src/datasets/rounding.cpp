@@ -33,10 +33,8 @@ constexpr u128 pow10int[] = {
     pow10_exact(12), pow10_exact(13), pow10_exact(14), pow10_exact(15), pow10_exact(16), pow10_exact(17),
     pow10_exact(18), pow10_exact(19), pow10_exact(20), pow10_exact(21), pow10_exact(22)};
 
-// 5^d, d = 0 .. 13.
-constexpr std::uint64_t pow5[] = {1,       5,        25,        125,        625,        3125,       15625,
-                                  78125,   390625,   1953125,   9765625,    48828125,   244140625,
-                                  1220703125};
+// 5^d, d = 0 .. 4.
+constexpr std::uint64_t pow5[] = {1, 5, 25, 125, 625};
 
 // How many units of its last binary place a figure may lie off a half of
 // the last kept place and still count as that half: a product of three
@@ -118,6 +116,21 @@ void round_text(double v, int decimals, DecimalDigits& r) {
     split(kept, point, decimals, r);
 }
 
+// scaled_units for the figures that take more than 64 bits, on the binary
+// value |v| = sig x 2^-s with s > 0.
+[[gnu::noinline]] long long scaled_units_wide(std::uint64_t sig, int s, int decimals) {
+    // Below 2^-75 and scaled by at most 10^22 the value stays below a
+    // quarter of the last kept place, far from its half.
+    if (s >= 128) return 0;
+    const u128 scaled = static_cast<u128>(sig) * pow10int[decimals];
+    const u128 whole = scaled >> s;
+    if (whole >= scaled_limit) return -1;
+    const u128 rem = scaled & ((u128{1} << s) - 1);
+    const u128 half = u128{1} << (s - 1);
+    const bool up = rem + half_units * pow10int[decimals] >= half;
+    return static_cast<long long>(whole) + (up ? 1 : 0);
+}
+
 // The rounded magnitude of |v| in units of 10^-decimals, or -1 when the
 // value is too large to scale (then round_text applies). `v` is finite.
 //
@@ -126,42 +139,33 @@ void round_text(double v, int decimals, DecimalDigits& r) {
 // are a shift and a mask. The value rounds away from zero when the
 // remainder reaches the half less half_units units of the last binary
 // place of v, which at this scale are half_units x 10^decimals.
-long long scaled_units(double v, int decimals) {
+inline long long scaled_units(double v, int decimals) {
     if (decimals > max_scaled_decimals) return -1;
     std::uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
-    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    bits &= ~(std::uint64_t{1} << 63); // the magnitude
+    if (bits == 0) return 0;
+    const int biased = static_cast<int>(bits >> 52);
     std::uint64_t sig = bits & ((std::uint64_t{1} << 52) - 1);
-    if (sig == 0 && biased == 0) return 0;
     if (biased != 0) sig |= std::uint64_t{1} << 52;
     const int s = 1075 - (biased != 0 ? biased : 1); // |v| = sig x 2^-s
+    // The usual figure (money to the cent, a quantity to four decimals,
+    // from about 2^-11 up) needs no more than 64 bits: with 10^d = 5^d x 2^d
+    // the scaled value is sig x 5^d / 2^(s - d), below 2^63 for d up to 4,
+    // and the half units of the last binary place are half_units x 5^d.
+    const int t = s - decimals;
+    if (decimals <= 4 && t >= 1 && t < 64) {
+        const std::uint64_t scaled = sig * pow5[decimals];
+        const std::uint64_t whole = scaled >> t;
+        if (whole >= scaled_limit) return -1;
+        const std::uint64_t rem = scaled & ((std::uint64_t{1} << t) - 1);
+        const std::uint64_t half = std::uint64_t{1} << (t - 1);
+        return static_cast<long long>(whole) + (rem + half_units * pow5[decimals] >= half ? 1 : 0);
+    }
     // At or above 2^52 a double is a whole number, and scaled it lies far
     // beyond the limit.
     if (s <= 0) return -1;
-    // Below 2^-75 and scaled by at most 10^22 the value stays below a
-    // quarter of the last kept place, far from its half.
-    if (s >= 128) return 0;
-    // The usual figure (money to the cent, a quantity to four decimals)
-    // needs no more than 64 bits, which spares the wider shifts: with
-    // 10^d = 5^d x 2^d the scaled value is sig x 5^d / 2^(s - d), and the
-    // half units of the last binary place are half_units x 5^d at this scale.
-    const int t = s - decimals;
-    std::uint64_t scaled64;
-    if (decimals <= 13 && t >= 1 && t < 64 && !__builtin_mul_overflow(sig, pow5[decimals], &scaled64)) {
-        const std::uint64_t whole = scaled64 >> t;
-        if (whole >= scaled_limit) return -1;
-        const std::uint64_t rem = scaled64 & ((std::uint64_t{1} << t) - 1);
-        const std::uint64_t half = std::uint64_t{1} << (t - 1);
-        const bool up = rem + half_units * pow5[decimals] >= half;
-        return static_cast<long long>(whole) + (up ? 1 : 0);
-    }
-    const u128 scaled = static_cast<u128>(sig) * pow10int[decimals];
-    const u128 whole = scaled >> s;
-    if (whole >= scaled_limit) return -1;
-    const u128 rem = scaled & ((u128{1} << s) - 1);
-    const u128 half = u128{1} << (s - 1);
-    const bool up = rem + half_units * pow10int[decimals] >= half;
-    return static_cast<long long>(whole) + (up ? 1 : 0);
+    return scaled_units_wide(sig, s, decimals);
 }
 
 } // namespace
