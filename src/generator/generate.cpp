@@ -33,6 +33,21 @@ bool flows_skipped(const RunState& st) { return st.budget_dur_flag == 1 && st.ca
 
 int clamp_month(int m) { return m < 1 ? 1 : (m > 12 ? 12 : m); }
 
+// The money totals of a calculation are plain sums of rounded line amounts
+// and drift from their exact cents by a sliver with every line. Once the
+// calculation is complete each is put back on the double nearest to its
+// exact cents (nothing is rounded: a sum of cents is in cents), so that the
+// returns, percentages and shares taken of them start from exact amounts.
+void exact_totals(RunState& st)
+{
+    for (double* v : {&st.totincome, &st.totdircst, &st.totfixcst, &st.tottotcst, &st.totintcst,
+                      &st.totleasecst, &st.totrmcst, &st.totfuelcst, &st.totlabcst, &st.taloclabc,
+                      &st.unallabcst, &st.totopicst, &st.teqdircst, &st.teqfixcst, &st.ttrdircst,
+                      &st.ttrfixcst, &st.idircy, &st.dicst, &st.elcst, &st.gacst, &st.lpcst, &st.ngcst})
+        *v = in_cents(*v);
+    for (double& v : st.ditemamnt) v = in_cents(v);
+}
+
 } // namespace
 
 std::string monthlabel(const Date& d)
@@ -204,6 +219,7 @@ void calcbudget(const RunContext& ctx, RunState& st)
     }
 
     if (st.budget_dur_flag == 0) durbudg(st, ctx);
+    exact_totals(st);
 }
 
 void calc_one_budget(const RunContext& ctx, RunState& st, int abudrec, double units)

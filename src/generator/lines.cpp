@@ -453,7 +453,7 @@ void prodg(const RunContext& ctx, RunState& st, int prodnum, double prodquan, in
 
     const int m = (prdmth >= 1 && prdmth <= 12) ? prdmth : st.endmth;
     if (m >= 1 && m <= 12) {
-        st.wf_income[m] += pl.cprodamnt;
+        add_to(st.wf_income[m], pl.cprodamnt);
         st.income[relmonth(m, st.begmth)] += pl.cprodamnt;
     }
     st.u2 = pl.cprodquan;

@@ -24,35 +24,37 @@ double shared(const RunState& rs, double v) {
 
 } // namespace
 
+void add_to(double& total, double amount) { total = add_money(total, amount); }
+
 int wf_month(int opmth) { return opmth >= 1 && opmth <= 12 ? opmth : 12; }
 
 void wfmcflow(RunState& rs, const BudgetLine& line) {
     if (flows_skipped(rs)) return;
     const size_t m = static_cast<size_t>(wf_month(rs.opmth));
-    rs.wf_lbcst[m] += shared(rs, line.btotlabc);
-    rs.wf_flcst[m] += shared(rs, line.bfuelcst);
-    rs.wf_rmcst[m] += shared(rs, line.brmcst);
-    rs.wf_intop[m] += shared(rs, line.bintcst);
-    rs.wf_drcst[m] += shared(rs, line.bdircst);
-    rs.wf_leasecst[m] += shared(rs, line.btot_lease_cst);
+    add_to(rs.wf_lbcst[m], shared(rs, line.btotlabc));
+    add_to(rs.wf_flcst[m], shared(rs, line.bfuelcst));
+    add_to(rs.wf_rmcst[m], shared(rs, line.brmcst));
+    add_to(rs.wf_intop[m], shared(rs, line.bintcst));
+    add_to(rs.wf_drcst[m], shared(rs, line.bdircst));
+    add_to(rs.wf_leasecst[m], shared(rs, line.btot_lease_cst));
 }
 
 void wfopcflow(RunState& rs, const BudgetLine& line, int catenum) {
     if (flows_skipped(rs)) return;
     const size_t m = static_cast<size_t>(wf_month(rs.opmth));
-    rs.wf_intop[m] += shared(rs, line.bintcst);
-    rs.wf_drcst[m] += shared(rs, line.bdircst);
+    add_to(rs.wf_intop[m], shared(rs, line.bintcst));
+    add_to(rs.wf_drcst[m], shared(rs, line.bdircst));
     std::vector<double>& cat = rs.wf_catcst[m];
     if (catenum >= 1) {
         // A category past the sized family still gets its place.
         if (static_cast<int>(cat.size()) <= catenum) cat.resize(static_cast<size_t>(catenum) + 1);
-        cat[static_cast<size_t>(catenum)] += shared(rs, line.bcinp);
+        add_to(cat[static_cast<size_t>(catenum)], shared(rs, line.bcinp));
     }
 }
 
 void store_whole_farm(RunState& rs) {
     if (rs.wf_ditemamnt.size() < rs.ditemamnt.size()) rs.wf_ditemamnt.resize(rs.ditemamnt.size());
-    for (size_t g = 1; g < rs.ditemamnt.size(); ++g) rs.wf_ditemamnt[g] += rs.ditemamnt[g];
+    for (size_t g = 1; g < rs.ditemamnt.size(); ++g) add_to(rs.wf_ditemamnt[g], rs.ditemamnt[g]);
 
     // Products by products record: every line of every budget that sells
     // record i adds into entry i.
@@ -67,33 +69,32 @@ void store_whole_farm(RunState& rs) {
         if (p.cprodnum < 1 || p.cprodnum > rs.cfc) continue;
         const size_t i = static_cast<size_t>(p.cprodnum);
         rs.wf_cprodnum[i] = p.cprodnum;
-        rs.wf_cprodamnt[i] += p.cprodamnt;
+        add_to(rs.wf_cprodamnt[i], p.cprodamnt);
         rs.wf_cprodquan[i] += p.cprodquan;
     }
 
-    rs.wf_totincome += rs.totincome;
-    rs.wf_unallabcst += rs.unallabcst;
-    rs.wf_totintcst += rs.totintcst;
-    rs.wf_totdircst += rs.totdircst;
-    rs.wf_totfixcst += rs.totfixcst;
-    rs.wf_tottotcst += rs.tottotcst;
-    rs.wf_totleasecst += rs.totleasecst;
-    rs.wf_totrmcst += rs.totrmcst;
+    // Money in exact cents, quantities as they are.
+    add_to(rs.wf_totincome, rs.totincome);
+    add_to(rs.wf_unallabcst, rs.unallabcst);
+    add_to(rs.wf_totintcst, rs.totintcst);
+    add_to(rs.wf_totdircst, rs.totdircst);
+    add_to(rs.wf_totfixcst, rs.totfixcst);
+    add_to(rs.wf_tottotcst, rs.tottotcst);
+    add_to(rs.wf_totleasecst, rs.totleasecst);
+    add_to(rs.wf_totrmcst, rs.totrmcst);
     rs.wf_unallab += rs.unallab;
     rs.wf_digal += rs.digal;
-    rs.wf_dicst += rs.dicst;
-    rs.wf_elcst += rs.elcst;
+    add_to(rs.wf_dicst, rs.dicst);
+    add_to(rs.wf_elcst, rs.elcst);
     rs.wf_elkwh += rs.elkwh;
     rs.wf_gagal += rs.gagal;
-    rs.wf_gacst += rs.gacst;
+    add_to(rs.wf_gacst, rs.gacst);
     rs.wf_lpcuft += rs.lpcuft;
-    rs.wf_lpcst += rs.lpcst;
+    add_to(rs.wf_lpcst, rs.lpcst);
     rs.wf_ngcuft += rs.ngcuft;
-    rs.wf_ngcst += rs.ngcst;
+    add_to(rs.wf_ngcst, rs.ngcst);
 
-    double labour = 0;
-    for (size_t k = 1; k < rs.labor.size(); ++k) labour += rs.labor[k].labor_cst;
-    rs.wf_labor_cst += labour;
+    for (size_t k = 1; k < rs.labor.size(); ++k) add_to(rs.wf_labor_cst, rs.labor[k].labor_cst);
 }
 
 void resdwfg(RunState& rs, const RunContext& ctx, int resdnum) {
@@ -105,20 +106,22 @@ void resdwfg(RunState& rs, const RunContext& ctx, int resdnum) {
         rs.rquan = rs.acres;
         rs.ramount = item.costacre * rs.acres;
         break;
+    // A percentage is taken of the budget's total at its exact cents, so
+    // the share carries only the error of its own multiplication.
     case 2:
-        rs.rprice = rs.totincome;
+        rs.rprice = in_cents(rs.totincome);
         rs.rquan = item.pincome;
-        rs.ramount = rs.totincome * item.pincome / 100;
+        rs.ramount = rs.rprice * item.pincome / 100;
         break;
     case 3:
-        rs.rprice = rs.totdircst;
+        rs.rprice = in_cents(rs.totdircst);
         rs.rquan = item.pdirexp;
-        rs.ramount = rs.totdircst * item.pdirexp / 100;
+        rs.ramount = rs.rprice * item.pdirexp / 100;
         break;
     case 4:
-        rs.rprice = rs.tottotcst;
+        rs.rprice = in_cents(rs.tottotcst);
         rs.rquan = item.ptotexp;
-        rs.ramount = rs.tottotcst * item.ptotexp / 100;
+        rs.ramount = rs.rprice * item.ptotexp / 100;
         break;
     default:
         return;

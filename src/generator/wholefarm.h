@@ -14,6 +14,10 @@ struct RunState;
 struct RunContext;
 struct BudgetLine;
 
+// total += amount for a whole-farm money total: exact in cents (add_money
+// of money.h), so a farm total is as exact as one amount.
+void add_to(double& total, double amount);
+
 // Calendar month of a line for the whole-farm flows: opmth when 1..12;
 // a line without a date (0) goes to December.
 int wf_month(int opmth);
@@ -29,7 +33,8 @@ void wfmcflow(RunState& rs, const BudgetLine& line);
 void wfopcflow(RunState& rs, const BudgetLine& line, int catenum);
 
 // After each budget of a whole-farm run: categories, products (by products
-// record) and totals into the wf_ family; nothing rounded.
+// record) and totals into the wf_ family; nothing rounded, money added in
+// exact cents.
 void store_whole_farm(RunState& rs);
 
 // Whole-farm run, each set r1num..r4num of the budget: the residual item's

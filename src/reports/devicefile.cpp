@@ -152,9 +152,13 @@ void DeviceFile::fitFigure(int row, int col, double v, const Picture& pic) {
     // long text can run into the next column: a figure that would print
     // right after a non-blank character gives up the places it cannot have
     // and prints, still right-aligned in its column, through the rest of
-    // its picture, so it drops its separators, then its decimals, before it
-    // shows asterisks. A figure left no place at all is written as it is
-    // (say() then puts it one blank after the text).
+    // its picture, so it drops its separators, then its decimals. When that
+    // does not make it fit (a picture with nothing to give up, such as the
+    // eight whole-dollar places of a month column), the figure is printed
+    // in its own places as laid out: asterisks mean that a figure does not
+    // fit its picture, never that its neighbour is wide. A figure left no
+    // place at all is written as it is (say() then puts it one blank after
+    // the text).
     const int free = firstFree(row);
     if (free <= col)
         return; // the usual case: the figure's column is clear
@@ -165,8 +169,11 @@ void DeviceFile::fitFigure(int row, int col, double v, const Picture& pic) {
     const int drop = free - col;
     if (drop >= width)
         return;
-    picture_into(num_, v, pic.text().substr(static_cast<std::size_t>(drop)));
-    num_.insert(0, static_cast<std::size_t>(drop), ' ');
+    picture_into(fit_, v, pic.text().substr(static_cast<std::size_t>(drop)));
+    if (fit_.find('*') != std::string::npos && num_.find('*') == std::string::npos)
+        return; // fits only as laid out
+    num_.assign(static_cast<std::size_t>(drop), ' ');
+    num_ += fit_;
 }
 
 void DeviceFile::sayNum(int row, int col, double v, std::string_view pic) {

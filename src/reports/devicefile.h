@@ -25,7 +25,8 @@
 //     dropped); otherwise the write, without its leading blanks, is appended
 //     one blank after the existing text.
 //   - a number written through a picture keeps a blank between itself and
-//     whatever ends just left of its column (sayNum);
+//     whatever ends just left of its column where giving up separators or
+//     decimals makes room for one (sayNum);
 //   - a negative row or column is taken as 0; a control character in a
 //     text (a tab, a line end) prints as one blank, so one row stays one
 //     line.
@@ -53,12 +54,15 @@ class DeviceFile {
 public:
     // Writes `text` unchanged at (row, col) of the current page.
     void say(int row, int col, std::string_view text);
-    // Writes `v` through a picture (picture.h) at (row, col). A figure never
-    // touches what ends left of it: when it would print right after a
-    // non-blank character, it gives up the leading places of its picture up
-    // to a blank after that character and prints through the rest, still
-    // right-aligned in its column (so a figure too wide for the rest drops
-    // its separators, then its decimals, then shows asterisks).
+    // Writes `v` through a picture (picture.h) at (row, col). A figure keeps
+    // apart from what ends left of it where it can: when it would print
+    // right after a non-blank character, it gives up the leading places of
+    // its picture up to a blank after that character and prints through the
+    // rest, still right-aligned in its column, dropping its separators, then
+    // its decimals. A figure that fits its picture but not the rest (a
+    // picture with no separators or decimals to give up) prints in its own
+    // places as laid out; asterisks only ever mean that a figure does not
+    // fit its picture.
     // A printer's own pictures are best passed as Picture constants, which
     // are scanned once, not at every figure.
     void sayNum(int row, int col, double v, std::string_view pic);
@@ -126,6 +130,7 @@ private:
     std::vector<int> cols_;
     std::string text_; // a written text with its control characters blanked
     std::string num_;  // the figure being written
+    std::string fit_;  // the figure through the places it may have
     std::vector<int> pageStarts_;
     int base_ = 0;        // line index of row 0 of the current page
     int row_ = -1;        // last row written on the current page

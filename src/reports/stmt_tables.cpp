@@ -4,6 +4,7 @@
 #include "core/text.h"
 #include "datasets/numtext.h"
 #include "generator/context.h"
+#include "generator/money.h"
 #include "generator/runstate.h"
 #include "reports/picture.h"
 
@@ -324,15 +325,20 @@ void resdprt(const RunContext& ctx, const RunState& st, std::vector<StmtLine>& o
     const std::string_view unit = budunit_of(ctx, st);
     out.push_back(line(StmtKind::Empty));
     out.push_back(line(StmtKind::Section, "RESIDUAL ITEMS"));
-    double resret = st.totincome - st.tottotcst;
+    // The budget's totals at their exact cents, and the returns taken in
+    // cents: a percentage of a total that has drifted, or a difference of
+    // two large totals, could otherwise miss the half cent it stands for.
+    const double income = in_cents(st.totincome), direct = in_cents(st.totdircst),
+                 specified = in_cents(st.tottotcst);
+    double resret = sub_money(income, specified);
     for (int i = 1; i <= r; ++i) {
         const ResidualSlot& s = st.resd[i];
         StmtLine l;
         switch (static_cast<int>(s.rcalcnum)) {
         case 1: l = item(2, s.rresdname, unit, s.rcacre, 1, s.rcacre); break;
-        case 2: l = item(2, s.rresdname, "%", st.totincome, s.rperin * 0.01, 0.01 * s.rperin * st.totincome); break;
-        case 3: l = item(2, s.rresdname, "%", st.totdircst, s.rperdc * 0.01, 0.01 * s.rperdc * st.totdircst); break;
-        case 4: l = item(2, s.rresdname, "%", st.tottotcst, s.rpertc * 0.01, 0.01 * s.rpertc * st.tottotcst); break;
+        case 2: l = item(2, s.rresdname, "%", income, s.rperin * 0.01, 0.01 * s.rperin * income); break;
+        case 3: l = item(2, s.rresdname, "%", direct, s.rperdc * 0.01, 0.01 * s.rperdc * direct); break;
+        case 4: l = item(2, s.rresdname, "%", specified, s.rpertc * 0.01, 0.01 * s.rpertc * specified); break;
         default: l = item(2, s.rresdname, "", 0, 0, 0); break; // no known calculation: charges nothing
         }
         out.push_back(l);
@@ -349,8 +355,9 @@ Statement build_statement(const RunContext& ctx, const RunState& st, StmtTable t
     // Room for the usual statement at once: a line per product, input and
     // labour source and the fixed rows around them.
     out.reserve(static_cast<std::size_t>(64 + n_products(st) + n_inputs(st) + 8 * n_labor(st)));
-    const double rade = st.totincome - st.totdircst;
-    const double ratse = st.totincome - st.tottotcst;
+    // Returns of cent amounts, taken in exact cents.
+    const double rade = sub_money(st.totincome, st.totdircst);
+    const double ratse = sub_money(st.totincome, st.tottotcst);
     switch (t) {
     case StmtTable::C:
         incomeprt(ctx, st, out);

@@ -4,6 +4,7 @@
 #include "datasets/numtext.h"
 #include "generator/context.h"
 #include "generator/costhour.h"
+#include "generator/money.h"
 #include "generator/runstate.h"
 
 #include <memory>
@@ -178,10 +179,10 @@ void resdwfprt(DeviceFile& dev, LinePrinter& lp, const RunContext& ctx, const Ru
         dev.sayNum(lp.x, 48, 1, "###,###.##");
         dev.sayNum(lp.x, 60, amt, money_pic);
         ++lp.x;
-        listed += amt;
+        listed = add_money(listed, amt);
     }
     dashes(dev, lp);
-    total_line(dev, lp, "RESIDUAL RETURNS", returns - listed);
+    total_line(dev, lp, "RESIDUAL RETURNS", sub_money(returns, listed));
 }
 
 } // namespace
@@ -194,10 +195,10 @@ void wftahead(DeviceFile& dev, LinePrinter& lp, const RunContext& ctx, const Run
     lp.y = 2;
     incwfprt(dev, lp, ctx, st);
     dirwfsprt(dev, lp, ctx, st);
-    total_line(dev, lp, "RETURNS ABOVE DIRECT EXPENSES", st.wf_totincome - st.wf_totdircst);
+    total_line(dev, lp, "RETURNS ABOVE DIRECT EXPENSES", sub_money(st.wf_totincome, st.wf_totdircst));
     ++lp.x;
     fixwfsprt(dev, lp, st);
-    const double returns = st.wf_totincome - st.wf_tottotcst;
+    const double returns = sub_money(st.wf_totincome, st.wf_tottotcst);
     total_line(dev, lp, "RETURNS ABOVE TOTAL SPECIFIED EXPENSES", returns);
     resdwfprt(dev, lp, ctx, st, returns);
     titwfbot(dev, lp);
@@ -255,14 +256,14 @@ void wftbhead(DeviceFile& dev, LinePrinter& lp, const RunContext& ctx, RunState&
     ++lp.x;
     dev.say(lp.x++, 0, "NET INCOME ABOVE");
     Months net{};
-    for (int d = 1; d <= 12; ++d) net[d] = st.wf_income[d] - st.wf_drcst[d];
+    for (int d = 1; d <= 12; ++d) net[d] = sub_money(st.wf_income[d], st.wf_drcst[d]);
     month_line(dev, lp, 0, "DIRECT EXPENSES", net);
     ++lp.x;
     dev.say(lp.x++, 0, "NET INCOME ABOVE DIRECT");
     st.wf_nitd = Months{};
     double run = 0;
     for (int d = 1; d <= 12; ++d) {
-        run += net[d];
+        run = add_money(run, net[d]);
         st.wf_nitd[d] = run;
     }
     month_line(dev, lp, 0, "EXPENSES TO DATE", st.wf_nitd);

@@ -1,6 +1,7 @@
 // The rounding rule: halves away from zero on the decimal value, computed
-// halves (held a little off their value) included, values really off a half
-// left alone; and the store's fixed text follows the same rule.
+// halves (held a few units of the last binary place off their value)
+// included, values that a double tells apart from a half left alone at any
+// size; and the store's fixed text follows the same rule.
 #include "datasets/rounding.h"
 
 #include "datasets/numtext.h"
@@ -69,12 +70,22 @@ const Case cases[] = {
     // beyond the scaled range: rounded on the decimal text
     {"1e15 dollars and a half cent", 1e15 + 0.5, 0, "1000000000000001"},
     {"1e20", 1e20, 2, "100000000000000000000.00"},
-    // the tolerance: a relative 1e-12, never more than a thousandth of the
-    // last kept place
-    {"0.55499999999 lies beyond the tolerance", 0.55499999999, 2, "0.55"},
-    {"0.5549999999999 lies within it", 0.5549999999999, 2, "0.56"},
+    // a value that a double tells apart from the half goes to the nearer
+    // neighbour, however close to the half and however large it is
+    {"0.55499999999 is below the half", 0.55499999999, 2, "0.55"},
+    {"0.5549999999999 is below the half", 0.5549999999999, 2, "0.55"},
     {"123456789012.45 is no half", 123456789012.45, 0, "123456789012"},
     {"1234567890.1249 is no half", 1234567890.1249, 2, "1234567890.12"},
+    {"1234.004999999 is no half", 1234.004999999, 2, "1234.00"},
+    {"12345678.00499 is no half", 12345678.00499, 2, "12345678.00"},
+    {"-12345678.00499 is no half", -12345678.00499, 2, "-12345678.00"},
+    {"1234567890.499 is no half", 1234567890.499, 0, "1234567890"},
+    {"12.10 x 1234.5678 x 1873.6711 = 27989405.494992018", 12.10 * (1234.5678 * 1873.6711), 2,
+     "27989405.49"},
+    {"1234.5678 x 1873.7264 = 2313242.27944992", 1234.5678 * 1873.7264, 4, "2313242.2794"},
+    {"99999999999.9949 is no half", 99999999999.9949, 2, "99999999999.99"},
+    {"99999999999.995 carries", 99999999999.995, 2, "100000000000.00"},
+    {"-99999999999.995 carries", -99999999999.995, 2, "-100000000000.00"},
 };
 
 class RoundingTable : public ::testing::TestWithParam<Case> {};
@@ -92,7 +103,7 @@ TEST_P(RoundingTable, RoundsHalvesAwayFromZeroOnTheDecimalValue) {
     EXPECT_EQ(r, parsed) << c.what;
     EXPECT_FALSE(r == 0 && std::signbit(r)) << c.what << ": no negative zero";
     // round_units: the same digits as one number, or -1 for a value too
-    // large to scale (at or above 2^40 units of the last kept place).
+    // large to scale (at or above 2^44 units of the last kept place).
     std::string digits;
     for (char ch : want)
         if (ch >= '0' && ch <= '9') digits += ch;
@@ -100,7 +111,7 @@ TEST_P(RoundingTable, RoundsHalvesAwayFromZeroOnTheDecimalValue) {
     if (units >= 0)
         EXPECT_EQ(units, std::stoll(digits)) << c.what;
     else
-        EXPECT_GE(std::fabs(c.v) * std::pow(10.0, c.decimals), 1099511627776.0) << c.what;
+        EXPECT_GE(std::fabs(c.v) * std::pow(10.0, c.decimals), 17592186044416.0) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RoundingTable, ::testing::ValuesIn(cases));
@@ -126,6 +137,31 @@ TEST(Rounding, EveryComputedHalfOfCentsGoesUp) {
         if (round_digits(v, 2).text() != fixedtext((n + 1) / 100.0, 2)) ++wrong;
     }
     EXPECT_EQ(wrong, 0);
+}
+
+// The double cannot tell a value within a few units of its last binary
+// place from the half it stands for (a product of three typed figures is
+// rarely more than two units off); beyond four units it can, and the value
+// goes to its nearer neighbour. Halves held exactly: 6.5, 1073741824.5
+// (2^30 + 1/2), 0.375 at two decimals and 1073741.8245 at three, each with
+// the same last binary place on both sides.
+TEST(Rounding, FourUnitsOfTheLastBinaryPlaceMakeAHalf) {
+    struct Half { double h; int decimals; const char* up; const char* down; };
+    const Half halves[] = {{6.5, 0, "7", "6"},
+                           {1073741824.5, 0, "1073741825", "1073741824"},
+                           {0.375, 2, "0.38", "0.37"},
+                           {1073741.8125, 3, "1073741.813", "1073741.812"}};
+    for (const Half& c : halves) {
+        double v = c.h;
+        for (int units = 0; units <= 6; ++units) {
+            const std::string want = units <= 4 ? c.up : c.down;
+            EXPECT_EQ(round_digits(v, c.decimals).text(), want) << c.h << " less " << units << " units";
+            EXPECT_EQ(round_digits(-v, c.decimals).text(), "-" + want) << -c.h << " less " << units << " units";
+            v = std::nextafter(v, 0.0);
+        }
+        // Above the half every value goes up.
+        EXPECT_EQ(round_digits(std::nextafter(c.h, 1e300), c.decimals).text(), c.up) << c.h;
+    }
 }
 
 TEST(Rounding, NotFinite) {

@@ -603,5 +603,37 @@ TEST(RunState, SecondRunTakesTheSizesOfItsOwnTables)
     EXPECT_EQ(st.num_bud, 1);
 }
 
+// 1,800 input lines of 0.10 add up, as plain doubles, to a sliver below
+// 180.00; the calculation's totals are held at their exact cents, so the
+// budget's direct and total expenses, its input total and its category are
+// exactly 180.00.
+TEST(ColumnSums, TotalsAreHeldAtTheirExactCents)
+{
+    GenSet g;
+    g.param("0", "8");
+    g.add("opincats", {{"name", "Seed"}});
+    g.add("opinputs", {{"name", "Twine"}, {"unit", "ft"}, {"price", "0.10"}, {"catnum", "1"}});
+    for (int r = 0; r < 300; ++r) {
+        gentest::Vals row = {{"bdoptimes", "1"}};
+        for (int k = 1; k <= 6; ++k) {
+            row.push_back({"bdop" + std::to_string(k) + "oi", "1"});
+            row.push_back({"bdop" + std::to_string(k) + "oiq", "1"});
+        }
+        g.child("bbud", 1, row);
+    }
+    g.bud(1, {{"budnum", "1"}});
+    const RunContext ctx = g.ctx();
+    const RunState st = gentest::calc(ctx, 1);
+    double plain = 0;
+    for (int i = 1; i <= st.a; ++i) plain += st.line[i].bdircst;
+    ASSERT_EQ(st.a, 1800);
+    ASSERT_NE(plain, 180.0); // the drift of a plain sum
+    EXPECT_EQ(st.totdircst, 180.0);
+    EXPECT_EQ(st.tottotcst, 180.0);
+    EXPECT_EQ(st.totopicst, 180.0);
+    EXPECT_EQ(st.ditemamnt[1], 180.0);
+    EXPECT_EQ(st.citem[1].citemcst, 180.0);
+}
+
 } // namespace
 } // namespace tavo

@@ -33,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MoneyRounding,
                                            MoneyCase{300 * 10 * 0.01 / 100 * 0.75, 0.23},
                                            // Close to a half but not one.
                                            MoneyCase{0.2249999999, 0.22}, MoneyCase{0.2250000001, 0.23},
-                                           // Large amounts: the tolerance stays a sliver of a cent.
+                                           // Large amounts that a double tells apart from the half.
                                            MoneyCase{12345678901.4449, 12345678901.44},
                                            MoneyCase{-12345678901.4449, -12345678901.44}));
 
@@ -74,6 +74,32 @@ TEST(Money, WholeDollarsAndNonFiniteValues)
     EXPECT_DOUBLE_EQ(roundto(11.25 * 2.8, 0), 32);    // 31.499999999999996 stands for 31.5
     EXPECT_TRUE(std::isnan(money(NAN)));
     EXPECT_TRUE(std::isinf(money(INFINITY)));
+}
+
+TEST(Money, SumsAndDifferencesInExactCents)
+{
+    // 0.10 + 0.20 is held as 0.30000000000000004; in cents it is 0.30.
+    EXPECT_EQ(add_money(0.10, 0.20), 0.30);
+    EXPECT_EQ(sub_money(0.30, 0.10), 0.20);
+    EXPECT_EQ(cents_of(-2.675), -268); // -267.49999999999997 cents: the nearest whole cent
+    EXPECT_EQ(cents_of(21598681.499999996), 2159868150);
+    EXPECT_EQ(of_cents(2159868150), 21598681.5);
+    EXPECT_EQ(in_cents(21598681.499999996), 21598681.5);
+    EXPECT_EQ(in_cents(-0.1 - 0.2), -0.3);
+    EXPECT_FALSE(std::signbit(sub_money(0.1, 0.1)));
+    // Past the limit, or not finite: added as they are.
+    EXPECT_EQ(add_money(5e13, 0.01), 5e13 + 0.01);
+    EXPECT_TRUE(std::isnan(add_money(NAN, 1)));
+    EXPECT_TRUE(std::isinf(sub_money(1, INFINITY)));
+    EXPECT_EQ(in_cents(1e300), 1e300);
+    // Ten thousand amounts of a cent and a third of a dollar add up exactly.
+    double plain = 0, exact = 0;
+    for (int i = 0; i < 10000; ++i) {
+        plain += 0.34;
+        exact = add_money(exact, 0.34);
+    }
+    EXPECT_EQ(exact, 3400.0);
+    EXPECT_NE(plain, 3400.0);
 }
 
 TEST(Formulas, OwnedImplementKnownAnswers)

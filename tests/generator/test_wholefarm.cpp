@@ -5,7 +5,12 @@
 #include "generator/context.h"
 #include "generator/runstate.h"
 
+#include "generator/money.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
 
 using namespace tavo;
 
@@ -151,6 +156,88 @@ TEST(StoreWholeFarm, ProductsSummedByRecordAndTotalsOnce) {
 
 namespace {
 
+// Half away from zero to whole dollars of an exact number of cents.
+long long dollars_of(long long cents) { return cents >= 0 ? (cents + 50) / 100 : -((-cents + 50) / 100); }
+
+// Units of the last binary place by which `held` lies below the exact
+// `cents` / 100 (0 when not below).
+double units_below(double held, long long cents) {
+    const double exact = static_cast<double>(cents) / 100.0; // nearest double
+    if (!(held < exact)) return 0;
+    int e = 0;
+    std::frexp(exact, &e);
+    return (exact - held) / std::ldexp(1.0, e - 53);
+}
+
+} // namespace
+
+// Plans of 250 budgets whose farm income ends in a half dollar: each
+// budget's total is a plain sum of its product lines, as the line routines
+// add them, and the farm total is kept in exact cents, so it is exactly the
+// integer sum of the amounts (worked out here in whole cents) and prints
+// its half dollar away from zero. Added up as plain doubles, some of the
+// same totals drift more than four units of their last binary place below
+// the half and would print a dollar low.
+TEST(StoreWholeFarm, FarmTotalsAreExactInCents) {
+    std::mt19937_64 gen(20);
+    int plainLow = 0, plans = 0;
+    for (int plan = 0; plan < 60; ++plan) {
+        RunState rs = farm();
+        long long exact = 0;
+        double plain = 0;
+        for (int b = 1; b <= 250; ++b) {
+            // Three lines of 100.00 to 99,999.99; the last line of the last
+            // budget makes the farm's cents end in 50.
+            long long lines[3];
+            for (long long& c : lines) c = 10000 + static_cast<long long>(gen() % 9999999);
+            if (b == 250) {
+                const long long sofar = exact + lines[0] + lines[1] + lines[2];
+                lines[2] += ((50 - sofar % 100) % 100 + 100) % 100;
+            }
+            rs.totincome = 0;
+            for (long long c : lines) {
+                rs.totincome += static_cast<double>(c) / 100.0;
+                exact += c;
+            }
+            rs.totdircst = -rs.totincome;
+            plain += rs.totincome;
+            store_whole_farm(rs);
+        }
+        ASSERT_EQ(exact % 100, 50);
+        ++plans;
+        EXPECT_EQ(rs.wf_totincome, static_cast<double>(exact) / 100.0) << plan;
+        EXPECT_EQ(rs.wf_totdircst, -static_cast<double>(exact) / 100.0) << plan;
+        EXPECT_EQ(roundto(rs.wf_totincome, 0), static_cast<double>(dollars_of(exact))) << plan;
+        EXPECT_EQ(roundto(rs.wf_totdircst, 0), static_cast<double>(dollars_of(-exact))) << plan;
+        if (units_below(plain, exact) > 4) ++plainLow;
+    }
+    EXPECT_EQ(plans, 60);
+    EXPECT_GT(plainLow, 0) << "no plan shows the drift of plain sums";
+}
+
+// The monthly flows of many lines at one month, in exact cents likewise.
+TEST(WholeFarmFlows, MonthlyFlowsAreExactInCents) {
+    std::mt19937_64 gen(7);
+    RunState rs = farm();
+    rs.opmth = 5;
+    long long exact = 0;
+    double plain = 0;
+    for (int i = 0; i < 20000; ++i) {
+        BudgetLine l;
+        const long long c = 1 + static_cast<long long>(gen() % 99999);
+        l.bdircst = static_cast<double>(c) / 100.0;
+        l.bcinp = l.bdircst;
+        exact += c;
+        plain += l.bdircst;
+        wfopcflow(rs, l, 2);
+    }
+    EXPECT_EQ(rs.wf_drcst[5], static_cast<double>(exact) / 100.0);
+    EXPECT_EQ(rs.wf_catcst[5][2], static_cast<double>(exact) / 100.0);
+    EXPECT_NE(plain, static_cast<double>(exact) / 100.0); // the plain sum has drifted
+}
+
+namespace {
+
 RunContext with_residuals() {
     RunContext ctx;
     ResidualRow blank;
@@ -223,6 +310,24 @@ TEST(Resdwfg, SumsOverBudgetsRoundingHalvesAwayFromZero) {
     rs.acres = -10;
     resdwfg(rs, ctx, 3);
     EXPECT_DOUBLE_EQ(rs.usage.get(UsageTable::residual, 3), -1);
+}
+
+// A percentage of a budget total is taken of the total's exact cents: an
+// income of 1,430.00 from 14,300 lines of 0.10 has drifted to
+// 1429.999999999795 as the lines added up, and 5 % of the drifted sum lies
+// too far below 71.50 for the rounding to see the half; 5 % of 1,430.00 is
+// 71.50 -> 72.
+TEST(Resdwfg, PercentOfATotalTakenOfItsExactCents) {
+    const RunContext ctx = with_residuals();
+    RunState rs = farm();
+    rs.usage.init(ctx);
+    rs.acres = 1;
+    for (int i = 0; i < 14300; ++i) rs.totincome += 0.10;
+    ASSERT_LT(rs.totincome, 1430.0);
+    ASSERT_EQ(roundto(rs.totincome * 5 / 100, 0), 71); // the drift shows
+    resdwfg(rs, ctx, 1);
+    EXPECT_EQ(rs.rprice, 1430.0);
+    EXPECT_EQ(rs.usage.get(UsageTable::residual, 1), 72);
 }
 
 TEST(StoreSum, RowsInOrderWithEveryLabourRecord) {

@@ -2,6 +2,7 @@
 // small plan worked out by hand.
 #include "gen_fixture.h"
 
+#include "datasets/numtext.h"
 #include "generator/runstate.h"
 #include "generator/wholefarm.h"
 
@@ -109,6 +110,46 @@ TEST(WholeFarmRun, PlanWithoutUnitsLeavesEverythingAtZero) {
     EXPECT_EQ(st.wf_totincome, 0);
     EXPECT_EQ(total(st.wf_lbcst), 0);
     EXPECT_EQ(p.t.residual->num(1, "usage"), 0);
+}
+
+// One budget on the plan at 1873.6711 units, its November sale 1234.5678 bu
+// of soybeans at 12.10: the exact amount 12.10 x 1234.5678 x 1873.6711 =
+// 27,989,405.494992018 is stored as 27,989,405.49, in the product entry, the
+// farm's income and November. At 1873.7264 units the summed quantity
+// 1234.5678 x 1873.7264 = 2,313,242.27944992 goes into a usage field of four
+// decimals as 2313242.2794, and into the usual field of two as 2313242.28.
+TEST(WholeFarmRun, ASoybeanSaleOfOneBudgetToTheCent) {
+    for (const char* units : {"1873.6711", "1873.7264"}) {
+        SCOPED_TRACE(units);
+        GenSet g;
+        // A products table whose usage field keeps four decimals.
+        std::vector<FieldDef> fields = g.t.products->fields();
+        for (FieldDef& f : fields)
+            if (f.name == "usage") {
+                f.width = 16;
+                f.decimals = 4;
+            }
+        g.table("products") = Table::create(g.dir / "products4.dbf", fields);
+        g.param("0", "8");
+        g.add("products", {{"name", "Corn"}, {"unit", "bu"}, {"budprice", "4.50"}});
+        g.add("products", {{"name", "Soybeans"}, {"unit", "bu"}, {"budprice", "12.10"}});
+        g.bud(1, {{"title1", "Soybeans"}, {"budunit", "acre"}, {"acrebud", units}, {"budnum", "1"}});
+        g.child("cbud", 1, {{"bdpddate", "20241115"}, {"bdpdnum", "2"}, {"bdpdquan", "1234.5678"}});
+        const RunContext ctx = g.ctx();
+        RunState st;
+        RecSink dev;
+        RecPrinter printer(g.t);
+        ASSERT_EQ(GENERATE(ctx, st, 2, printer, dev).errorcheck, 0);
+        if (std::string(units) == "1873.6711") {
+            EXPECT_EQ(st.wf_cprodamnt[2], 27989405.49);
+            EXPECT_EQ(st.wf_totincome, 27989405.49);
+            EXPECT_EQ(st.wf_income[11], 27989405.49);
+            EXPECT_EQ(g.t.products->raw(2, "usage"), "    2313174.0079");
+        } else {
+            EXPECT_EQ(g.t.products->raw(2, "usage"), "    2313242.2794");
+            EXPECT_EQ(fixedtext(st.usage.get(UsageTable::products, 2), 2), "2313242.28");
+        }
+    }
 }
 
 TEST(SummaryRun, OneRowPerChosenBudgetInKeyOrder) {

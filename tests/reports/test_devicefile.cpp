@@ -16,14 +16,16 @@ using tavo::DeviceFile;
 using Lines = std::vector<std::string>;
 
 // Figures in columns exactly as wide as their pictures: a figure that fills
-// its picture must not run into the figure before it.
+// its picture keeps apart from the figure before it by giving up its
+// separators, then its decimals; a figure with nothing to give up prints in
+// its own places. Asterisks are only for a figure too wide for its picture.
 TEST(DeviceFile, AdjacentFiguresTooWideKeepABlankBetweenThem) {
     struct Fig { int col; double v; const char* pic; };
     struct Case { const char* what; std::vector<Fig> figs; const char* want; };
     const Case cases[] = {
-        {"eight-digit months: the second gives up its first place",
+        {"eight-digit months print their digits in their places",
          {{0, 12345678, "########"}, {8, 23456789, "########"}, {16, 1234567, "########"}},
-         "12345678 ******* 1234567"},
+         "1234567823456789 1234567"},
         {"a quantity that fills its picture after a price drops its decimals",
          {{0, 0.45, "###.##"}, {6, 100000, "######.####"}, {17, 45000, "#######.##"}},
          "  0.45     100000  45000.00"},
@@ -32,13 +34,22 @@ TEST(DeviceFile, AdjacentFiguresTooWideKeepABlankBetweenThem) {
          " 1.50 123456.78"},
         {"a negative figure filling its picture",
          {{0, 7, "###"}, {3, -1234567, "########"}},
+         "  7-1234567"},
+        {"a figure too wide for its picture shows asterisks, apart as before",
+         {{0, 7, "###"}, {3, 123456789, "########"}},
          "  7 *******"},
+        {"separators given up are enough: no asterisks",
+         {{0, 12345678, "########"}, {8, 1234567, "#,###,###"}},
+         "12345678  1234567"},
+        {"decimals given up when dropping the separators is not enough",
+         {{0, 12345678, "########"}, {8, 123456.25, "######.##"}},
+         "12345678   123456"},
         {"figures that leave their first place blank are untouched",
          {{0, 1234567, "########"}, {8, 7654321, "########"}},
          " 1234567 7654321"},
         {"a printed zero is a figure too",
          {{0, 0, "####"}, {4, 12345678, "########"}},
-         "   0 *******"},
+         "   012345678"},
     };
     for (const Case& c : cases) {
         DeviceFile d;
@@ -53,7 +64,7 @@ TEST(DeviceFile, AdjacentFiguresTooWideKeepABlankBetweenThem) {
     d.say(1, 0, "INTEREST ON OP. CAP.");
     d.sayNum(1, 20, 12345678, "########");
     d.sayNum(1, 28, 1234567, "########");
-    EXPECT_EQ(d.lines(), (Lines{"      12345678", "INTEREST ON OP. CAP. ******* 1234567"}));
+    EXPECT_EQ(d.lines(), (Lines{"      12345678", "INTEREST ON OP. CAP.12345678 1234567"}));
     // A text that runs into a figure's columns: the figure keeps a blank
     // after it and stays right-aligned in its own columns.
     d.say(2, 0, "A long item name");
@@ -63,10 +74,16 @@ TEST(DeviceFile, AdjacentFiguresTooWideKeepABlankBetweenThem) {
     d.say(3, 0, "A long item");
     d.sayNum(3, 12, 1234.5, "#######.##");
     EXPECT_EQ(d.line(3), "A long item    1234.50");
+    // A text that runs so far into a figure's places that giving up its
+    // decimals leaves too few: the figure follows the text whole, one blank
+    // after it, as any write there does.
+    d.say(4, 0, "A long item name");
+    d.sayNum(4, 12, 1234.5, "####.##");
+    EXPECT_EQ(d.line(4), "A long item name 1234.50");
     // A new page starts with an empty row: nothing to keep apart.
     d.say(0, 0, "12345");
     d.sayNum(0, 5, 123, "###");
-    EXPECT_EQ(d.line(4), "12345 **");
+    EXPECT_EQ(d.line(5), "12345123");
 }
 
 TEST(DeviceFile, GapsAreFilledAndLinesEndAtTheLastCharacter) {

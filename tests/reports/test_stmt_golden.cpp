@@ -7,6 +7,7 @@
 #include "generator/runstate.h"
 #include "reports/budt_tables.h"
 #include "reports/devicefile.h"
+#include "reports/picture.h"
 #include "reports/stmt_run.h"
 
 #include <gtest/gtest.h>
@@ -655,6 +656,35 @@ TEST(StmtProperties, FixedAndDelimitedCarrySameValues) {
 }
 
 // --- letters ----------------------------------------------------------------
+
+// Budget totals are plain sums of their lines: 2,994 lines of 16.36 add up
+// to 48981.84000000138, not the double nearest 48,981.84. A residual item of
+// 2.6 % of an income of 96,232.50 (1,638 lines of 58.75) leaves residual
+// returns of 96,232.50 - 48,981.84 - 2,502.045 = 44,748.615, exactly a half
+// cent: 44,748.62. Taken of the drifted totals the figure lies too far below
+// the half and printed 44,748.61; the statement takes its returns in exact
+// cents.
+TEST(StmtProperties, ReturnsAreTakenOfTheTotalsExactCents) {
+    Fixture f;
+    RunState& st = f.st;
+    st.totincome = st.tottotcst = 0;
+    for (int i = 0; i < 1638; ++i) st.totincome += 58.75;
+    for (int i = 0; i < 2994; ++i) st.tottotcst += 16.36;
+    ASSERT_NE(st.tottotcst, 48981.84); // the drift this needs
+    st.totdircst = st.tottotcst;
+    st.totfixcst = 0;
+    st.r = 1;
+    st.resd[1] = {"Share", 2, 0, 2.6, 0, 0};
+    const Statement s = build_statement(f.ctx, st, StmtTable::C);
+    auto amount = [&](const char* text) {
+        for (const StmtLine& l : s.lines)
+            if (l.text == text) return picture(l.amount, "#######.##");
+        return std::string("none");
+    };
+    EXPECT_EQ(amount("RETURNS ABOVE TOTAL SPECIFIED EXPENSES"), "  47250.66");
+    EXPECT_EQ(amount("Share"), "   2502.05"); // 2.6 % of 96,232.50 = 2,502.045
+    EXPECT_EQ(amount("RESIDUAL RETURNS"), "  44748.62");
+}
 
 TEST(StmtLetters, OrderNumbersZeroToFifteen) {
     const char* fixed[16] = {"?", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "D", "F", "?"};

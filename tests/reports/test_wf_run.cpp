@@ -254,6 +254,56 @@ TEST_F(WfRun, TableFourOfTheSamplePlan) {
     EXPECT_EQ(static_cast<int>(v.size()), op + 12); // no footnote
 }
 
+// The plan of one budget on 1873.6711 units whose only sale is 1234.5678 bu
+// of soybeans in November at 12.10: the exact amount 12.10 x 1234.5678 x
+// 1873.6711 = 27,989,405.494992018 is 27,989,405.49 to the cent and reads
+// 27,989,405 in table 2 (the rounded amount and the total of income), in
+// table 3 (November, a full eight places after October) and in table 4 (the
+// price times the summed quantity).
+class WfRunExact : public WfRun {
+protected:
+    void SetUp() override {
+        WfRun::SetUp();
+        bud("abud")->setStr(1, "acrebud", "1873.6711");
+        bud("abud")->setStr(3, "acrebud", "0");
+        inp("products")->setStr(2, "budprice", "12.10");
+        auto sales = bud("cbud");
+        sales->setStr(1, "bdpdnum", "2");
+        sales->setStr(1, "bdpdquan", "1234.5678");
+        sales->setStr(1, "bdpddate", "20241115");
+        sales->setDeleted(2, true);
+    }
+    std::vector<std::string> table(int row) {
+        choose(row);
+        const WfBuild b = build();
+        EXPECT_EQ(b.errorcheck, 0);
+        EXPECT_EQ(b.layout, "wftable" + std::to_string(row));
+        return lines("wftable" + std::to_string(row));
+    }
+};
+
+TEST_F(WfRunExact, TheSaleReadsTheSameInTablesTwoThreeAndFour) {
+    const auto two = table(2);
+    ASSERT_GT(two.size(), 8u);
+    EXPECT_EQ(two[6], at({{2, "Soybeans"}, {25, "bu"}, {35, r(8, "12.10")}, {45, r(13, "2,313,174.0")},
+                          {60, r(11, "27,989,405")}}));
+    EXPECT_EQ(two[8], at({{0, "TOTAL INCOME"}, {60, r(11, "27,989,405")}}));
+
+    const auto three = table(3);
+    ASSERT_GT(three.size(), 6u);
+    std::string income = "TOTAL INCOME" + std::string(10, ' ');
+    for (int d = 1; d <= 12; ++d) income += r(8, d == 11 ? "27989405" : "0");
+    EXPECT_EQ(three[6], income);
+
+    const auto four = table(4);
+    const int prod = find(four, "Products:");
+    ASSERT_GT(prod, 0);
+    EXPECT_EQ(four[static_cast<std::size_t>(prod + 1)],
+              at({{2, "Soybeans"}, {38, "bu"}, {47, "2313174.01"}, {57, r(10, "12.10")}, {67, r(11, "27,989,405")}}));
+    // The usage field holds the summed quantity with its two decimals.
+    EXPECT_EQ(soybean_usage(), 2313174.01);
+}
+
 TEST_F(WfRun, TableFourLeavesEachCostTableWithItsLastListedMachine) {
     // Rows nobody would print: zeros everywhere.
     write_traccost(base / "work_data/traccost.dbf", TracCost{});

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <initializer_list>
 #include <sstream>
 #include <utility>
@@ -381,6 +383,31 @@ TEST(WfTable2, EveryTotalIsTheSumOfItsPrintedColumn) {
     for (const auto& l : lines) EXPECT_LE(l.size(), 71u) << l;
 }
 
+// Returns whose exact value is a half dollar: income 33,554,432.16 less
+// direct expenses 33,554,431.66 is 0.50, which prints 1. The two doubles lie
+// on both sides of 2^25 and are held with different errors, so their plain
+// difference is 0.4999999962747097; the tables take it in exact cents.
+TEST(WfTable2, ReturnsAreTakenInExactCents) {
+    Golden g;
+    g.st.wf_totincome = 33554432.16;
+    g.st.wf_totdircst = 33554431.66;
+    g.st.wf_tottotcst = 33554430.66; // returns above total: 1.50
+    ASSERT_LT(g.st.wf_totincome - g.st.wf_totdircst, 0.5);
+    ASSERT_LT(g.st.wf_totincome - g.st.wf_tottotcst, 1.5);
+    DeviceFile dev;
+    LinePrinter lp = g.lp(2);
+    wftahead(dev, lp, g.ctx, g.st);
+    const auto lines = dev.lines();
+    auto line = [&](const char* text) {
+        for (const auto& l : lines)
+            if (l.rfind(text, 0) == 0) return l;
+        return std::string();
+    };
+    EXPECT_EQ(line("RETURNS ABOVE DIRECT EXPENSES"), total("RETURNS ABOVE DIRECT EXPENSES", "1"));
+    EXPECT_EQ(line("RETURNS ABOVE TOTAL SPECIFIED EXPENSES"),
+              total("RETURNS ABOVE TOTAL SPECIFIED EXPENSES", "2"));
+}
+
 TEST(WfTable2, EmptyPlanPrintsHeadingsAndZeroTotalsOnly) {
     Golden g; // nothing accumulated
     DeviceFile dev;
@@ -501,10 +528,12 @@ TEST(WfTable3, EveryMonthTotalIsTheSumOfItsColumn) {
     for (const auto& l : lines) EXPECT_LE(l.size(), 118u);
 }
 
-// A large farm's months fill the eight places of their columns: each figure
-// after a full one gives up its first place, so a blank always separates
-// two figures (a figure that no longer fits shows asterisks).
-TEST(WfTable3, FullMonthColumnsNeverTouch) {
+// A large farm's months fill the eight places of their columns. A month
+// column has no separators or decimals to give up, so a figure that fits
+// its eight places prints its digits there, also right after a full month;
+// only a figure too wide for the eight places shows asterisks, which still
+// give up a place to stay apart from a full month before them.
+TEST(WfTable3, MonthFiguresThatFitTheirPlacesPrintTheirDigits) {
     Golden g;
     g.st.wf_income[1] = 12345678;
     g.st.wf_income[2] = 23456789;
@@ -512,12 +541,76 @@ TEST(WfTable3, FullMonthColumnsNeverTouch) {
     g.st.wf_income[4] = -1234567;
     g.st.wf_income[5] = 98765432;
     g.st.wf_income[6] = 1234567;
+    g.st.wf_income[7] = 123456789; // does not fit
+    g.st.wf_income[8] = 99999999.5; // rounds to nine digits: does not fit
+    g.st.wf_income[9] = 99999999.49;
     DeviceFile dev;
     LinePrinter lp = g.lp(3);
     wftbhead(dev, lp, g.ctx, g.st);
-    EXPECT_EQ(dev.line(6), months(0, "TOTAL INCOME", {"12345678", "*******", "3456789", "*******", "*******",
-                                                      "1234567", "0", "0", "0", "0", "0", "0"}));
-    for (int d = 2; d <= 12; ++d) EXPECT_EQ(dev.line(6)[static_cast<std::size_t>(22 + 8 * (d - 1))], ' ') << d;
+    EXPECT_EQ(dev.line(6), months(0, "TOTAL INCOME", {"12345678", "23456789", "3456789", "-1234567", "98765432",
+                                                      "1234567", "*******", "*******", "99999999", "0", "0",
+                                                      "0"}));
+}
+
+// The months of a large plan: a full August before an eight-digit
+// September, February's direct expenses of 10,126,860 and a net income of
+// -1,587,512 in March after a full February. Every figure reads in its own
+// columns, and the net income to date adds the months in exact cents.
+TEST(WfTable3, LargeMonthsAfterFullMonthsReadInFull) {
+    Golden g;
+    g.st.wf_income[2] = 9000000;
+    g.st.wf_income[8] = 12345678.25;
+    g.st.wf_income[9] = 26693358.49;
+    g.st.wf_income[10] = 21598681.50;
+    g.st.wf_income[11] = 27869682.50;
+    g.st.wf_drcst[2] = 10126860.25;
+    g.st.wf_drcst[3] = 1587511.50;
+    DeviceFile dev;
+    LinePrinter lp = g.lp(3);
+    wftbhead(dev, lp, g.ctx, g.st);
+    const auto lines = dev.lines();
+    const auto starts = [&](const char* text) {
+        return std::find_if(lines.begin(), lines.end(),
+                            [&](const std::string& l) { return l.rfind(text, 0) == 0; });
+    };
+    const auto income = starts("TOTAL INCOME");
+    ASSERT_NE(income, lines.end());
+    EXPECT_EQ(*income, months(0, "TOTAL INCOME", {"0", "9000000", "0", "0", "0", "0", "0", "12345678",
+                                                  "26693358", "21598682", "27869683", "0"}));
+    const auto direct = starts("TOTAL DIRECT EXPENSES");
+    ASSERT_NE(direct, lines.end());
+    EXPECT_EQ(*direct, months(0, "TOTAL DIRECT EXPENSES",
+                              {"0", "10126860", "1587512", "0", "0", "0", "0", "0", "0", "0", "0", "0"}));
+    // NET INCOME ABOVE / DIRECT EXPENSES, then the running sum.
+    const std::size_t net = static_cast<std::size_t>(direct - lines.begin()) + 3;
+    ASSERT_LT(net + 3, lines.size());
+    EXPECT_EQ(lines[net], months(0, "DIRECT EXPENSES", {"0", "-1126860", "-1587512", "0", "0", "0", "0",
+                                                        "12345678", "26693358", "21598682", "27869683", "0"}));
+    EXPECT_EQ(lines[net + 3], months(0, "EXPENSES TO DATE",
+                                     {"0", "-1126860", "-2714372", "-2714372", "-2714372", "-2714372",
+                                      "-2714372", "9631307", "36324665", "57923346", "85793029", "85793029"}));
+}
+
+// A month whose income and direct expenses differ by half a dollar (the
+// pair of table 2's returns): its net income and the net income to date
+// are taken in exact cents.
+TEST(WfTable3, NetIncomeIsTakenInExactCents) {
+    Golden g;
+    g.st.wf_income[4] = 33554432.16;
+    g.st.wf_drcst[4] = 33554431.66;
+    g.st.wf_drcst[5] = 1.00;
+    DeviceFile dev;
+    LinePrinter lp = g.lp(3);
+    wftbhead(dev, lp, g.ctx, g.st);
+    const auto lines = dev.lines();
+    std::size_t direct = 0;
+    while (direct < lines.size() && lines[direct].rfind("TOTAL DIRECT EXPENSES", 0) != 0) ++direct;
+    ASSERT_LT(direct + 6, lines.size());
+    EXPECT_EQ(lines[direct + 3], months(0, "DIRECT EXPENSES",
+                                        {"0", "0", "0", "1", "-1", "0", "0", "0", "0", "0", "0", "0"}));
+    // 0.50, then -0.50 to date.
+    EXPECT_EQ(lines[direct + 6], months(0, "EXPENSES TO DATE",
+                                        {"0", "0", "0", "1", "-1", "-1", "-1", "-1", "-1", "-1", "-1", "-1"}));
 }
 
 TEST(WfTable3, EmptyPlanKeepsTheFiveExpenseLines) {
