@@ -8,25 +8,33 @@
 // place so that the set is either wholly as it was or wholly new:
 //
 //  1. every staged file is flushed to the disk;
-//  2. each existing target is kept as ".<name>.old": a hard link where the
-//     file system allows it, else a copy written under ".<name>.old.part",
-//     flushed and only then renamed to ".<name>.old"; each kept copy must be
-//     as long as its original;
+//  2. each existing target is kept as ".<name>.<process>.old", the process
+//     being "<pid>-<start time>@<computer>": a hard link where the file
+//     system allows it, else a copy written under that name + ".part",
+//     flushed and only then renamed; each kept copy must be as long as its
+//     original;
 //  3. the journal ".replace.journal" is written (under a temporary name,
-//     flushed, renamed), naming every file with the length of each kept
-//     original; nothing has been renamed before it is on the disk;
+//     flushed, renamed), saying which process writes it and naming every
+//     file with each kept copy and its original's length; nothing has been
+//     renamed before it is on the disk;
 //  4. each staged file is renamed over its target;
 //  5. the journal becomes ".replace.done": the decision is made; the kept
 //     copies, then the done journal are removed.
-// Any failure puts every kept original back and removes every file that was
-// placed where none was before.
+// Any failure puts every kept original back, removes every file that was
+// placed where none was before and fails with DbfError. The folder's lock (core/folderlock.h) is held throughout,
+// so another program neither replaces nor recovers anything there
+// meanwhile.
 //
-// recover_replaced() finishes the decision after a crash. No journal: nothing
-// was renamed, and the kept copies and staged files of dead processes are
-// removed. A journal: the replacement did not complete and every kept
-// original goes back, but only a kept copy whose length is the one the
-// journal recorded (a copy that is not whole is never put back). A done
-// journal: the new files stay and only the kept copies are removed.
+// recover_replaced() finishes the decision after a crash, and only while it
+// holds the folder's lock: a folder that another program holds is left to
+// it. No journal: nothing was renamed, and the kept copies and staged files
+// of ended processes are removed. A journal: the replacement did not
+// complete and every kept original goes back, but only a kept copy whose
+// length is the one the journal recorded (a copy that is not whole is never
+// put back). A done journal: the new files stay and only the kept copies
+// are removed. A journal or kept copy of a process of this computer that is
+// still running is left alone even then (a process that did not honour the
+// lock, such as an earlier version).
 //
 // recover_replaced() also puts right what the earlier way of rewriting the
 // five budget tables left behind: "<table>.new.dbf" (a rewritten copy) and
@@ -49,11 +57,14 @@
 
 namespace tavo {
 
+class FolderLock;
+
 // Puts each staged file (first) in place of its final file (second). All
 // files must lie in one folder. A final file that did not exist simply
 // appears. Throws DbfError naming the file in hand when anything fails; the
-// finals are then as they were and the staged files are removed. Calls
-// recover_replaced() on the folder first.
+// finals are then as they were and the staged files are removed. Throws
+// SetInUse (datasets/setlock.h) when another program holds the folder.
+// Calls recover_replaced() on the folder first.
 void replace_together(const std::vector<std::pair<fs::path, fs::path>>& stagedToFinal);
 
 // Completes or undoes a replacement that a crash interrupted in `folder`,
@@ -61,8 +72,10 @@ void replace_together(const std::vector<std::pair<fs::path, fs::path>>& stagedTo
 // of ended processes, kept copies without a journal, Combine's work copies
 // "new_abud.dbf" to "new_ebud.dbf"). Returns true
 // when it changed anything. Safe to call on any folder; cheap when there is
-// nothing to do (one look at the folder's names). Throws DbfError when a kept
-// original cannot be put back.
+// nothing to do (one look at the folder's names, no lock taken). Leaves a
+// folder that another program holds alone. Throws DbfError when a kept
+// original cannot be put back, or when a replacement left half done cannot
+// be put right because the folder cannot be locked.
 bool recover_replaced(const fs::path& folder);
 
 // The temporary name under which a new version of `final` is built in its
@@ -100,8 +113,9 @@ private:
 // none of them (the originals are put back and DbfError is thrown). A rewrite
 // that is dropped without commit() leaves the set as it was. After commit()
 // the open instances of the tables are read anew, so the work areas see the
-// result. Making one first finishes a replacement of the folder that a
-// crash interrupted.
+// result. Making one holds the folder's lock for the rewrite's life (SetInUse
+// when another program holds it) and first finishes a replacement of the
+// folder that a crash interrupted.
 class SetRewrite {
 public:
     explicit SetRewrite(fs::path folder);
@@ -124,6 +138,7 @@ private:
     void reloadLive();
 
     fs::path folder_;
+    std::shared_ptr<FolderLock> lock_; // the folder, held for the rewrite's life
     std::vector<Item> items_;
     bool done_ = false;
 };

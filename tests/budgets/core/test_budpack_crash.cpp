@@ -269,7 +269,9 @@ TEST(BudgetSetCrash, KeptCopyOfBbudBrokenOffAfter64KiBLeavesBbudIntact) {
     ASSERT_GT(size, 3 * 65536);
     auto bbudCopyFault = [](int onFault) {
         return [onFault, calls = 0](const fs::path& f) mutable {
-            if (f.filename().string().rfind(".bbud.dbf.old.part", 0) != 0)
+            // The kept copy of bbud, written under its ".part" name.
+            const std::string n = f.filename().string();
+            if (n.rfind(".bbud.dbf.", 0) != 0 || n.size() < 9 || n.compare(n.size() - 9, 9, ".old.part") != 0)
                 return 0;
             if (++calls < 2)
                 return 0; // the first 64 KiB go through
