@@ -684,6 +684,24 @@ void replace_together(const std::vector<std::pair<fs::path, fs::path>>& stagedTo
         throw;
     }
 
+    // Puts back what the first `placed` renames replaced and takes away what
+    // they made new. Should a step of this fail, the journal and the kept
+    // copies stay so that the next use of the folder finishes it.
+    auto undoPlaced = [&](size_t placed) {
+        for (size_t i = 0; i < placed; ++i) {
+            const Entry& e = es[i];
+            std::error_code ec;
+            if (e.existed)
+                fs::rename(e.old, e.final, ec);
+            else
+                fs::remove(e.final, ec);
+            if (ec)
+                throw DbfError(e.final, "cannot be put back (" + ec.message() +
+                                            "); the set is put back at its next use");
+        }
+        remove_leftovers(folder, es);
+    };
+
     size_t placed = 0;
     try {
         for (const auto& e : es) {
@@ -700,28 +718,27 @@ void replace_together(const std::vector<std::pair<fs::path, fs::path>>& stagedTo
             step(ReplaceStep::Renamed, e.final);
         }
     } catch (...) {
-        // Put back what was replaced and take away what was new. Should a
-        // step of this fail, the journal and the kept copies stay so that
-        // the next use of the folder finishes it.
-        for (size_t i = 0; i < placed; ++i) {
-            const Entry& e = es[i];
-            std::error_code ec;
-            if (e.existed)
-                fs::rename(e.old, e.final, ec);
-            else
-                fs::remove(e.final, ec);
-            if (ec)
-                throw DbfError(e.final, "cannot be put back (" + ec.message() +
-                                            "); the set is put back at its next use");
-        }
-        remove_leftovers(folder, es);
+        undoPlaced(placed);
         throw;
     }
 
     // Every file is in place: the decision is made once the journal is
-    // renamed to its done name; the kept copies are then only clutter.
+    // renamed to its done name; the kept copies are then only clutter. Until
+    // then the journal says the replacement did not complete, so a failure
+    // of that rename undoes it here as the next recovery would, and the
+    // command fails.
     std::error_code ec;
-    fs::rename(folder / kJournal, folder / kDone, ec);
+    if (auto& hook = replace_rename_hook()) {
+        if (int err = hook(folder / kJournal, folder / kDone))
+            ec = std::error_code(err, std::generic_category());
+    }
+    if (!ec)
+        fs::rename(folder / kJournal, folder / kDone, ec);
+    if (ec) {
+        undoPlaced(es.size());
+        throw DbfError(es.back().final, "cannot be replaced: the replacement cannot be completed (" +
+                                            ec.message() + ")");
+    }
     sync_folder(folder);
     step(ReplaceStep::Committed, folder / kDone);
     remove_leftovers(folder, es);

@@ -20,8 +20,9 @@
 //  4. each staged file is renamed over its target;
 //  5. the journal becomes ".replace.done": the decision is made; the kept
 //     copies, then the done journal are removed.
-// Any failure puts every kept original back, removes every file that was
-// placed where none was before and fails with DbfError. The folder's lock (core/folderlock.h) is held throughout,
+// Any failure, that of the last rename included, puts every kept original
+// back, removes every file that was placed where none was before and fails
+// with DbfError. The folder's lock (core/folderlock.h) is held throughout,
 // so another program neither replaces nor recovers anything there
 // meanwhile.
 //
@@ -161,7 +162,8 @@ void sweep_set_tree(const fs::path& tree);
 // Test hooks below are process-wide for the reason given beside the store's
 // own (Table::writeFaultHook in dbf.h).
 //
-// Test hook: called before each rename of a staged file over its final. A
+// Test hook: called before each rename of a staged file over its final, and
+// before the rename of the journal to its done name (with those two). A
 // non-zero return is taken as the errno of a failed rename.
 std::function<int(const fs::path& staged, const fs::path& final)>& replace_rename_hook();
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -84,6 +85,25 @@ TEST_F(ReplaceSet, AFailedRenameAnywhereLeavesTheFolderAsItWas) {
         EXPECT_EQ(calls, n);
         EXPECT_EQ(snapshot(dir), before);
     }
+}
+
+// The last rename, that of the journal to its done name, decides. When it
+// fails the replacement is undone, as the next recovery would undo it, and
+// the caller hears of it.
+TEST_F(ReplaceSet, AFailedRenameOfTheJournalToDoneFailsAndLeavesTheFolderAsItWas) {
+    replace_rename_hook() = [](const fs::path&, const fs::path& final) {
+        return final.filename() == ".replace.done" ? EIO : 0;
+    };
+    try {
+        replace_together(pairs);
+        FAIL() << "expected DbfError";
+    } catch (const DbfError& e) {
+        EXPECT_NE(e.reason().find(std::strerror(EIO)), std::string::npos) << e.reason();
+    }
+    EXPECT_EQ(snapshot(dir), before);
+    replace_rename_hook() = nullptr;
+    EXPECT_FALSE(recover_replaced(dir));
+    EXPECT_EQ(snapshot(dir), before);
 }
 
 TEST_F(ReplaceSet, AMissingStagedFileReplacesNothing) {
