@@ -370,6 +370,12 @@ private:
 // false on failure; a partial copy is then removed.
 bool copy_file_whole(const fs::path& from, const fs::path& to, std::error_code& ec);
 
+// Writes all of `data` into the open file `fd` from offset `at` on through
+// the store's own write loop: on after a short write or a signal, and a
+// write that takes nothing fails as a full disk. Throws DbfError naming
+// `file`; the write fault hook applies.
+void write_whole(int fd, std::string_view data, int64_t at, const fs::path& file);
+
 // An in-memory order over a table: record numbers sorted by a key text.
 // Ties keep record order. Rows marked deleted are left out unless asked.
 // The order rebuilds itself when the table has changed since it was built,

@@ -255,36 +255,26 @@ void write_journal(const fs::path& folder, const std::vector<Entry>& es) {
     int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         throw DbfError(part, std::string("cannot be written: ") + std::strerror(errno));
-    const char* p = text.data();
-    size_t n = text.size();
-    int err = 0;
-    while (n > 0) {
-        if (auto& hook = Table::writeFaultHook()) {
-            if ((err = hook(part)) != 0)
-                break;
-        }
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR)
-                continue;
-            err = errno;
-            break;
-        }
-        p += w;
-        n -= static_cast<size_t>(w);
+    std::string why;
+    try {
+        // The store's own write loop: a write that takes nothing is a full
+        // disk, not a reason to ask again.
+        write_whole(fd, text, 0, part);
+        if (::fsync(fd) != 0)
+            why = std::string("cannot be written: ") + std::strerror(errno);
+    } catch (const DbfError& e) {
+        why = e.reason();
     }
-    if (!err && ::fsync(fd) != 0)
-        err = errno;
     ::close(fd);
     std::error_code ec;
-    if (!err) {
+    if (why.empty()) {
         fs::rename(part, folder / kJournal, ec);
         if (ec)
-            err = ec.value();
+            why = "cannot be written: " + ec.message();
     }
-    if (err) {
+    if (!why.empty()) {
         fs::remove(part, ec);
-        throw DbfError(folder / kJournal, std::string("cannot be written: ") + std::strerror(err));
+        throw DbfError(folder / kJournal, why);
     }
     sync_folder(folder);
 }

@@ -5,6 +5,7 @@
 #include "fixture/files.h"
 #include "fixture/killpoints.h"
 #include "fixture/tempdir.h"
+#include "fixture/zerowrites.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,32 @@ TEST_F(ReplaceSet, AFailedRenameOfTheJournalToDoneFailsAndLeavesTheFolderAsItWas
     EXPECT_EQ(snapshot(dir), before);
     replace_rename_hook() = nullptr;
     EXPECT_FALSE(recover_replaced(dir));
+    EXPECT_EQ(snapshot(dir), before);
+}
+
+// A write that takes nothing and says no error (a device that takes no
+// more) is a full disk: the journal is not asked for again and again.
+TEST_F(ReplaceSet, AJournalWriteThatTakesNothingFailsAsAFullDisk) {
+    fixture::ZeroWrites none(".replace.journal.part");
+    try {
+        replace_together(pairs);
+        FAIL() << "expected DbfError";
+    } catch (const DbfError& e) {
+        EXPECT_EQ(e.file(), dir / ".replace.journal");
+        EXPECT_NE(e.reason().find(std::strerror(ENOSPC)), std::string::npos) << e.reason();
+    }
+    EXPECT_EQ(none.calls, 1);
+    EXPECT_EQ(snapshot(dir), before);
+}
+
+// The same of the copy that keeps an original where no hard link can be
+// made.
+TEST_F(ReplaceSet, AKeptCopyWriteThatTakesNothingFailsAsAFullDisk) {
+    replace_keep_by_copy() = true;
+    fixture::ZeroWrites none(".old.part");
+    EXPECT_THROW(replace_together(pairs), DbfError);
+    replace_keep_by_copy() = false;
+    EXPECT_EQ(none.calls, 1);
     EXPECT_EQ(snapshot(dir), before);
 }
 
