@@ -596,6 +596,13 @@ std::shared_ptr<Table> Table::open(const fs::path& file) { return openFile(file,
 
 std::shared_ptr<Table> Table::openToReplace(const fs::path& file) { return openFile(file, false); }
 
+std::shared_ptr<Table> Table::openedAlready(const fs::path& file)
+{
+    auto& reg = registry();
+    auto it = reg.find(registryKeyOf(resolve(file)));
+    return it == reg.end() ? nullptr : it->second.lock();
+}
+
 std::shared_ptr<Table> Table::openFile(const fs::path& file, bool withRecords)
 {
     fs::path real = existingTableFile(file);

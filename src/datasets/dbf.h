@@ -95,6 +95,10 @@ public:
     // the records into it. A table that is open already is returned as it is.
     static std::shared_ptr<Table> openToReplace(const fs::path& file);
 
+    // The open instance of a file while any holder keeps one, as it is
+    // (nothing is read); nullptr when no one holds the file.
+    static std::shared_ptr<Table> openedAlready(const fs::path& file);
+
     // Writes a new empty table (cp1252, version 0x03) through a temporary file
     // and opens it. An existing file of that name (in any case) is replaced;
     // an open instance of it becomes the new table for every holder.

@@ -896,8 +896,11 @@ void SetRewrite::discard() {
 }
 
 void SetRewrite::reloadLive() {
+    // Read once, and only where a window or work area holds the table; the
+    // next open of a table no one holds reads the file anyway.
     for (auto& it : items_)
-        Table::open(it.orig)->reload();
+        if (auto t = Table::openedAlready(it.orig))
+            t->reload();
 }
 
 std::function<void(const std::string&)>& set_rewrite_hook() {

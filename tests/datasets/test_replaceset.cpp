@@ -3,6 +3,7 @@
 #include "datasets/replaceset.h"
 
 #include "fixture/files.h"
+#include "fixture/iocounts.h"
 #include "fixture/killpoints.h"
 #include "fixture/tempdir.h"
 #include "fixture/zerowrites.h"
@@ -372,4 +373,27 @@ TEST(SweepSetTree, RemovesUnfinishedSetsAndTheTemporariesKilledCommandsLeft) {
         left.push_back(e.path().filename().string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"abud.dbf", "new_crop.dbf", "notes.txt"}));
+}
+
+// After a commit each rewritten table is read back once where a holder
+// keeps it open, so every view sees the new rows, and not at all where no
+// one holds it.
+TEST(SetRewrite, ReadsBackOnceOnlyTheTablesSomeoneHolds) {
+    fixture::TempDir tmp;
+    for (const char* t : {"abud", "bbud"}) {
+        auto tb = Table::create(tmp / (std::string(t) + ".dbf"), {{"name", 'C', 8, 0}});
+        tb->setStr(tb->appendBlank(), "name", "old");
+    }
+    auto held = Table::open(tmp / "abud.dbf");
+    {
+        SetRewrite rw(tmp.path());
+        for (const char* t : {"abud", "bbud"})
+            rw.stage(t).setStr(1, "name", "new");
+        const IoCounts before = Table::ioCounts();
+        rw.commit();
+        // One table read: two reads of the file (its header, its records).
+        EXPECT_EQ(fixture::io_since(before).read, 2u);
+    }
+    EXPECT_EQ(held->str(1, "name"), "new");
+    EXPECT_EQ(Table::open(tmp / "bbud.dbf")->str(1, "name"), "new");
 }
