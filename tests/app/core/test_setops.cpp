@@ -1,6 +1,7 @@
 // Set names, Create New from the templates, Save As, Open and Close, and the
 // options row, against a laid-out installation in a temporary home folder.
 #include "app/core/setops.h"
+#include "core/folderlock.h"
 
 #include "app/core/startup.h"
 #include "datasets/dbf.h"
@@ -32,8 +33,12 @@ ino_t inode(const fs::path& p) {
 
 std::vector<std::string> listing(const fs::path& dir) {
     std::vector<std::string> names;
-    for (auto& e : fs::recursive_directory_iterator(dir))
+    for (auto& e : fs::recursive_directory_iterator(dir)) {
+        // The lock file of a set this process holds open is no file of the set.
+        if (e.path().filename() == FolderLock::fileName && FolderLock::held(e.path().parent_path()))
+            continue;
         names.push_back(fs::relative(e.path(), dir).string());
+    }
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -86,7 +91,7 @@ TEST_F(SetOps, CreateNewCopiesEveryTemplateAndOpensTheSet) {
     const fs::path folder = inputTree() / "farm1";
     for (const auto& t : create_order(SetKind::Input))
         EXPECT_EQ(fixture::read_file(folder / (t + ".dbf")), fixture::read_file(templates() / ("blank_" + t + ".dbf"))) << t;
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 11);
+    EXPECT_EQ(listing(folder).size(), 11u);
     EXPECT_EQ(st.input_sub_dir, "farm1");
     EXPECT_EQ(st.input_set_name, folder.string() + "/");
     EXPECT_TRUE(st.inputOpen());
@@ -141,7 +146,7 @@ TEST_F(SetOps, MissingTemplateOverAnExistingSetReplacesNone) {
     fs::remove(templates() / "blank_residual.dbf"); // the last one copied
     EXPECT_THROW(create_set(st, SetKind::Input, "farm1"), DbfError);
     EXPECT_EQ(fixture::read_file(folder / "labor.dbf"), laborBefore);
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 11);
+    EXPECT_EQ(listing(folder).size(), 11u);
 }
 
 TEST_F(SetOps, SaveAsGivesIdenticalTableFilesAndKeepsTheSetName) {

@@ -5,6 +5,7 @@
 #include "budgets/core/budpack.h"
 
 #include "core/appstate.h"
+#include "core/folderlock.h"
 #include "app/core/command_opens.h"
 #include "app/core/setops.h"
 #include "budgets/core/budcore.h"
@@ -56,8 +57,12 @@ Contents contents(const fs::path& folder) {
 
 std::vector<std::string> listing(const fs::path& folder) {
     std::vector<std::string> names;
-    for (auto& e : fs::directory_iterator(folder))
+    for (auto& e : fs::directory_iterator(folder)) {
+        // The lock file of the set that Open holds is no file of the set.
+        if (e.path().filename() == FolderLock::fileName && FolderLock::held(folder))
+            continue;
         names.push_back(e.path().filename().string());
+    }
     std::sort(names.begin(), names.end());
     return names;
 }
