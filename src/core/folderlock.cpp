@@ -1,8 +1,6 @@
 // Folder locks and process stamps.
 #include "core/folderlock.h"
 
-#include "core/text.h"
-
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -293,10 +291,6 @@ FolderLock::~FolderLock() {
     }
     if (dirFd_ >= 0)
         ::close(dirFd_);
-}
-
-bool is_lock_file_name(std::string_view name) {
-    return iequals(name, FolderLock::fileName);
 }
 
 std::string holder_words(const ProcessStamp& holder) {

@@ -28,7 +28,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace tavo {
 
@@ -89,9 +88,6 @@ private:
     int dirFd_ = -1, fd_ = -1;
     unsigned long long dev_ = 0, ino_ = 0;
 };
-
-// True for the name of a lock file (in any case), which is never a table.
-bool is_lock_file_name(std::string_view name);
 
 // "computer farmpc, user ann": the holder as a message names it; "another
 // program" when the stamp is empty.
