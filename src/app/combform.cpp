@@ -113,11 +113,11 @@ void CombForm::ok() {
     ctx_.areas.closeAll();
     try {
         combine_sets(plan);
+        combine_open_result(st, plan, name);
     } catch (const DbfError& e) {
         inform(this, e.what(), "ERROR");
         return;
     }
-    combine_open_result(st, plan, name);
     ctx_.refresh();
     accept();
 }

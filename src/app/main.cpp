@@ -22,6 +22,10 @@ int main(int argc, char** argv) {
     tavo::AppContext ctx;
     try {
         tavo::tavow_start(ctx.state, tavo::DriveMap::fromEnvironment());
+    } catch (const tavo::AlreadyRunning& e) {
+        // A second copy: it says so and ends, having touched nothing.
+        tavo::inform(nullptr, e.what(), "TAVO v6.0", tavo::MsgIcon::Information);
+        return 1;
     } catch (const std::exception& e) {
         tavo::inform(nullptr, e.what(), "ERROR");
         return 1;

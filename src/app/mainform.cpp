@@ -399,13 +399,10 @@ void MainForm::runRegistered(const std::string& command, const QString& caption,
         // its kind first, so the window no longer shows it.
         if (command.rfind("Import:", 0) == 0 || command.rfind("Delete:", 0) == 0)
             ctx_.areas.closeAll();
-        if (command == "Delete:Input Data Sets") {
-            ctx_.state.input_sub_dir = std::string(10, ' ');
-            ctx_.state.input_set_name.clear();
-        } else if (command == "Delete:Budget Data Sets") {
-            ctx_.state.budget_sub_dir = std::string(10, ' ');
-            ctx_.state.budget_set_name.clear();
-        }
+        if (command == "Delete:Input Data Sets")
+            close_set(ctx_.state, SetKind::Input);
+        else if (command == "Delete:Budget Data Sets")
+            close_set(ctx_.state, SetKind::Budget);
         refresh();
     }
     reg_.run(command, ctx_);

@@ -7,6 +7,7 @@
 #include "app/common/msgbox.h"
 #include "app/core/setops.h"
 #include "datasets/dbf.h"
+#include "datasets/setlock.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -144,13 +145,31 @@ void OpenSetsDialog::chooseDrive(int choice) {
 void OpenSetsDialog::ok() {
     AppState& st = ctx_.state;
     blank_set_names(st);
-    if (input_->currentIndex() >= 0)
-        open_picked(st, SetKind::Input, inputTree_, input_->currentText().toStdString());
-    if (budget_->currentIndex() >= 0)
-        open_picked(st, SetKind::Budget, budgetTree_, budget_->currentText().toStdString());
+    // A set that another program holds is refused by name; its kind stays
+    // closed and the dialog open, so another set can be picked.
+    bool refused = false;
+    auto openPick = [&](SetKind kind, QComboBox* box, const std::filesystem::path& tree) {
+        if (box->currentIndex() < 0)
+            return;
+        try {
+            open_picked(st, kind, tree, box->currentText().toStdString());
+        } catch (const SetInUse& e) {
+            inform(this,
+                   set_in_use_text(kind == SetKind::Input ? "input data set" : "budget data set", e.setName(),
+                                   e.holder()),
+                   "WARNING");
+            refused = true;
+        } catch (const DbfError& e) {
+            inform(this, e.what(), "ERROR");
+            refused = true;
+        }
+    };
+    openPick(SetKind::Input, input_, inputTree_);
+    openPick(SetKind::Budget, budget_, budgetTree_);
     ctx_.areas.closeAll();
     ctx_.refresh();
-    accept();
+    if (!refused)
+        accept();
 }
 
 void OpenSetsDialog::reject() {

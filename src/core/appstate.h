@@ -9,11 +9,14 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace tavo {
 
 namespace fs = std::filesystem;
+
+class FolderLock;
 
 // Where drive letters live. Tests point `home` (drive C) and `mnt` (other
 // letters) at temporary folders.
@@ -35,6 +38,11 @@ struct AppState {
     std::string input_sub_dir = std::string(10, ' ');
     std::string budget_sub_dir = std::string(10, ' ');
     std::string budform = std::string(10, ' '); // "open" while the budget editor is up
+
+    // The locks this run holds (core/folderlock.h): the installation, taken
+    // at start-up, and the folder of each open set while it is open. Empty
+    // where none is held.
+    std::shared_ptr<FolderLock> install_lock, input_lock, budget_lock;
 
     // Folders.
     std::string def_drv = "c:\\";

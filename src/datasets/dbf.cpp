@@ -1948,6 +1948,11 @@ void Table::sort(const std::function<std::string(const Table&, int)>& key)
 
 // ---------------------------------------------------------------- file copy
 
+void write_whole(int fd, std::string_view data, int64_t at, const fs::path& file)
+{
+    writeAll(fd, {data}, static_cast<off_t>(at), file);
+}
+
 bool copy_file_whole(const fs::path& from, const fs::path& to, std::error_code& ec)
 {
     std::optional<FileStamp> copied;
@@ -1998,6 +2003,11 @@ bool copy_file_whole(const fs::path& from, const fs::path& to, std::error_code& 
                 if (w < 0) {
                     if (errno == EINTR) continue;
                     err = errno;
+                    break;
+                }
+                if (w == 0) {
+                    // A device that takes no more: asking again would never end.
+                    err = ENOSPC;
                     break;
                 }
                 p += w;

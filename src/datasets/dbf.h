@@ -132,7 +132,7 @@ public:
     static std::shared_ptr<Table> openToReplace(const fs::path& file);
 
     // The instance of a file that is open now, as it stands in memory (not
-    // read again, whatever is on disk); nullptr when none is open.
+    // read again, whatever is on disk); nullptr when no one holds the file.
     static std::shared_ptr<Table> findOpen(const fs::path& file);
 
     // Writes a new empty table (cp1252, version 0x03) through a temporary file
@@ -449,6 +449,12 @@ bool copy_file_whole(const fs::path& from, const fs::path& to, std::error_code& 
 // fails sets `ec` (and returns false).
 bool replace_if_unchanged(const fs::path& tmp, const fs::path& file, const FileStamp& expected,
                           std::error_code& ec);
+
+// Writes all of `data` into the open file `fd` from offset `at` on through
+// the store's own write loop: on after a short write or a signal, and a
+// write that takes nothing fails as a full disk. Throws DbfError naming
+// `file`; the write fault hook applies.
+void write_whole(int fd, std::string_view data, int64_t at, const fs::path& file);
 
 // An in-memory order over a table: record numbers sorted by a key text.
 // Ties keep record order. Rows marked deleted are left out unless asked.

@@ -1,5 +1,7 @@
 #include "datasets/replaceset.h"
+#include "core/folderlock.h"
 #include "core/text.h"
+#include "datasets/setlock.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -26,6 +28,10 @@ const char* const kDone = ".replace.done";
 // before keeping the originals; its kept copies are whole whenever present
 // (they appeared by a rename once complete).
 const char* const kJournalHead = "tavo replace journal 2";
+// First line of a journal that also says which process wrote it (its
+// second line) and names each kept copy, whose name carries the same
+// process.
+const char* const kJournalHead3 = "tavo replace journal 3";
 
 const char* const kBudgetTables[5] = {"abud", "bbud", "cbud", "dbud", "ebud"};
 
@@ -36,12 +42,55 @@ struct Entry {
     std::optional<FileStamp> expect; // the version the final must still be; none: any
 };
 
+struct Journal {
+    std::optional<ProcessStamp> owner; // none in a journal of an earlier version
+    std::vector<Entry> entries;
+};
+
 bool ends_with(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// The kept copy of an earlier version, which said nothing of its process.
 fs::path kept_name(const fs::path& final) {
     return final.parent_path() / ("." + final.filename().string() + ".old");
+}
+
+// A process as a name carries it: "<pid>-<start>@<computer>".
+std::string owner_tag(const ProcessStamp& s) {
+    return std::to_string(s.pid) + "-" + std::to_string(s.start) + "@" + s.host;
+}
+
+std::optional<ProcessStamp> parse_owner_tag(const std::string& tag) {
+    const size_t dash = tag.find('-'), at = tag.find('@');
+    if (dash == std::string::npos || at == std::string::npos || dash == 0 || at <= dash + 1 || at + 1 >= tag.size())
+        return std::nullopt;
+    const std::string pid = tag.substr(0, dash), start = tag.substr(dash + 1, at - dash - 1);
+    if (pid.size() > 9 || start.size() > 19 || pid.find_first_not_of("0123456789") != std::string::npos ||
+        start.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const std::string host = tag.substr(at + 1);
+    if (host.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-_") !=
+        std::string::npos)
+        return std::nullopt;
+    ProcessStamp s;
+    s.pid = std::stol(pid);
+    s.start = std::stoull(start);
+    s.host = host;
+    return s;
+}
+
+// The kept copy of `final` that this process makes: ".<name>.<tag>.old".
+fs::path kept_name_of_this_process(const fs::path& final) {
+    return final.parent_path() / ("." + final.filename().string() + "." + owner_tag(ProcessStamp::self()) + ".old");
+}
+
+// True while another process of this computer that is still running made
+// what carries `owner`: a recovery leaves it alone. A process of another
+// computer is not asked: only the holder of the folder's lock recovers, and
+// a process that still held it would hold the lock.
+bool live_elsewhere(const std::optional<ProcessStamp>& owner) {
+    return owner && !owner->isSelf() && owner->runningHere();
 }
 
 fs::path copy_part_name(const fs::path& old) {
@@ -123,37 +172,58 @@ void sync_file(const fs::path& p) {
 }
 
 std::string journal_text(const std::vector<Entry>& es) {
-    std::string s = std::string(kJournalHead) + "\n";
+    const ProcessStamp& me = ProcessStamp::self();
+    std::string s = std::string(kJournalHead3) + "\n";
+    s += "owner\t" + me.host + "\t" + std::to_string(me.pid) + "\t" + std::to_string(me.start) + "\n";
     for (const auto& e : es)
         s += std::string(e.existed ? "E" : "N") + "\t" + e.staged.filename().string() + "\t" +
-             e.final.filename().string() + "\t" + (e.existed ? std::to_string(e.size) : std::string("-")) + "\n";
+             e.final.filename().string() + "\t" + (e.existed ? std::to_string(e.size) : std::string("-")) + "\t" +
+             (e.existed ? e.old.filename().string() : std::string("-")) + "\n";
     return s;
 }
 
+std::vector<std::string> columns(const std::string& line) {
+    std::vector<std::string> cols;
+    for (size_t at = 0;;) {
+        const size_t tab = line.find('\t', at);
+        cols.push_back(line.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
+        if (tab == std::string::npos)
+            break;
+        at = tab + 1;
+    }
+    return cols;
+}
+
+bool digits(const std::string& s, size_t most) {
+    return !s.empty() && s.size() <= most && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
 // Reads a journal written by write_journal() (or by an earlier version,
-// without lengths); lines that do not parse are skipped (the journal is
-// written whole through a rename, so there are none unless someone edited
-// it).
-std::vector<Entry> read_journal(const fs::path& folder, const fs::path& file) {
-    std::vector<Entry> es;
+// without its process or without lengths); lines that do not parse are
+// skipped (the journal is written whole through a rename, so there are none
+// unless someone edited it).
+Journal read_journal(const fs::path& folder, const fs::path& file) {
+    Journal j;
     std::ifstream in(file);
     std::string line;
-    bool lengths = false;
+    bool lengths = false, named = false;
     bool first = true;
     while (std::getline(in, line)) {
-        if (first && line == kJournalHead) {
+        if (first && (line == kJournalHead || line == kJournalHead3)) {
             lengths = true;
+            named = line == kJournalHead3;
             first = false;
             continue;
         }
         first = false;
-        std::vector<std::string> cols;
-        for (size_t at = 0;;) {
-            const size_t tab = line.find('\t', at);
-            cols.push_back(line.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
-            if (tab == std::string::npos)
-                break;
-            at = tab + 1;
+        const std::vector<std::string> cols = columns(line);
+        if (named && cols.size() >= 4 && cols[0] == "owner" && digits(cols[2], 9) && digits(cols[3], 19)) {
+            ProcessStamp o;
+            o.host = cols[1];
+            o.pid = std::stol(cols[2]);
+            o.start = std::stoull(cols[3]);
+            j.owner = o;
+            continue;
         }
         if (cols.size() < 3 || (cols[0] != "E" && cols[0] != "N"))
             continue;
@@ -164,15 +234,20 @@ std::vector<Entry> read_journal(const fs::path& folder, const fs::path& file) {
         if (cols[1].empty() || cols[2].empty())
             continue;
         if (lengths && e.existed) {
-            if (cols.size() < 4 || cols[3].empty() || cols[3].size() > 18 ||
-                cols[3].find_first_not_of("0123456789") != std::string::npos)
+            if (cols.size() < 4 || !digits(cols[3], 18))
                 continue;
             e.size = std::stoll(cols[3]);
         }
         e.old = kept_name(e.final);
-        es.push_back(e);
+        if (named && e.existed) {
+            // The kept copy's name, which must be one of this folder.
+            if (cols.size() < 5 || cols[4].empty() || cols[4].find('/') != std::string::npos || cols[4][0] != '.')
+                continue;
+            e.old = folder / cols[4];
+        }
+        j.entries.push_back(e);
     }
-    return es;
+    return j;
 }
 
 void write_journal(const fs::path& folder, const std::vector<Entry>& es) {
@@ -181,36 +256,26 @@ void write_journal(const fs::path& folder, const std::vector<Entry>& es) {
     int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         throw DbfError(part, std::string("cannot be written: ") + std::strerror(errno));
-    const char* p = text.data();
-    size_t n = text.size();
-    int err = 0;
-    while (n > 0) {
-        if (auto& hook = Table::writeFaultHook()) {
-            if ((err = hook(part)) != 0)
-                break;
-        }
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR)
-                continue;
-            err = errno;
-            break;
-        }
-        p += w;
-        n -= static_cast<size_t>(w);
+    std::string why;
+    try {
+        // The store's own write loop: a write that takes nothing is a full
+        // disk, not a reason to ask again.
+        write_whole(fd, text, 0, part);
+        if (::fsync(fd) != 0)
+            why = std::string("cannot be written: ") + std::strerror(errno);
+    } catch (const DbfError& e) {
+        why = e.reason();
     }
-    if (!err && ::fsync(fd) != 0)
-        err = errno;
     ::close(fd);
     std::error_code ec;
-    if (!err) {
+    if (why.empty()) {
         fs::rename(part, folder / kJournal, ec);
         if (ec)
-            err = ec.value();
+            why = "cannot be written: " + ec.message();
     }
-    if (err) {
+    if (!why.empty()) {
         fs::remove(part, ec);
-        throw DbfError(folder / kJournal, std::string("cannot be written: ") + std::strerror(err));
+        throw DbfError(folder / kJournal, why);
     }
     sync_folder(folder);
 }
@@ -366,12 +431,32 @@ bool combine_work_copy(const std::string& name) {
     return false;
 }
 
-// A table's kept copy of this protocol: ".<name>.dbf.old" or its ".part".
-bool kept_copy_name(const std::string& name) {
+// A kept copy of this protocol, or its ".part": ".<name>.<tag>.old" naming
+// its process, or ".<name>.dbf.old" of an earlier version, which names
+// none. Not a kept copy: nullopt; a kept copy: its process, if it names one.
+std::optional<std::optional<ProcessStamp>> kept_copy(const std::string& name) {
     if (name.size() < 2 || name[0] != '.')
-        return false;
-    const std::string low = lower(name);
-    return ends_with(low, ".dbf.old") || ends_with(low, ".dbf.old.part");
+        return std::nullopt;
+    std::string body = name.substr(1);
+    if (ends_with(lower(body), ".part"))
+        body.resize(body.size() - 5);
+    if (!ends_with(lower(body), ".old"))
+        return std::nullopt;
+    body.resize(body.size() - 4);
+    const std::string low = lower(body);
+    if (ends_with(low, ".dbf"))
+        return std::optional<ProcessStamp>();
+    // The tag follows the last dot before its "@" (a computer's name may
+    // hold dots of its own).
+    const size_t at = body.find('@');
+    if (at == std::string::npos)
+        return std::nullopt;
+    const size_t tagStart = body.rfind('.', at);
+    if (tagStart == std::string::npos || tagStart == 0)
+        return std::nullopt;
+    if (auto owner = parse_owner_tag(body.substr(tagStart + 1)))
+        return std::optional<ProcessStamp>(*owner);
+    return std::nullopt;
 }
 
 // A temporary of staging_name() (or a table rewrite's temporary beside one)
@@ -383,44 +468,78 @@ bool stale_staged(const std::string& name) {
     return false;
 }
 
-// The recovery; the files in `keep` are staged files of a replacement about
-// to start and are left alone even when the interrupted one used their names.
-bool recover(const fs::path& folder, const std::vector<fs::path>& keep) {
-    std::error_code ec;
-    if (folder.empty() || !fs::is_directory(folder, ec))
-        return false;
+std::vector<fs::path> names_in(const fs::path& folder) {
     std::vector<fs::path> names;
+    std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
         names.push_back(it->path());
-    auto present = [&](const char* n) {
-        return std::any_of(names.begin(), names.end(), [&](const fs::path& p) { return p.filename() == n; });
-    };
+    return names;
+}
+
+bool named(const std::vector<fs::path>& names, const fs::path& n) {
+    return std::any_of(names.begin(), names.end(), [&](const fs::path& p) { return p.filename() == n; });
+}
+
+// True when anything in the folder is for a recovery to look at: a
+// journal, a kept copy, a temporary of an ended process, Combine's work
+// copies, the earlier budget rewrite's copies, or a lock file that this
+// process does not hold (left by a process that was killed, it goes with
+// the lock's release once the recovery has taken it over).
+bool anything_to_recover(const fs::path& folder, const std::vector<fs::path>& names) {
+    if (named(names, FolderLock::fileName) && !FolderLock::held(folder))
+        return true;
+    for (const auto& p : names) {
+        const std::string n = p.filename().string();
+        if (n == kJournal || n == kJournalPart || n == kDone || kept_copy(n) || stale_staged(n) ||
+            combine_work_copy(n))
+            return true;
+        const std::string low = lower(n);
+        for (const char* t : kBudgetTables)
+            if (low == std::string(t) + ".new.dbf" || low == std::string(t) + ".old.dbf")
+                return true;
+    }
+    return false;
+}
+
+// The recovery, in a folder this process holds; the files in `keep` are
+// staged files of a replacement about to start and are left alone even when
+// the interrupted one used their names. What a running process of this
+// computer made is left alone too: only a process that did not honour the
+// lock (an earlier version) could be at work there.
+bool recover_held(const fs::path& folder, const std::vector<fs::path>& names, const std::vector<fs::path>& keep) {
+    std::error_code ec;
     const fs::path journal = folder / kJournal;
     const fs::path done = folder / kDone;
+    const fs::path part = folder / kJournalPart;
+    for (const fs::path& j : {part, journal, done})
+        if (named(names, j.filename()) && live_elsewhere(read_journal(folder, j).owner))
+            return false;
     bool changed = false;
-    if (present(kJournalPart)) {
+    if (named(names, kJournalPart)) {
         // A journal that was never completed: nothing was renamed yet.
-        fs::remove(folder / kJournalPart, ec);
+        fs::remove(part, ec);
         changed = true;
     }
-    if (present(kJournal)) {
+    if (named(names, kJournal)) {
         // The renames did not all complete: every kept original goes back
         // and every file placed where none was is removed.
-        const std::vector<Entry> es = read_journal(folder, journal);
-        undo_by_journal(es);
-        remove_leftovers(folder, es, keep);
+        const Journal j = read_journal(folder, journal);
+        undo_by_journal(j.entries);
+        remove_leftovers(folder, j.entries, keep);
         return true;
     }
-    if (present(kDone)) {
-        remove_leftovers(folder, read_journal(folder, done), keep);
+    if (named(names, kDone)) {
+        remove_leftovers(folder, read_journal(folder, done).entries, keep);
         return true;
     }
     // No journal: nothing of a replacement was renamed, so its kept copies
-    // are not needed; staged files of processes that ended are litter, and
-    // so are the work copies of a Combine that did not end.
+    // are not needed, unless their process is still at work; staged files
+    // of processes that ended are litter, and so are the work copies of a
+    // Combine that did not end.
     for (const auto& p : names) {
         const std::string n = p.filename().string();
-        if (kept_copy_name(n) || stale_staged(n) || combine_work_copy(n)) {
+        const auto kept = kept_copy(n);
+        if ((kept && !live_elsewhere(*kept)) || stale_staged(n) || combine_work_copy(n)) {
             if (std::find(keep.begin(), keep.end(), p) != keep.end())
                 continue;
             std::error_code ig;
@@ -433,6 +552,33 @@ bool recover(const fs::path& folder, const std::vector<fs::path>& keep) {
     if (changed)
         sync_folder(folder);
     return changed;
+}
+
+// The recovery of a folder: a look at its names, and only when something
+// is there to put right, the folder's lock and the recovery under it. A
+// folder that another program holds is left to that program, which finishes
+// its own replacement or puts the folder right when it next uses it.
+bool recover(const fs::path& folder, const std::vector<fs::path>& keep) {
+    std::error_code ec;
+    if (folder.empty() || !fs::is_directory(folder, ec))
+        return false;
+    if (!anything_to_recover(folder, names_in(folder)))
+        return false;
+    FolderLock::Attempt lock = FolderLock::take(folder);
+    if (lock.outcome == FolderLock::Outcome::InUse)
+        return false;
+    // The names again, now that no one else changes them.
+    const std::vector<fs::path> names = names_in(folder);
+    if (lock.outcome == FolderLock::Outcome::Failed) {
+        // Where no lock can be had (a read-only medium), a replacement left
+        // half done is refused rather than read; litter is left.
+        if (named(names, kJournal))
+            throw DbfError(folder, std::string("holds a change that did not complete and cannot be put "
+                                               "right: the folder cannot be locked (") +
+                                       std::strerror(lock.error) + ")");
+        return false;
+    }
+    return recover_held(folder, names, keep);
 }
 
 // Names of the temporaries of the program's earlier versions, which carried
@@ -479,7 +625,11 @@ void replace_together(const std::vector<std::pair<fs::path, fs::path>>& stagedTo
         for (const auto& [s, f] : stagedToFinal)
             fs::remove(s, ig);
     };
+    // The folder is held from before the recovery to the end of the clean-up,
+    // so no other program recovers or replaces anything in it meanwhile.
+    std::shared_ptr<FolderLock> hold;
     try {
+        hold = hold_folder(folder);
         // An interrupted replacement is finished first, so that what exists
         // now is the set as it last was whole.
         std::vector<fs::path> keep;
@@ -499,7 +649,7 @@ void replace_together(const std::vector<std::pair<fs::path, fs::path>>& stagedTo
             Entry e;
             e.staged = s;
             e.final = f;
-            e.old = kept_name(f);
+            e.old = kept_name_of_this_process(f);
             e.existed = fs::exists(fs::symlink_status(f, ec));
             if (es.size() < expected.size())
                 e.expect = expected[es.size()];
@@ -528,6 +678,24 @@ void replace_together(const std::vector<std::pair<fs::path, fs::path>>& stagedTo
         throw;
     }
 
+    // Puts back what the first `placed` renames replaced and takes away what
+    // they made new. Should a step of this fail, the journal and the kept
+    // copies stay so that the next use of the folder finishes it.
+    auto undoPlaced = [&](size_t placed) {
+        for (size_t i = 0; i < placed; ++i) {
+            const Entry& e = es[i];
+            std::error_code ec;
+            if (e.existed)
+                fs::rename(e.old, e.final, ec);
+            else
+                fs::remove(e.final, ec);
+            if (ec)
+                throw DbfError(e.final, "cannot be put back (" + ec.message() +
+                                            "); the set is put back at its next use");
+        }
+        remove_leftovers(folder, es);
+    };
+
     size_t placed = 0;
     try {
         for (const auto& e : es) {
@@ -550,28 +718,27 @@ void replace_together(const std::vector<std::pair<fs::path, fs::path>>& stagedTo
             step(ReplaceStep::Renamed, e.final);
         }
     } catch (...) {
-        // Put back what was replaced and take away what was new. Should a
-        // step of this fail, the journal and the kept copies stay so that
-        // the next use of the folder finishes it.
-        for (size_t i = 0; i < placed; ++i) {
-            const Entry& e = es[i];
-            std::error_code ec;
-            if (e.existed)
-                fs::rename(e.old, e.final, ec);
-            else
-                fs::remove(e.final, ec);
-            if (ec)
-                throw DbfError(e.final, "cannot be put back (" + ec.message() +
-                                            "); the set is put back at its next use");
-        }
-        remove_leftovers(folder, es);
+        undoPlaced(placed);
         throw;
     }
 
     // Every file is in place: the decision is made once the journal is
-    // renamed to its done name; the kept copies are then only clutter.
+    // renamed to its done name; the kept copies are then only clutter. Until
+    // then the journal says the replacement did not complete, so a failure
+    // of that rename undoes it here as the next recovery would, and the
+    // command fails.
     std::error_code ec;
-    fs::rename(folder / kJournal, folder / kDone, ec);
+    if (auto& hook = replace_rename_hook()) {
+        if (int err = hook(folder / kJournal, folder / kDone))
+            ec = std::error_code(err, std::generic_category());
+    }
+    if (!ec)
+        fs::rename(folder / kJournal, folder / kDone, ec);
+    if (ec) {
+        undoPlaced(es.size());
+        throw DbfError(es.back().final, "cannot be replaced: the replacement cannot be completed (" +
+                                            ec.message() + ")");
+    }
     sync_folder(folder);
     step(ReplaceStep::Committed, folder / kDone);
     remove_leftovers(folder, es);
@@ -582,20 +749,41 @@ void replace_together(const std::vector<std::pair<fs::path, fs::path>>& stagedTo
 namespace {
 
 // The empty file that a hidden new-set folder holds from its first moment
-// to its commit: ".tavo-new-set.<process id>", the id the folder's name
-// carries. It is what shows a hidden folder to be one the program made, so
-// that start-up removes no hidden folder of anyone else's. Being empty, it
-// can be made on a full disk too.
+// to its commit: ".tavo-new-set.<pid>-<start>@<computer>", the process that
+// makes it, whose id the folder's name carries too. It is what shows a
+// hidden folder to be one the program made, so that start-up removes no
+// hidden folder of anyone else's, and it tells a process that has ended
+// from one still at work, also on another computer of a shared drive.
+// Being empty, it can be made on a full disk too.
 const char* const kMarkerHead = ".tavo-new-set.";
 
-fs::path marker_of(const fs::path& folder, long pid) {
-    return folder / (kMarkerHead + std::to_string(pid));
+fs::path marker_of(const fs::path& folder, const ProcessStamp& maker) {
+    return folder / (kMarkerHead + owner_tag(maker));
 }
 
-// True when `folder` (".<name>.<pid>.new") holds the marker of its own process.
-bool made_by_program(const fs::path& folder, long pid) {
+// The process whose marker `folder` (".<name>.<pid>.new") holds, provided it
+// is the process `pid` that the folder's name names.
+std::optional<ProcessStamp> marker_owner(const fs::path& folder, long pid) {
     std::error_code ec;
-    return fs::is_regular_file(fs::symlink_status(marker_of(folder, pid), ec));
+    const std::string head = kMarkerHead;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(head, 0) != 0)
+            continue;
+        std::error_code fec;
+        if (!fs::is_regular_file(fs::symlink_status(it->path(), fec)))
+            continue;
+        if (auto owner = parse_owner_tag(name.substr(head.size())); owner && owner->pid == pid)
+            return owner;
+    }
+    return std::nullopt;
+}
+
+// True when `folder` was made by a process of this computer that has ended:
+// what a process still at work here or on another computer makes is left.
+bool left_by_ended_process(const fs::path& folder, long pid) {
+    const auto owner = marker_owner(folder, pid);
+    return owner && owner->host == ProcessStamp::self().host && !owner->runningHere();
 }
 
 bool is_marker(const std::string& name) {
@@ -616,7 +804,8 @@ StagedFolder::StagedFolder(fs::path target) : target_(std::move(target)) {
         const auto status = fs::symlink_status(path_, ec);
         if (!fs::exists(status))
             break;
-        if (fs::is_directory(status) && made_by_program(path_, pid)) {
+        const auto owner = fs::is_directory(status) ? marker_owner(path_, pid) : std::nullopt;
+        if (owner && owner->isSelf()) {
             fs::remove_all(path_, ec);
             if (!ec)
                 break;
@@ -628,7 +817,7 @@ StagedFolder::StagedFolder(fs::path target) : target_(std::move(target)) {
     fs::create_directories(path_, ec);
     if (ec)
         throw DbfError(target_, "the folder cannot be made: " + ec.message());
-    const fs::path marker = marker_of(path_, pid);
+    const fs::path marker = marker_of(path_, ProcessStamp::self());
     const int fd = ::open(marker.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0 || ::close(fd) != 0) {
         const std::string why = std::strerror(errno);
@@ -661,7 +850,7 @@ void StagedFolder::commit() {
     sync_folder(target_.parent_path());
     // The set is in place; its marker goes now. Should the program end
     // before, the next start's sweep of the set removes it.
-    fs::remove(marker_of(target_, static_cast<long>(::getpid())), ec);
+    fs::remove(marker_of(target_, ProcessStamp::self()), ec);
     sync_folder(target_);
 }
 
@@ -678,6 +867,12 @@ void sweep_folder(const fs::path& folder) {
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
         if (old_temporary(it->path().filename().string()) || is_marker(it->path().filename().string()))
             litter.push_back(it->path());
+    if (litter.empty())
+        return;
+    // Only while no other program works in the folder.
+    FolderLock::Attempt lock = FolderLock::take(folder);
+    if (lock.outcome != FolderLock::Outcome::Held)
+        return;
     for (const auto& f : litter) {
         std::error_code ig;
         fs::remove(f, ig);
@@ -697,9 +892,10 @@ void sweep_set_tree(const fs::path& tree) {
             continue;
         const std::string name = p.filename().string();
         // A hidden folder goes only when the program made it (it holds the
-        // marker of the process its name names) and that process has ended.
+        // marker of the process its name names) and that process, one of
+        // this computer, has ended.
         if (auto pid = tagged_pid(name, ".new")) {
-            if (!process_running(*pid) && made_by_program(p, *pid))
+            if (left_by_ended_process(p, *pid))
                 fs::remove_all(p, dec);
             continue;
         }
@@ -711,6 +907,7 @@ void sweep_set_tree(const fs::path& tree) {
 // ---- SetRewrite -------------------------------------------------------------
 
 SetRewrite::SetRewrite(fs::path folder) : folder_(std::move(folder)) {
+    lock_ = hold_folder(folder_);
     recover_replaced(folder_);
 }
 
@@ -797,9 +994,9 @@ DbfError SetRewrite::named(const DbfError& e) const {
     const std::string name = f.filename().string();
     for (const auto& it : items_) {
         // The staged copy, the store's own rewrite of it ("<copy>.tmp~") and
-        // the kept original (".<table>.old", ".<table>.old.part").
+        // the kept original (".<table>.<process>.old", and its ".part").
         const std::string copy = it.tmp.filename().string();
-        const std::string kept = kept_name(it.orig).filename().string();
+        const std::string kept = kept_name_of_this_process(it.orig).filename().string();
         if (name.rfind(copy, 0) == 0 || name == kept || name == kept + ".part")
             return DbfError(it.orig, e.reason());
     }
@@ -824,8 +1021,11 @@ void SetRewrite::discard() {
 }
 
 void SetRewrite::reloadLive() {
+    // Read once, and only where a window or work area holds the table; the
+    // next open of a table no one holds reads the file anyway.
     for (auto& it : items_)
-        Table::open(it.orig)->reload();
+        if (auto t = Table::findOpen(it.orig))
+            t->reload();
 }
 
 std::function<void(const std::string&)>& set_rewrite_hook() {

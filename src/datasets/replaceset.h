@@ -8,25 +8,34 @@
 // place so that the set is either wholly as it was or wholly new:
 //
 //  1. every staged file is flushed to the disk;
-//  2. each existing target is kept as ".<name>.old": a hard link where the
-//     file system allows it, else a copy written under ".<name>.old.part",
-//     flushed and only then renamed to ".<name>.old"; each kept copy must be
-//     as long as its original;
+//  2. each existing target is kept as ".<name>.<process>.old", the process
+//     being "<pid>-<start time>@<computer>": a hard link where the file
+//     system allows it, else a copy written under that name + ".part",
+//     flushed and only then renamed; each kept copy must be as long as its
+//     original;
 //  3. the journal ".replace.journal" is written (under a temporary name,
-//     flushed, renamed), naming every file with the length of each kept
-//     original; nothing has been renamed before it is on the disk;
+//     flushed, renamed), saying which process writes it and naming every
+//     file with each kept copy and its original's length; nothing has been
+//     renamed before it is on the disk;
 //  4. each staged file is renamed over its target;
 //  5. the journal becomes ".replace.done": the decision is made; the kept
 //     copies, then the done journal are removed.
-// Any failure puts every kept original back and removes every file that was
-// placed where none was before.
+// Any failure, that of the last rename included, puts every kept original
+// back, removes every file that was placed where none was before and fails
+// with DbfError. The folder's lock (core/folderlock.h) is held throughout,
+// so another program neither replaces nor recovers anything there
+// meanwhile.
 //
-// recover_replaced() finishes the decision after a crash. No journal: nothing
-// was renamed, and the kept copies and staged files of dead processes are
-// removed. A journal: the replacement did not complete and every kept
-// original goes back, but only a kept copy whose length is the one the
-// journal recorded (a copy that is not whole is never put back). A done
-// journal: the new files stay and only the kept copies are removed.
+// recover_replaced() finishes the decision after a crash, and only while it
+// holds the folder's lock: a folder that another program holds is left to
+// it. No journal: nothing was renamed, and the kept copies and staged files
+// of ended processes are removed. A journal: the replacement did not
+// complete and every kept original goes back, but only a kept copy whose
+// length is the one the journal recorded (a copy that is not whole is never
+// put back). A done journal: the new files stay and only the kept copies
+// are removed. A journal or kept copy of a process of this computer that is
+// still running is left alone even then (a process that did not honour the
+// lock, such as an earlier version).
 //
 // recover_replaced() also puts right what the earlier way of rewriting the
 // five budget tables left behind: "<table>.new.dbf" (a rewritten copy) and
@@ -50,11 +59,14 @@
 
 namespace tavo {
 
+class FolderLock;
+
 // Puts each staged file (first) in place of its final file (second). All
 // files must lie in one folder. A final file that did not exist simply
 // appears. Throws DbfError naming the file in hand when anything fails; the
-// finals are then as they were and the staged files are removed. Calls
-// recover_replaced() on the folder first.
+// finals are then as they were and the staged files are removed. Throws
+// SetInUse (datasets/setlock.h) when another program holds the folder.
+// Calls recover_replaced() on the folder first.
 //
 // `expected` (by position; shorter or empty: none) gives the version each
 // final must still be when it is replaced, the one its staged file was made
@@ -70,8 +82,10 @@ void replace_together(const std::vector<std::pair<fs::path, fs::path>>& stagedTo
 // of ended processes, kept copies without a journal, Combine's work copies
 // "new_abud.dbf" to "new_ebud.dbf"). Returns true
 // when it changed anything. Safe to call on any folder; cheap when there is
-// nothing to do (one look at the folder's names). Throws DbfError when a kept
-// original cannot be put back.
+// nothing to do (one look at the folder's names, no lock taken). Leaves a
+// folder that another program holds alone. Throws DbfError when a kept
+// original cannot be put back, or when a replacement left half done cannot
+// be put right because the folder cannot be locked.
 bool recover_replaced(const fs::path& folder);
 
 // The temporary name under which a new version of `final` is built in its
@@ -85,10 +99,10 @@ fs::path staging_name(const fs::path& final);
 // written into path(); commit() flushes the folder and renames it to
 // `target` in one step, so no one ever sees the set half made. Dropped
 // without commit(), the hidden folder and all in it are removed. Until the
-// commit it holds an empty marker file, ".tavo-new-set.<process id>", which
-// the set loses once in place; sweep_set_tree() removes a hidden folder
-// only when it holds the marker of the process its name names and that
-// process is no longer running.
+// commit it holds an empty marker file, ".tavo-new-set.<pid>-<start>@<host>",
+// which the set loses once in place; sweep_set_tree() removes a hidden
+// folder only when it holds the marker of the process its name names and
+// that process, one of this computer, is no longer running.
 class StagedFolder {
 public:
     explicit StagedFolder(fs::path target); // throws DbfError when the folder cannot be made
@@ -113,8 +127,9 @@ private:
 // none of them (the originals are put back and DbfError is thrown). A rewrite
 // that is dropped without commit() leaves the set as it was. After commit()
 // the open instances of the tables are read anew, so the work areas see the
-// result. Making one first finishes a replacement of the folder that a
-// crash interrupted.
+// result. Making one holds the folder's lock for the rewrite's life (SetInUse
+// when another program holds it) and first finishes a replacement of the
+// folder that a crash interrupted.
 //
 // A copy is changed by record number, so it must be of the table the
 // program read: stage() refuses (TableChangedError) a table whose open
@@ -154,6 +169,7 @@ private:
     void reloadLive();
 
     fs::path folder_;
+    std::shared_ptr<FolderLock> lock_; // the folder, held for the rewrite's life
     std::vector<Item> items_;
     bool done_ = false;
 };
@@ -179,7 +195,8 @@ void sweep_set_tree(const fs::path& tree);
 // Test hooks below are process-wide for the reason given beside the store's
 // own (Table::writeFaultHook in dbf.h).
 //
-// Test hook: called before each rename of a staged file over its final. A
+// Test hook: called before each rename of a staged file over its final, and
+// before the rename of the journal to its done name (with those two). A
 // non-zero return is taken as the errno of a failed rename.
 std::function<int(const fs::path& staged, const fs::path& final)>& replace_rename_hook();
 

@@ -3,7 +3,10 @@
 
 #include "app/core/setops.h"
 #include "app/open_sets.h"
+#include "core/folderlock.h"
 #include "datasets/dbf.h"
+#include "datasets/setlock.h"
+#include "fixture/child.h"
 
 #include <QComboBox>
 #include <QRadioButton>
@@ -63,6 +66,41 @@ TEST_F(OpenSets, ListsSortedFoldersAndOpensBothPicks) {
               (budTree() / "farm2").string() + "/");
     for (const char* pad : {"pad_inputs", "pad_budgets", "pad_wholefarm", "pad_reports", "pad_utilities"})
         EXPECT_TRUE(mf.item(pad)->isEnabled()) << pad;
+}
+
+// Another program (another installation on a shared drive) has the budget
+// set open: OK says so by the set's name, leaves that kind closed and keeps
+// the dialog open for another pick; the input set opens.
+TEST_F(OpenSets, ASetAnotherProgramHoldsIsRefusedByNameAndTheDialogStays) {
+    const fs::path farm2 = budTree() / "farm2";
+    fixture::Child other([farm2](const fixture::Child::Pause& pause) {
+        auto l = hold_folder(farm2);
+        pause();
+        return 0;
+    });
+    ASSERT_TRUE(other.paused());
+    MainForm& mf = mainForm();
+    OpenSetsDialog dlg(ctx, &mf);
+    dlg.show();
+    pick(&dlg, "input_sub_dir", "farm1");
+    pick(&dlg, "budget_sub_dir", "farm2");
+    click(&dlg, "ok");
+    const MsgRequest m = last();
+    EXPECT_EQ(m.text.substr(0, m.text.find('\n')), "The budget data set \"farm2\" is in use by another program.");
+    EXPECT_EQ(m.text.find(farm2.string()), std::string::npos) << m.text;
+    EXPECT_EQ(m.title, "WARNING");
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    EXPECT_TRUE(ctx.state.inputOpen());
+    EXPECT_FALSE(ctx.state.budgetOpen());
+    EXPECT_TRUE(FolderLock::held(inputTree() / "farm1"));
+
+    // Another budget set is picked and OK goes through.
+    pick(&dlg, "budget_sub_dir", "farm1");
+    click(&dlg, "ok");
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_TRUE(ctx.state.budgetOpen());
+    EXPECT_EQ(ctx.state.budget_set_name, (budTree() / "farm1").string() + "/");
 }
 
 TEST_F(OpenSets, OnlyABudgetPickEnablesWholeFarmAlone) {

@@ -1,15 +1,19 @@
 // Replacing several files of a folder together: all or none, nothing left
 // behind, and a crash in the middle put right at the next use.
+#include "core/folderlock.h"
 #include "datasets/replaceset.h"
 
 #include "fixture/files.h"
+#include "fixture/iocounts.h"
 #include "fixture/killpoints.h"
 #include "fixture/tempdir.h"
+#include "fixture/zerowrites.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -84,6 +88,51 @@ TEST_F(ReplaceSet, AFailedRenameAnywhereLeavesTheFolderAsItWas) {
         EXPECT_EQ(calls, n);
         EXPECT_EQ(snapshot(dir), before);
     }
+}
+
+// The last rename, that of the journal to its done name, decides. When it
+// fails the replacement is undone, as the next recovery would undo it, and
+// the caller hears of it.
+TEST_F(ReplaceSet, AFailedRenameOfTheJournalToDoneFailsAndLeavesTheFolderAsItWas) {
+    replace_rename_hook() = [](const fs::path&, const fs::path& final) {
+        return final.filename() == ".replace.done" ? EIO : 0;
+    };
+    try {
+        replace_together(pairs);
+        FAIL() << "expected DbfError";
+    } catch (const DbfError& e) {
+        EXPECT_NE(e.reason().find(std::strerror(EIO)), std::string::npos) << e.reason();
+    }
+    EXPECT_EQ(snapshot(dir), before);
+    replace_rename_hook() = nullptr;
+    EXPECT_FALSE(recover_replaced(dir));
+    EXPECT_EQ(snapshot(dir), before);
+}
+
+// A write that takes nothing and says no error (a device that takes no
+// more) is a full disk: the journal is not asked for again and again.
+TEST_F(ReplaceSet, AJournalWriteThatTakesNothingFailsAsAFullDisk) {
+    fixture::ZeroWrites none(".replace.journal.part");
+    try {
+        replace_together(pairs);
+        FAIL() << "expected DbfError";
+    } catch (const DbfError& e) {
+        EXPECT_EQ(e.file(), dir / ".replace.journal");
+        EXPECT_NE(e.reason().find(std::strerror(ENOSPC)), std::string::npos) << e.reason();
+    }
+    EXPECT_EQ(none.calls, 1);
+    EXPECT_EQ(snapshot(dir), before);
+}
+
+// The same of the copy that keeps an original where no hard link can be
+// made.
+TEST_F(ReplaceSet, AKeptCopyWriteThatTakesNothingFailsAsAFullDisk) {
+    replace_keep_by_copy() = true;
+    fixture::ZeroWrites none(".old.part");
+    EXPECT_THROW(replace_together(pairs), DbfError);
+    replace_keep_by_copy() = false;
+    EXPECT_EQ(none.calls, 1);
+    EXPECT_EQ(snapshot(dir), before);
 }
 
 TEST_F(ReplaceSet, AMissingStagedFileReplacesNothing) {
@@ -324,8 +373,12 @@ TEST(StagedFolder, AppearsWholeOnCommitAndLeavesNothingWhenDropped) {
     {
         StagedFolder f(target);
         fixture::write_file(f.path() / "abud.dbf", "a");
-        // The program's mark, while the set is being made.
-        EXPECT_EQ(names_in(f.path()), (std::vector<std::string>{".tavo-new-set." + std::to_string(::getpid()), "abud.dbf"}));
+        // The program's mark, while the set is being made: the process that
+        // makes it, with its start time and computer.
+        const ProcessStamp& me = ProcessStamp::self();
+        const std::string mark =
+            ".tavo-new-set." + std::to_string(me.pid) + "-" + std::to_string(me.start) + "@" + me.host;
+        EXPECT_EQ(names_in(f.path()), (std::vector<std::string>{mark, "abud.dbf"}));
         f.commit();
     }
     EXPECT_EQ(fixture::read_file(target / "abud.dbf"), "a");
@@ -361,6 +414,29 @@ TEST(StagedFolder, AFolderOfItsNameThatTheProgramDidNotMakeIsLeftAlone) {
     f.commit();
     EXPECT_EQ(fixture::read_file(target / "abud.dbf"), "new");
     EXPECT_EQ(fixture::read_file(users / "abud.dbf"), "the user's");
+}
+
+// On a shared drive a process of another computer may be making a set: its
+// pid means nothing here, so its folder stays whatever that pid does here.
+// One of this computer whose pid now belongs to another process (a later
+// start) is known to have ended by its start time.
+TEST(SweepSetTree, LeavesWhatAnotherComputerIsMaking) {
+    fixture::TempDir tmp;
+    const fs::path tree = tmp.path();
+    const std::string dead = std::to_string(ended_pid());
+    const fs::path elsewhere = tree / (".farm5." + dead + ".new");
+    fs::create_directories(elsewhere);
+    fixture::write_file(elsewhere / (".tavo-new-set." + dead + "-12345@another-computer"), "");
+    fixture::write_file(elsewhere / "abud.dbf", "theirs");
+    // This computer, the pid of this very process, but an earlier start.
+    const ProcessStamp& me = ProcessStamp::self();
+    const std::string mine = std::to_string(me.pid);
+    const fs::path reused = tree / (".farm6." + mine + ".new");
+    fs::create_directories(reused);
+    fixture::write_file(reused / (".tavo-new-set." + mine + "-" + std::to_string(me.start - 1) + "@" + me.host), "");
+    sweep_set_tree(tree);
+    EXPECT_EQ(fixture::read_file(elsewhere / "abud.dbf"), "theirs");
+    EXPECT_FALSE(fs::exists(reused));
 }
 
 TEST(SweepSetTree, RemovesUnfinishedSetsAndTheTemporariesKilledCommandsLeft) {
@@ -399,4 +475,27 @@ TEST(SweepSetTree, RemovesUnfinishedSetsAndTheTemporariesKilledCommandsLeft) {
         left.push_back(e.path().filename().string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"abud.dbf", "new_crop.dbf", "notes.txt"}));
+}
+
+// After a commit each rewritten table is read back once where a holder
+// keeps it open, so every view sees the new rows, and not at all where no
+// one holds it.
+TEST(SetRewrite, ReadsBackOnceOnlyTheTablesSomeoneHolds) {
+    fixture::TempDir tmp;
+    for (const char* t : {"abud", "bbud"}) {
+        auto tb = Table::create(tmp / (std::string(t) + ".dbf"), {{"name", 'C', 8, 0}});
+        tb->setStr(tb->appendBlank(), "name", "old");
+    }
+    auto held = Table::open(tmp / "abud.dbf");
+    {
+        SetRewrite rw(tmp.path());
+        for (const char* t : {"abud", "bbud"})
+            rw.stage(t).setStr(1, "name", "new");
+        const IoCounts before = Table::ioCounts();
+        rw.commit();
+        // One table read: two reads of the file (its header, its records).
+        EXPECT_EQ(fixture::io_since(before).read, 2u);
+    }
+    EXPECT_EQ(held->str(1, "name"), "new");
+    EXPECT_EQ(Table::open(tmp / "bbud.dbf")->str(1, "name"), "new");
 }

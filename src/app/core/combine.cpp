@@ -4,6 +4,7 @@
 #include "datasets/dbf.h"
 #include "datasets/numtext.h"
 #include "datasets/replaceset.h"
+#include "datasets/setlock.h"
 #include "datasets/workareas.h"
 
 #include <optional>
@@ -128,6 +129,13 @@ int combine_sets(const CombinePlan& plan) {
         }
     }
 
+    // The sets read and the target are held for the whole combining: one
+    // that another program holds is refused before anything is made, and
+    // no other program changes them meanwhile.
+    std::vector<std::shared_ptr<FolderLock>> held;
+    for (const fs::path* set : {&plan.base, &plan.added, &plan.target})
+        if (isDir(*set))
+            held.push_back(hold_folder(*set));
     // A replacement of the target or the sets read that a crash broke off
     // is finished first, so nothing half replaced is read or combined.
     recover_replaced(plan.target);
@@ -211,6 +219,7 @@ void combine_begin(AppState& st) {
 }
 
 void combine_open_result(AppState& st, const CombinePlan& plan, const std::string& new_set) {
+    st.budget_lock = hold_folder(plan.target);
     st.budget_path = combine_tree(st);
     st.budget_sub_dir = new_set;
     st.budget_set_name = folder_text(plan.target);

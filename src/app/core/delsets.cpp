@@ -2,6 +2,7 @@
 
 #include "datasets/dbf.h"
 #include "datasets/numtext.h"
+#include "datasets/setlock.h"
 
 #include <cctype>
 #include <cerrno>
@@ -177,6 +178,11 @@ DeleteResult delete_sets(const fs::path& tree, const std::vector<std::string>& n
             continue;
         }
         try {
+            // A set that another program has open is not taken from it.
+            std::error_code ec;
+            std::shared_ptr<FolderLock> hold;
+            if (fs::is_directory(fs::symlink_status(tree / n, ec)))
+                hold = hold_folder(tree / n);
             move_to_trash(tree / n, trash);
             res.deleted.push_back(n);
         } catch (const DbfError& e) {

@@ -4,6 +4,7 @@
 #include "datasets/dbf.h"
 #include "datasets/numtext.h"
 #include "datasets/replaceset.h"
+#include "datasets/setlock.h"
 
 #include <algorithm>
 #include <optional>
@@ -143,6 +144,12 @@ ImportResult import_set(const AppState& st, SetKind kind, const std::string& old
     const fs::path oldFolder = trim(old_set).empty() ? fs::path() : import_tree(st, kind) / trim(old_set);
     const std::vector<std::string> files = import_files(oldFolder);
 
+    // A target that another program holds is refused before anything is
+    // written; it is held to the end.
+    std::error_code hec;
+    std::shared_ptr<FolderLock> hold;
+    if (fs::is_directory(folder, hec))
+        hold = hold_folder(folder);
     // A replacement of the target that a crash broke off is finished first.
     recover_replaced(folder);
     // A new folder is built hidden and appears whole under its name at the

@@ -1,8 +1,10 @@
 #include "app/core/setops.h"
 #include "core/text.h"
 
+#include "core/folderlock.h"
 #include "datasets/dbf.h"
 #include "datasets/replaceset.h"
+#include "datasets/setlock.h"
 
 #include <algorithm>
 #include <optional>
@@ -45,6 +47,12 @@ struct Copy {
 // any failure the temporaries are removed, nothing of a folder made here
 // remains, and DbfError names the file in hand.
 void copy_through_temporaries(const fs::path& folder, const std::vector<Copy>& copies) {
+    // A target that another program holds is refused before anything is
+    // written into it.
+    std::error_code xec;
+    std::shared_ptr<FolderLock> hold;
+    if (fs::is_directory(folder, xec))
+        hold = hold_folder(folder);
     // A replacement that a crash broke off is finished first.
     recover_replaced(folder);
     if (!copies.empty())
@@ -208,9 +216,29 @@ bool copy_set_tables(const fs::path& from, const fs::path& to, SetKind kind) {
     return true;
 }
 
+namespace {
+
+// The lock an open set of the kind holds.
+std::shared_ptr<FolderLock>& set_lock(AppState& st, SetKind kind) {
+    return kind == SetKind::Input ? st.input_lock : st.budget_lock;
+}
+
+// Holds a set folder that is about to become the open set, from before
+// its tables are written when it exists already.
+std::shared_ptr<FolderLock> hold_if_there(const fs::path& folder) {
+    std::error_code ec;
+    return fs::is_directory(folder, ec) ? hold_folder(folder) : nullptr;
+}
+
+} // namespace
+
 void create_set(AppState& st, SetKind kind, const std::string& name) {
     fs::path folder = tree_of(st, kind, "c:\\") / name;
+    std::shared_ptr<FolderLock> hold = hold_if_there(folder);
     copy_templates(st.templates_path(), folder, kind);
+    if (!hold)
+        hold = hold_folder(folder);
+    set_lock(st, kind) = hold;
     if (kind == SetKind::Input) {
         st.input_set_name = folder_text(folder);
         st.input_sub_dir = name;
@@ -225,7 +253,11 @@ bool save_set_as(AppState& st, SetKind kind, const std::string& drive, const std
     if (tree.empty())
         throw DbfError(fs::path(drive), "names no drive");
     fs::path target = tree / name;
+    std::shared_ptr<FolderLock> hold = hold_if_there(target);
     bool copied = copy_set_tables(open_folder(st, kind), target, kind);
+    if (!hold)
+        hold = hold_folder(target);
+    set_lock(st, kind) = hold;
     if (kind == SetKind::Input)
         st.input_set_name = folder_text(target);
     else
@@ -242,18 +274,36 @@ void close_sets(AppState& st) {
 void blank_set_names(AppState& st) {
     st.input_sub_dir = std::string(10, ' ');
     st.budget_sub_dir = std::string(10, ' ');
+    // No set counts as open, so none is held.
+    st.input_lock.reset();
+    st.budget_lock.reset();
+}
+
+void close_set(AppState& st, SetKind kind) {
+    if (kind == SetKind::Input) {
+        st.input_sub_dir = std::string(10, ' ');
+        st.input_set_name.clear();
+    } else {
+        st.budget_sub_dir = std::string(10, ' ');
+        st.budget_set_name.clear();
+    }
+    set_lock(st, kind).reset();
 }
 
 void open_picked(AppState& st, SetKind kind, const fs::path& tree, const std::string& pick) {
     std::string name = trimmed(pick);
     if (name.empty() || tree.empty())
         return;
+    // The set is this program's while it is open: one that another program
+    // holds is refused, and it is held before anything in it is put right.
+    std::shared_ptr<FolderLock> hold = hold_if_there(tree / name);
     // What a killed command left in the set is put right as it is opened;
     // a failure here is reported by the first command that reads the set.
     try {
         recover_replaced(tree / name);
     } catch (const DbfError&) {
     }
+    set_lock(st, kind) = hold;
     std::string path = folder_text(tree / name);
     if (kind == SetKind::Input) {
         st.input_sub_dir = name;

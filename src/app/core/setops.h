@@ -78,13 +78,17 @@ bool copy_set_tables(const fs::path& from, const fs::path& to, SetKind kind);
 
 // OK of Create New, after the name has passed its checks and the replace
 // question: the set is made on drive C from the templates and opened
-// (folder path and set name). Throws DbfError, leaving the state unchanged.
+// (folder path and set name), its folder held for as long as it is open.
+// Throws DbfError (SetInUse when another program holds the folder),
+// leaving the state unchanged.
 void create_set(AppState& st, SetKind kind, const std::string& name);
 
 // OK of Save As, after the checks and the question: copies the open set to
 // the set `name` on `drive` and makes the copy the open set's folder; the
 // set name stays. Returns false when the target was the open set's own
-// folder (nothing copied). Throws DbfError, leaving the state unchanged.
+// folder (nothing copied). The copy's folder is held for as long as it is
+// open. Throws DbfError (SetInUse when another program holds the target),
+// leaving the state unchanged.
 bool save_set_as(AppState& st, SetKind kind, const std::string& drive, const std::string& name);
 
 // --- Open and Close -----------------------------------------------------
@@ -92,10 +96,17 @@ bool save_set_as(AppState& st, SetKind kind, const std::string& drive, const std
 // Both kinds count as closed: set names blank, folder paths empty.
 void close_sets(AppState& st);
 // Both set names blank; the folder paths keep their values (opening the
-// Open dialog, or leaving it by its close box before an OK).
+// Open dialog, or leaving it by its close box before an OK). The sets'
+// folders are no longer held.
 void blank_set_names(AppState& st);
+// One kind closed as Close closes it: set name blank, folder path empty,
+// its folder no longer held (a Delete bar).
+void close_set(AppState& st, SetKind kind);
 // OK of the Open dialog for one kind: `pick` (a folder of `tree`) becomes the
-// open set; an empty pick leaves the kind closed.
+// open set, its folder held by this program for as long as it is open; an
+// empty pick leaves the kind closed. Throws SetInUse, leaving the kind
+// closed, when another program holds the folder (DbfError when it cannot
+// be locked).
 void open_picked(AppState& st, SetKind kind, const fs::path& tree, const std::string& pick);
 // Sets the drives in force for a drive option (1 drive C, 2 the alternate
 // letter): drv_button, input_drv, bud_drv, input_path, budget_path.

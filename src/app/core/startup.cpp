@@ -7,8 +7,46 @@
 #include "datasets/worktables.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace tavo {
+
+namespace {
+
+std::string already_running_text(const ProcessStamp& holder) {
+    std::string s = std::string(msg_already_running) + "\n\nOnly one copy of the program can work with "
+                                                      "these data sets at a time. ";
+    if (!holder.empty() && holder.host != ProcessStamp::self().host)
+        s += "It is open on computer " + holder.host +
+             (holder.user.empty() ? std::string() : " (user " + holder.user + ")") +
+             ": close it there, then start TAVO again.";
+    else
+        s += "Use the TAVO window that is already open, or close it and start TAVO again.";
+    return s;
+}
+
+} // namespace
+
+AlreadyRunning::AlreadyRunning(ProcessStamp holder)
+    : std::runtime_error(already_running_text(holder)), holder_(std::move(holder)) {}
+
+std::shared_ptr<FolderLock> lock_installation(const fs::path& tavo60) {
+    std::error_code ec;
+    if (!fs::is_directory(tavo60, ec)) {
+        fs::create_directories(tavo60, ec);
+        if (ec)
+            throw DbfError(tavo60, "cannot create folder: " + ec.message());
+    }
+    FolderLock::Attempt a = FolderLock::take(tavo60);
+    switch (a.outcome) {
+    case FolderLock::Outcome::Held: return a.lock;
+    case FolderLock::Outcome::InUse: throw AlreadyRunning(a.holder);
+    case FolderLock::Outcome::Failed: break;
+    }
+    throw DbfError(tavo60, std::string("cannot be locked against a second copy of the program: ") +
+                               std::strerror(a.error));
+}
 
 void init_state(AppState& st, const DriveMap& drives) {
     st = AppState{};
@@ -63,6 +101,10 @@ void choose_data_drive(AppState& st) {
 
 void tavow_start(AppState& st, const DriveMap& drives) {
     init_state(st, drives);
+    // One copy of the program on an installation: its work folder (options,
+    // report lines, marks) and its sets' recovery are this copy's alone. A
+    // second copy stops here, before it writes anything.
+    st.install_lock = lock_installation(st.base_path);
     install(st.base_path);
     {
         auto options = Table::open(st.work_path / "options.dbf");

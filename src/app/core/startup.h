@@ -5,9 +5,32 @@
 #pragma once
 
 #include "core/appstate.h"
+#include "core/folderlock.h"
 #include "datasets/dbf.h"
 
+#include <stdexcept>
+#include <string>
+
 namespace tavo {
+
+// The first line of the message of a second start.
+inline constexpr const char* msg_already_running = "TAVO is already running.";
+
+// A second start on an installation that a running copy holds. Its message
+// (what()) says so in plain words and what to do; no path is in it.
+class AlreadyRunning : public std::runtime_error {
+public:
+    explicit AlreadyRunning(ProcessStamp holder);
+    const ProcessStamp& holder() const { return holder_; }
+
+private:
+    ProcessStamp holder_;
+};
+
+// Holds the installation folder `tavo60` (made when missing, and nothing
+// else made or changed) for this run. Throws AlreadyRunning when another
+// running copy holds it, DbfError when it cannot be locked.
+std::shared_ptr<FolderLock> lock_installation(const fs::path& tavo60);
 
 // Steps 2 and 3: start values and folders from a drive map (~/tavo60,
 // work_data, reports). Nothing on disk is touched.
@@ -27,11 +50,13 @@ void read_options(AppState& st, Table& options);
 // tree is missing on the alternate drive. Sets input_path and budget_path.
 void choose_data_drive(AppState& st);
 
-// The whole headless start: init_state, the installation laid out where
-// anything is missing, options opened with U0 and read, the data drive
-// chosen, what killed commands left in the sets put right, help_file set,
-// print_files emptied, every table closed. Throws
-// DbfError naming a file that cannot be made or read.
+// The whole headless start: init_state, the installation held for this run
+// (install_lock), laid out where anything is missing, options opened with
+// U0 and read, the data drive chosen, what killed commands left in the sets
+// put right, help_file set, print_files emptied, every table closed. Throws
+// AlreadyRunning, before anything is written, when another copy of the
+// program holds the installation; DbfError naming a file that cannot be
+// made or read.
 void tavow_start(AppState& st, const DriveMap& drives);
 
 } // namespace tavo

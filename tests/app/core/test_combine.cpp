@@ -1,6 +1,7 @@
 // Combine of budget data sets: which set grows, the offset of budget keys
 // and durable budget links, and that a failure changes no set.
 #include "app/core/combine.h"
+#include "core/folderlock.h"
 
 #include "app/core/startup.h"
 #include "datasets/dbf.h"
@@ -26,8 +27,12 @@ namespace {
 
 std::vector<std::string> listing(const fs::path& dir) {
     std::vector<std::string> names;
-    for (auto& e : fs::recursive_directory_iterator(dir))
+    for (auto& e : fs::recursive_directory_iterator(dir)) {
+        // The lock file of a set this process holds open is no file of the set.
+        if (e.path().filename() == FolderLock::fileName && FolderLock::held(e.path().parent_path()))
+            continue;
         names.push_back(fs::relative(e.path(), dir).string());
+    }
     std::sort(names.begin(), names.end());
     return names;
 }

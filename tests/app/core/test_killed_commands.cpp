@@ -5,6 +5,7 @@
 #include "app/core/import5.h"
 #include "app/core/setops.h"
 #include "app/core/startup.h"
+#include "core/folderlock.h"
 #include "datasets/dbf.h"
 #include "datasets/replaceset.h"
 #include "fixture/killpoints.h"
@@ -93,6 +94,10 @@ protected:
         for (const fs::path& tree : {inTree(), budTree()})
             for (auto& e : fs::recursive_directory_iterator(tree)) {
                 const std::string n = e.path().filename().string();
+                // The lock file of the set this process holds open is
+                // the open set's, not the killed command's.
+                if (n == FolderLock::fileName && FolderLock::held(e.path().parent_path()))
+                    continue;
                 if (n[0] == '.' || n.rfind("new_", 0) == 0 || n.find(".part") != std::string::npos ||
                     n.find("tmp~") != std::string::npos)
                     found.push_back(fs::relative(e.path(), tree.parent_path()).string());
@@ -172,6 +177,15 @@ TEST_F(KilledCommands, OpeningTheTargetSetRemovesWhatTheKilledCommandLeftInIt) {
                 ++killsWithLitter;
             AppState s = st;
             open_picked(s, SetKind::Budget, budTree(), "farm2");
+            // Combine also held the set it only read, farm1, whose lock file
+            // the kill left there (holding nothing): the next open of farm1
+            // takes it away.
+            std::vector<std::string> left = litter();
+            std::erase(left, "bud_data/farm1/.tavo.lock");
+            EXPECT_EQ(left, std::vector<std::string>{});
+            AppState s1 = st;
+            open_picked(s1, SetKind::Budget, budTree(), "farm1");
+            s1 = AppState{};
             EXPECT_EQ(litter(), std::vector<std::string>{});
             for (const char* t : {"abud", "bbud", "cbud", "dbud", "ebud"})
                 EXPECT_NO_THROW(Table::open(farm2 / (std::string(t) + ".dbf")));

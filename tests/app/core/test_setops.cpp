@@ -1,6 +1,7 @@
 // Set names, Create New from the templates, Save As, Open and Close, and the
 // options row, against a laid-out installation in a temporary home folder.
 #include "app/core/setops.h"
+#include "core/folderlock.h"
 
 #include "app/core/combine.h"
 #include "app/core/delsets.h"
@@ -38,8 +39,12 @@ ino_t inode(const fs::path& p) {
 
 std::vector<std::string> listing(const fs::path& dir) {
     std::vector<std::string> names;
-    for (auto& e : fs::recursive_directory_iterator(dir))
+    for (auto& e : fs::recursive_directory_iterator(dir)) {
+        // The lock file of a set this process holds open is no file of the set.
+        if (e.path().filename() == FolderLock::fileName && FolderLock::held(e.path().parent_path()))
+            continue;
         names.push_back(fs::relative(e.path(), dir).string());
+    }
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -98,7 +103,7 @@ TEST_F(SetOps, CreateNewCopiesEveryTemplateAndOpensTheSet) {
     const fs::path folder = inputTree() / "farm1";
     for (const auto& t : create_order(SetKind::Input))
         EXPECT_EQ(fixture::read_file(folder / (t + ".dbf")), fixture::read_file(templates() / ("blank_" + t + ".dbf"))) << t;
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 11);
+    EXPECT_EQ(listing(folder).size(), 11u);
     EXPECT_EQ(st.input_sub_dir, "farm1");
     EXPECT_EQ(st.input_set_name, folder.string() + "/");
     EXPECT_TRUE(st.inputOpen());
@@ -153,7 +158,7 @@ TEST_F(SetOps, MissingTemplateOverAnExistingSetReplacesNone) {
     fs::remove(templates() / "blank_residual.dbf"); // the last one copied
     EXPECT_THROW(create_set(st, SetKind::Input, "farm1"), DbfError);
     EXPECT_EQ(fixture::read_file(folder / "labor.dbf"), laborBefore);
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 11);
+    EXPECT_EQ(listing(folder).size(), 11u);
 }
 
 TEST_F(SetOps, SaveAsGivesIdenticalTableFilesAndKeepsTheSetName) {
@@ -199,11 +204,15 @@ TEST_F(SetOps, SaveAsUnderANameDifferingInCaseIsAnotherFolder) {
     EXPECT_TRUE(fs::exists(inputTree() / "farm1/param.dbf"));
 }
 
-// The files directly in a folder, by name.
+// The files directly in a folder, by name (but the lock file of a set this
+// process holds open, as listing() leaves it out).
 std::vector<std::string> files_in(const fs::path& dir) {
     std::vector<std::string> v;
-    for (auto& e : fs::directory_iterator(dir))
+    for (auto& e : fs::directory_iterator(dir)) {
+        if (e.path().filename() == FolderLock::fileName && FolderLock::held(dir))
+            continue;
         v.push_back(e.path().filename().string());
+    }
     std::sort(v.begin(), v.end());
     return v;
 }
@@ -242,9 +251,12 @@ TEST_F(SetOps, ASetLeftWithItsMarkIsASetLikeAnyOther) {
     ASSERT_GT(pid, 0);
     ::waitpid(pid, nullptr, 0);
     const fs::path left = budTree() / "left";
-    std::vector<std::string> marked = budget_files();
-    marked.insert(marked.begin(), ".tavo-new-set." + std::to_string(pid));
-    ASSERT_EQ(files_in(left), marked);
+    // The mark names the child that made the set, and it alone.
+    std::vector<std::string> marked = files_in(left);
+    ASSERT_EQ(marked.size(), budget_files().size() + 1);
+    const std::string head = ".tavo-new-set." + std::to_string(pid) + "-";
+    EXPECT_EQ(marked.front().rfind(head, 0), 0u) << marked.front();
+    EXPECT_EQ(std::vector<std::string>(marked.begin() + 1, marked.end()), budget_files());
 
     EXPECT_EQ(list_set_folders(budTree()), (std::vector<std::string>{"crops", "left"}));
     open_picked(st, SetKind::Budget, budTree(), "left");

@@ -5,6 +5,7 @@
 #include "budgets/core/budpack.h"
 
 #include "core/appstate.h"
+#include "core/folderlock.h"
 #include "app/core/command_opens.h"
 #include "app/core/setops.h"
 #include "budgets/core/budcore.h"
@@ -56,8 +57,12 @@ Contents contents(const fs::path& folder) {
 
 std::vector<std::string> listing(const fs::path& folder) {
     std::vector<std::string> names;
-    for (auto& e : fs::directory_iterator(folder))
+    for (auto& e : fs::directory_iterator(folder)) {
+        // The lock file of the set that Open holds is no file of the set.
+        if (e.path().filename() == FolderLock::fileName && FolderLock::held(folder))
+            continue;
         names.push_back(e.path().filename().string());
+    }
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -269,7 +274,9 @@ TEST(BudgetSetCrash, KeptCopyOfBbudBrokenOffAfter64KiBLeavesBbudIntact) {
     ASSERT_GT(size, 3 * 65536);
     auto bbudCopyFault = [](int onFault) {
         return [onFault, calls = 0](const fs::path& f) mutable {
-            if (f.filename().string().rfind(".bbud.dbf.old.part", 0) != 0)
+            // The kept copy of bbud, written under its ".part" name.
+            const std::string n = f.filename().string();
+            if (n.rfind(".bbud.dbf.", 0) != 0 || n.size() < 9 || n.compare(n.size() - 9, 9, ".old.part") != 0)
                 return 0;
             if (++calls < 2)
                 return 0; // the first 64 KiB go through
