@@ -11,10 +11,15 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <functional>
 #include <iterator>
+
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace tavo;
 using namespace tavo::dbftest;
@@ -310,9 +315,65 @@ TEST(ReplaceRecords, aLargeTableIsWrittenWholeOrNotAtAll)
     EXPECT_EQ(fixture::read_file(dir / "big.dbf").back(), '\x1A');
 }
 
+// Whether the file system of `dir` swaps two names in one step
+// (renameat2 with RENAME_EXCHANGE), tried on two files of its own.
+bool swapsNames(const fs::path& dir)
+{
+#ifdef RENAME_EXCHANGE
+    fixture::write_file(dir / "swap.a", "a");
+    fixture::write_file(dir / "swap.b", "b");
+    const bool swapped = ::renameat2(AT_FDCWD, (dir / "swap.a").c_str(), AT_FDCWD, (dir / "swap.b").c_str(),
+                                     RENAME_EXCHANGE) == 0 &&
+                         fixture::read_file(dir / "swap.b") == "a";
+    fs::remove(dir / "swap.a");
+    fs::remove(dir / "swap.b");
+    return swapped;
+#else
+    (void)dir;
+    return false;
+#endif
+}
+
+// The kernel's own report of what happened to one file (its inode, not its
+// name): IN_MOVE_SELF when it was moved to another name, none when another
+// file was renamed over its name.
+class InodeWatch {
+public:
+    explicit InodeWatch(const fs::path& file)
+        : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
+          wd_(fd_ < 0 ? -1 : ::inotify_add_watch(fd_, file.c_str(), IN_MOVE_SELF | IN_MODIFY))
+    {
+    }
+    ~InodeWatch()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    InodeWatch(const InodeWatch&) = delete;
+    InodeWatch& operator=(const InodeWatch&) = delete;
+    bool watching() const { return wd_ >= 0; }
+    // The events of the watched file so far, or-ed together.
+    uint32_t events() const
+    {
+        uint32_t all = 0;
+        alignas(inotify_event) char buf[4096];
+        for (ssize_t n; (n = ::read(fd_, buf, sizeof buf)) > 0;)
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+                if (e->wd == wd_) all |= e->mask;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            }
+        return all;
+    }
+
+private:
+    int fd_;
+    int wd_;
+};
+
 // A scratch table is swapped into place rather than renamed over the old
-// file: the old file is never written into (a reader that has it open still
-// reads it whole), the name holds the new table, and nothing is left beside
+// file: the old file itself moves aside to the temporary name and is
+// removed there, never written into, so a reader that has it open still
+// reads it whole while the name holds the new table; nothing is left beside
 // it. A table with no old file (just created elsewhere and removed) still
 // gets its file.
 TEST(ReplaceRecords, aScratchTableIsSwappedInWhole)
@@ -321,6 +382,9 @@ TEST(ReplaceRecords, aScratchTableIsSwappedInWhole)
     const fs::path file = dir / "table4.dbf";
     auto t = threeRows(file);
     const std::string old = fixture::read_file(file);
+    const bool swaps = swapsNames(dir.path());
+    InodeWatch oldFile(file);
+    ASSERT_TRUE(oldFile.watching());
     std::ifstream reader(file, std::ios::binary); // the old file, as another reader holds it
     auto fill = [](int r, std::vector<std::string>& v) { v[0] = "new" + std::to_string(r); };
     const IoCounts before = Table::ioCounts();
@@ -328,8 +392,14 @@ TEST(ReplaceRecords, aScratchTableIsSwappedInWhole)
     const IoCounts d = fixture::io_since(before);
     EXPECT_EQ(d.rename, 1u);
     EXPECT_EQ(d.sync, 0u);
+    const uint32_t happened = oldFile.events();
+    EXPECT_EQ(happened & IN_MODIFY, 0u) << "the old file was written into";
+    if (swaps) {
+        EXPECT_NE(happened & IN_MOVE_SELF, 0u) << "the new table was renamed over the old file, not swapped with it";
+    }
     const std::string held((std::istreambuf_iterator<char>(reader)), std::istreambuf_iterator<char>());
     EXPECT_EQ(held, old);
+    EXPECT_NE(fixture::read_file(file), old);
     EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(file));
     EXPECT_EQ(t->str(2, "name"), "new2");
     for (const auto& e : fs::directory_iterator(dir.path())) EXPECT_EQ(e.path().filename(), "table4.dbf");
