@@ -1,6 +1,7 @@
 // Table store: one descriptor per open table, the check for changes made by
 // another program (at every write, or once per command), and the one-rewrite
 // load of many records (replaceRecords).
+#include "calls_seen.h"
 #include "datasets/dbf.h"
 #include "fixture/files.h"
 #include "fixture/iocounts.h"
@@ -67,8 +68,22 @@ TEST(Descriptor, oneOpenForEveryWriteOfATableAndOneCloseWithIt)
     EXPECT_EQ(fixture::io_since(before).close, 1u);
 }
 
+// How many descriptors of this process are open on `file`, as the system
+// lists them in /proc/self/fd.
+int descriptorsOn(const fs::path& file)
+{
+    const fs::path want = fs::canonical(file);
+    int n = 0;
+    for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        if (fs::read_symlink(e.path(), ec) == want) ++n;
+    }
+    return n;
+}
+
 // After a rewrite the file is a new one: later writes must reach it, not the
-// file it replaced.
+// file it replaced. The table writes on through the descriptor it wrote the
+// new file with, so it holds just that one, the file it replaced none.
 TEST(Descriptor, writesAfterEveryKindOfRewriteReachTheNewFile)
 {
     struct Case {
@@ -92,7 +107,11 @@ TEST(Descriptor, writesAfterEveryKindOfRewriteReachTheNewFile)
         TempDir dir;
         auto t = threeRows(dir / "t.dbf");
         c.rewrite(*t);
+        EXPECT_EQ(descriptorsOn(dir / "t.dbf"), 1) << c.what;
+        const IoCounts before = Table::ioCounts();
         t->setStr(1, "name", "after");
+        EXPECT_EQ(fixture::io_since(before).open, 0u) << c.what;
+        EXPECT_EQ(descriptorsOn(dir / "t.dbf"), 1) << c.what;
         EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(dir / "t.dbf")) << c.what;
         auto b = Table::open(dir / "t.dbf");
         EXPECT_EQ(b->str(1, "name"), "after") << c.what;
@@ -410,6 +429,45 @@ TEST(ReplaceRecords, aScratchTableIsSwappedInWhole)
     for (const auto& e : fs::directory_iterator(dir.path())) EXPECT_EQ(e.path().filename(), "table4.dbf");
 }
 
+// A data-set table is on the disk before it takes the old one's place: each
+// rewrite flushes its temporary file and only then renames it over the
+// table. A scratch table is never flushed.
+TEST(Rewrites, aDataSetTableIsFlushedBeforeItReplacesTheOld)
+{
+    const std::vector<std::pair<const char*, std::function<void(Table&)>>> rewrites = {
+        {"pack", [](Table& t) { t.pack(); }},
+        {"zap", [](Table& t) { t.zap(); }},
+        {"addFields", [](Table& t) { t.addFields({{"extra", 'C', 3, 0}}); }},
+        {"widenNumber", [](Table& t) { t.widenNumber("qty", 9, 2); }},
+        {"sort", [](Table& t) { t.sort([](const Table& tb, int r) { return std::to_string(9 - r); }); }},
+        {"replaceRecords",
+         [](Table& t) { t.replaceRecords({"name"}, 2, [](int r, std::vector<std::string>& v) { v[0] = "r" + std::to_string(r); }); }},
+        {"create over it", [](Table& t) { Table::create(t.file(), {{"name", 'C', 8, 0}}); }},
+    };
+    for (const auto& [what, rewrite] : rewrites) {
+        TempDir dir;
+        const fs::path file = dir / "abud.dbf";
+        auto t = threeRows(file);
+        fs::path tmp = file;
+        tmp += ".tmp~";
+        dbftest::CallsSeen seen;
+        rewrite(*t);
+        const size_t flushed = seen.index("fsync", tmp);
+        const size_t placed = seen.index("rename", tmp);
+        ASSERT_NE(flushed, dbftest::CallsSeen::npos) << what << ": the new table was never flushed";
+        ASSERT_NE(placed, dbftest::CallsSeen::npos) << what;
+        EXPECT_LT(flushed, placed) << what;
+        EXPECT_EQ(seen.calls()[placed].to, fs::canonical(file)) << what;
+        EXPECT_EQ(seen.count("fsync"), 1) << what;
+    }
+    TempDir dir;
+    auto t = threeRows(dir / "table4.dbf");
+    dbftest::CallsSeen seen;
+    t->replaceRecords({"name"}, 2, [](int, std::vector<std::string>& v) { v[0] = "x"; }, Table::Durability::Scratch);
+    EXPECT_EQ(seen.count("fsync"), 0);
+    EXPECT_EQ(seen.count("swap") + seen.count("rename"), 1);
+}
+
 // The three rows on disk, the table closed again.
 fs::path threeRowFile(const fs::path& file)
 {
@@ -444,11 +502,32 @@ TEST(OpenToReplace, readsTheLayoutAloneAndRefusesAllButTheReplace)
         EXPECT_THROW(refused[k](), DbfError) << "change " << k;
         EXPECT_EQ(fixture::read_file(file), before) << "change " << k;
     }
+    // Nor are its unread records appended elsewhere as if it had none.
+    auto other = Table::create(dir / "other.dbf", t->fields());
+    const std::string otherBefore = fixture::read_file(other->file());
+    EXPECT_THROW(other->appendFrom(*t), DbfError);
+    EXPECT_EQ(other->recCount(), 0);
+    EXPECT_EQ(fixture::read_file(other->file()), otherBefore);
     auto fill = [](int r, std::vector<std::string>& v) { v[0] = "new" + std::to_string(r); };
     t->replaceRecords({"name"}, 2, fill, Table::Durability::Scratch);
     EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(file));
     EXPECT_EQ(Table::open(file), t); // the one instance, now whole
     t->setStr(1, "name", "edited");
+    EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(file));
+}
+
+// Zapping needs none of the records either: the table is then whole, and
+// empty on disk as in memory.
+TEST(OpenToReplace, aZapEmptiesTheTableAndMakesItWhole)
+{
+    TempDir dir;
+    const fs::path file = threeRowFile(dir / "table4.dbf");
+    auto t = Table::openToReplace(file);
+    t->zap();
+    EXPECT_EQ(t->recCount(), 0);
+    EXPECT_TRUE(fixture::records_on_disk(file).empty());
+    EXPECT_EQ(t->appendBlank(), 1);
+    t->setStr(1, "name", "first");
     EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(file));
 }
 
