@@ -53,6 +53,22 @@ std::filesystem::path full(int dirfd, const char* path)
     return resolved(p);
 }
 
+// Makes `call`, which moves or links `from` to `to`, and notes it as
+// `what`; the names are taken before the call, while `from` still names
+// the file.
+template <class Call>
+int two_names(const char* what, int fromdir, const char* from, int todir, const char* to, Call call)
+{
+    const bool seeing = g_seen != nullptr;
+    const std::filesystem::path f = seeing ? full(fromdir, from) : std::filesystem::path();
+    const std::filesystem::path t = seeing ? full(todir, to) : std::filesystem::path();
+    const int r = call();
+    const int err = errno;
+    note(what, f, t, r);
+    errno = err;
+    return r;
+}
+
 } // namespace
 
 CallsSeen::CallsSeen()
@@ -95,10 +111,10 @@ int CallsSeen::count(const std::string& what, const std::filesystem::path& file)
 
 } // namespace tavo::dbftest
 
-using tavo::dbftest::full;
 using tavo::dbftest::name_of;
 using tavo::dbftest::note;
 using tavo::dbftest::real;
+using tavo::dbftest::two_names;
 
 extern "C" {
 
@@ -117,44 +133,24 @@ int fsync(int fd)
 int rename(const char* from, const char* to)
 {
     static const auto call = real<int (*)(const char*, const char*)>("rename");
-    const bool seeing = tavo::dbftest::g_seen != nullptr;
-    const std::filesystem::path f = seeing ? full(AT_FDCWD, from) : std::filesystem::path();
-    const std::filesystem::path t = seeing ? full(AT_FDCWD, to) : std::filesystem::path();
-    const int r = call(from, to);
-    const int err = errno;
-    note("rename", f, t, r);
-    errno = err;
-    return r;
+    return two_names("rename", AT_FDCWD, from, AT_FDCWD, to, [&] { return call(from, to); });
 }
 
 int renameat2(int fromdir, const char* from, int todir, const char* to, unsigned int flags)
 {
     static const auto call = real<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
-    const bool seeing = tavo::dbftest::g_seen != nullptr;
-    const std::filesystem::path f = seeing ? full(fromdir, from) : std::filesystem::path();
-    const std::filesystem::path t = seeing ? full(todir, to) : std::filesystem::path();
-    const int r = call(fromdir, from, todir, to, flags);
-    const int err = errno;
 #ifdef RENAME_EXCHANGE
-    note((flags & RENAME_EXCHANGE) ? "swap" : "rename", f, t, r);
+    const char* what = (flags & RENAME_EXCHANGE) ? "swap" : "rename";
 #else
-    note("rename", f, t, r);
+    const char* what = "rename";
 #endif
-    errno = err;
-    return r;
+    return two_names(what, fromdir, from, todir, to, [&] { return call(fromdir, from, todir, to, flags); });
 }
 
 int link(const char* from, const char* to)
 {
     static const auto call = real<int (*)(const char*, const char*)>("link");
-    const bool seeing = tavo::dbftest::g_seen != nullptr;
-    const std::filesystem::path f = seeing ? full(AT_FDCWD, from) : std::filesystem::path();
-    const std::filesystem::path t = seeing ? full(AT_FDCWD, to) : std::filesystem::path();
-    const int r = call(from, to);
-    const int err = errno;
-    note("link", f, t, r);
-    errno = err;
-    return r;
+    return two_names("link", AT_FDCWD, from, AT_FDCWD, to, [&] { return call(from, to); });
 }
 
 } // extern "C"
