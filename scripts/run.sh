@@ -6,7 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The test script may have left warnings-as-errors on in this build folder;
+# a newer compiler's warning must not keep the program from starting.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVO_WERROR=OFF
 cmake --build build --target tavo make_sample
 scripts/sample-if-missing.sh build/tests/make_sample "$HOME/tavo60"
 exec build/src/tavo

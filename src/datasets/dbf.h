@@ -8,17 +8,18 @@
 // complete.
 //
 // A table keeps one descriptor of its file while it is open (opened at its
-// first write, closed with the table). Before writing it makes sure that no
-// other program changed the file since the table read or last wrote it, and
-// refuses the write (TableChangedError) when one did: at every write, or,
-// while a Table::Command is in progress, once per command, and at every
-// write of the command that the path still names the file it has open. A
-// rewrite replaces the file only when it is still the one the table read.
+// first write, closed with the table or when the file is read again).
+// Before writing it makes sure that no other program changed the file since
+// the table read or last wrote it, and refuses the write (TableChangedError)
+// when one did: at every write, or, while a Table::Command is in progress,
+// once per command, and at every write of the command that the path still
+// names the file it has open. A rewrite replaces the file only when it is
+// still the one the table read.
 //
-// Texts are held in UTF-8 in memory and converted from and to the table's
-// code page (the one its language-driver byte names; see codepage.h) at the
-// file boundary. A table whose byte names no code page the program reads is
-// refused.
+// Records are held in memory as the file's bytes, in the table's code page
+// (the one its language-driver byte names; see codepage.h); texts are
+// converted from and to UTF-8 as they are read and written through the
+// table. A table whose byte names no code page the program reads is refused.
 #pragma once
 
 #include <cstdint>
@@ -90,7 +91,6 @@ struct FieldDef {
     int decimals = 0;
 };
 
-// A calendar date; empty() when the field is blank.
 // System calls the store has made since the program started, by kind: every
 // table, temporary file and file copy. A std::filesystem query counts as one
 // stat, reading a table file as one open, one stat, two reads and one
@@ -102,6 +102,7 @@ struct IoCounts {
     uint64_t total() const { return open + close + stat + read + write + sync + rename; }
 };
 
+// A calendar date; empty() when the field is blank or holds no valid date.
 struct Date {
     int y = 0, m = 0, d = 0;
     bool empty() const { return y == 0; }
@@ -128,7 +129,8 @@ public:
     // file that open() refuses is refused the same way. Until its records
     // are replaced (or the table is zapped or made anew) it holds no records
     // and refuses every other change; an open() of the file meanwhile reads
-    // the records into it. A table that is open already is returned as it is.
+    // the records into it. A table that is open already is returned as it is
+    // (read again, as open() does, when another program changed its file).
     static std::shared_ptr<Table> openToReplace(const fs::path& file);
 
     // The instance of a file that is open now, as it stands in memory (not
@@ -317,8 +319,10 @@ public:
     // before it replaces the original. Throwing from it aborts the rewrite.
     static std::function<void(const fs::path& tmp)>& beforeReplaceHook();
     // Test hook: called with the table's file before every write to it or to
-    // its rewrite's temporary file. A non-zero return is taken as the errno of
-    // a failed write (e.g. ENOSPC), so tests can simulate a full disk.
+    // its rewrite's temporary file, and with the file being written before
+    // each write of copy_file_whole and of a replacement's journal. A
+    // non-zero return is taken as the errno of a failed write (e.g. ENOSPC),
+    // so tests can simulate a full disk.
     static std::function<int(const fs::path& file)>& writeFaultHook();
 
     // The records whose fields were edited after change number `since`

@@ -45,7 +45,8 @@
 // ".new.dbf" is gone while another table's is still there) or where the
 // table itself is damaged or missing; in every other case the table in
 // place is the one that was there before the rewrite began and the
-// ".old.dbf" is removed. See recover_replaced() in the source for the cases.
+// ".old.dbf" is removed. See recover_old_budget_rewrite() in the source for
+// the cases.
 #pragma once
 
 #include "datasets/dbf.h"
@@ -122,8 +123,9 @@ private:
 };
 
 // One rewrite of some tables of a set's folder (the budget tables of a
-// budget set, the usage of an input set's tables), committed together: stage() copies a table to its staging_name() and returns the copy
-// to change; commit() replaces every original by its copy or, on a failure,
+// budget set, the usage of an input set's tables), committed together:
+// stage() copies a table to its staging_name() and returns the copy to
+// change; commit() replaces every original by its copy or, on a failure,
 // none of them (the originals are put back and DbfError is thrown). A rewrite
 // that is dropped without commit() leaves the set as it was. After commit()
 // the open instances of the tables are read anew, so the work areas see the

@@ -26,7 +26,10 @@ inline constexpr int count = 32;
 
 class WorkAreas {
 public:
-    // Opens `file` in area `n` (replacing what it held) and returns it.
+    // Opens `file` in area `n` (replacing what it held, orders included) and
+    // returns it. A replacement of the file's folder that a crash interrupted
+    // is finished or undone first (recover_replaced); a missing file throws
+    // DbfError.
     std::shared_ptr<Table> open(int n, const fs::path& file);
     std::shared_ptr<Table> at(int n) const; // nullptr when the area is empty
     // Order in force for the area (nullptr = physical order).

@@ -97,28 +97,25 @@ constexpr DurUsePair odur_f[5] = {&DurableUse::odurdif, &DurableUse::odurelf, &D
 constexpr DurUsePair odur_c[5] = {&DurableUse::odurdic, &DurableUse::odurelc, &DurableUse::odurgac,
                                   &DurableUse::odurlpc, &DurableUse::odurngc};
 
-// Labour of one record: hours and cost fields, the store's and the run
-// state's (the run state has no single-durable pair).
+// Labour of one record: the hours and cost fields of a calculation's labour
+// (a stored record has the single durables' pair besides), costs to the cent.
 struct LabourField {
-    double DurLabour::*store;
-    double LaborUse::*run; // nullptr: single durables
+    double LaborUse::*field;
     bool money;
 };
 constexpr LabourField labour_fields[] = {
-    {&DurLabour::labor_hrs, &LaborUse::labor_hrs, false},
-    {&DurLabour::labor_cst, &LaborUse::labor_cst, true},
-    {&DurLabour::tractor_labor_amt, &LaborUse::tractor_labor_amt, false},
-    {&DurLabour::tractor_labor_cst, &LaborUse::tractor_labor_cst, true},
-    {&DurLabour::harvester_labor_amt, &LaborUse::harvester_labor_amt, false},
-    {&DurLabour::harvester_labor_cst, &LaborUse::harvester_labor_cst, true},
-    {&DurLabour::implmnt_labor_amt, &LaborUse::implmnt_labor_amt, false},
-    {&DurLabour::implmnt_labor_cst, &LaborUse::implmnt_labor_cst, true},
-    {&DurLabour::selfprop_labor_amt, &LaborUse::selfprop_labor_amt, false},
-    {&DurLabour::selfprop_labor_cst, &LaborUse::selfprop_labor_cst, true},
-    {&DurLabour::special_labor_amt, &LaborUse::special_labor_amt, false},
-    {&DurLabour::special_labor_cst, &LaborUse::special_labor_cst, true},
-    {&DurLabour::odur_labor_amt, nullptr, false},
-    {&DurLabour::odur_labor_cst, nullptr, true},
+    {&LaborUse::labor_hrs, false},
+    {&LaborUse::labor_cst, true},
+    {&LaborUse::tractor_labor_amt, false},
+    {&LaborUse::tractor_labor_cst, true},
+    {&LaborUse::harvester_labor_amt, false},
+    {&LaborUse::harvester_labor_cst, true},
+    {&LaborUse::implmnt_labor_amt, false},
+    {&LaborUse::implmnt_labor_cst, true},
+    {&LaborUse::selfprop_labor_amt, false},
+    {&LaborUse::selfprop_labor_cst, true},
+    {&LaborUse::special_labor_amt, false},
+    {&LaborUse::special_labor_cst, true},
 };
 
 double scale(double v, double s, bool isMoney) { return isMoney ? money(v * s) : v * s; }
@@ -187,8 +184,11 @@ DurStore DurStore::scaled(double s) const {
         in.citemquan *= s;
         in.citemcst = money(in.citemcst * s);
     }
-    for (DurLabour& l : r.labour)
-        for (const LabourField& f : labour_fields) l.*f.store = scale(l.*f.store, s, f.money);
+    for (DurLabour& l : r.labour) {
+        for (const LabourField& f : labour_fields) l.*f.field = scale(l.*f.field, s, f.money);
+        l.odur_labor_amt *= s;
+        l.odur_labor_cst = money(l.odur_labor_cst * s);
+    }
     return r;
 }
 
@@ -223,9 +223,12 @@ void DurStore::add(const DurStore& o) {
         }
     }
     if (labour.size() < o.labour.size()) labour.resize(o.labour.size());
-    for (size_t k = 0; k < o.labour.size(); ++k)
+    for (size_t k = 0; k < o.labour.size(); ++k) {
         for (const LabourField& f : labour_fields)
-            labour[k].*f.store = sum(labour[k].*f.store, o.labour[k].*f.store, f.money);
+            labour[k].*f.field = sum(labour[k].*f.field, o.labour[k].*f.field, f.money);
+        labour[k].odur_labor_amt += o.labour[k].odur_labor_amt;
+        labour[k].odur_labor_cst = money(labour[k].odur_labor_cst + o.labour[k].odur_labor_cst);
+    }
 }
 
 DurStore durable_snapshot(const RunState& rs, double s) {
@@ -247,8 +250,7 @@ DurStore durable_snapshot(const RunState& rs, double s) {
     }
     st.labour.resize(rs.labor.size());
     for (size_t k = 1; k < rs.labor.size(); ++k)
-        for (const LabourField& f : labour_fields)
-            if (f.run) st.labour[k].*f.store = rs.labor[k].*f.run;
+        static_cast<LaborUse&>(st.labour[k]) = rs.labor[k];
     st = st.scaled(s);
 
     // Single durables: each durable's figures x s, summed in record order
@@ -384,8 +386,7 @@ void merge_durable(RunState& rs, const DurStore& st) {
     // store.
     const size_t nl = std::min(st.labour.size(), rs.labor.size());
     for (size_t k = 1; k < nl; ++k)
-        for (const LabourField& f : labour_fields)
-            if (f.run) rs.labor[k].*f.run += st.labour[k].*f.store;
+        for (const LabourField& f : labour_fields) rs.labor[k].*f.field += st.labour[k].*f.field;
 }
 
 void durbudg(RunState& rs, const RunContext& ctx) {

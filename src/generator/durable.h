@@ -13,6 +13,8 @@
 // link with a durable input budget, without a fixed limit.
 #pragma once
 
+#include "generator/labour.h"
+
 #include <string>
 #include <vector>
 
@@ -38,16 +40,13 @@ struct DurInput {
     double citemcst = 0;    // cost (cents)
 };
 
-// Labour of one labour record kept by a durable store: hours and cost in all
-// and by source.
-struct DurLabour {
-    double labor_hrs = 0, labor_cst = 0;
-    double tractor_labor_amt = 0, tractor_labor_cst = 0;
-    double harvester_labor_amt = 0, harvester_labor_cst = 0;
-    double implmnt_labor_amt = 0, implmnt_labor_cst = 0;
-    double selfprop_labor_amt = 0, selfprop_labor_cst = 0;
-    double special_labor_amt = 0, special_labor_cst = 0;
-    double odur_labor_amt = 0, odur_labor_cst = 0; // single durables, summed over durables
+// Labour of one labour record kept by a durable store: the calculation's
+// labour of the record (scaled by the share) and, beside it, the single
+// durables' labour of the record summed over the durables. The run state
+// keeps that last pair by durable (RunState::odurolab, odurolc), not in its
+// LaborUse.
+struct DurLabour : LaborUse {
+    double odur_labor_amt = 0, odur_labor_cst = 0;
 };
 
 struct DurStore {

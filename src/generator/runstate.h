@@ -24,6 +24,7 @@
 #pragma once
 
 #include "generator/durable.h"
+#include "generator/labour.h"
 
 #include <array>
 #include <string>
@@ -81,16 +82,6 @@ struct ProductLine {
     double cprodquan = 0;    // quantity x acres
     double cprodamnt = 0;    // amount
     double gprodhpic = 0, gprodtpic = 0, gprodfpic = 0, gprodapic = 0, gprodlnrt = 0, gprodlpic = 0;
-};
-
-// Labour of one labour record in a calculation: in all and by source.
-struct LaborUse {
-    double labor_hrs = 0, labor_cst = 0;
-    double tractor_labor_amt = 0, tractor_labor_cst = 0;
-    double harvester_labor_amt = 0, harvester_labor_cst = 0;
-    double implmnt_labor_amt = 0, implmnt_labor_cst = 0;
-    double selfprop_labor_amt = 0, selfprop_labor_cst = 0;
-    double special_labor_amt = 0, special_labor_cst = 0;
 };
 
 // One single durable input of a calculation, by durinv record.

@@ -23,24 +23,11 @@ constexpr Picture big{"#######.##"};       // J: total cost per line and the tot
 constexpr Picture times_a{"##.##"};        // times over, table A
 constexpr Picture times_j{"###.##"};       // times over, table J
 
-void rule(DeviceFile& dev, LinePrinter& lp) {
-    dev.say(lp.x, 0, std::string(static_cast<std::size_t>(std::max(lp.ts, 0)), '_'));
-    ++lp.x;
-}
-
 // The closing title rule and the footnote on the row after it.
 void closing(const RunState& st, DeviceFile& dev, LinePrinter& lp) {
-    rule(dev, lp);
+    budt_rule(dev, lp);
     dev.say(lp.x, 0, st.comatend);
     ++lp.x;
-}
-
-void start(const RunContext& ctx, const RunState& st, DeviceFile& dev, LinePrinter& lp,
-           const TitleBlockFn& title, const char* t2, int ts) {
-    lp.t2 = t2;
-    lp.ts = ts;
-    dev.newPage();
-    title(ctx, st, dev, lp);
 }
 
 // Lines 1..a that the run state holds (none when the family is empty).
@@ -51,6 +38,19 @@ int line_count(const RunState& st) {
 bool first_line(const BudgetLine& l) { return trim_view(l.aitemfrst) == "Y"; }
 
 } // namespace
+
+void budt_start(const RunContext& ctx, const RunState& st, DeviceFile& dev, LinePrinter& lp,
+                const TitleBlockFn& title, const char* t2, int ts) {
+    lp.t2 = t2;
+    lp.ts = ts;
+    dev.newPage();
+    title(ctx, st, dev, lp);
+}
+
+void budt_rule(DeviceFile& dev, LinePrinter& lp) {
+    dev.say(lp.x, 0, std::string(static_cast<std::size_t>(std::max(lp.ts, 0)), '_'));
+    ++lp.x;
+}
 
 std::string budt_letter(int tn) {
     static const char* letters[] = {"", "A", "B", "C", "D", "E", "F", "G",
@@ -70,14 +70,14 @@ void budt_titleprt(const RunContext& ctx, const RunState& st, DeviceFile& dev, L
     lp.t3 = trim(bud.title2) + st.locat;
     dev.say(2, col, lp.t3);
     lp.x = 3;
-    rule(dev, lp);
+    budt_rule(dev, lp);
 }
 
 // --- table A -----------------------------------------------------------------
 
 void reportahead(const RunContext& ctx, const RunState& st, DeviceFile& dev, LinePrinter& lp,
                  const TitleBlockFn& title) {
-    start(ctx, st, dev, lp, title, "Estimated resource use for field operations, per", 105);
+    budt_start(ctx, st, dev, lp, title, "Estimated resource use for field operations, per", 105);
     int x = lp.x;
     dev.say(x, 0, "OPERATION/");
     dev.say(x, 22, "SIZE/");
@@ -99,7 +99,7 @@ void reportahead(const RunContext& ctx, const RunState& st, DeviceFile& dev, Lin
     dev.say(x, 92, "LABOR");
     dev.say(x, 100, "LABOR");
     lp.x = x + 1;
-    rule(dev, lp);
+    budt_rule(dev, lp);
     dev.say(lp.x, 75, "-------------hours------------");
     lp.x += 2; // and an empty row
     lp.linenumber = lp.x;
@@ -144,7 +144,7 @@ void tahead(const RunContext& ctx, const RunState& st, DeviceFile& dev, LinePrin
 
 void reportbhead(const RunContext& ctx, const RunState& st, DeviceFile& dev, LinePrinter& lp,
                  const TitleBlockFn& title) {
-    start(ctx, st, dev, lp, title, "Estimated costs for field operations, per", 105);
+    budt_start(ctx, st, dev, lp, title, "Estimated costs for field operations, per", 105);
     int x = lp.x;
     dev.say(x, 0, "OPERATION/");
     dev.say(x, 22, "SIZE/");
@@ -164,7 +164,7 @@ void reportbhead(const RunContext& ctx, const RunState& st, DeviceFile& dev, Lin
     dev.say(x, 93, "COST");
     dev.say(x, 101, "COST");
     lp.x = x + 1;
-    rule(dev, lp);
+    budt_rule(dev, lp);
     dev.say(lp.x, 33, "---------------------------------dollars--------------------------------");
     lp.x += 2;
     lp.linenumber = lp.x;
@@ -200,7 +200,7 @@ void tbhead(const RunContext& ctx, const RunState& st, DeviceFile& dev, LinePrin
 
 void reportjhead(const RunContext& ctx, const RunState& st, DeviceFile& dev, LinePrinter& lp,
                  const TitleBlockFn& title) {
-    start(ctx, st, dev, lp, title, "Estimated resource use and costs for field operations, per", 144);
+    budt_start(ctx, st, dev, lp, title, "Estimated resource use and costs for field operations, per", 144);
     int x = lp.x;
     dev.say(x, 61, "POWER UNIT COST");
     dev.say(x, 78, "EQUIPMENT COST");
@@ -235,7 +235,7 @@ void reportjhead(const RunContext& ctx, const RunState& st, DeviceFile& dev, Lin
     dev.say(x, 129, "COST");
     dev.say(x, 139, "COST");
     lp.x = x + 1;
-    rule(dev, lp);
+    budt_rule(dev, lp);
     dev.say(lp.x, 62, "------------dollars-----------");
     dev.say(lp.x, 101, "dollars");
     dev.say(lp.x, 118, "---------dollars---------");

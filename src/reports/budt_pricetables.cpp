@@ -13,19 +13,6 @@ namespace tavo {
 
 namespace {
 
-void rule(DeviceFile& dev, LinePrinter& lp) {
-    dev.say(lp.x, 0, std::string(static_cast<std::size_t>(std::max(lp.ts, 0)), '_'));
-    ++lp.x;
-}
-
-void start(const RunContext& ctx, const RunState& st, DeviceFile& dev, LinePrinter& lp,
-           const TitleBlockFn& title, const char* t2, int ts) {
-    lp.t2 = t2;
-    lp.ts = ts;
-    dev.newPage();
-    title(ctx, st, dev, lp);
-}
-
 // Product lines 1..c that the run state holds (none when the family is
 // empty).
 int product_count(const RunState& st) {
@@ -80,7 +67,7 @@ void tghead(const RunContext& ctx, RunState& st, DeviceFile& dev, LinePrinter& l
     const int numpric = static_cast<int>(kinds.size());
     const int yf = 25 + 9 * (numpric + 1);
     auto col = [](int d) { return 25 + 9 * d; };
-    start(ctx, st, dev, lp, title, "Estimated returns at selected prices, per", 44 + 9 * numpric);
+    budt_start(ctx, st, dev, lp, title, "Estimated returns at selected prices, per", 44 + 9 * numpric);
     for (int d = 1; d <= numpric; ++d) dev.say(lp.x, col(d), kinds[d - 1]->head1);
     ++lp.x;
     dev.say(lp.x, 0, "ITEM");
@@ -89,7 +76,7 @@ void tghead(const RunContext& ctx, RunState& st, DeviceFile& dev, LinePrinter& l
     for (int d = 1; d <= numpric; ++d) dev.say(lp.x, col(d), kinds[d - 1]->head2);
     dev.say(lp.x, yf, " YOUR FARM");
     ++lp.x;
-    rule(dev, lp);
+    budt_rule(dev, lp);
     dev.say(lp.x, 35, g_dollars[numpric]);
     lp.x += 2;
     lp.linenumber = lp.x;
@@ -122,7 +109,7 @@ void tghead(const RunContext& ctx, RunState& st, DeviceFile& dev, LinePrinter& l
     ++lp.x;
     row("TOTAL FIXED EXPENSES", [&](int) { return st.totfixcst; });
     row("RETURNS ABOVE SPECIFIED EXPENSES", [&](int d) { return income[d] - st.tottotcst; });
-    rule(dev, lp);
+    budt_rule(dev, lp);
     if (footnote) {
         dev.say(lp.x, 0, "The budget price is used where selected prices are not applicable.");
         ++lp.x;
@@ -135,12 +122,12 @@ void tghead(const RunContext& ctx, RunState& st, DeviceFile& dev, LinePrinter& l
 
 void thhead(const RunContext& ctx, RunState& st, DeviceFile& dev, LinePrinter& lp,
             const TitleBlockFn& title) {
-    start(ctx, st, dev, lp, title, "Estimated monthly income and expense flows per", 130);
+    budt_start(ctx, st, dev, lp, title, "Estimated monthly income and expense flows per", 130);
     auto vcol = [](int m) { return 22 + 9 * (m - 1); };
     dev.say(lp.x, 0, "ITEM");
     for (int m = 1; m <= 12; ++m) dev.say(lp.x, 28 + 9 * (m - 1), st.mth[m]);
     ++lp.x;
-    rule(dev, lp);
+    budt_rule(dev, lp);
     dev.say(lp.x, 23, std::string(50, '-') + "dollars" + std::string(50, '-'));
     lp.x += 2;
     lp.linenumber = lp.x;
@@ -178,7 +165,7 @@ void thhead(const RunContext& ctx, RunState& st, DeviceFile& dev, LinePrinter& l
     }
     row(0, "NET INCOME", [&](int m) { return st.income[m] - st.drcst[m]; });
     row(0, "NET INCOME TO DATE", months(st.nitd));
-    rule(dev, lp);
+    budt_rule(dev, lp);
     dev.say(lp.x++, 0, st.comatend);
     dev.say(lp.x++, 0, "* Lease costs are based on hourly usage costs.");
 }
@@ -230,7 +217,7 @@ void grid(const RunState& st, const PriceYield& py, DeviceFile& dev, LinePrinter
     }
     // The closing rule goes on a line of its own after the grid: written
     // over the last row of numbers it would not fit in the table's width.
-    rule(dev, lp);
+    budt_rule(dev, lp);
     dev.say(lp.x++, 0, "The top number in each cell is Returns Above Direct Expenses.");
     dev.say(lp.x++, 0, "The bottom number in each cell is Returns Above Total Specified Expenses.");
     dev.say(lp.x++, 0, "Only the product listed has been varied to calculate net returns.");
@@ -252,14 +239,14 @@ void breakeven_table(const RunContext& ctx, const RunState& st, DeviceFile& dev,
         no_quantity(dev, lp, "Breakevens could not be calculated because there is no product quantity specified.");
         return;
     }
-    start(ctx, st, dev, lp, title, t2, 120);
+    budt_start(ctx, st, dev, lp, title, t2, 120);
     dev.say(lp.x++, 22, std::string(43, '-') + "BREAKEVEN PRICE" + std::string(40, '-'));
     std::array<double, 11> be{};
     for (int k = 0; k <= 10; ++k) be[k] = py.breakeven(T, st.idircy, 150 - 10 * k);
     dev.say(lp.x, 0, st.prod[1].cprodname);
     for (int k = 0; k <= 10; ++k) dev.sayNum(lp.x, grid_col(k), be[k], price_pic);
     ++lp.x;
-    rule(dev, lp);
+    budt_rule(dev, lp);
     dev.say(lp.x, 0, "PERCENT");
     dev.say(lp.x, 9, "YIELD");
     dev.say(lp.x, 16, "UNIT");
@@ -284,7 +271,7 @@ void tihead(const RunContext& ctx, const RunState& st, DeviceFile& dev, LinePrin
         no_quantity(dev, lp, "Net Returns could not be calculated because there is no product quantity specified.");
         return;
     }
-    start(ctx, st, dev, lp, title, "Estimated returns for various price/yield combinations, per", 120);
+    budt_start(ctx, st, dev, lp, title, "Estimated returns for various price/yield combinations, per", 120);
     dev.say(lp.x++, 22, std::string(47, '-') + "PERCENT" + std::string(44, '-'));
     dev.say(lp.x, 0, "PRODUCT");
     for (int k = 0; k <= 10; ++k) {
@@ -298,7 +285,7 @@ void tihead(const RunContext& ctx, const RunState& st, DeviceFile& dev, LinePrin
     dev.say(lp.x, 0, st.prod[1].cprodname);
     for (int k = 0; k <= 10; ++k) dev.sayNum(lp.x, grid_col(k), (75 + 5 * k) * 0.01 * py.P, price_pic);
     ++lp.x;
-    rule(dev, lp);
+    budt_rule(dev, lp);
     dev.say(lp.x, 0, "PERCENT");
     dev.say(lp.x, 9, "YIELD");
     dev.say(lp.x, 16, "UNIT");

@@ -54,6 +54,14 @@ void budt_titleprt(const RunContext& ctx, const RunState& st, DeviceFile& dev, L
 // Table letter of an order number as budt_titleprt prints it.
 std::string budt_letter(int tn);
 
+// How every table opens: lp.t2 and lp.ts set to the table's title and
+// width, a new page, and the title block written through `title`.
+void budt_start(const RunContext& ctx, const RunState& st, DeviceFile& dev, LinePrinter& lp,
+                const TitleBlockFn& title, const char* t2, int ts);
+// The title rule, lp.ts underscores (none when lp.ts < 1), at column 0 of
+// row lp.x; lp.x moves to the next row.
+void budt_rule(DeviceFile& dev, LinePrinter& lp);
+
 // --- line-item tables -------------------------------------------------------
 void reportahead(const RunContext& ctx, const RunState& st, DeviceFile& dev, LinePrinter& lp,
                  const TitleBlockFn& title);

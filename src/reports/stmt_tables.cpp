@@ -400,11 +400,6 @@ constexpr Picture price_pic{"#####.##"};
 constexpr Picture quantity_pic{"######.####"};
 constexpr Picture amount_pic{"#######.##"};
 constexpr Picture narrow_amount_pic{"######.##"};
-
-void rule_row(DeviceFile& dev, LinePrinter& lp) {
-    dev.say(lp.x, 0, std::string(static_cast<std::size_t>(std::max(lp.ts, 0)), '_'));
-    ++lp.x;
-}
 } // namespace
 
 void prtexp(DeviceFile& dev, LinePrinter& lp, std::string_view y1, std::string_view y2,
@@ -420,10 +415,7 @@ void prtexp(DeviceFile& dev, LinePrinter& lp, std::string_view y1, std::string_v
 
 void stmt_heading(const RunContext& ctx, const RunState& st, DeviceFile& dev, LinePrinter& lp,
                   StmtTable t, const TitleBlockFn& title) {
-    lp.t2 = stmt_title(t);
-    lp.ts = stmt_ts;
-    dev.newPage();
-    title(ctx, st, dev, lp);
+    budt_start(ctx, st, dev, lp, title, stmt_title(t), stmt_ts);
     const bool cd = t == StmtTable::C || t == StmtTable::D;
     dev.say(lp.x, 0, "ITEM");
     dev.say(lp.x, 25, "UNIT");
@@ -432,7 +424,7 @@ void stmt_heading(const RunContext& ctx, const RunState& st, DeviceFile& dev, Li
     dev.say(lp.x, cd ? 54 : 53, "AMOUNT");
     dev.say(lp.x, 62, "YOUR FARM");
     ++lp.x;
-    rule_row(dev, lp);
+    budt_rule(dev, lp);
     dev.say(lp.x, 33, "dollars");
     dev.say(lp.x, cd ? 53 : 52, "dollars");
     ++lp.x;
@@ -461,7 +453,7 @@ void render_fixed(const RunContext& ctx, const RunState& st, const Statement& s,
             ++lp.x;
             break;
         case StmtKind::Empty: ++lp.x; break;
-        case StmtKind::Rule: rule_row(dev, lp); break;
+        case StmtKind::Rule: budt_rule(dev, lp); break;
         case StmtKind::Footnote: dev.say(lp.x++, 0, l.text); break;
         }
     }

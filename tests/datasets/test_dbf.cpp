@@ -202,6 +202,10 @@ TEST(Dates, textFormsAndBlank)
     EXPECT_TRUE(Date::fromYmd("20241301").empty());
     EXPECT_TRUE(Date::fromYmd("20230229").empty());
     EXPECT_EQ(Date::fromYmd("20240229"), (Date{2024, 2, 29}));
+    // A century is a leap year only when it divides by 400.
+    EXPECT_TRUE(Date::fromYmd("19000229").empty());
+    EXPECT_TRUE(Date::fromYmd("21000229").empty());
+    EXPECT_EQ(Date::fromYmd("20000229"), (Date{2000, 2, 29}));
     EXPECT_TRUE(Date::fromYmd("2024-3-1").empty());
 }
 
@@ -238,6 +242,21 @@ TEST(Encoding, cp1252TextRoundTripsAndForeignCharactersAreRefused)
     EXPECT_EQ(onDisk(t->file(), 1, 0, 10), std::string("Caf\xE9 \x80") + "5   ");
     std::string b = fixture::read_file(t->file());
     EXPECT_EQ((unsigned char)b[29], 0x03);
+}
+
+// Header bytes 1..3 hold today's date (year since 1900, month, day); `before`
+// is a time taken before the write, so a write just at midnight passes too.
+::testing::AssertionResult headerDateIsToday(const std::string& b, std::time_t before)
+{
+    for (std::time_t when : {before, std::time(nullptr)}) {
+        std::tm tm{};
+        localtime_r(&when, &tm);
+        if ((unsigned char)b[1] == tm.tm_year && (unsigned char)b[2] == tm.tm_mon + 1 &&
+            (unsigned char)b[3] == tm.tm_mday)
+            return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "header date " << int((unsigned char)b[1]) << "-"
+                                         << int((unsigned char)b[2]) << "-" << int((unsigned char)b[3]);
 }
 
 TEST(Records, appendBlankKeepsHeaderCountDateAndEofMarker)
@@ -296,11 +315,21 @@ TEST(Rewrites, packAndZapRewriteHeaderAndData)
     for (const char* n : {"a", "b", "c", "d"}) t->setStr(t->appendBlank(), "name", n);
     t->setDeleted(1, true);
     t->setDeleted(3, true);
+    // The header the rewrite makes carries the date anew (here spoilt
+    // first, as another program might have left it).
+    {
+        std::string spoilt = fixture::read_file(t->file());
+        spoilt.replace(1, 3, std::string(3, '\0'));
+        fixture::write_file(t->file(), spoilt);
+        t->reload();
+    }
+    const std::time_t before = std::time(nullptr);
     t->pack();
     ASSERT_EQ(t->recCount(), 2);
     EXPECT_EQ(t->str(1, "name"), "b");
     EXPECT_EQ(t->str(2, "name"), "d");
     std::string b = fixture::read_file(t->file());
+    EXPECT_TRUE(headerDateIsToday(b, before));
     EXPECT_EQ(get32(b, 4), 2u);
     EXPECT_EQ(b.size(), get16(b, 8) + 2u * get16(b, 10) + 1);
     EXPECT_FALSE(fs::exists(dir / "p.dbf.tmp~"));
@@ -414,6 +443,32 @@ TEST(Rewrites, sortIsStableAndMovesDeleteMarks)
     EXPECT_FALSE(t->deleted(3));
 }
 
+// Equal keys keep their record order also in a table large enough for an
+// unstable sort to mix them.
+TEST(Rewrites, sortKeepsTheRecordOrderOfEqualKeysInALargeTable)
+{
+    TempDir dir;
+    auto t = Table::create(dir / "o.dbf", {{"k", 'C', 1, 0}, {"v", 'N', 4, 0}});
+    const int n = 300;
+    for (int r = 1; r <= n; ++r) {
+        t->appendBlank();
+        t->setStr(r, "k", std::string(1, "cab"[(r * 7) % 3]));
+        t->setNum(r, "v", r);
+    }
+    t->sort(keys::upper({"k"}));
+    std::vector<std::pair<std::string, double>> got;
+    for (int r = 1; r <= n; ++r) got.emplace_back(t->str(r, "k"), t->num(r, "v"));
+    std::vector<std::pair<std::string, double>> want;
+    for (const char* k : {"a", "b", "c"})
+        for (int r = 1; r <= n; ++r)
+            if (std::string(1, "cab"[(r * 7) % 3]) == k) want.emplace_back(k, r);
+    EXPECT_EQ(got, want);
+    t.reset();
+    auto again = Table::open(dir / "o.dbf");
+    EXPECT_EQ(again->num(1, "v"), want.front().second);
+    EXPECT_EQ(again->num(n, "v"), want.back().second);
+}
+
 TEST(Append, fromAnotherTableByNameWithConversion)
 {
     TempDir dir;
@@ -454,6 +509,31 @@ TEST(Append, fromAnotherTableByNameWithConversion)
     EXPECT_EQ(dst->recCount(), 5);
     dst->reload();
     EXPECT_EQ(dst->recCount(), 5);
+}
+
+// A number that a character field cannot hold is refused with the append,
+// never cut to a smaller number; a text is cut to the field as setStr cuts.
+TEST(Append, aNumberTooLongForACharacterFieldRefusesTheAppend)
+{
+    TempDir dir;
+    auto src = Table::create(dir / "src.dbf", {{"qty", 'N', 8, 2}, {"name", 'C', 8, 0}});
+    auto dst = Table::create(dir / "dst.dbf", {{"qty", 'C', 5, 0}, {"name", 'C', 3, 0}});
+    src->appendBlank();
+    src->setNum(1, "qty", 12.5);
+    src->setStr(1, "name", "tractor");
+    EXPECT_EQ(dst->appendFrom(*src), 1);
+    EXPECT_EQ(dst->str(1, "qty"), "12.50");
+    EXPECT_EQ(dst->str(1, "name"), "tra");
+    const std::string before = fixture::read_file(dst->file());
+    src->setNum(1, "qty", 12345.5);
+    try {
+        dst->appendFrom(*src);
+        ADD_FAILURE() << "12345.50 appended into a field of five characters as " << dst->str(2, "qty");
+    } catch (const DbfError& e) {
+        EXPECT_NE(e.reason().find("12345.50"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(dst->recCount(), 1);
+    EXPECT_EQ(fixture::read_file(dst->file()), before);
 }
 
 TEST(Shared, oneInstancePerFileWhateverTheCaseOfTheName)
@@ -585,6 +665,97 @@ TEST(Orders, followEditsDeletesAndAppends)
     EXPECT_EQ(o.recs(), (std::vector<int>{1, 4, 7, 5, 2, 6}));
     t->pack();
     EXPECT_EQ(o.recs(), (std::vector<int>{1, 3, 6, 4, 2, 5}));
+}
+
+// A key edit is seen by an order read after more edits than the table's log
+// of edits holds, the first of them the key edit.
+TEST(Orders, aKeyEditIsSeenAfterMoreEditsThanTheLogHolds)
+{
+    TempDir dir;
+    auto t = childTable(dir);
+    Order o(t, keys::upper({"name"}));
+    EXPECT_EQ(o.recs(), (std::vector<int>{3, 4, 5, 2, 6, 1}));
+    t->setStr(1, "name", "AAA");
+    for (int i = 0; i < 2000; ++i) t->setDate(2 + i % 5, "bdpddate", Date{2000 + i % 20, 1, 1});
+    EXPECT_EQ(o.recs(), (std::vector<int>{1, 3, 4, 5, 2, 6}));
+    EXPECT_EQ(o.seek("AAA"), 1);
+}
+
+// Edits that leave every key as it was do not rebuild the order: only the
+// edited records are asked for their keys again.
+TEST(Orders, editsThatKeepTheKeysAskOnlyTheEditedRecordsForTheirKeys)
+{
+    TempDir dir;
+    auto t = childTable(dir);
+    int asked = 0;
+    const Order::KeyFn byName = keys::upper({"name"});
+    Order o(t, [&](const Table& tb, int r) {
+        ++asked;
+        return byName(tb, r);
+    });
+    const std::vector<int> order = o.recs();
+    EXPECT_EQ(asked, t->recCount());
+    asked = 0;
+    t->setDate(2, "bdpddate", Date{2021, 1, 1});
+    t->setDate(5, "bdpddate", Date{2021, 1, 2});
+    EXPECT_EQ(o.recs(), order);
+    EXPECT_EQ(asked, 2);
+    asked = 0;
+    t->setStr(2, "name", "AAA"); // a key changed: every key is asked again
+    EXPECT_EQ(o.recs().front(), 2);
+    EXPECT_EQ(asked, 1 + t->recCount());
+}
+
+struct LayoutCase {
+    const char* what;
+    std::vector<FieldDef> fields;
+};
+
+class RefusedLayout : public ::testing::TestWithParam<LayoutCase> {};
+
+// A layout the store could not write or read back is refused whole, and a
+// file of that name stays as it was.
+TEST_P(RefusedLayout, isRefusedAndLeavesTheFileAsItWas)
+{
+    TempDir dir;
+    const fs::path file = dir / "t.dbf";
+    Table::create(file, {{"name", 'C', 4, 0}})->appendBlank();
+    const std::string before = fixture::read_file(file);
+    EXPECT_THROW(Table::create(file, GetParam().fields), DbfError);
+    EXPECT_EQ(fixture::read_file(file), before);
+    EXPECT_EQ(Table::open(file)->recCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedLayout,
+    ::testing::Values(LayoutCase{"noFields", {}},
+                      LayoutCase{"decimalsWithoutRoomForPointAndDigit", {{"n", 'N', 3, 2}}},
+                      LayoutCase{"decimalsWiderThanField", {{"n", 'N', 2, 3}}},
+                      LayoutCase{"decimalsInText", {{"c", 'C', 4, 1}}},
+                      LayoutCase{"negativeDecimals", {{"n", 'N', 4, -1}}},
+                      LayoutCase{"numberTooWide", {{"n", 'N', 21, 0}}},
+                      LayoutCase{"textTooWide", {{"c", 'C', 255, 0}}},
+                      LayoutCase{"zeroWidth", {{"c", 'C', 0, 0}}},
+                      LayoutCase{"memoType", {{"m", 'M', 10, 0}}},
+                      LayoutCase{"nameTooLong", {{"abcdefghijk", 'C', 4, 0}}},
+                      LayoutCase{"nameWithDigitFirst", {{"1name", 'C', 4, 0}}},
+                      LayoutCase{"nameWithBlank", {{"a b", 'C', 4, 0}}},
+                      LayoutCase{"nameTwiceInAnyCase", {{"name", 'C', 4, 0}, {"NAME", 'N', 4, 0}}}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// The widest numbers that still fit are taken.
+TEST(Create, takesTheWidestLayoutsThatFit)
+{
+    TempDir dir;
+    auto t = Table::create(dir / "t.dbf", {{"n", 'N', 4, 2}, {"w", 'N', 20, 18}, {"c", 'C', 254, 0},
+                                          {"d", 'D', 3, 0}, {"l", 'L', 9, 0}});
+    EXPECT_EQ(t->field("n").decimals, 2);
+    EXPECT_EQ(t->field("w").width, 20);
+    EXPECT_EQ(t->field("d").width, 8); // dates and logicals take their own widths
+    EXPECT_EQ(t->field("l").width, 1);
+    t->appendBlank();
+    t->setNum(1, "n", 9.99);
+    EXPECT_EQ(t->raw(1, "n"), "9.99");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Table store: one descriptor per open table, the check for changes made by
 // another program (at every write, or once per command), and the one-rewrite
 // load of many records (replaceRecords).
+#include "calls_seen.h"
 #include "datasets/dbf.h"
 #include "fixture/files.h"
 #include "fixture/iocounts.h"
@@ -11,10 +12,15 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <functional>
 #include <iterator>
+
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace tavo;
 using namespace tavo::dbftest;
@@ -62,8 +68,22 @@ TEST(Descriptor, oneOpenForEveryWriteOfATableAndOneCloseWithIt)
     EXPECT_EQ(fixture::io_since(before).close, 1u);
 }
 
+// How many descriptors of this process are open on `file`, as the system
+// lists them in /proc/self/fd.
+int descriptorsOn(const fs::path& file)
+{
+    const fs::path want = fs::canonical(file);
+    int n = 0;
+    for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        if (fs::read_symlink(e.path(), ec) == want) ++n;
+    }
+    return n;
+}
+
 // After a rewrite the file is a new one: later writes must reach it, not the
-// file it replaced.
+// file it replaced. The table writes on through the descriptor it wrote the
+// new file with, so it holds just that one, the file it replaced none.
 TEST(Descriptor, writesAfterEveryKindOfRewriteReachTheNewFile)
 {
     struct Case {
@@ -87,7 +107,11 @@ TEST(Descriptor, writesAfterEveryKindOfRewriteReachTheNewFile)
         TempDir dir;
         auto t = threeRows(dir / "t.dbf");
         c.rewrite(*t);
+        EXPECT_EQ(descriptorsOn(dir / "t.dbf"), 1) << c.what;
+        const IoCounts before = Table::ioCounts();
         t->setStr(1, "name", "after");
+        EXPECT_EQ(fixture::io_since(before).open, 0u) << c.what;
+        EXPECT_EQ(descriptorsOn(dir / "t.dbf"), 1) << c.what;
         EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(dir / "t.dbf")) << c.what;
         auto b = Table::open(dir / "t.dbf");
         EXPECT_EQ(b->str(1, "name"), "after") << c.what;
@@ -312,9 +336,65 @@ TEST(ReplaceRecords, aLargeTableIsWrittenWholeOrNotAtAll)
     EXPECT_EQ(fixture::read_file(dir / "big.dbf").back(), '\x1A');
 }
 
+// Whether the file system of `dir` swaps two names in one step
+// (renameat2 with RENAME_EXCHANGE), tried on two files of its own.
+bool swapsNames(const fs::path& dir)
+{
+#ifdef RENAME_EXCHANGE
+    fixture::write_file(dir / "swap.a", "a");
+    fixture::write_file(dir / "swap.b", "b");
+    const bool swapped = ::renameat2(AT_FDCWD, (dir / "swap.a").c_str(), AT_FDCWD, (dir / "swap.b").c_str(),
+                                     RENAME_EXCHANGE) == 0 &&
+                         fixture::read_file(dir / "swap.b") == "a";
+    fs::remove(dir / "swap.a");
+    fs::remove(dir / "swap.b");
+    return swapped;
+#else
+    (void)dir;
+    return false;
+#endif
+}
+
+// The kernel's own report of what happened to one file (its inode, not its
+// name): IN_MOVE_SELF when it was moved to another name, none when another
+// file was renamed over its name.
+class InodeWatch {
+public:
+    explicit InodeWatch(const fs::path& file)
+        : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
+          wd_(fd_ < 0 ? -1 : ::inotify_add_watch(fd_, file.c_str(), IN_MOVE_SELF | IN_MODIFY))
+    {
+    }
+    ~InodeWatch()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    InodeWatch(const InodeWatch&) = delete;
+    InodeWatch& operator=(const InodeWatch&) = delete;
+    bool watching() const { return wd_ >= 0; }
+    // The events of the watched file so far, or-ed together.
+    uint32_t events() const
+    {
+        uint32_t all = 0;
+        alignas(inotify_event) char buf[4096];
+        for (ssize_t n; (n = ::read(fd_, buf, sizeof buf)) > 0;)
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+                if (e->wd == wd_) all |= e->mask;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            }
+        return all;
+    }
+
+private:
+    int fd_;
+    int wd_;
+};
+
 // A scratch table is swapped into place rather than renamed over the old
-// file: the old file is never written into (a reader that has it open still
-// reads it whole), the name holds the new table, and nothing is left beside
+// file: the old file itself moves aside to the temporary name and is
+// removed there, never written into, so a reader that has it open still
+// reads it whole while the name holds the new table; nothing is left beside
 // it. A table with no old file (just created elsewhere and removed) still
 // gets its file.
 TEST(ReplaceRecords, aScratchTableIsSwappedInWhole)
@@ -323,6 +403,9 @@ TEST(ReplaceRecords, aScratchTableIsSwappedInWhole)
     const fs::path file = dir / "table4.dbf";
     auto t = threeRows(file);
     const std::string old = fixture::read_file(file);
+    const bool swaps = swapsNames(dir.path());
+    InodeWatch oldFile(file);
+    ASSERT_TRUE(oldFile.watching());
     std::ifstream reader(file, std::ios::binary); // the old file, as another reader holds it
     auto fill = [](int r, std::vector<std::string>& v) { v[0] = "new" + std::to_string(r); };
     const IoCounts before = Table::ioCounts();
@@ -330,8 +413,14 @@ TEST(ReplaceRecords, aScratchTableIsSwappedInWhole)
     const IoCounts d = fixture::io_since(before);
     EXPECT_EQ(d.rename, 1u);
     EXPECT_EQ(d.sync, 0u);
+    const uint32_t happened = oldFile.events();
+    EXPECT_EQ(happened & IN_MODIFY, 0u) << "the old file was written into";
+    if (swaps) {
+        EXPECT_NE(happened & IN_MOVE_SELF, 0u) << "the new table was renamed over the old file, not swapped with it";
+    }
     const std::string held((std::istreambuf_iterator<char>(reader)), std::istreambuf_iterator<char>());
     EXPECT_EQ(held, old);
+    EXPECT_NE(fixture::read_file(file), old);
     EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(file));
     EXPECT_EQ(t->str(2, "name"), "new2");
     for (const auto& e : fs::directory_iterator(dir.path())) EXPECT_EQ(e.path().filename(), "table4.dbf");
@@ -340,6 +429,49 @@ TEST(ReplaceRecords, aScratchTableIsSwappedInWhole)
     t->replaceRecords({"name"}, 1, fill, Table::Durability::Scratch);
     EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(file));
     for (const auto& e : fs::directory_iterator(dir.path())) EXPECT_EQ(e.path().filename(), "table4.dbf");
+}
+
+// A data-set table is on the disk before it takes the old one's place: each
+// rewrite flushes its temporary file and only then renames it over the
+// table. A scratch table is never flushed.
+TEST(Rewrites, aDataSetTableIsFlushedBeforeItReplacesTheOld)
+{
+    const std::vector<std::pair<const char*, std::function<void(Table&)>>> rewrites = {
+        {"pack", [](Table& t) { t.pack(); }},
+        {"zap", [](Table& t) { t.zap(); }},
+        {"addFields", [](Table& t) { t.addFields({{"extra", 'C', 3, 0}}); }},
+        {"widenNumber", [](Table& t) { t.widenNumber("qty", 9, 2); }},
+        {"sort", [](Table& t) { t.sort([](const Table& tb, int r) { return std::to_string(9 - r); }); }},
+        {"replaceRecords",
+         [](Table& t) { t.replaceRecords({"name"}, 2, [](int r, std::vector<std::string>& v) { v[0] = "r" + std::to_string(r); }); }},
+        {"create over it", [](Table& t) { Table::create(t.file(), {{"name", 'C', 8, 0}}); }},
+    };
+    for (const auto& [what, rewrite] : rewrites) {
+        TempDir dir;
+        const fs::path file = dir / "abud.dbf";
+        auto t = threeRows(file);
+        fs::path tmp = file;
+        tmp += ".tmp~";
+        dbftest::CallsSeen seen;
+        rewrite(*t);
+        const size_t flushed = seen.index("fsync", tmp);
+        // Put in place by a rename, or by a swap of the two names where the
+        // system has one (the table then checks the file it took out).
+        size_t placed = seen.index("rename", tmp);
+        if (placed == dbftest::CallsSeen::npos)
+            placed = seen.index("swap", tmp);
+        ASSERT_NE(flushed, dbftest::CallsSeen::npos) << what << ": the new table was never flushed";
+        ASSERT_NE(placed, dbftest::CallsSeen::npos) << what;
+        EXPECT_LT(flushed, placed) << what;
+        EXPECT_EQ(seen.calls()[placed].to, fs::canonical(file)) << what;
+        EXPECT_EQ(seen.count("fsync"), 1) << what;
+    }
+    TempDir dir;
+    auto t = threeRows(dir / "table4.dbf");
+    dbftest::CallsSeen seen;
+    t->replaceRecords({"name"}, 2, [](int, std::vector<std::string>& v) { v[0] = "x"; }, Table::Durability::Scratch);
+    EXPECT_EQ(seen.count("fsync"), 0);
+    EXPECT_EQ(seen.count("swap") + seen.count("rename"), 1);
 }
 
 // The three rows on disk, the table closed again.
@@ -376,11 +508,32 @@ TEST(OpenToReplace, readsTheLayoutAloneAndRefusesAllButTheReplace)
         EXPECT_THROW(refused[k](), DbfError) << "change " << k;
         EXPECT_EQ(fixture::read_file(file), before) << "change " << k;
     }
+    // Nor are its unread records appended elsewhere as if it had none.
+    auto other = Table::create(dir / "other.dbf", t->fields());
+    const std::string otherBefore = fixture::read_file(other->file());
+    EXPECT_THROW(other->appendFrom(*t), DbfError);
+    EXPECT_EQ(other->recCount(), 0);
+    EXPECT_EQ(fixture::read_file(other->file()), otherBefore);
     auto fill = [](int r, std::vector<std::string>& v) { v[0] = "new" + std::to_string(r); };
     t->replaceRecords({"name"}, 2, fill, Table::Durability::Scratch);
     EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(file));
     EXPECT_EQ(Table::open(file), t); // the one instance, now whole
     t->setStr(1, "name", "edited");
+    EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(file));
+}
+
+// Zapping needs none of the records either: the table is then whole, and
+// empty on disk as in memory.
+TEST(OpenToReplace, aZapEmptiesTheTableAndMakesItWhole)
+{
+    TempDir dir;
+    const fs::path file = threeRowFile(dir / "table4.dbf");
+    auto t = Table::openToReplace(file);
+    t->zap();
+    EXPECT_EQ(t->recCount(), 0);
+    EXPECT_TRUE(fixture::records_on_disk(file).empty());
+    EXPECT_EQ(t->appendBlank(), 1);
+    t->setStr(1, "name", "first");
     EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(file));
 }
 

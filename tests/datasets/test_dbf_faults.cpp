@@ -1,8 +1,10 @@
 // Table store: a write that fails (a full disk) is reported naming the file,
 // and memory never claims what the file lacks.
+#include "calls_seen.h"
 #include "datasets/dbf.h"
 #include "fixture/files.h"
 #include "fixture/records.h"
+#include "fixture/smalldisk.h"
 #include "fixture/tempdir.h"
 #include "fixture/writefaults.h"
 #include "test_dbf_bytes.h"
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -51,6 +54,8 @@ TEST(DbfFaults, setNumsFailingMidBatchKeepsMemoryAndFileInStep)
     TempDir dir;
     fs::path file = dir / "usage.dbf";
     auto t = fiveRows(file);
+    // An order by the field written: right-aligned numbers order as numbers.
+    Order byQty(t, [](const Table& tb, int r) { return tb.raw(r, "qty"); });
     {
         // The first batch writes two runs (1-2 and 4; 3 and 5 are unchanged)
         // and the header; the second batch's runs 1, 3 and 5 are apart, and
@@ -58,6 +63,7 @@ TEST(DbfFaults, setNumsFailingMidBatchKeepsMemoryAndFileInStep)
         FullDiskAt full(6);
         try {
             t->setNums("qty", {{1, 10.5}, {2, 20.25}, {4, 40}, {5, 5}, {3, 3}, {2, 21}});
+            EXPECT_EQ(byQty.recs(), (std::vector<int>{3, 5, 1, 2, 4}));
             t->setNums("qty", {{1, 11}, {3, 30}, {5, 50}});
             FAIL() << "the full disk went unreported";
         } catch (const DbfError& e) {
@@ -71,6 +77,8 @@ TEST(DbfFaults, setNumsFailingMidBatchKeepsMemoryAndFileInStep)
     EXPECT_DOUBLE_EQ(t->num(4, "qty"), 40);
     EXPECT_DOUBLE_EQ(t->num(5, "qty"), 5); // not written, so not claimed
     EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(file));
+    // The order follows what the failed batch did write.
+    EXPECT_EQ(byQty.recs(), (std::vector<int>{5, 1, 2, 3, 4}));
 
     // The table stays usable: the next write is not refused as a foreign change.
     t->setNums("qty", {{3, 7}, {3, 8}});
@@ -226,6 +234,51 @@ TEST(DbfFaults, headerUpdateFailingAfterRecordWrite)
     EXPECT_EQ(again->str(3, "name"), "changed");
 }
 
+// On a really full disk, a record write into a stretch of the file that
+// holds no data yet (a hole, as another program may leave one) fails part
+// way, after the system has touched the file. The failure is reported, and
+// once there is room again the table writes on: it does not take its own
+// failed write for another program's change.
+TEST(DbfFaults, aRecordWriteThatFailsPartWayLeavesTheTableWritable)
+{
+    fixture::SmallDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << disk.why();
+    // One text field of 200: a header of 65 bytes, records of 201; record 21
+    // runs from byte 4085 over the end of the first page, and every page
+    // after the first is a hole.
+    const fs::path file = disk / "holes.dbf";
+    RawTable rt;
+    rt.fields = {{"NAME", 'C', 200}};
+    rt.countOverride = 40;
+    rt.eof = false;
+    fixture::write_file(file, bytes(rt));
+    fs::resize_file(file, 65 + 40 * 201);
+    // Stamped long ago, so that any change the system makes shows.
+    const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+    fs::last_write_time(file, longAgo);
+    auto t = Table::open(file);
+    ASSERT_EQ(t->recCount(), 40);
+    disk.fill();
+    try {
+        t->setStr(21, "name", std::string(200, 'x'));
+        FAIL() << "the full disk went unreported";
+    } catch (const DbfError& e) {
+        expectDiskFull(e, file);
+    }
+    ASSERT_NE(fs::last_write_time(file), longAgo) << "the failed write left the file untouched";
+    EXPECT_EQ(t->str(21, "name"), "");
+    disk.unfill();
+    t->setStr(21, "name", "whole");
+    t->setStr(22, "name", "next");
+    const std::vector<std::string> onDisk = fixture::records_on_disk(file);
+    ASSERT_EQ(onDisk.size(), 40u);
+    EXPECT_EQ(onDisk[20].substr(1), "whole" + std::string(195, ' '));
+    EXPECT_EQ(onDisk[21].substr(1), "next" + std::string(196, ' '));
+    t.reset();
+    auto again = Table::open(file);
+    EXPECT_EQ(again->str(21, "name"), "whole");
+}
+
 // A real full disk, run by hand on a tiny file system:
 //   mkdir -p /tmp/fulldisk && mount -t tmpfs -o size=64k tmpfs /tmp/fulldisk
 //   TAVO_FULLDISK_DIR=/tmp/fulldisk test_datasets --gtest_also_run_disabled_tests
@@ -269,6 +322,20 @@ TEST(CopyFileWhole, copiesEveryByteOverAnOlderFile)
     EXPECT_TRUE(copy_file_whole(dir / "from.dbf", dir / "to.dbf", ec));
     EXPECT_FALSE(ec);
     EXPECT_EQ(fixture::read_file(dir / "to.dbf"), content);
+}
+
+// The copy is on the disk before the copy reports success: it is flushed,
+// and the file copied from is only read.
+TEST(CopyFileWhole, flushesTheCopyBeforeItReportsSuccess)
+{
+    TempDir dir;
+    fixture::write_file(dir / "from.dbf", std::string(100000, 'c'));
+    std::error_code ec;
+    dbftest::CallsSeen seen;
+    ASSERT_TRUE(copy_file_whole(dir / "from.dbf", dir / "to.dbf", ec));
+    EXPECT_EQ(seen.count("fsync", dir / "to.dbf"), 1);
+    EXPECT_EQ(seen.count("fsync", dir / "from.dbf"), 0);
+    EXPECT_EQ(fixture::read_file(dir / "to.dbf"), std::string(100000, 'c'));
 }
 
 TEST(CopyFileWhole, aFullDiskIsAFailureAndLeavesNoPartialCopy)

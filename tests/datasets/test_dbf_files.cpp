@@ -2,6 +2,7 @@
 #include "datasets/dbf.h"
 #include "fixture/files.h"
 #include "fixture/tempdir.h"
+#include "fixture/writefaults.h"
 #include "test_dbf_bytes.h"
 
 #include <gtest/gtest.h>
@@ -230,6 +231,39 @@ TEST(ForeignLayouts, foxPro2WithMemoAndCp850)
     EXPECT_EQ((unsigned char)b[0], 0xF5);
     EXPECT_EQ((unsigned char)b[29], 0x02);
     EXPECT_EQ(tab->recCount(), 1);
+}
+
+// Making a new table over an open FoxPro table fails on a full disk: the
+// open table keeps its version, code page and layout, reads and writes its
+// texts in its own code page, and its file is as it was.
+TEST(ForeignLayouts, aFailedCreateOverTheOpenTableLeavesItAsItWas)
+{
+    TempDir dir;
+    RawTable t;
+    t.version = 0xF5;
+    t.codepage = 0x02;
+    t.fields = {{"NAME", 'C', 8}, {"RATE", 'F', 6, 3}};
+    t.records = {std::string(" M\x81ller  ") + " 1.250"};
+    t.backlink = std::string(1, '\0');
+    fixture::write_file(dir / "foxtab.dbf", bytes(t));
+    auto tab = Table::open(dir / "foxtab.dbf");
+    const std::string before = fixture::read_file(tab->file());
+    {
+        fixture::FailingWrites full(1);
+        EXPECT_THROW(Table::create(dir / "foxtab.dbf", {{"other", 'N', 4, 0}}), DbfError);
+    }
+    EXPECT_EQ(fixture::read_file(tab->file()), before);
+    EXPECT_EQ(tab->version(), 0xF5);
+    EXPECT_EQ(tab->codePageName(), "cp850");
+    EXPECT_TRUE(tab->hasField("rate"));
+    EXPECT_EQ(tab->str(1, "name"), "Müller");
+    tab->setStr(1, "name", "Grøn");
+    tab->pack(); // rewritten with the header it was read with
+    const std::string b = fixture::read_file(tab->file());
+    EXPECT_EQ(b.substr(0, 1), "\xF5");
+    EXPECT_EQ(b.substr(29, 1), "\x02");
+    EXPECT_EQ(b.substr(get16(b, 8) + 1, 8), "Gr\x9Bn    ");
+    EXPECT_EQ(get16(b, 8), 32u + 2 * 32 + 1 + 1); // the byte after the terminator kept
 }
 
 TEST(ForeignLayouts, codePageBytesCp437AndUndeclared)

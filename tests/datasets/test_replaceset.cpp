@@ -3,6 +3,7 @@
 #include "core/folderlock.h"
 #include "datasets/replaceset.h"
 
+#include "calls_seen.h"
 #include "fixture/files.h"
 #include "fixture/iocounts.h"
 #include "fixture/killpoints.h"
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <ostream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +26,14 @@ using namespace tavo;
 namespace fs = std::filesystem;
 
 namespace {
+
+// The name under which this process keeps the original of `final` while it
+// replaces it: ".<table>.<pid>-<start>@<computer>.old".
+fs::path kept_by_me(const fs::path& final) {
+    const ProcessStamp& me = ProcessStamp::self();
+    return final.parent_path() / ("." + final.filename().string() + "." + std::to_string(me.pid) + "-" +
+                                  std::to_string(me.start) + "@" + me.host + ".old");
+}
 
 std::map<std::string, std::string> snapshot(const fs::path& dir) {
     std::map<std::string, std::string> m;
@@ -47,7 +57,11 @@ protected:
             pairs.emplace_back(dir / ("." + std::string(n) + ".dbf.part"), dir / (std::string(n) + ".dbf"));
         }
     }
-    void TearDown() override { replace_rename_hook() = nullptr; }
+    void TearDown() override {
+        replace_rename_hook() = nullptr;
+        replace_keep_by_copy() = false;
+        Table::writeFaultHook() = nullptr;
+    }
 
     // Fails the rename number `n` (1-based) with a full disk.
     void failRename(int n) {
@@ -88,6 +102,123 @@ TEST_F(ReplaceSet, AFailedRenameAnywhereLeavesTheFolderAsItWas) {
         EXPECT_EQ(calls, n);
         EXPECT_EQ(snapshot(dir), before);
     }
+    // A new table already placed when a later rename fails is taken away.
+    std::rotate(pairs.begin(), pairs.begin() + 3, pairs.end()); // d, a, b, c
+    for (const auto& [s, f] : pairs)
+        fixture::write_file(s, "new " + f.stem().string());
+    failRename(2);
+    EXPECT_THROW(replace_together(pairs), DbfError);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(snapshot(dir), before);
+}
+
+// The journal holds one file a line, its names apart by tabs: a name with a
+// tab or a line break in it is refused before anything is kept or renamed.
+TEST_F(ReplaceSet, ANameWithATabOrALineBreakIsRefused) {
+    for (const char* odd : {"e\tf.dbf", "e\nf.dbf"}) {
+        SCOPED_TRACE(odd);
+        auto list = pairs;
+        for (const auto& [s, f] : list)
+            fixture::write_file(s, "new " + f.stem().string());
+        fixture::write_file(dir / ".odd.part", "new odd");
+        list.emplace_back(dir / ".odd.part", dir / odd);
+        EXPECT_THROW(replace_together(list), DbfError);
+        EXPECT_EQ(snapshot(dir), before);
+    }
+}
+
+// Each step is on the disk before the step that counts on it: every staged
+// file is flushed before the journal names it, the journal is written under
+// a name of its own, flushed and renamed before the first staged file is
+// renamed, and an original is kept by a hard link, not a copy, where the
+// file system allows one.
+TEST_F(ReplaceSet, EachStepIsOnTheDiskBeforeTheStepThatCountsOnIt) {
+    dbftest::CallsSeen seen;
+    replace_together(pairs);
+    const std::size_t npos = dbftest::CallsSeen::npos;
+    const std::size_t journaled = seen.indexTo("rename", dir / ".replace.journal");
+    ASSERT_NE(journaled, npos);
+    EXPECT_EQ(seen.calls()[journaled].file, fs::canonical(dir) / ".replace.journal.part");
+    const std::size_t journalFlushed = seen.index("fsync", dir / ".replace.journal.part");
+    ASSERT_NE(journalFlushed, npos);
+    EXPECT_LT(journalFlushed, journaled);
+    for (const auto& [s, f] : pairs) {
+        SCOPED_TRACE(f.filename().string());
+        const std::size_t flushed = seen.index("fsync", s);
+        const std::size_t renamed = seen.index("rename", s);
+        ASSERT_NE(flushed, npos);
+        ASSERT_NE(renamed, npos);
+        EXPECT_LT(flushed, journaled);
+        EXPECT_LT(journaled, renamed);
+        EXPECT_EQ(seen.calls()[renamed].to, fs::canonical(f));
+        const fs::path kept = kept_by_me(f);
+        if (f.stem() == "d") {
+            EXPECT_EQ(seen.indexTo("link", kept), npos); // nothing to keep
+        } else {
+            const std::size_t linked = seen.indexTo("link", kept);
+            ASSERT_NE(linked, npos);
+            EXPECT_EQ(seen.calls()[linked].file, fs::canonical(f));
+            EXPECT_LT(linked, journaled);
+        }
+    }
+    EXPECT_EQ(seen.count("fsync", kept_by_me(dir / "a.dbf").string() + ".part"), 0);
+}
+
+// Where the originals are kept by copying, each copy is written under a
+// name of its own, flushed, and only then given the kept name, all before
+// the journal.
+TEST_F(ReplaceSet, AKeptCopyIsWholeAndOnTheDiskBeforeItTakesItsName) {
+    replace_keep_by_copy() = true;
+    dbftest::CallsSeen seen;
+    replace_together(pairs);
+    replace_keep_by_copy() = false;
+    const std::size_t journaled = seen.indexTo("rename", dir / ".replace.journal");
+    ASSERT_NE(journaled, dbftest::CallsSeen::npos);
+    for (const char* n : {"a", "b", "c"}) {
+        SCOPED_TRACE(n);
+        const fs::path kept = kept_by_me(dir / (std::string(n) + ".dbf"));
+        fs::path part = kept;
+        part += ".part";
+        const std::size_t flushed = seen.index("fsync", part);
+        const std::size_t named = seen.index("rename", part);
+        ASSERT_NE(flushed, dbftest::CallsSeen::npos);
+        ASSERT_NE(named, dbftest::CallsSeen::npos);
+        EXPECT_EQ(seen.calls()[named].to, fs::canonical(dir) / kept.filename());
+        EXPECT_LT(flushed, named);
+        EXPECT_LT(named, journaled);
+    }
+    EXPECT_EQ(seen.count("link"), 0);
+    const std::map<std::string, std::string> want = {
+        {"a.dbf", "new a"}, {"b.dbf", "new b"}, {"c.dbf", "new c"}, {"d.dbf", "new d"}, {"notes.txt", "keep"}};
+    EXPECT_EQ(snapshot(dir), want);
+}
+
+// A kept copy that does not come out as long as its original (another
+// program wrote to the table meanwhile) stops the replacement: nothing is
+// replaced, and no copy is left to be put back.
+TEST_F(ReplaceSet, AKeptCopyOfAnotherLengthThanTheTableStopsTheReplacement) {
+    replace_keep_by_copy() = true;
+    bool grown = false;
+    Table::writeFaultHook() = [&](const fs::path& p) {
+        if (!grown && p.filename() == kept_by_me(dir / "b.dbf").filename().string() + ".part") {
+            std::ofstream(dir / "b.dbf", std::ios::app) << " grown";
+            grown = true;
+        }
+        return 0;
+    };
+    try {
+        replace_together(pairs);
+        ADD_FAILURE() << "replaced with a short kept copy";
+    } catch (const DbfError& e) {
+        EXPECT_EQ(e.file(), kept_by_me(dir / "b.dbf"));
+        EXPECT_NE(e.reason().find("not as long"), std::string::npos) << e.reason();
+    }
+    Table::writeFaultHook() = nullptr;
+    replace_keep_by_copy() = false;
+    ASSERT_TRUE(grown);
+    auto want = before;
+    want["b.dbf"] = "old b grown";
+    EXPECT_EQ(snapshot(dir), want);
 }
 
 // The last rename, that of the journal to its done name, decides. When it
@@ -359,6 +490,76 @@ TEST_F(ReplaceSet, WithoutAJournalKeptCopiesAndTheTemporariesOfEndedProcessesGo)
     EXPECT_FALSE(recover_replaced(dir));
 }
 
+// What the earlier rewrite of the budget tables left: it copied each table
+// to "<table>.old.dbf" (not always whole), built "<table>.new.dbf", renamed
+// the new tables in place one by one and then removed the copies.
+struct OldRewriteCase {
+    const char* what;
+    bool oldWhole;      // abud.old.dbf holds every record its header counts
+    bool ownNewLeft;    // abud.new.dbf is still there
+    bool otherNewLeft;  // bbud.new.dbf is still there
+    const char* table;  // abud.dbf in place: "whole", "damaged" or "missing"
+    bool oldGoesBack;   // abud.dbf is the old copy afterwards
+};
+
+void PrintTo(const OldRewriteCase& c, std::ostream* os) { *os << c.what; }
+
+class OldRewrite : public ::testing::TestWithParam<OldRewriteCase> {};
+
+TEST_P(OldRewrite, PutsBackOnlyAWholeCopyOfAReplacedOrDamagedTable) {
+    const OldRewriteCase& c = GetParam();
+    fixture::TempDir tmp;
+    const fs::path dir = tmp.path();
+    // A table of one row with its record count in the header.
+    auto oneRow = [&](const char* name, const char* row) {
+        auto t = Table::create(dir / name, {{"name", 'C', 8, 0}});
+        t->setStr(t->appendBlank(), "name", row);
+        t.reset();
+        return fixture::read_file(dir / name);
+    };
+    const std::string old = oneRow("abud.old.dbf", "old");
+    if (!c.oldWhole)
+        fixture::write_file(dir / "abud.old.dbf", old.substr(0, old.size() - 5));
+    const std::string inPlace = oneRow("abud.dbf", "new");
+    if (std::string(c.table) == "damaged")
+        fixture::write_file(dir / "abud.dbf", inPlace.substr(0, 40));
+    if (std::string(c.table) == "missing")
+        fs::remove(dir / "abud.dbf");
+    const std::string tableBefore = fixture::read_file(dir / "abud.dbf");
+    const std::string bbud = oneRow("bbud.dbf", "b");
+    if (c.ownNewLeft)
+        oneRow("abud.new.dbf", "newer");
+    if (c.otherNewLeft)
+        oneRow("bbud.new.dbf", "newer b");
+
+    EXPECT_TRUE(recover_replaced(dir));
+    EXPECT_EQ(fixture::read_file(dir / "abud.dbf"), c.oldGoesBack ? old : tableBefore);
+    EXPECT_EQ(fixture::read_file(dir / "bbud.dbf"), bbud);
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir))
+        left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    const bool tableThere = c.oldGoesBack || std::string(c.table) != "missing";
+    const std::vector<std::string> want =
+        tableThere ? std::vector<std::string>{"abud.dbf", "bbud.dbf"} : std::vector<std::string>{"bbud.dbf"};
+    EXPECT_EQ(left, want);
+    EXPECT_FALSE(recover_replaced(dir));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OldRewrite,
+    ::testing::Values(
+        OldRewriteCase{"replacedWhileAnotherWaits", true, false, true, "whole", true},
+        OldRewriteCase{"replacedButItsCopyBroken", false, false, true, "whole", false},
+        OldRewriteCase{"neverReplaced", true, true, true, "whole", false},
+        OldRewriteCase{"neverReplacedNoOtherWaits", true, true, false, "whole", false},
+        OldRewriteCase{"rewriteCompleted", true, false, false, "whole", false},
+        OldRewriteCase{"damagedTableWholeCopy", true, false, false, "damaged", true},
+        OldRewriteCase{"damagedTableBrokenCopy", false, false, false, "damaged", false},
+        OldRewriteCase{"missingTableWholeCopy", true, false, false, "missing", true},
+        OldRewriteCase{"missingTableBrokenCopy", false, false, false, "missing", false}),
+    [](const auto& info) { return std::string(info.param.what); });
+
 TEST(StagedFolder, AppearsWholeOnCommitAndLeavesNothingWhenDropped) {
     fixture::TempDir tmp;
     const fs::path target = tmp / "farm";
@@ -393,6 +594,17 @@ TEST(StagedFolder, AppearsWholeOnCommitAndLeavesNothingWhenDropped) {
     }
     EXPECT_EQ(fixture::read_file(target / "abud.dbf"), "a");
     EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 1);
+    // Even an empty one, which a rename would silently take the place of.
+    const fs::path other = tmp / "farm2";
+    {
+        StagedFolder f(other);
+        fixture::write_file(f.path() / "abud.dbf", "c");
+        fs::create_directory(other);
+        EXPECT_THROW(f.commit(), DbfError);
+    }
+    EXPECT_TRUE(fs::is_directory(other));
+    EXPECT_TRUE(fs::is_empty(other));
+    EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 2);
 }
 
 // A hidden folder of the form of the program's own that it did not make
@@ -499,3 +711,88 @@ TEST(SetRewrite, ReadsBackOnceOnlyTheTablesSomeoneHolds) {
     EXPECT_EQ(held->str(1, "name"), "new");
     EXPECT_EQ(Table::open(tmp / "bbud.dbf")->str(1, "name"), "new");
 }
+
+namespace {
+
+// A set's folder with two small tables of the store, abud and bbud, each of
+// three rows "a1".."a3" and "b1".."b3".
+class SetRewriteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = tmp.path();
+        for (const char* t : {"abud", "bbud"}) {
+            auto table = Table::create(dir / (std::string(t) + ".dbf"), {{"name", 'C', 8, 0}});
+            for (int r = 1; r <= 3; ++r)
+                table->setStr(table->appendBlank(), "name", std::string(1, t[0]) + std::to_string(r));
+        }
+        before = snapshot(dir);
+    }
+    static std::vector<std::string> names(const fs::path& file) {
+        auto t = Table::open(file);
+        std::vector<std::string> v;
+        for (int r = 1; r <= t->recCount(); ++r)
+            v.push_back(t->str(r, "name"));
+        return v;
+    }
+
+    fixture::TempDir tmp;
+    fs::path dir;
+    std::map<std::string, std::string> before;
+};
+
+} // namespace
+
+// A rewrite dropped without its commit leaves the set as it was, and
+// nothing beside it.
+TEST_F(SetRewriteTest, ADroppedRewriteLeavesTheSetAsItWas) {
+    {
+        SetRewrite rw(dir);
+        rw.stage("abud").setStr(1, "name", "changed");
+        rw.stage("bbud").appendBlank();
+        EXPECT_TRUE(rw.staged("abud"));
+    }
+    EXPECT_EQ(snapshot(dir), before);
+}
+
+// A table staged twice is one copy, so the changes made through either
+// reach the set; after the commit the table the work areas hold reads the
+// result.
+TEST_F(SetRewriteTest, ACommitReplacesTheTablesAndTheOpenOnesReadTheResult) {
+    auto live = Table::open(dir / "abud.dbf");
+    {
+        SetRewrite rw(dir);
+        Table& a = rw.stage("abud");
+        a.setStr(1, "name", "first");
+        Table& again = rw.stage("abud");
+        EXPECT_EQ(&again, &a);
+        again.setStr(2, "name", "second");
+        rw.stage("bbud").setStr(3, "name", "third");
+        EXPECT_EQ(live->str(1, "name"), "a1"); // not yet
+        rw.commit();
+    }
+    EXPECT_EQ(live->str(1, "name"), "first");
+    EXPECT_EQ(live->str(2, "name"), "second");
+    live.reset();
+    EXPECT_EQ(names(dir / "abud.dbf"), (std::vector<std::string>{"first", "second", "a3"}));
+    EXPECT_EQ(names(dir / "bbud.dbf"), (std::vector<std::string>{"b1", "b2", "third"}));
+    for (const auto& e : fs::directory_iterator(dir))
+        EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
+}
+
+// A replacement of the set that a crash interrupted is undone before a
+// rewrite stages anything, so the rewrite builds on the set as it last was
+// whole, not on a half-replaced table.
+TEST_F(SetRewriteTest, AnInterruptedReplacementIsUndoneBeforeAnythingIsStaged) {
+    const std::string original = fixture::read_file(dir / "abud.dbf");
+    fixture::write_file(dir / ".abud.dbf.old", original);
+    Table::open(dir / "abud.dbf")->setStr(1, "name", "half");
+    fixture::write_file(dir / ".replace.journal", "tavo replace journal 2\nE\t.abud.dbf.part\tabud.dbf\t" +
+                                                      std::to_string(original.size()) + "\n");
+    SetRewrite rw(dir);
+    Table& a = rw.stage("abud");
+    EXPECT_EQ(a.str(1, "name"), "a1");
+    a.setStr(2, "name", "mine");
+    rw.commit();
+    EXPECT_EQ(names(dir / "abud.dbf"), (std::vector<std::string>{"a1", "mine", "a3"}));
+}
+

@@ -3,6 +3,7 @@
 
 #include "datasets/numtext.h"
 #include "datasets/schema.h"
+#include "fixture/files.h"
 #include "workareas_fixture.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +110,39 @@ TEST(RunOpens, AMissingSetTableStopsTheListBeforeAnyOpens) {
     EXPECT_EQ(s.name_in(area::options), "options");
     EXPECT_GT(s.wa.at(area::options)->recCount(), 0);
     EXPECT_EQ(s.wa.current, area::labor);
+}
+
+// A replacement of the budget set that a crash interrupted (its journal
+// names abud, whose original is kept) is undone by the first open of one of
+// its tables, before that table is read.
+TEST(WorkAreas, AnOpenFirstUndoesAnInterruptedReplacementOfTheFolder) {
+    SampleState s;
+    const fs::path abud = budget_table(s.st, "abud");
+    const std::string original = fixture::read_file(abud);
+    const int rows = Table::open(abud)->recCount();
+    fixture::write_file(abud.parent_path() / ".abud.dbf.old", original);
+    Table::open(abud)->appendBlank(); // the half-replaced table
+    fixture::write_file(abud.parent_path() / ".replace.journal",
+                        "tavo replace journal 2\nE\t.abud.dbf.part\tabud.dbf\t" + std::to_string(original.size()) +
+                            "\n");
+    auto t = s.wa.open(area::abud, abud);
+    EXPECT_EQ(t->recCount(), rows);
+    EXPECT_EQ(fixture::read_file(abud), original);
+    EXPECT_FALSE(fs::exists(abud.parent_path() / ".replace.journal"));
+}
+
+// The earlier rewrite of the budget tables may have left a table only as
+// its whole "<table>.old.dbf": the openers put it back before they look for
+// the tables, so the set opens as it was.
+TEST(RunOpens, ATableLeftOnlyAsItsOldCopyIsPutBackBeforeTheTablesAreLookedFor) {
+    SampleState s;
+    const fs::path abud = budget_table(s.st, "abud");
+    const std::string original = fixture::read_file(abud);
+    fs::rename(abud, abud.parent_path() / "abud.old.dbf");
+    run_opens(s.st, s.wa, {{area::abud, TableKind::Budget, "abud"}}, area::abud);
+    EXPECT_EQ(s.name_in(area::abud), "abud");
+    EXPECT_EQ(fixture::read_file(abud), original);
+    EXPECT_FALSE(fs::exists(abud.parent_path() / "abud.old.dbf"));
 }
 
 // Order 2 of the child tables: budget key, then the date; an empty date

@@ -299,8 +299,9 @@ TEST_F(LimitsTest, CloseAndEscapeAfterARefusalAskAsTheCloseBoxDoes) {
         QApplication::processEvents();
         EXPECT_EQ(QApplication::focusWidget(), eff);
         EXPECT_EQ(hook.shown.size(), 1u);
-        if (!hook.shown.empty())
+        if (!hook.shown.empty()) {
             EXPECT_EQ(firstLine(hook.shown[0].text), refusal);
+        }
         hook.shown.clear();
         return eff;
     };

@@ -311,7 +311,7 @@ TEST(ReportLines, ReportLineTableIsNotSyncedButDataTablesAre) {
 // A report-line table that a power loss left short or unreadable holds
 // nothing of the user's: the next report makes it again.
 TEST(ReportLines, UnreadableReportLineTableIsMadeAgain) {
-    for (const std::string junk : {std::string(), std::string("\x03\x7d\x01", 3), std::string(300, 'x')}) {
+    for (const std::string& junk : {std::string(), std::string("\x03\x7d\x01", 3), std::string(300, 'x')}) {
         fixture::TempDir dir;
         AppState st;
         st.work_path = dir.path();

@@ -127,7 +127,9 @@ TEST_F(StmtRun, DelimitedRowsLoadTheirTwinsTables) {
     ASSERT_FALSE(v.empty());
     EXPECT_EQ(v.front().text, "Table 1.E Estimated costs per acre;;;;;");
     for (const auto& l : v)
-        if (!l.text.empty()) EXPECT_EQ(std::count(l.text.begin(), l.text.end(), ';'), 5) << l.text;
+        if (!l.text.empty()) {
+            EXPECT_EQ(std::count(l.text.begin(), l.text.end(), ';'), 5) << l.text;
+        }
 }
 
 // Every statement table of a real run: widths, rules, and the direct and
@@ -147,7 +149,9 @@ TEST_F(StmtRun, StatementTablesOfTheSampleAddUp) {
             const std::string& t = l.text;
             SCOPED_TRACE("row " + std::to_string(row) + ": " + t);
             EXPECT_LE(t.size(), 71u);
-            if (!t.empty() && t.find_first_not_of('_') == std::string::npos) EXPECT_EQ(t.size(), 71u);
+            if (!t.empty() && t.find_first_not_of('_') == std::string::npos) {
+                EXPECT_EQ(t.size(), 71u);
+            }
             if (t == "INCOME" || t == "DIRECT EXPENSES" || t == "FIXED EXPENSES") {
                 items = 0;
                 continue;

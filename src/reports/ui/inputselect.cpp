@@ -66,9 +66,12 @@ bool InputSelectDialog::writeMarks() {
     if (!sel)
         return true;
     // One list at a time: the first selected row is the one marked.
+    // Erasing the tail only ever shrinks the list; resize(1) would carry a
+    // growing branch that this guard makes dead, but GCC 12 at -O3 cannot
+    // see that and warns of an out-of-bounds construct inside it.
     std::vector<int> rows = selectedRows();
     if (rows.size() > 1)
-        rows.resize(1);
+        rows.erase(rows.begin() + 1, rows.end());
     try {
         write_yorn_marks(*sel, rows, sel->recCount());
     } catch (const DbfError& e) {

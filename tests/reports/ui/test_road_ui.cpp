@@ -531,9 +531,10 @@ TEST_F(GridTest, TypedNumberReachesTheTable) {
             if (std::string(typed) == "42x") {
                 EXPECT_DOUBLE_EQ(t->num(3, "taborder"), before);
                 EXPECT_EQ(g.hook.shown.size(), 1u);
-                if (!g.hook.shown.empty())
+                if (!g.hook.shown.empty()) {
                     EXPECT_EQ(g.hook.shown[0].text.substr(0, g.hook.shown[0].text.find('\n')),
                               "Number takes a whole number up to 999.");
+                }
                 g.hook.shown.clear();
             }
         }
