@@ -2,6 +2,7 @@
 
 #include "app/common/msgbox.h"
 #include "budgets/core/budcore.h"
+#include "core/scopedflag.h"
 #include "inputs/fieldbinder.h"
 
 #include <QEvent>
@@ -58,11 +59,7 @@ bool DateField::leave(bool ask) {
         dirty_ = false;
         return true;
     }
-    inLeave_ = true;
-    struct Reset {
-        bool& f;
-        ~Reset() { f = false; }
-    } reset{inLeave_};
+    ScopedFlag leaving(inLeave_);
     auto d = parse_mdy(edit_->text().toStdString());
     if (!d) {
         if (ask)

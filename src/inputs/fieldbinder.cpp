@@ -1,6 +1,7 @@
 #include "inputs/fieldbinder.h"
 
 #include "app/common/msgbox.h"
+#include "core/scopedflag.h"
 #include "datasets/fieldtext.h"
 #include "datasets/numtext.h"
 #include "datasets/schema.h"
@@ -354,11 +355,7 @@ bool FieldBinder::leave(Binding& b, bool fromFocusOut, bool quiet) {
         b.dirty = false;
         return true;
     }
-    inLeave_ = true;
-    struct Reset {
-        bool& f;
-        ~Reset() { f = false; }
-    } reset{inLeave_};
+    ScopedFlag leaving(inLeave_);
 
     QString qtext = textOf(b.w);
     // Already refused with this very text (but a text kept over a re-read
