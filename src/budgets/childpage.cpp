@@ -152,6 +152,12 @@ QPushButton* ChildPage::buildApply(QWidget* page, QGridLayout* g, int row, int c
     return b;
 }
 
+QLabel* ChildPage::budUnit(QWidget* page) {
+    auto* l = text(page, "", units_.empty() ? QString("bud_unit") : QString("bud_unit_%1").arg(units_.size()));
+    units_.push_back(l);
+    return l;
+}
+
 // ---------------------------------------------------------------- page mechanics
 
 bool ChildPage::commit() {
