@@ -64,7 +64,7 @@ QLineEdit* ChildPage::buildDate(QWidget* page, QGridLayout* g, int& row, const c
                                 const QString& label, int noteSpan) {
     auto* date = edit(page, field);
     date->setMaximumWidth(100);
-    date_ = new DateField(date, table_, field, [this] { return view_.current(); }, &form_);
+    date_ = new DateField(date, *b_, field, &form_);
     const std::string f = field;
     date_->written = [this, f] {
         b_->commit();

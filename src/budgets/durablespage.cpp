@@ -128,7 +128,7 @@ void DurablesPage::buildApplication(QGridLayout* g, int row, int k, std::shared_
     const std::string n = std::to_string(k);
     auto* d = edit(page, ("bdopdate" + n).c_str());
     d->setMaximumWidth(100);
-    auto* df = new DateField(d, dbud, "bdopdate" + n, [this] { return view_.current(); }, &form_);
+    auto* df = new DateField(d, *b_, "bdopdate" + n, &form_);
     moreDates_.push_back(df);
     QLineEdit* amt = edit(page, ("bdopodiq" + n).c_str());
     b_->bindLine(amt, "bdopodiq" + n);
