@@ -64,7 +64,7 @@ QLineEdit* ChildPage::buildDate(QWidget* page, QGridLayout* g, int& row, const c
                                 const QString& label, int noteSpan) {
     auto* date = edit(page, field);
     date->setMaximumWidth(100);
-    date_ = new DateField(date, table_, field, [this] { return view_.current(); }, &form_);
+    date_ = new DateField(date, *b_, field, &form_);
     const std::string f = field;
     date_->written = [this, f] {
         b_->commit();
@@ -150,6 +150,12 @@ QPushButton* ChildPage::buildApply(QWidget* page, QGridLayout* g, int row, int c
     apply->addLayout(click);
     g->addLayout(apply, row, col, 1, span);
     return b;
+}
+
+QLabel* ChildPage::budUnit(QWidget* page) {
+    auto* l = text(page, "", units_.empty() ? QString("bud_unit") : QString("bud_unit_%1").arg(units_.size()));
+    units_.push_back(l);
+    return l;
 }
 
 // ---------------------------------------------------------------- page mechanics

@@ -91,6 +91,9 @@ protected:
     QPushButton* buildApply(QWidget* page, QGridLayout* g, int row, int col, int span,
                             std::function<void()> ok);
     void buildBar(QWidget* page, QGridLayout* g, int row);
+    // A label that shows the budget's unit (the page load fills each one):
+    // the first named "bud_unit", the next "bud_unit_1", "bud_unit_2"...
+    QLabel* budUnit(QWidget* page);
 
     BudgetForm& form_;
     AppContext& ctx_;

@@ -2,6 +2,7 @@
 
 #include "app/common/msgbox.h"
 #include "budgets/core/budcore.h"
+#include "core/scopedflag.h"
 #include "inputs/fieldbinder.h"
 
 #include <QEvent>
@@ -13,10 +14,9 @@
 
 namespace tavo {
 
-DateField::DateField(QLineEdit* edit, std::shared_ptr<Table> table, std::string field,
-                     std::function<int()> recno, QWidget* owner)
-    : QObject(owner), edit_(edit), table_(std::move(table)), field_(std::move(field)),
-      recno_(std::move(recno)), owner_(owner) {
+DateField::DateField(QLineEdit* edit, FieldBinder& binder, std::string field, QWidget* owner)
+    : QObject(owner), edit_(edit), binder_(&binder), table_(binder.table()), field_(std::move(field)),
+      owner_(owner) {
     if (edit_->objectName().isEmpty())
         edit_->setObjectName(QString::fromStdString(field_));
     // No limit on the length: a text too long for a date is refused whole,
@@ -24,28 +24,38 @@ DateField::DateField(QLineEdit* edit, std::shared_ptr<Table> table, std::string 
     edit_->setPlaceholderText("mm/dd/yy");
     connect(edit_, &QLineEdit::textEdited, this, [this] {
         dirty_ = true;
-        vetoed_ = false;
+        vetoed_ = offered_ = false;
+        why_.clear();
     });
     edit_->installEventFilter(this);
 }
 
+// The binder's current record; none once the page is gone.
+int DateField::recno() const { return binder_ ? binder_->recno() : 0; }
+
 void DateField::load() {
-    int r = recno_();
+    int r = recno();
+    // A date kept over a reading of the table stays as typed while its
+    // record is shown.
+    if (offered_ && r == keptRecno_)
+        return;
     bool has = table_->valid(r);
     Date d = has ? table_->date(r, field_) : Date{};
     edit_->setText(d.empty() ? QString() : QString::fromStdString(d.mdy()));
     edit_->setEnabled(has);
     dirty_ = false;
-    vetoed_ = false;
+    vetoed_ = offered_ = false;
     untold_ = false;
+    why_.clear();
 }
 
 bool DateField::commit(bool ask) {
     if (!dirty_ && !vetoed_)
         return true;
     // A refusal told just now (the leave that took the focus to a button)
-    // is not told twice; one the user has not been told since is.
-    if (ask && vetoed_ && !untold_)
+    // is not told twice; one the user has not been told since is. A date
+    // kept over a reading of the table is stored now.
+    if (ask && vetoed_ && !untold_ && !offered_)
         return false;
     return leave(ask);
 }
@@ -53,33 +63,28 @@ bool DateField::commit(bool ask) {
 bool DateField::leave(bool ask) {
     if (inLeave_)
         return true;
-    int r = recno_();
+    int r = recno();
     if (!table_->valid(r) || !dirty_) {
         dirty_ = false;
         return true;
     }
-    inLeave_ = true;
-    struct Reset {
-        bool& f;
-        ~Reset() { f = false; }
-    } reset{inLeave_};
+    ScopedFlag leaving(inLeave_);
     auto d = parse_mdy(edit_->text().toStdString());
     if (!d) {
         if (ask)
             inform(owner_, refusal(), "TAVO Error Message", MsgIcon::Stop);
         vetoed_ = true;
         untold_ = !ask;
-        QPointer<QLineEdit> e = edit_;
-        QTimer::singleShot(0, e, [e] {
-            if (e)
-                e->setFocus(Qt::OtherFocusReason);
-        });
+        why_.clear();
+        refocus();
         return false;
     }
     bool changed = !(table_->date(r, field_) == *d);
     try {
         if (changed)
             table_->setDate(r, field_, *d);
+    } catch (const TableChangedError& e) {
+        return outsideChange(e, ask);
     } catch (const DbfError& e) {
         inform(owner_, field_caption(edit_).toStdString() + " could not be stored.\n" + e.what(), "ERROR",
                MsgIcon::Stop);
@@ -87,14 +92,43 @@ bool DateField::leave(bool ask) {
         return false;
     }
     dirty_ = false;
-    vetoed_ = false;
+    vetoed_ = offered_ = false;
+    why_.clear();
     edit_->setText(d->empty() ? QString() : QString::fromStdString(d->mdy()));
     if (changed && written)
         written();
     return true;
 }
 
+// Another program changed the table since it was read: the binder reads
+// it again and shows the page as it is now (the date as typed, see load()),
+// and says so. Asked nothing, nothing is read yet: the date stays refused,
+// and the next real leave is refused the same way and tells.
+bool DateField::outsideChange(const TableChangedError& e, bool ask) {
+    why_ = binder_->outsideRefusal(edit_, e);
+    vetoed_ = true;
+    untold_ = !ask;
+    refocus();
+    if (!ask)
+        return false;
+    offered_ = true;
+    keptRecno_ = recno();
+    binder_->rereadFor(edit_, e);
+    return false;
+}
+
+// Back into the field, once the event that left it is done.
+void DateField::refocus() {
+    QPointer<QLineEdit> e = edit_;
+    QTimer::singleShot(0, e, [e] {
+        if (e)
+            e->setFocus(Qt::OtherFocusReason);
+    });
+}
+
 std::string DateField::refusal() const {
+    if (!why_.empty())
+        return why_;
     return field_caption(edit_).toStdString() + " takes a date typed as mm/dd/yy.";
 }
 
@@ -118,7 +152,7 @@ bool DateField::eventFilter(QObject* obj, QEvent* ev) {
                 leave(false);
             else if (dirty_ && !vetoed_)
                 vetoed_ = untold_ = true;
-        } else if (!away && vetoed_ && !untold_) {
+        } else if (!away && vetoed_ && !untold_ && !offered_) {
             untold_ = true; // told: left again, the focus goes on
         } else if (!away)
             leave(true);

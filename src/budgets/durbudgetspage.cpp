@@ -29,23 +29,28 @@ DurBudgetsPage::DurBudgetsPage(BudgetForm& form, AppContext& ctx, BudEditorState
                 {"bdopname", "Op Name"},      {"bdodbudid", "Dur BudID"}, {"calcmethod", "Calc Meth"},
                 {"bdodbudyr", "Rec Yrs"},     {"bdopbudus", "# Units"}};
     QWidget* page = w_;
-    auto ebud = t_.ebud;
-    auto abud = t_.abud;
     auto opnames = need_table(ctx_.areas, area::opnames, "opnames");
     auto opnOrder = orderOf(ctx_.areas, area::opnames, "opnames", keys::upper({"name"}));
 
     auto* g = new QGridLayout(page);
     int row = 0;
     buildHeader(page, g, row, "bud_budid", 5);
-    int units = 0;
-    auto budUnit = [&] {
-        auto* l = text(page, "", units == 0 ? QString("bud_unit") : QString("bud_unit_%1").arg(units));
-        ++units;
-        units_.push_back(l);
-        return l;
-    };
+    buildDateLeave(g, row);
+    buildDurBudget(g, row);
+    buildShare(g, row);
+    buildMethod(g, row);
+    buildUnitPair(page, g, row, [this, page] { return budUnit(page); }, "Enterprise", "Durable",
+                  "units of this budget serviced by this durable", "durable budget unit(s) used on/with one");
+    buildOperation(g, row, opnOrder, opnames);
+    g->setRowStretch(row++, 1);
+    buildCounter(page, g, row, "buddur_recno", 3);
+    ok_ = buildApply(page, g, row++, 3, 3, [this] { apply("budgetdur"); });
+    buildBar(page, g, row);
+}
 
-    QLineEdit* date = buildDate(page, g, row, "bdopdate", "Budget Allocation Date", 2);
+// The allocation date, and what leaving it enables.
+void DurBudgetsPage::buildDateLeave(QGridLayout* g, int& row) {
+    QLineEdit* date = buildDate(w_, g, row, "bdopdate", "Budget Allocation Date", 2);
     // Leaving the date enables the method options and the durable budget
     // picker (after the date has been written and the page shown again).
     // Only for the row that was left: a click that leaves the date can also
@@ -63,7 +68,14 @@ DurBudgetsPage::DurBudgetsPage(BudgetForm& form, AppContext& ctx, BudEditorState
             self->b_->setFieldEnabled("bdodbudid", true);
         });
     });
+}
 
+// The durable budget picked from the list of durable input budgets, with
+// its unit, and "Clear".
+void DurBudgetsPage::buildDurBudget(QGridLayout* g, int& row) {
+    QWidget* page = w_;
+    auto ebud = t_.ebud;
+    auto abud = t_.abud;
     durbud_ = picker(page, "bdodbudid");
     durbud_->setMinimumContentsLength(30);
     durbud_->setRows([this] {
@@ -89,20 +101,26 @@ DurBudgetsPage::DurBudgetsPage(BudgetForm& form, AppContext& ctx, BudEditorState
     g->addWidget(durbud_, row, 1, 1, 2);
     g->addWidget(durClear, row, 3);
     g->addWidget(durUnit, row++, 4);
+}
 
+// The share of the durable allocated to this enterprise.
+void DurBudgetsPage::buildShare(QGridLayout* g, int& row) {
+    QWidget* page = w_;
     QLineEdit* share = edit(page, "bdoptimes");
     b_->bindLine(share, "bdoptimes");
     share->setMaximumWidth(90);
     g->addWidget(caption(page, "Proportion of this durable allocated to this enterprise", share), row, 0, 1, 2);
-    {
-        auto* h = new QHBoxLayout;
-        h->addWidget(share);
-        h->addWidget(text(page, "percent"));
-        h->addWidget(budUnit());
-        h->addStretch();
-        g->addLayout(h, row++, 2, 1, 4);
-    }
+    auto* h = new QHBoxLayout;
+    h->addWidget(share);
+    h->addWidget(text(page, "percent"));
+    h->addWidget(budUnit(page));
+    h->addStretch();
+    g->addLayout(h, row++, 2, 1, 4);
+}
 
+// The calculation method and the capital recovery period it asks for.
+void DurBudgetsPage::buildMethod(QGridLayout* g, int& row) {
+    QWidget* page = w_;
     method_ = optionGroup(page, "calcmethod", {"Capital Recovery for Whole Budget", "Annual Expenditure"});
     QAbstractButton* m1 = method_->button(1);
     QAbstractButton* m2 = method_->button(2);
@@ -130,24 +148,21 @@ DurBudgetsPage::DurBudgetsPage(BudgetForm& form, AppContext& ctx, BudEditorState
         h->addStretch();
         g->addLayout(h, row++, 1, 1, 3);
     }
+}
 
-    buildUnitPair(page, g, row, budUnit, "Enterprise", "Durable",
-                  "units of this budget serviced by this durable", "durable budget unit(s) used on/with one");
-
+// The operation or activity, and "Clear".
+void DurBudgetsPage::buildOperation(QGridLayout* g, int& row, std::shared_ptr<Order> opnOrder,
+                                    std::shared_ptr<Table> opnames) {
+    QWidget* page = w_;
     Picker* op = picker(page, "bdopname");
     op->setRows(table_rows(opnOrder, {"name"}));
-    b_->bindPicker(op, "bdopname", refshow(ebud, "bdopname", opnames));
+    b_->bindPicker(op, "bdopname", refshow(t_.ebud, "bdopname", opnames));
     b_->onPick("bdopname", [this](const PickRow&) { redisplay(); });
     QPushButton* opClearB = clearButton(page, "bdopname");
     connect(opClearB, &QPushButton::clicked, this, [this] { clear({"bdopname"}); });
     g->addWidget(caption(page, "Operation/Activity", op), row, 0);
     g->addWidget(op, row, 1, 1, 2);
     g->addWidget(opClearB, row++, 3);
-
-    g->setRowStretch(row++, 1);
-    buildCounter(page, g, row, "buddur_recno", 3);
-    ok_ = buildApply(page, g, row++, 3, 3, [this] { apply("budgetdur"); });
-    buildBar(page, g, row);
 }
 
 void DurBudgetsPage::entering() {

@@ -27,6 +27,12 @@ protected:
     void shown() override;
 
 private:
+    // The blocks of the page, top to bottom.
+    void buildDateLeave(QGridLayout* g, int& row);
+    void buildDurBudget(QGridLayout* g, int& row);
+    void buildShare(QGridLayout* g, int& row);
+    void buildMethod(QGridLayout* g, int& row);
+    void buildOperation(QGridLayout* g, int& row, std::shared_ptr<Order> opnOrder, std::shared_ptr<Table> opnames);
     void buildList();
     void enabling();
     void methodChosen(int method);

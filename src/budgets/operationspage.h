@@ -21,6 +21,18 @@ protected:
     void shown() override;
 
 private:
+    struct Sources;
+    Sources sources();
+    // The blocks of the page, top to bottom.
+    void buildTimes(QGridLayout* g, int& row);
+    Picker* pickRow(QGridLayout* g, int& row, const std::string& field, const QString& label,
+                    std::shared_ptr<Order> order, std::vector<std::string> cols, std::shared_ptr<Table> target,
+                    const char* sizeName);
+    QPushButton* clearRef(const std::string& field);
+    void buildMachines(QGridLayout* g, int& row, const Sources& src);
+    void hookMachines();
+    void buildInputs(QGridLayout* g, int& row, const Sources& src);
+    void buildInput(QGridLayout* g, int row, int i, const Sources& src);
     // The tractor and second implement enabled as the row's implements allow.
     void enabling();
     void category(int line, int catRec, const QString& name);

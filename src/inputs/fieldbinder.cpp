@@ -1,6 +1,7 @@
 #include "inputs/fieldbinder.h"
 
 #include "app/common/msgbox.h"
+#include "core/scopedflag.h"
 #include "datasets/fieldtext.h"
 #include "datasets/numtext.h"
 #include "datasets/schema.h"
@@ -288,17 +289,30 @@ bool FieldBinder::store(Binding& b, const std::string& text, bool& changed, bool
     return true;
 }
 
+namespace {
+
+// Why a text typed in the control `caption` names was not stored.
+std::string outside_why(const TableChangedError& e, const std::string& caption) {
+    return "Another program changed the table " + e.table() + " since this window showed it; what you typed in " +
+           caption + " was not stored.";
+}
+
+// What becomes of that text.
+std::string typed_offer(const std::string& caption) {
+    return "What you typed in " + caption + " was not stored; it is left in the field to be stored when you leave it.";
+}
+
+} // namespace
+
 // The table was read again under the field being written: the form shows
 // it as it is now, but for the field's own text, which waits to be stored
 // (a pick or a click is not kept: it is made again).
 void FieldBinder::reread(Binding& b, const TableChangedError& e, bool quiet) {
     const bool typed = b.kind == Binding::Line || b.kind == Binding::Text;
     const std::string caption = field_caption(b.kind == Binding::Options ? nullptr : b.w).toStdString();
-    const std::string offer = typed ? "What you typed in " + caption +
-                                          " was not stored; it is left in the field to be stored when you leave it."
-                                    : "The choice in " + caption + " was not stored: make it again.";
-    b.vetoWhy = "Another program changed the table " + e.table() + " since this window showed it; what you typed in " +
-                caption + " was not stored.";
+    const std::string offer =
+        typed ? typed_offer(caption) : "The choice in " + caption + " was not stored: make it again.";
+    b.vetoWhy = outside_why(e, caption);
     // Nothing is asked (the window lost the activation, or it closes): the
     // text stays refused, and the next real leave is refused the same way
     // and tells.
@@ -309,12 +323,24 @@ void FieldBinder::reread(Binding& b, const TableChangedError& e, bool quiet) {
         b.vetoText = textOf(b.w);
         b.vetoRecno = recno();
     }
+    showReread(e, offer);
+}
+
+void FieldBinder::showReread(const TableChangedError& e, const std::string& offer) {
     if (!reread_changed_table(owner_, *table_, e, offer))
         return;
     if (reread_)
         reread_();
     else
         load();
+}
+
+std::string FieldBinder::outsideRefusal(QWidget* control, const TableChangedError& e) const {
+    return outside_why(e, field_caption(control).toStdString());
+}
+
+void FieldBinder::rereadFor(QWidget* control, const TableChangedError& e) {
+    showReread(e, typed_offer(field_caption(control).toStdString()));
 }
 
 void FieldBinder::refuse(Binding& b) {
@@ -354,11 +380,7 @@ bool FieldBinder::leave(Binding& b, bool fromFocusOut, bool quiet) {
         b.dirty = false;
         return true;
     }
-    inLeave_ = true;
-    struct Reset {
-        bool& f;
-        ~Reset() { f = false; }
-    } reset{inLeave_};
+    ScopedFlag leaving(inLeave_);
 
     QString qtext = textOf(b.w);
     // Already refused with this very text (but a text kept over a re-read

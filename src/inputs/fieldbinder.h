@@ -177,6 +177,15 @@ public:
     // The control bound to a field, nullptr when none.
     QWidget* widget(const std::string& field) const;
 
+    // A control of the form that writes the table on its own (a budget
+    // page's date) had a write refused because another program changed the
+    // table. outsideRefusal() is the message of that refusal, as refusal()
+    // gives it for a bound field; rereadFor() reads the table again, says so
+    // once and shows the form as it is now, as for a bound field: the
+    // control keeps its text, to be stored when it is left again.
+    std::string outsideRefusal(QWidget* control, const TableChangedError& e) const;
+    void rereadFor(QWidget* control, const TableChangedError& e);
+
     bool eventFilter(QObject* obj, QEvent* ev) override;
 
 private:
@@ -195,6 +204,7 @@ private:
     void pick(Binding& b, const PickRow& row);
     void pickRow(Binding& b, const PickRow& row);
     void reread(Binding& b, const TableChangedError& e, bool quiet);
+    void showReread(const TableChangedError& e, const std::string& offer);
 
     std::shared_ptr<Table> table_;
     RecnoFn recnoFn_;

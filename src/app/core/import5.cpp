@@ -133,6 +133,141 @@ void import_fill_categories(Table& opinputs, const Table& opincats) {
     }
 }
 
+namespace {
+
+// The new set's tables under their staging names in the order of the
+// templates, and the scratch table each old file goes through.
+struct ImportBuild {
+    std::vector<Staged> staged;
+    fs::path scratchFile;
+
+    ImportBuild(const fs::path& into, const std::vector<std::string>& order) {
+        for (const auto& t : order) {
+            const fs::path target = set_table_file(into, t);
+            staged.push_back({staging_name(target), target});
+        }
+        scratchFile = staging_name(into / "import.add.dbf");
+    }
+    void removeTemps() const {
+        std::error_code ig;
+        for (const auto& s : staged)
+            fs::remove(s.temp, ig);
+        fs::remove(scratchFile, ig);
+    }
+};
+
+size_t table_index(const std::vector<std::string>& order, const std::string& table) {
+    return static_cast<size_t>(std::find(order.begin(), order.end(), table) - order.begin());
+}
+
+// Every table of the new set starts as its blank template; nothing of the
+// build is left when one cannot be copied.
+void lay_templates(const AppState& st, const std::vector<std::string>& order, const ImportBuild& build) {
+    try {
+        for (size_t i = 0; i < order.size(); ++i) {
+            const fs::path tpl = Table::resolve(st.templates_path() / ("blank_" + order[i] + ".dbf"));
+            std::error_code cec;
+            if (!fs::is_regular_file(tpl, cec))
+                throw DbfError(tpl, "cannot be copied: the template is missing");
+            copy_file_whole(tpl, build.staged[i].temp, cec);
+            if (cec)
+                throw DbfError(tpl, "cannot be copied to " + build.staged[i].temp.string() + ": " + cec.message());
+        }
+    } catch (...) {
+        build.removeTemps();
+        throw;
+    }
+}
+
+// Adds the rows of one old file to the new table `dst` of `table`. They go
+// into a scratch table of the new layout first and are given their fill-ins
+// there; only when that went through whole are they added to `dst`, so a
+// failing file adds nothing anywhere. Returns the fields whose text could
+// not be brought along (left blank).
+std::vector<std::string> add_old_rows(const Table& old, Table& dst, const fs::path& scratchFile,
+                                      const std::string& table, bool input) {
+    std::vector<std::string> unread;
+    std::vector<FieldDef> fields = dst.fields();
+    if (table == "bbud" && old.hasField("bdopimpl"))
+        fields.push_back({"bdopimpl", 'C', old.field("bdopimpl").width, 0});
+    auto scratch = Table::create(scratchFile, fields);
+    // Input rows marked deleted keep their mark, so every row
+    // keeps its record number; a budget table's deleted rows
+    // were waiting to be removed and are left behind.
+    scratch->appendFrom(old, input);
+    // A memo or other foreign field keeps its text in a file of
+    // its own, which the old set's tables do not bring along:
+    // what the table holds is a block number, not the text.
+    for (const auto& f : scratch->fields()) {
+        const int j = old.fieldIndex(f.name);
+        if (j < 0 || std::string_view("CNFDL").find(old.fields()[j].type) != std::string_view::npos)
+            continue;
+        for (int r = 1; r <= scratch->recCount(); ++r)
+            scratch->setBlank(r, f.name);
+        unread.push_back(f.name);
+    }
+    import_fillins(*scratch, table);
+    dst.appendFrom(*scratch, true);
+    return unread;
+}
+
+// One old file in turn: its rows added to the new table it belongs to, or,
+// when it fails, nothing of it, and the file is reported; the import goes
+// on either way.
+void import_old_file(const fs::path& oldFolder, const std::string& file, const std::string& table,
+                     const fs::path& dstFile, const fs::path& scratchFile, bool input, ImportResult& res,
+                     const ImportErrorFn& errtrap1) {
+    const std::string shown = upper(file);
+    try {
+        auto old = Table::open(oldFolder / file);
+        auto dst = Table::open(dstFile);
+        const std::vector<std::string> unread = add_old_rows(*old, *dst, scratchFile, table, input);
+        if (table == "abud")
+            dst->sort([](const Table& t, int r) { return t.raw(r, "budid"); });
+        res.added.push_back(file);
+        if (!unread.empty() && errtrap1) {
+            std::string list;
+            for (const auto& u : unread)
+                list += (list.empty() ? "" : ", ") + u;
+            errtrap1(shown, "the memo field " + list + " cannot be read and is left blank; the rows were imported");
+        }
+    } catch (const DbfError& e) {
+        res.failed.push_back(file);
+        if (errtrap1)
+            errtrap1(shown, e.reason());
+    } catch (const std::exception& e) {
+        res.failed.push_back(file);
+        if (errtrap1)
+            errtrap1(shown, e.what());
+    }
+    std::error_code ig;
+    fs::remove(scratchFile, ig);
+}
+
+// The name copy `category` of the operating inputs: the old layout has
+// none, and the upgrade that fills it runs only on the eight-field
+// layout, so without this the imported inputs could never be found by
+// their category. Filled from the new set's categories by `catnum`
+// where the old rows bring no copy of their own.
+void fill_imported_categories(const std::vector<std::string>& order, const ImportBuild& build,
+                              const ImportResult& res, const ImportErrorFn& errtrap1) {
+    const auto oi = std::find_if(res.added.begin(), res.added.end(), [&](const std::string& f) {
+        return import_table_for(SetKind::Input, f) == "opinputs";
+    });
+    if (oi == res.added.end())
+        return;
+    try {
+        auto cats = Table::open(build.staged[table_index(order, "opincats")].temp);
+        auto inputs = Table::open(build.staged[table_index(order, "opinputs")].temp);
+        import_fill_categories(*inputs, *cats);
+    } catch (const std::exception& e) {
+        if (errtrap1)
+            errtrap1(upper(*oi), e.what());
+    }
+}
+
+} // namespace
+
 ImportResult import_set(const AppState& st, SetKind kind, const std::string& old_set,
                         const std::string& new_name, const ImportErrorFn& errtrap1) {
     const bool input = kind == SetKind::Input;
@@ -163,123 +298,24 @@ ImportResult import_set(const AppState& st, SetKind kind, const std::string& old
     const fs::path into = fresh ? fresh->path() : folder;
 
     const auto& order = import_template_order(kind);
-    std::vector<Staged> staged;
-    for (const auto& t : order) {
-        const fs::path target = set_table_file(into, t);
-        staged.push_back({staging_name(target), target});
-    }
-    const fs::path scratchFile = staging_name(into / "import.add.dbf");
-    auto removeTemps = [&] {
-        std::error_code ig;
-        for (const auto& s : staged)
-            fs::remove(s.temp, ig);
-        fs::remove(scratchFile, ig);
-    };
+    const ImportBuild build(into, order);
+    lay_templates(st, order, build);
 
-    try {
-        // Every table of the new set starts as its blank template.
-        for (size_t i = 0; i < order.size(); ++i) {
-            const fs::path tpl = Table::resolve(st.templates_path() / ("blank_" + order[i] + ".dbf"));
-            std::error_code cec;
-            if (!fs::is_regular_file(tpl, cec))
-                throw DbfError(tpl, "cannot be copied: the template is missing");
-            copy_file_whole(tpl, staged[i].temp, cec);
-            if (cec)
-                throw DbfError(tpl, "cannot be copied to " + staged[i].temp.string() + ": " + cec.message());
-        }
-    } catch (...) {
-        removeTemps();
-        throw;
-    }
-
-    // Each old file in turn. Its rows are first added to a scratch table
-    // of the new layout and given their fill-ins there; only a file that
-    // went through whole is added to the new table, so a failing file adds
-    // nothing anywhere.
     for (const auto& file : files) {
         const std::string table = import_table_for(kind, file);
         if (table.empty())
             continue;
-        const size_t idx = static_cast<size_t>(std::find(order.begin(), order.end(), table) - order.begin());
-        const std::string shown = upper(file);
-        std::vector<std::string> unread;
-        try {
-            auto old = Table::open(oldFolder / file);
-            auto dst = Table::open(staged[idx].temp);
-            std::vector<FieldDef> fields = dst->fields();
-            if (table == "bbud" && old->hasField("bdopimpl"))
-                fields.push_back({"bdopimpl", 'C', old->field("bdopimpl").width, 0});
-            {
-                auto scratch = Table::create(scratchFile, fields);
-                // Input rows marked deleted keep their mark, so every row
-                // keeps its record number; a budget table's deleted rows
-                // were waiting to be removed and are left behind.
-                scratch->appendFrom(*old, input);
-                // A memo or other foreign field keeps its text in a file of
-                // its own, which the old set's tables do not bring along:
-                // what the table holds is a block number, not the text.
-                for (const auto& f : scratch->fields()) {
-                    const int j = old->fieldIndex(f.name);
-                    if (j < 0 || std::string_view("CNFDL").find(old->fields()[j].type) != std::string_view::npos)
-                        continue;
-                    for (int r = 1; r <= scratch->recCount(); ++r)
-                        scratch->setBlank(r, f.name);
-                    unread.push_back(f.name);
-                }
-                import_fillins(*scratch, table);
-                dst->appendFrom(*scratch, true);
-            }
-            if (table == "abud")
-                dst->sort([](const Table& t, int r) { return t.raw(r, "budid"); });
-            res.added.push_back(file);
-            if (!unread.empty() && errtrap1) {
-                std::string list;
-                for (const auto& u : unread)
-                    list += (list.empty() ? "" : ", ") + u;
-                errtrap1(shown, "the memo field " + list + " cannot be read and is left blank; the rows were imported");
-            }
-        } catch (const DbfError& e) {
-            res.failed.push_back(file);
-            if (errtrap1)
-                errtrap1(shown, e.reason());
-        } catch (const std::exception& e) {
-            res.failed.push_back(file);
-            if (errtrap1)
-                errtrap1(shown, e.what());
-        }
-        std::error_code ig;
-        fs::remove(scratchFile, ig);
+        import_old_file(oldFolder, file, table, build.staged[table_index(order, table)].temp, build.scratchFile,
+                        input, res, errtrap1);
     }
-
-    // The name copy `category` of the operating inputs: the old layout has
-    // none, and the upgrade that fills it runs only on the eight-field
-    // layout, so without this the imported inputs could never be found by
-    // their category. Filled from the new set's categories by `catnum`
-    // where the old rows bring no copy of their own.
-    if (input) {
-        const auto oi = std::find_if(res.added.begin(), res.added.end(), [&](const std::string& f) {
-            return import_table_for(kind, f) == "opinputs";
-        });
-        if (oi != res.added.end()) {
-            const auto at = [&](const char* t) {
-                return static_cast<size_t>(std::find(order.begin(), order.end(), t) - order.begin());
-            };
-            try {
-                auto cats = Table::open(staged[at("opincats")].temp);
-                auto inputs = Table::open(staged[at("opinputs")].temp);
-                import_fill_categories(*inputs, *cats);
-            } catch (const std::exception& e) {
-                if (errtrap1)
-                    errtrap1(upper(*oi), e.what());
-            }
-        }
-    }
+    if (input)
+        fill_imported_categories(order, build, res, errtrap1);
 
     try {
-        commit_staged(staged);
+        commit_staged(build.staged);
     } catch (...) {
         // Nothing of the set was replaced.
-        removeTemps();
+        build.removeTemps();
         throw;
     }
     if (fresh)
