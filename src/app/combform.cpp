@@ -6,6 +6,7 @@
 #include "app/core/combine.h"
 #include "app/core/setops.h"
 #include "datasets/dbf.h"
+#include "datasets/usermessage.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -115,7 +116,7 @@ void CombForm::ok() {
         combine_sets(plan);
         combine_open_result(st, plan, name);
     } catch (const DbfError& e) {
-        inform(this, e.what(), "ERROR");
+        inform(this, error_text(e), "ERROR");
         return;
     }
     ctx_.refresh();

@@ -8,6 +8,7 @@
 #include "app/mainform.h"
 #include "app/titlefit.h"
 #include "datasets/dbf.h"
+#include "datasets/usermessage.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
         tavo::inform(nullptr, e.what(), "TAVO v6.0", tavo::MsgIcon::Information);
         return 1;
     } catch (const std::exception& e) {
-        tavo::inform(nullptr, e.what(), "ERROR");
+        tavo::inform(nullptr, tavo::error_text(e), "ERROR");
         return 1;
     }
     tavo::install_help_pages(ctx.state.work_path);

@@ -10,6 +10,7 @@
 #include "app/setupform.h"
 #include "datasets/dbf.h"
 #include "datasets/inputtables.h"
+#include "datasets/usermessage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -371,9 +372,9 @@ void MainForm::guarded(const std::function<void()>& f) {
     try {
         f();
     } catch (const DbfError& e) {
-        inform(this, e.what(), "ERROR");
+        inform(this, error_text(e), "ERROR");
     } catch (const std::exception& e) {
-        inform(this, e.what(), "ERROR");
+        inform(this, error_text(e), "ERROR");
     }
     refresh();
     // Give the keys back to the main window once a modal dialog has gone

@@ -8,6 +8,7 @@
 #include "app/core/setops.h"
 #include "datasets/dbf.h"
 #include "datasets/setlock.h"
+#include "datasets/usermessage.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -126,7 +127,7 @@ void OpenSetsDialog::chooseDrive(int choice) {
     try {
         store_drive_choice(st, choice);
     } catch (const DbfError& e) {
-        inform(this, e.what(), "ERROR");
+        inform(this, error_text(e), "ERROR");
     }
     use_drive_choice(st, choice);
     input_->setCurrentIndex(-1);
@@ -160,7 +161,7 @@ void OpenSetsDialog::ok() {
                    "WARNING");
             refused = true;
         } catch (const DbfError& e) {
-            inform(this, e.what(), "ERROR");
+            inform(this, error_text(e), "ERROR");
             refused = true;
         }
     };

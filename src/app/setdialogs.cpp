@@ -5,6 +5,7 @@
 #include "app/common/help.h"
 #include "app/common/msgbox.h"
 #include "datasets/dbf.h"
+#include "datasets/usermessage.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -119,7 +120,7 @@ void NewSetDialog::ok() {
     try {
         create_set(st, kind_, name);
     } catch (const DbfError& e) {
-        inform(this, e.what(), "ERROR");
+        inform(this, error_text(e), "ERROR");
         return;
     }
     ctx_.refresh();
@@ -249,7 +250,7 @@ void SaveAsDialog::ok() {
     try {
         save_set_as(st, kind_, exportdrv_, name);
     } catch (const DbfError& e) {
-        inform(this, e.what(), "ERROR");
+        inform(this, error_text(e), "ERROR");
         return;
     }
     ctx_.refresh();

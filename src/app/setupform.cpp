@@ -6,6 +6,7 @@
 #include "app/common/msgbox.h"
 #include "app/core/setops.h"
 #include "datasets/dbf.h"
+#include "datasets/usermessage.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -52,7 +53,7 @@ SetupForm::SetupForm(AppContext& ctx, QWidget* parent) : QWidget(parent, Qt::Win
         pic_->setCurrentIndex(pic_->findText(QString::fromStdString(row.walpaper)));
         letter_->setText(QString::fromStdString(row.alt_drive));
     } catch (const DbfError& e) {
-        inform(this, e.what(), "ERROR");
+        inform(this, error_text(e), "ERROR");
     }
 
     connect(applyBtn, &QPushButton::clicked, this, &SetupForm::apply);
@@ -72,7 +73,7 @@ void SetupForm::apply() {
         apply_setup(ctx_.state, pic_->currentIndex() >= 0 ? pic_->currentText().toStdString() : "",
                     letter);
     } catch (const DbfError& e) {
-        inform(this, e.what(), "ERROR");
+        inform(this, error_text(e), "ERROR");
         return;
     }
     ctx_.refresh();

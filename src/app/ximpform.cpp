@@ -6,6 +6,7 @@
 #include "app/core/combine.h"
 #include "app/core/import5.h"
 #include "datasets/dbf.h"
+#include "datasets/usermessage.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -163,7 +164,7 @@ void XimpForm::ok() {
         import_set(st, kind_, oldSet, name, errtrap1);
     } catch (const DbfError& e) {
         ctx_.areas.closeAll();
-        inform(this, e.what(), "ERROR");
+        inform(this, error_text(e), "ERROR");
         return;
     }
     inform(this, msg_import_complete, "DONE", MsgIcon::None);

@@ -14,6 +14,7 @@
 #include "budgets/productspage.h"
 #include "budgets/titlepage.h"
 #include "datasets/numtext.h"
+#include "datasets/usermessage.h"
 #include "datasets/workareas.h"
 #include "inputs/editorwindow.h"
 #include "inputs/fieldbinder.h"
@@ -274,7 +275,7 @@ BudgetForm* open_budget_editor(AppContext& ctx) {
         f->start();
     } catch (const std::exception& e) {
         delete f;
-        inform(ctx.mainWindow, e.what(), "ERROR", MsgIcon::Stop);
+        inform(ctx.mainWindow, error_text(e), "ERROR", MsgIcon::Stop);
         return nullptr;
     }
     QPointer<BudgetForm> p = f;

@@ -13,6 +13,7 @@
 #include "budgets/core/budutil.h"
 #include "budgets/renum_ui.h"
 #include "datasets/numtext.h"
+#include "datasets/usermessage.h"
 #include "datasets/workareas.h"
 #include "inputs/fieldbinder.h"
 
@@ -168,7 +169,7 @@ void clear_marks(QDialog* d, const std::shared_ptr<Table>& abud) {
         if (abud)
             set_all_marks(*abud, "N");
     } catch (const DbfError& e) {
-        inform(d, e.what(), "ERROR", MsgIcon::Stop);
+        inform(d, error_text(e), "ERROR", MsgIcon::Stop);
     }
 }
 
@@ -226,7 +227,7 @@ bool BudMarkList::eventFilter(QObject* obj, QEvent* ev) {
         try {
             writeMarks();
         } catch (const DbfError& e) {
-            inform(list_->window(), e.what(), "ERROR", MsgIcon::Stop);
+            inform(list_->window(), error_text(e), "ERROR", MsgIcon::Stop);
         }
     }
     return QObject::eventFilter(obj, ev);
@@ -257,7 +258,7 @@ void SelAcrossDialog::ok() {
             return;
         }
     } catch (const DbfError& e) {
-        inform(this, e.what(), "ERROR", MsgIcon::Stop);
+        inform(this, error_text(e), "ERROR", MsgIcon::Stop);
         return;
     }
     marks_->stop();
@@ -317,7 +318,7 @@ void CopyBudDialog::ok() {
         marks_->setTable(need_budget_table(ctx_.areas, area::abud, "abud"));
         marks_->fill();
     } catch (const DbfError& e) {
-        inform(this, e.what(), "ERROR", MsgIcon::Stop);
+        inform(this, error_text(e), "ERROR", MsgIcon::Stop);
         return;
     }
     inform(this, "Budget Copied", "DONE", MsgIcon::None);
@@ -414,7 +415,7 @@ void AddYearDialog::ok() {
         marks_->writeMarks();
         add_year(ctx_.state, ctx_.areas);
     } catch (const DbfError& e) {
-        inform(this, e.what(), "ERROR", MsgIcon::Stop);
+        inform(this, error_text(e), "ERROR", MsgIcon::Stop);
         return;
     }
     inform(this, "Year Added", "DONE", MsgIcon::None);
@@ -478,7 +479,7 @@ bool open_tables(AppContext& ctx, CommandId command) {
         open_for_command(ctx.state, ctx.areas, command);
         need_budget_table(ctx.areas, area::abud, "abud");
     } catch (const std::exception& e) {
-        inform(ctx.mainWindow, e.what(), "ERROR", MsgIcon::Stop);
+        inform(ctx.mainWindow, error_text(e), "ERROR", MsgIcon::Stop);
         return false;
     }
     return true;
@@ -491,7 +492,7 @@ template <class D> void run_dialog(AppContext& ctx, CommandId command) {
         D d(ctx, ctx.mainWindow);
         d.exec();
     } catch (const DbfError& e) {
-        inform(ctx.mainWindow, e.what(), "ERROR", MsgIcon::Stop);
+        inform(ctx.mainWindow, error_text(e), "ERROR", MsgIcon::Stop);
     }
     ctx.refresh();
 }

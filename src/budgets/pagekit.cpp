@@ -2,6 +2,7 @@
 
 #include "app/common/msgbox.h"
 #include "budgets/core/budcore.h"
+#include "datasets/usermessage.h"
 #include "datasets/workareas.h"
 #include "inputs/editorwindow.h"
 #include "inputs/picker.h"
@@ -96,7 +97,7 @@ void guarded(QWidget* owner, const std::function<void()>& fn) {
     try {
         fn();
     } catch (const DbfError& e) {
-        inform(owner, e.what(), "ERROR", MsgIcon::Stop);
+        inform(owner, error_text(e), "ERROR", MsgIcon::Stop);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "budgets/renum_ui.h"
 
 #include "app/common/msgbox.h"
+#include "datasets/usermessage.h"
 
 namespace tavo {
 
@@ -10,7 +11,7 @@ RenumStatus renum_with_messages(QWidget* parent, const AppState& st, WorkAreas& 
         s = renum(st, wa, err);
     } catch (const TableChangedError& e) {
         err = 1;
-        message(parent, MsgRequest{e.what(), "TAVO v6.0", MsgIcon::None, MsgButtons::Ok, MsgAnswer::Ok});
+        message(parent, MsgRequest{error_text(e), "TAVO v6.0", MsgIcon::None, MsgButtons::Ok, MsgAnswer::Ok});
         return RenumStatus::Failed;
     } catch (const DbfError&) {
         err = 1;

@@ -4,6 +4,7 @@
 #include "app/common/enterkeys.h"
 #include "app/common/help.h"
 #include "app/common/msgbox.h"
+#include "datasets/usermessage.h"
 #include "datasets/workareas.h"
 
 #include <QButtonGroup>
@@ -76,7 +77,7 @@ EditorWindow::EditorWindow(EditorDef def, std::shared_ptr<Table> table, std::sha
                                              "Nothing was changed: press " + std::string(text) + " again to do so.");
                         redisplay();
                     } catch (const DbfError& e) {
-                        inform(this, e.what(), "ERROR", MsgIcon::Stop);
+                        inform(this, error_text(e), "ERROR", MsgIcon::Stop);
                         redisplay();
                     }
                 });

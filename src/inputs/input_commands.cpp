@@ -6,6 +6,7 @@
 #include "app/common/help.h"
 #include "app/common/msgbox.h"
 #include "datasets/inputtables.h"
+#include "datasets/usermessage.h"
 #include "inputs/input_editors.h"
 #include "inputs/input_opens.h"
 #include "inputs/undelete.h"
@@ -47,7 +48,7 @@ void run_input_editor(AppContext& ctx, const std::string& form) {
         if (w)
             show_editor(ctx, w);
     } catch (const DbfError& e) {
-        inform(ctx.mainWindow, e.what(), "ERROR", MsgIcon::Stop);
+        inform(ctx.mainWindow, error_text(e), "ERROR", MsgIcon::Stop);
     }
 }
 
@@ -60,7 +61,7 @@ void run_undelete(AppContext& ctx, const std::string& bar) {
         install_help_key(f.get(), ctx.state.work_path, help_topic::browse_undelete);
         f->exec();
     } catch (const DbfError& e) {
-        inform(ctx.mainWindow, e.what(), "ERROR", MsgIcon::Stop);
+        inform(ctx.mainWindow, error_text(e), "ERROR", MsgIcon::Stop);
     }
 }
 

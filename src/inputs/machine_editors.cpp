@@ -4,6 +4,7 @@
 
 #include "app/common/msgbox.h"
 #include "datasets/numtext.h"
+#include "datasets/usermessage.h"
 #include "datasets/workareas.h"
 #include "generator/costhour.h"
 
@@ -285,7 +286,7 @@ public:
             // Told once, not at every activation that follows the message.
             if (!costFailed_) {
                 costFailed_ = true;
-                inform(this, e.what(), "ERROR", MsgIcon::Stop);
+                inform(this, error_text(e), "ERROR", MsgIcon::Stop);
             }
         }
         showCosts();

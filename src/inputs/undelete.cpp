@@ -5,6 +5,7 @@
 
 #include "app/common/msgbox.h"
 #include "datasets/inputtables.h"
+#include "datasets/usermessage.h"
 #include "datasets/workareas.h"
 #include "inputs/inputgrids.h"
 
@@ -68,7 +69,7 @@ UndeleteForm::UndeleteForm(const UndeleteDef& def, WorkAreas& wa, QWidget* paren
         try {
             undeleteAll();
         } catch (const DbfError& e) {
-            inform(this, e.what(), "ERROR", MsgIcon::Stop);
+            inform(this, error_text(e), "ERROR", MsgIcon::Stop);
         }
     });
     connect(grid, &QPushButton::clicked, this, &UndeleteForm::browseRecords);

@@ -228,3 +228,28 @@ TEST_F(CombFormTest, SetBoxesKeepTheirCaptionsAsNames) {
     EXPECT_EQ(two->text(QAccessible::Name).toStdString(), "Budget Set 2");
     EXPECT_EQ(two->text(QAccessible::Value).toStdString(), "a1");
 }
+
+// A damaged table of set 2 stops the combine before anything is written; the
+// message names the table and its set in its first line, and gives the path
+// only on its last.
+TEST_F(CombFormTest, ADamagedTableIsNamedWithoutItsPathAndNothingIsWritten) {
+    makeSet("a", {"A1"});
+    const fs::path b = makeSet("b", {"B1"});
+    std::string bytes = fixture::read_file(b / "bbud.dbf");
+    bytes[8] = char(static_cast<unsigned char>(bytes[8]) + 1); // the header length one too large
+    fixture::write_file(b / "bbud.dbf", bytes);
+    const auto before = fixture::folder_bytes({budTree()});
+    CombForm dlg(ctx, &mainForm());
+    dlg.show();
+    EXPECT_FALSE(combine(dlg, "a", "b", "ab"));
+    ASSERT_EQ(hook.shown.size(), 1u);
+    const std::string& text = last().text;
+    EXPECT_EQ(last().title, "ERROR");
+    EXPECT_EQ(text.substr(0, text.find('\n')).rfind("The table bbud of the budget data set \"b\": the table is damaged", 0),
+              0u)
+        << text;
+    EXPECT_EQ(text.substr(0, text.find('\n')).find('/'), std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.rfind('\n') + 1), "(" + (b / "bbud.dbf").string() + ")");
+    EXPECT_EQ(fixture::folder_bytes({budTree()}), before);
+    EXPECT_FALSE(ctx.state.budgetOpen());
+}

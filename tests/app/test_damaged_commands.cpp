@@ -1,7 +1,7 @@
 // Every menu command over a set with one damaged table, through the real
 // command registry and windows offscreen: each command that needs the table
-// shows one message naming it and writes nothing to either set; none
-// crashes.
+// shows one message naming it in its first line, without a path, and writes
+// nothing to either set; none crashes.
 #include "shell_fixture.h"
 
 #include "app/core/command_opens.h"
@@ -134,10 +134,17 @@ TEST_F(DamagedCommands, eachCommandNeedingTheTableSaysSoNamingIt) {
                 if (!uses[c].count(name)) continue;
                 hook.shown.clear();
                 runCommand(c);
+                // The first line names the table as the user knows it ("bbud",
+                // not "bbud.dbf" inside a path) and says what is wrong.
+                const std::string table = fs::path(name).stem().string();
                 bool named = false;
-                for (const auto& m : hook.shown)
+                for (const auto& m : hook.shown) {
+                    const std::string first = m.text.substr(0, m.text.find('\n'));
                     named = named || (m.text.find(name) != std::string::npos &&
-                                      m.text.find(d.says) != std::string::npos);
+                                      first.find("table " + table + " ") != std::string::npos &&
+                                      first.find(d.says) != std::string::npos &&
+                                      first.find('/') == std::string::npos);
+                }
                 EXPECT_TRUE(named) << c << ": " << (hook.shown.empty() ? "no message" : hook.shown[0].text);
                 EXPECT_EQ(sets(), before) << c << " wrote to a set";
                 ++tried;

@@ -155,6 +155,7 @@ TEST_F(ShellTest, StoreErrorsOfACommandAreShown) {
     mf.item("bar_labor")->trigger();
     ASSERT_EQ(hook.shown.size(), 1u);
     EXPECT_NE(last().text.find("labor.dbf"), std::string::npos);
+    EXPECT_EQ(last().text, "The table labor is damaged.\n(/x/labor.dbf)");
     EXPECT_EQ(last().title, "ERROR");
 }
 

@@ -158,6 +158,8 @@ TEST_F(SetDialogs, CreateNewCopyFailureNamesTheTemplateAndChangesNothing) {
     EXPECT_FALSE(createNew(SetKind::Budget, "crops"));
     ASSERT_EQ(hook.shown.size(), 1u);
     EXPECT_NE(last().text.find("blank_dbud.dbf"), std::string::npos) << last().text;
+    EXPECT_EQ(last().text.substr(0, last().text.find('\n')),
+              "The blank template of the table dbud cannot be copied: the file is missing.");
     EXPECT_EQ(last().title, "ERROR");
     EXPECT_FALSE(fs::exists(budTree() / "crops"));
     EXPECT_FALSE(ctx.state.budgetOpen());
@@ -311,6 +313,8 @@ TEST_F(SaveAs, CopyFailureLeavesStateAndTargetAlone) {
     EXPECT_FALSE(saveAs("farm2"));
     ASSERT_EQ(hook.shown.size(), 1u);
     EXPECT_NE(last().text.find("opinputs.dbf"), std::string::npos) << last().text;
+    EXPECT_EQ(last().text.substr(0, last().text.find('\n')),
+              "The table opinputs of the input data set \"farm1\" cannot be copied: the file is missing.");
     EXPECT_EQ(ctx.state.input_set_name, path);
     EXPECT_FALSE(fs::exists(inputTree() / "farm2"));
 }

@@ -4,6 +4,7 @@
 #include "datasets/fieldtext.h"
 #include "datasets/numtext.h"
 #include "datasets/schema.h"
+#include "datasets/usermessage.h"
 
 #include <QColor>
 #include <QWidget>
@@ -54,7 +55,7 @@ bool TableModel::toggle(int row) {
     try {
         table_->setDeleted(r, !table_->deleted(r));
     } catch (const DbfError& e) {
-        inform(owner(), e.what(), "ERROR", MsgIcon::Stop);
+        inform(owner(), error_text(e), "ERROR", MsgIcon::Stop);
         return false;
     }
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
@@ -130,7 +131,7 @@ bool TableModel::write(const TableColumn& c, int recno, const std::string& text)
             table_->setStr(recno, c.field, typed_text(u, f, text));
         }
     } catch (const DbfError& e) {
-        inform(owner(), c.heading.simplified().toStdString() + " could not be stored.\n" + e.what(), "ERROR",
+        inform(owner(), c.heading.simplified().toStdString() + " could not be stored.\n" + error_text(e), "ERROR",
                MsgIcon::Stop);
         return false;
     }

@@ -36,6 +36,22 @@ FileStamp copyFile(const fs::path& from, const fs::path& to) {
     return *copied;
 }
 
+// Opens `copy`, a whole copy of the set's table `source`. A copy that
+// cannot be read holds the source's bytes, so the error names the source:
+// that is the table the user can look at, and the copy is gone by the time
+// the message shows.
+std::shared_ptr<Table> openCopy(const fs::path& copy, const fs::path& source) {
+    try {
+        return Table::open(copy);
+    } catch (const TableChangedError&) {
+        throw;
+    } catch (const DbfError& e) {
+        if (e.file() != copy)
+            throw;
+        throw DbfError(source, e.reason());
+    }
+}
+
 } // namespace
 
 fs::path set_table_file(const fs::path& folder, const std::string& table) {
@@ -168,6 +184,7 @@ int combine_sets(const CombinePlan& plan) {
     };
 
     int offset = 0;
+    std::vector<fs::path> bases, addeds; // the tables each copy was made from
     try {
         // The base's tables (copied, or the target's own when it grows in
         // place) and the added set's tables, all read before anything of
@@ -175,26 +192,28 @@ int combine_sets(const CombinePlan& plan) {
         for (size_t i = 0; i < kBudgetTables.size(); ++i) {
             const fs::path from = plan.copyBase ? set_table_file(plan.base, kBudgetTables[i])
                                                 : set_table_file(plan.target, kBudgetTables[i]);
+            bases.push_back(from);
+            addeds.push_back(set_table_file(plan.added, kBudgetTables[i]));
             const FileStamp copied = copyFile(from, staged[i].temp);
             // The target grows from its own tables: what replaces them must
             // be built from them as they still are.
             if (!plan.copyBase)
                 staged[i].from = copied;
-            copyFile(set_table_file(plan.added, kBudgetTables[i]), work[i]);
+            copyFile(addeds[i], work[i]);
         }
-        offset = Table::open(staged[0].temp)->recCount();
+        offset = openCopy(staged[0].temp, bases[0])->recCount();
 
         for (size_t i = 0; i < kBudgetTables.size(); ++i) {
-            auto src = Table::open(work[i]);
+            auto src = openCopy(work[i], addeds[i]);
             const bool links = kBudgetTables[i] == "ebud";
             for (int r = 1; r <= src->recCount(); ++r) {
-                src->setStr(r, "budid", offset_key(src->raw(r, "budid"), offset, work[i]));
+                src->setStr(r, "budid", offset_key(src->raw(r, "budid"), offset, addeds[i]));
                 if (links)
-                    src->setStr(r, "bdodbudid", offset_key(src->raw(r, "bdodbudid"), offset, work[i]));
+                    src->setStr(r, "bdodbudid", offset_key(src->raw(r, "bdodbudid"), offset, addeds[i]));
             }
             // Rows marked deleted come along with their mark, so that every
             // appended budget lands at the position its new number names.
-            auto dst = Table::open(staged[i].temp);
+            auto dst = openCopy(staged[i].temp, bases[i]);
             // A base dbud of the layout before the application names would
             // drop the added set's names; it gets the upgrade that the next
             // Budgets command would give it anyway.

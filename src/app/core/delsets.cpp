@@ -3,6 +3,7 @@
 #include "datasets/dbf.h"
 #include "datasets/numtext.h"
 #include "datasets/setlock.h"
+#include "datasets/usermessage.h"
 
 #include <cctype>
 #include <cerrno>
@@ -186,7 +187,7 @@ DeleteResult delete_sets(const fs::path& tree, const std::vector<std::string>& n
             move_to_trash(tree / n, trash);
             res.deleted.push_back(n);
         } catch (const DbfError& e) {
-            res.failed.push_back(e.what());
+            res.failed.push_back(error_text(e));
         }
     }
     return res;

@@ -2,6 +2,7 @@
 
 #include "app/common/msgbox.h"
 #include "datasets/dbf.h"
+#include "datasets/usermessage.h"
 
 #include <QDir>
 #include <QGridLayout>
@@ -249,9 +250,8 @@ bool write_report_file(QWidget* parent, const std::filesystem::path& file, const
         save_output_file(file, text);
         return true;
     } catch (const DbfError& e) {
-        inform(parent,
-               "Cannot write the file " + file.string() + ": " + e.reason() +
-                   (had ? " (the file there before is kept)" : ""),
+        inform(parent, error_text(DbfError(file, "cannot be written: " + e.reason() +
+                                                   (had ? " (the file there before is kept)" : ""))),
                "ERROR", MsgIcon::Stop);
     }
     return false;

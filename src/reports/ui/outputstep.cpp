@@ -1,6 +1,7 @@
 #include "reports/ui/outputstep.h"
 
 #include "app/common/msgbox.h"
+#include "datasets/usermessage.h"
 #include "datasets/workareas.h"
 #include "reports/ui/outputdialogs.h"
 #include "reports/ui/renderer.h"
@@ -217,7 +218,7 @@ bool QtOutputSinks::printToFile(QPrinter& p, const std::vector<ReportLine>& line
     const QString chosen = p.outputFileName();
     const std::filesystem::path file = chosen.toStdString();
     auto fail = [&](const std::string& why) {
-        inform(parent_, "Cannot write the file " + file.string() + ": " + why, "ERROR", MsgIcon::Stop);
+        inform(parent_, error_text(DbfError(file, "cannot be written: " + why)), "ERROR", MsgIcon::Stop);
         return false;
     };
     if (unusable_output_name(file))
@@ -281,7 +282,7 @@ OutputResult run_output_step(AppContext& ctx, OutputSinks& sinks, OutputForm for
         const auto lines = read_report_lines(*rpt);
         return output_step(sinks, form, lines, layout, st, ctx.state.file_path);
     } catch (const DbfError& e) {
-        inform(ctx.mainWindow, e.what(), "ERROR", MsgIcon::Stop);
+        inform(ctx.mainWindow, error_text(e), "ERROR", MsgIcon::Stop);
     } catch (const std::invalid_argument& e) {
         inform(ctx.mainWindow, e.what(), "ERROR", MsgIcon::Stop);
     }

@@ -2,6 +2,7 @@
 
 #include "app/common/help.h"
 #include "app/common/msgbox.h"
+#include "datasets/usermessage.h"
 #include "datasets/workareas.h"
 
 namespace tavo {
@@ -12,7 +13,7 @@ void run_order_grid(AppContext& ctx, OrderGridKind kind, const std::function<int
     try {
         table = ctx.areas.open(t.area, work_table(ctx.state, t.table));
     } catch (const DbfError& e) {
-        inform(ctx.mainWindow, e.what(), "ERROR", MsgIcon::Stop);
+        inform(ctx.mainWindow, error_text(e), "ERROR", MsgIcon::Stop);
         return;
     }
     ctx.areas.current = t.area;

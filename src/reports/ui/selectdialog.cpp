@@ -3,6 +3,7 @@
 #include "app/common/listkeys.h"
 #include "app/common/msgbox.h"
 #include "datasets/numtext.h"
+#include "datasets/usermessage.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -62,7 +63,7 @@ std::vector<int> SelectDialog::selectedRows() const {
     return rows;
 }
 
-void SelectDialog::showError(const DbfError& e) { inform(this, e.what(), "ERROR", MsgIcon::Stop); }
+void SelectDialog::showError(const DbfError& e) { inform(this, error_text(e), "ERROR", MsgIcon::Stop); }
 
 bool SelectDialog::startRun(const std::vector<int>&) { return true; }
 
@@ -203,7 +204,7 @@ bool open_select_tables(AppContext& ctx, const std::function<void()>& open) {
         return true;
     } catch (const DbfError& e) {
         ctx.areas.closeAll();
-        inform(ctx.mainWindow, e.what(), "ERROR", MsgIcon::Stop);
+        inform(ctx.mainWindow, error_text(e), "ERROR", MsgIcon::Stop);
         return false;
     }
 }

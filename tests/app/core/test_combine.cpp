@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 
 using namespace tavo;
 namespace fs = std::filesystem;
@@ -359,4 +360,43 @@ TEST_F(Combine, ATargetTableAnotherProgramChangesIsNotReplaced) {
             fs::remove_all(b);
         }
     }
+}
+
+// The copies Combine reads and appends lie in a hidden folder and are gone
+// when it fails: an error of a copy that cannot be read, or of a budget key
+// that cannot be moved, names the set's table it was copied from, which the
+// user can look at.
+TEST_F(Combine, AnErrorOfACopyNamesTheTableItWasCopiedFrom) {
+    const fs::path a = makeSet("a", {"A1"});
+    const fs::path b = makeSet("b", {"B1"}, {{"   1", "9999"}});
+    // The file the error names; none when the sets combined.
+    auto failure = [&](const std::string& target) -> std::optional<fs::path> {
+        try {
+            combine_sets(combine_plan(tree(), "a", "b", target));
+        } catch (const TableChangedError&) {
+            ADD_FAILURE() << "refused as changed by another program";
+            return fs::path();
+        } catch (const DbfError& e) {
+            return e.file();
+        }
+        return std::nullopt;
+    };
+    // The link past 9999 is a row of set 2's ebud, into a new set and into set 1.
+    EXPECT_EQ(failure("new"), b / "ebud.dbf");
+    EXPECT_EQ(failure("a"), b / "ebud.dbf");
+    EXPECT_EQ(failure("b"), std::nullopt) << "set 1's links do not pass 9999 when added to set 2";
+    fs::remove(b / "ebud.dbf");
+    create_blank_table(b / "ebud.dbf", "ebud");
+
+    for (const fs::path& damaged : {b / "bbud.dbf", a / "abud.dbf", a / "cbud.dbf"}) {
+        SCOPED_TRACE(damaged.string());
+        const std::string sound = fixture::read_file(damaged);
+        std::string bytes = sound;
+        bytes[8] = char(static_cast<unsigned char>(bytes[8]) + 1); // the header length one too large
+        fixture::write_file(damaged, bytes);
+        EXPECT_EQ(failure("new"), damaged);
+        EXPECT_FALSE(fs::exists(tree() / "new"));
+        fixture::write_file(damaged, sound);
+    }
+    EXPECT_EQ(failure("new"), std::nullopt) << "the sound sets did not combine";
 }

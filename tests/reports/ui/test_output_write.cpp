@@ -90,6 +90,9 @@ TEST_F(FileOutput, failedWriteKeepsTheOldReportAndTellsTheUser) {
     EXPECT_NE(m.text.find("corn.txt"), std::string::npos) << m.text;
     EXPECT_NE(m.text.find("No space left on device"), std::string::npos) << m.text;
     EXPECT_NE(m.text.find("the file there before is kept"), std::string::npos) << m.text;
+    EXPECT_EQ(m.text.substr(0, m.text.find('\n')),
+              "The report file corn.txt cannot be written: No space left on device (the file there before is "
+              "kept).");
 }
 
 TEST_F(FileOutput, fullDiskKeepsTheOldReportAndANewNameStaysAbsent) {
@@ -151,6 +154,9 @@ TEST_F(FileOutput, aLinkPlantedAfterTheDialogIsRefusedByTheWrite) {
     EXPECT_FALSE(write_report_file(nullptr, ctx.state.file_path / "late.txt", "y"));
     ASSERT_EQ(ok.hook.shown.size(), 1u);
     EXPECT_NE(ok.hook.shown[0].text.find("late.txt"), std::string::npos);
+    EXPECT_EQ(ok.hook.shown[0].text,
+              "The report file late.txt cannot be written: it is a link or a folder, not a plain file.\n(" +
+                  (ctx.state.file_path / "late.txt").string() + ")");
     EXPECT_EQ(fixture::read_file(dir / "system.cfg"), "not a report\n");
 }
 
@@ -206,6 +212,8 @@ TEST_F(PrintToPdf, aLinkAsTheOutputFileIsNotFollowed) {
     EXPECT_NE(printTo(dir / "out.pdf"), OutputResult::Printed);
     ASSERT_EQ(ok.hook.shown.size(), 1u);
     EXPECT_NE(ok.hook.shown[0].text.find("link"), std::string::npos);
+    EXPECT_EQ(ok.hook.shown[0].text, "The file out.pdf cannot be written: it is a link or a folder, not a plain "
+                                     "file.\n(" + (dir / "out.pdf").string() + ")");
     EXPECT_EQ(fixture::read_file(dir / "system.cfg"), "not a report\n");
 }
 
