@@ -1,4 +1,5 @@
 #include "budgets/datefield.h"
+#include "datasets/usermessage.h"
 
 #include "app/common/msgbox.h"
 #include "budgets/core/budcore.h"
@@ -86,7 +87,7 @@ bool DateField::leave(bool ask) {
     } catch (const TableChangedError& e) {
         return outsideChange(e, ask);
     } catch (const DbfError& e) {
-        inform(owner_, field_caption(edit_).toStdString() + " could not be stored.\n" + e.what(), "ERROR",
+        inform(owner_, field_caption(edit_).toStdString() + " could not be stored.\n" + error_text(e), "ERROR",
                MsgIcon::Stop);
         vetoed_ = true;
         return false;

@@ -1,4 +1,5 @@
 #include "inputs/fieldbinder.h"
+#include "datasets/usermessage.h"
 
 #include "app/common/msgbox.h"
 #include "core/scopedflag.h"
@@ -51,7 +52,7 @@ bool reread_changed_table(QWidget* parent, Table& t, const TableChangedError& e,
     try {
         t.reload();
     } catch (const DbfError& r) {
-        inform(parent, r.what(), "ERROR", MsgIcon::Stop);
+        inform(parent, error_text(r), "ERROR", MsgIcon::Stop);
         return false;
     }
     inform(parent,
@@ -281,7 +282,7 @@ bool FieldBinder::store(Binding& b, const std::string& text, bool& changed, bool
         reread(b, e, quiet);
         return false;
     } catch (const DbfError& e) {
-        b.vetoWhy = field_caption(b.w).toStdString() + " could not be stored.\n" + e.what();
+        b.vetoWhy = field_caption(b.w).toStdString() + " could not be stored.\n" + error_text(e);
         if (!quiet)
             inform(owner_, b.vetoWhy, "ERROR", MsgIcon::Stop);
         return false;
@@ -364,7 +365,7 @@ void FieldBinder::runLeaveHooks(const std::string& field, bool changed) {
         for (auto& fn : fns)
             fn(changed);
     } catch (const DbfError& e) {
-        inform(owner_, e.what(), "ERROR", MsgIcon::Stop);
+        inform(owner_, error_text(e), "ERROR", MsgIcon::Stop);
     }
 }
 
@@ -533,7 +534,7 @@ void FieldBinder::pick(Binding& b, const PickRow& row) {
     try {
         pickRow(b, row);
     } catch (const DbfError& e) {
-        inform(owner_, e.what(), "ERROR", MsgIcon::Stop);
+        inform(owner_, error_text(e), "ERROR", MsgIcon::Stop);
         show(b);
     }
 }
