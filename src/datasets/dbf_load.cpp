@@ -66,32 +66,36 @@ bool knownVersion(uint8_t v)
     }
 }
 
-} // namespace
+// A table whose structure does not hold together is refused whole: it is
+// neither read askew nor written to.
+struct Damaged {
+    const fs::path& file;
+    DbfError operator()(const std::string& why) const { return DbfError(file, "the table is damaged: " + why); }
+};
 
-void Table::load(bool withRecords)
+// The start of a table file as the first read took it, and what its first
+// 32 bytes say, checked.
+struct Head {
+    std::string hdr;      // the whole header, and the first records with it
+    std::string head;     // the first 32 bytes
+    uint8_t version = 0;
+    uint8_t codepage = 0; // the language-driver byte
+    const CodePage* page = nullptr;
+    uint32_t count = 0;
+    uint16_t headerLen = 0;
+    uint16_t recLen = 0;
+};
+
+Head readHead(const fs::path& file, int fd, uint64_t size)
 {
-    // A table whose structure does not hold together is refused whole: it is
-    // neither read askew nor written to.
-    auto damaged = [this](const std::string& why) { return DbfError(file_, "the table is damaged: " + why); };
-    // Counted whole by countLoad, so not through Fd.
-    struct Closer {
-        int fd;
-        ~Closer()
-        {
-            if (fd >= 0) ::close(fd);
-        }
-    } in{::open(file_.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (in.fd < 0) throw DbfError(file_, "cannot open the table file: " + sysError());
-    struct stat st {};
-    if (::fstat(in.fd, &st) != 0) throw DbfError(file_, "cannot open the table file: " + sysError());
-    const auto size = static_cast<uint64_t>(st.st_size);
+    const Damaged damaged{file};
     if (size < 32) throw damaged("file too short for a table header (" + std::to_string(size) + " bytes)");
     // The first read takes the whole header (never longer than 65535 bytes)
     // and the first records with it; the rest of the records come in one
     // more read, straight into their block.
     std::string hdr(static_cast<size_t>(std::min<uint64_t>(size, 65536)), '\0');
-    const ssize_t got = readAll(in.fd, hdr.data(), hdr.size(), 0);
-    if (got < 32) throw DbfError(file_, "cannot read the table header");
+    const ssize_t got = readAll(fd, hdr.data(), hdr.size(), 0);
+    if (got < 32) throw DbfError(file, "cannot read the table header");
     hdr.resize(static_cast<size_t>(got));
     const std::string head = hdr.substr(0, 32);
     auto h = reinterpret_cast<const unsigned char*>(head.data());
@@ -99,7 +103,7 @@ void Table::load(bool withRecords)
     if (!knownVersion(version)) {
         char buf[64];
         std::snprintf(buf, sizeof buf, "not a DBF table (version byte 0x%02X)", version);
-        throw DbfError(file_, buf);
+        throw DbfError(file, buf);
     }
     // The texts are read in the code page the header names, or not at all:
     // a table in a code page the program does not know is refused, never
@@ -109,7 +113,7 @@ void Table::load(bool withRecords)
         char buf[128];
         std::snprintf(buf, sizeof buf,
                       "the table's code page is not one the program can read (language driver byte 0x%02X)", h[29]);
-        throw DbfError(file_, buf);
+        throw DbfError(file, buf);
     }
     uint32_t count = le32(h + 4);
     uint16_t headerLen = le16(h + 8);
@@ -119,8 +123,25 @@ void Table::load(bool withRecords)
     if (headerLen > size)
         throw damaged("header length " + std::to_string(headerLen) + " exceeds the file size (" +
                                   std::to_string(size) + " bytes)");
-    if (headerLen > hdr.size()) throw DbfError(file_, "cannot read the field list");
+    if (headerLen > hdr.size()) throw DbfError(file, "cannot read the field list");
+    return Head{std::move(hdr), head, version, h[29], page, count, headerLen, recLen};
+}
 
+// The field descriptors up to the end marker, each checked.
+struct FieldList {
+    std::vector<FieldDef> fields;
+    std::vector<std::string> descs; // each descriptor's 32 bytes as read
+    std::vector<int> offsets;       // from the record's start, its deletion flag at 0
+    size_t pos = 0;                 // the end marker's place in the header
+    int sum = 0;                    // the record length the fields make, flag included
+};
+
+FieldList readFields(const fs::path& file, const Head& hd)
+{
+    const Damaged damaged{file};
+    const std::string& hdr = hd.hdr;
+    const uint16_t headerLen = hd.headerLen;
+    const CodePage* page = hd.page;
     std::vector<FieldDef> fields;
     std::vector<std::string> descs;
     std::vector<int> offsets;
@@ -155,24 +176,36 @@ void Table::load(bool withRecords)
     }
     if (!terminated) throw damaged("the field list has no end marker within the header length");
     if (fields.empty()) throw damaged("the table has no fields");
-    // The header length must be where the field list says the records begin:
-    // the terminator, then for Visual FoxPro the 263-byte backlink where the
-    // writer put one, or the NUL that the first dBase III wrote after the
-    // terminator (never a record's deletion flag, which is a blank or "*").
-    // Any other length would read every record shifted and a write would
-    // land across two records.
-    {
-        const size_t listEnd = pos + 1;
-        const bool vfp = version == 0x30 || version == 0x31 || version == 0x32;
-        const bool nulPad = !vfp && headerLen == listEnd + 1 && hdr[listEnd] == '\0';
-        const bool agrees = headerLen == listEnd || nulPad || (vfp && headerLen == listEnd + kVfpBacklink);
-        if (!agrees) {
-            std::string expected = std::to_string(listEnd);
-            if (vfp) expected += " or " + std::to_string(listEnd + kVfpBacklink);
-            throw damaged("header length " + std::to_string(headerLen) + " disagrees with the " +
-                                      std::to_string(fields.size()) + " fields of the header (" + expected +
-                                      " expected)");
-        }
+    return FieldList{std::move(fields), std::move(descs), std::move(offsets), pos, sum};
+}
+
+// The header length must be where the field list says the records begin:
+// the terminator, then for Visual FoxPro the 263-byte backlink where the
+// writer put one, or the NUL that the first dBase III wrote after the
+// terminator (never a record's deletion flag, which is a blank or "*").
+// Any other length would read every record shifted and a write would
+// land across two records. The record length must be the fields', and the
+// file must hold every record the header counts.
+void checkLayout(const fs::path& file, const Head& hd, const FieldList& fl, uint64_t size)
+{
+    const Damaged damaged{file};
+    const uint8_t version = hd.version;
+    const uint16_t headerLen = hd.headerLen, recLen = hd.recLen;
+    const uint32_t count = hd.count;
+    const std::string& hdr = hd.hdr;
+    const std::vector<FieldDef>& fields = fl.fields;
+    const size_t pos = fl.pos;
+    const int sum = fl.sum;
+    const size_t listEnd = pos + 1;
+    const bool vfp = version == 0x30 || version == 0x31 || version == 0x32;
+    const bool nulPad = !vfp && headerLen == listEnd + 1 && hdr[listEnd] == '\0';
+    const bool agrees = headerLen == listEnd || nulPad || (vfp && headerLen == listEnd + kVfpBacklink);
+    if (!agrees) {
+        std::string expected = std::to_string(listEnd);
+        if (vfp) expected += " or " + std::to_string(listEnd + kVfpBacklink);
+        throw damaged("header length " + std::to_string(headerLen) + " disagrees with the " +
+                                  std::to_string(fields.size()) + " fields of the header (" + expected +
+                                  " expected)");
     }
     if (sum != recLen)
         throw damaged("record length " + std::to_string(recLen) + " disagrees with the fields (" +
@@ -181,6 +214,33 @@ void Table::load(bool withRecords)
     if (count > available)
         throw damaged("record count " + std::to_string(count) + " exceeds the data in the file (" +
                                   std::to_string(available) + " records)");
+}
+
+} // namespace
+
+// Read in stages: the header's first bytes, the field descriptors, the
+// layout they make checked against the file, then the records; nothing of
+// the table changes until every stage has passed.
+void Table::load(bool withRecords)
+{
+    // Counted whole by countLoad, so not through Fd.
+    struct Closer {
+        int fd;
+        ~Closer()
+        {
+            if (fd >= 0) ::close(fd);
+        }
+    } in{::open(file_.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (in.fd < 0) throw DbfError(file_, "cannot open the table file: " + sysError());
+    struct stat st {};
+    if (::fstat(in.fd, &st) != 0) throw DbfError(file_, "cannot open the table file: " + sysError());
+    const auto size = static_cast<uint64_t>(st.st_size);
+    Head hd = readHead(file_, in.fd, size);
+    FieldList fl = readFields(file_, hd);
+    checkLayout(file_, hd, fl, size);
+    const uint32_t count = hd.count;
+    const uint16_t headerLen = hd.headerLen, recLen = hd.recLen;
+    std::string& hdr = hd.hdr;
 
     Records recs(recLen);
     if (count > 0 && withRecords) {
@@ -196,16 +256,16 @@ void Table::load(bool withRecords)
     }
     hdr.resize(headerLen);
 
-    version_ = version;
-    codepage_ = h[29];
-    page_ = page;
+    version_ = hd.version;
+    codepage_ = hd.codepage;
+    page_ = hd.page;
     headerLen_ = headerLen;
     recLen_ = recLen;
-    headerFixed_ = head.substr(12, 20);
-    headerExtra_ = hdr.substr(pos + 1);
-    fields_ = std::move(fields);
-    fieldDesc_ = std::move(descs);
-    offsets_ = std::move(offsets);
+    headerFixed_ = hd.head.substr(12, 20);
+    headerExtra_ = hdr.substr(fl.pos + 1);
+    fields_ = std::move(fl.fields);
+    fieldDesc_ = std::move(fl.descs);
+    offsets_ = std::move(fl.offsets);
     recs_ = std::move(recs);
     unread_ = !withRecords;
     ++reads_;
