@@ -319,20 +319,23 @@ bool& replace_keep_by_copy() {
     return byCopy;
 }
 
-void replace_together(const std::vector<std::pair<fs::path, fs::path>>& stagedToFinal,
-                      const std::vector<std::optional<FileStamp>>& expected) {
-    if (stagedToFinal.empty())
-        return;
-    const fs::path folder = stagedToFinal.front().second.parent_path();
+namespace {
+
+using StagedToFinal = std::vector<std::pair<fs::path, fs::path>>;
+
+// The entries of a replacement, each checked and its staged file on the
+// disk. The folder's lock is taken first (into `hold`, for the caller to
+// keep to the end) and an interrupted replacement is finished. On a failure
+// the staged files are removed.
+std::vector<Entry> prepare_entries(const fs::path& folder, const StagedToFinal& stagedToFinal,
+                                   const std::vector<std::optional<FileStamp>>& expected,
+                                   std::shared_ptr<FolderLock>& hold) {
     std::vector<Entry> es;
     auto dropStaged = [&] {
         std::error_code ig;
         for (const auto& [s, f] : stagedToFinal)
             fs::remove(s, ig);
     };
-    // The folder is held from before the recovery to the end of the clean-up,
-    // so no other program recovers or replaces anything in it meanwhile.
-    std::shared_ptr<FolderLock> hold;
     try {
         hold = hold_folder(folder);
         // An interrupted replacement is finished first, so that what exists
@@ -366,9 +369,12 @@ void replace_together(const std::vector<std::pair<fs::path, fs::path>>& stagedTo
         dropStaged();
         throw;
     }
+    return es;
+}
 
-    // The kept originals are whole and on the disk, and then the journal
-    // that names them, before anything is renamed.
+// The kept originals are whole and on the disk, and then the journal
+// that names them, before anything is renamed.
+void keep_and_journal(const fs::path& folder, std::vector<Entry>& es) {
     try {
         for (auto& e : es)
             if (e.existed) {
@@ -382,25 +388,29 @@ void replace_together(const std::vector<std::pair<fs::path, fs::path>>& stagedTo
         remove_leftovers(folder, es);
         throw;
     }
+}
 
-    // Puts back what the first `placed` renames replaced and takes away what
-    // they made new. Should a step of this fail, the journal and the kept
-    // copies stay so that the next use of the folder finishes it.
-    auto undoPlaced = [&](size_t placed) {
-        for (size_t i = 0; i < placed; ++i) {
-            const Entry& e = es[i];
-            std::error_code ec;
-            if (e.existed)
-                fs::rename(e.old, e.final, ec);
-            else
-                fs::remove(e.final, ec);
-            if (ec)
-                throw DbfError(e.final, "cannot be put back (" + ec.message() +
-                                            "); the set is put back at its next use");
-        }
-        remove_leftovers(folder, es);
-    };
+// Puts back what the first `placed` renames replaced and takes away what
+// they made new. Should a step of this fail, the journal and the kept
+// copies stay so that the next use of the folder finishes it.
+void undo_placed(const fs::path& folder, const std::vector<Entry>& es, size_t placed) {
+    for (size_t i = 0; i < placed; ++i) {
+        const Entry& e = es[i];
+        std::error_code ec;
+        if (e.existed)
+            fs::rename(e.old, e.final, ec);
+        else
+            fs::remove(e.final, ec);
+        if (ec)
+            throw DbfError(e.final, "cannot be put back (" + ec.message() +
+                                        "); the set is put back at its next use");
+    }
+    remove_leftovers(folder, es);
+}
 
+// Renames each staged file over its final; a failure puts back what the
+// renames before it replaced.
+void rename_staged(const fs::path& folder, const std::vector<Entry>& es) {
     size_t placed = 0;
     try {
         for (const auto& e : es) {
@@ -423,15 +433,17 @@ void replace_together(const std::vector<std::pair<fs::path, fs::path>>& stagedTo
             step(ReplaceStep::Renamed, e.final);
         }
     } catch (...) {
-        undoPlaced(placed);
+        undo_placed(folder, es, placed);
         throw;
     }
+}
 
-    // Every file is in place: the decision is made once the journal is
-    // renamed to its done name; the kept copies are then only clutter. Until
-    // then the journal says the replacement did not complete, so a failure
-    // of that rename undoes it here as the next recovery would, and the
-    // command fails.
+// Every file is in place: the decision is made once the journal is
+// renamed to its done name; the kept copies are then only clutter. Until
+// then the journal says the replacement did not complete, so a failure
+// of that rename undoes it here as the next recovery would, and the
+// command fails.
+void commit_replacement(const fs::path& folder, const std::vector<Entry>& es) {
     std::error_code ec;
     if (auto& hook = replace_rename_hook()) {
         if (int err = hook(folder / kJournal, folder / kDone))
@@ -440,13 +452,29 @@ void replace_together(const std::vector<std::pair<fs::path, fs::path>>& stagedTo
     if (!ec)
         fs::rename(folder / kJournal, folder / kDone, ec);
     if (ec) {
-        undoPlaced(es.size());
+        undo_placed(folder, es, es.size());
         throw DbfError(es.back().final, "cannot be replaced: the replacement cannot be completed (" +
                                             ec.message() + ")");
     }
     sync_folder(folder);
     step(ReplaceStep::Committed, folder / kDone);
     remove_leftovers(folder, es);
+}
+
+} // namespace
+
+void replace_together(const std::vector<std::pair<fs::path, fs::path>>& stagedToFinal,
+                      const std::vector<std::optional<FileStamp>>& expected) {
+    if (stagedToFinal.empty())
+        return;
+    const fs::path folder = stagedToFinal.front().second.parent_path();
+    // The folder is held from before the recovery to the end of the clean-up,
+    // so no other program recovers or replaces anything in it meanwhile.
+    std::shared_ptr<FolderLock> hold;
+    std::vector<Entry> es = prepare_entries(folder, stagedToFinal, expected, hold);
+    keep_and_journal(folder, es);
+    rename_staged(folder, es);
+    commit_replacement(folder, es);
 }
 
 } // namespace tavo
