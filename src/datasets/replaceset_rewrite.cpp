@@ -63,19 +63,6 @@ void SetRewrite::commit() {
         pairs.emplace_back(it.tmp, it.orig);
         expected.push_back(it.from);
     }
-    // The test hook of the budget tables hears of each table replaced, by
-    // its name, through the replacement's own step hook.
-    auto outer = replace_step_hook();
-    if (set_rewrite_hook())
-        replace_step_hook() = [this, outer](ReplaceStep s, const fs::path& file) {
-            if (outer)
-                outer(s, file);
-            if (s != ReplaceStep::Renamed)
-                return;
-            for (auto& it : items_)
-                if (it.orig == file && set_rewrite_hook())
-                    set_rewrite_hook()(it.name);
-        };
     try {
         try {
             replace_together(pairs, expected);
@@ -83,12 +70,10 @@ void SetRewrite::commit() {
             rethrowNamed(e);
         }
     } catch (...) {
-        replace_step_hook() = outer;
         done_ = true;
         reloadLive();
         throw;
     }
-    replace_step_hook() = outer;
     done_ = true;
     reloadLive();
 }
@@ -132,11 +117,6 @@ void SetRewrite::reloadLive() {
     for (auto& it : items_)
         if (auto t = Table::findOpen(it.orig))
             t->reload();
-}
-
-std::function<void(const std::string&)>& set_rewrite_hook() {
-    static std::function<void(const std::string&)> hook;
-    return hook;
 }
 
 } // namespace tavo
