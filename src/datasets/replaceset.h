@@ -176,10 +176,6 @@ private:
     bool done_ = false;
 };
 
-// Test hook: told the name of each table of a SetRewrite as it replaces its
-// original.
-std::function<void(const std::string& table)>& set_rewrite_hook();
-
 // Puts right what killed commands left in one folder: recover_replaced(),
 // and the temporaries of the program's earlier versions (".<table>.dbf.part",
 // ".import.add.part"), of an unfinished table rewrite ("<table>.dbf.tmp~")

@@ -11,6 +11,7 @@
 #include "budgets/core/budpack.h"
 #include "datasets/numtext.h"
 #include "datasets/schema.h"
+#include "fixture/replacedtables.h"
 #include "fixture/tempdir.h"
 #include "inputs/browsegrid.h"
 #include "inputs/picker.h"
@@ -88,7 +89,7 @@ protected:
     void TearDown() override {
         ctx.editors.closeAll();
         QApplication::processEvents();
-        budset_replace_hook() = nullptr;
+        fixture::on_table_replaced(nullptr);
     }
 
     using Row = std::vector<std::pair<std::string, std::string>>;

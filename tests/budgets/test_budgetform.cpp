@@ -7,6 +7,7 @@
 #include "budgets/core/budpack.h"
 #include "datasets/numtext.h"
 #include "datasets/schema.h"
+#include "fixture/replacedtables.h"
 #include "fixture/tempdir.h"
 #include "generator/generate.h"
 #include "inputs/browsegrid.h"
@@ -459,10 +460,10 @@ TEST_F(BudgetEditor, PackingFailureSaysSoAndLeavesTheSet) {
     BudgetForm* f = open();
     ASSERT_TRUE(f);
     click(f, "title", "delete");
-    budset_replace_hook() = [](const std::string& t) {
+    fixture::on_table_replaced([](const std::string& t) {
         if (t == "cbud")
             throw DbfError("cbud.dbf", "disk full");
-    };
+    });
     hook.shown.clear();
     click(f, "title", "exit");
     ASSERT_EQ(hook.shown.size(), 1u);
@@ -475,7 +476,7 @@ TEST_F(BudgetEditor, PackingFailureSaysSoAndLeavesTheSet) {
     EXPECT_TRUE(btab("bbud")->deleted(1));
     EXPECT_EQ(btab("bbud")->raw(1, "budid"), "   1");
     // The next editor finishes the pending pack and renumbering at its close.
-    budset_replace_hook() = nullptr;
+    fixture::on_table_replaced(nullptr);
     QApplication::processEvents();
     f = open();
     ASSERT_TRUE(f);

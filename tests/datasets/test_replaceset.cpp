@@ -7,6 +7,7 @@
 #include "fixture/files.h"
 #include "fixture/iocounts.h"
 #include "fixture/killpoints.h"
+#include "fixture/replacedtables.h"
 #include "fixture/tempdir.h"
 #include "fixture/zerowrites.h"
 
@@ -796,3 +797,49 @@ TEST_F(SetRewriteTest, AnInterruptedReplacementIsUndoneBeforeAnythingIsStaged) {
     EXPECT_EQ(names(dir / "abud.dbf"), (std::vector<std::string>{"a1", "mine", "a3"}));
 }
 
+
+// A commit reports each table it puts in place through the replacement's
+// own step hook, by the table's file, also where the file's name is in
+// capitals; a test hears it by the table's name.
+TEST(SetRewrite, EachTableReplacedIsHeardThroughTheStepHook) {
+    fixture::TempDir tmp;
+    for (const char* f : {"abud.dbf", "BBUD.DBF"}) {
+        auto tb = Table::create(tmp / f, {{"name", 'C', 8, 0}});
+        tb->setStr(tb->appendBlank(), "name", "old");
+    }
+    std::vector<std::pair<ReplaceStep, std::string>> steps;
+    replace_step_hook() = [&](ReplaceStep s, const fs::path& file) { steps.emplace_back(s, file.filename().string()); };
+    {
+        SetRewrite rw(tmp.path());
+        for (const char* t : {"bbud", "abud"})
+            rw.stage(t).setStr(1, "name", "new");
+        rw.commit();
+    }
+    replace_step_hook() = nullptr;
+    std::vector<std::string> renamed;
+    for (const auto& [s, f] : steps)
+        if (s == ReplaceStep::Renamed)
+            renamed.push_back(f);
+    EXPECT_EQ(renamed, (std::vector<std::string>{"BBUD.DBF", "abud.dbf"}));
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.back().first, ReplaceStep::Committed);
+
+    // The same by name, and a throw at the second table puts both back.
+    std::vector<std::string> heard;
+    fixture::on_table_replaced([&](const std::string& t) {
+        heard.push_back(t);
+        if (heard.size() == 2)
+            throw DbfError(tmp / "abud.dbf", "disk full");
+    });
+    {
+        SetRewrite rw(tmp.path());
+        for (const char* t : {"bbud", "abud"})
+            rw.stage(t).setStr(1, "name", "newer");
+        EXPECT_THROW(rw.commit(), DbfError);
+    }
+    fixture::on_table_replaced(nullptr);
+    EXPECT_EQ(heard, (std::vector<std::string>{"bbud", "abud"}));
+    EXPECT_EQ(Table::open(tmp / "abud.dbf")->str(1, "name"), "new");
+    EXPECT_EQ(Table::open(tmp / "BBUD.DBF")->str(1, "name"), "new");
+    EXPECT_FALSE(replace_step_hook());
+}

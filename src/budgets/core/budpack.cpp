@@ -118,10 +118,6 @@ void reopen_after(const AppState& st, WorkAreas& wa) {
 
 } // namespace
 
-std::function<void(const std::string&)>& budset_replace_hook() {
-    return set_rewrite_hook();
-}
-
 RenumStatus renum(const AppState& st, WorkAreas& wa) {
     auto abud = wa.at(area::abud);
     if (!abud)

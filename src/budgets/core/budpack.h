@@ -11,7 +11,6 @@
 #include "datasets/dbf.h"
 #include "datasets/replaceset.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,10 +60,5 @@ struct CloseOutcome {
 // `abud`, number the budgets by their row position and renumber (skipped when
 // no budget is left). Catches file failures and reports them as Failed.
 CloseOutcome close_budget_set(const AppState& st, WorkAreas& wa, bool packbuds);
-
-// Test hook: called after each table of a rewrite has replaced its original
-// (with that table's name). Throwing from it aborts the rewrite, which then
-// puts every original back.
-std::function<void(const std::string& table)>& budset_replace_hook();
 
 } // namespace tavo

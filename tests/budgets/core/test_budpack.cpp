@@ -3,6 +3,7 @@
 #include "budgets/core/budcore.h"
 #include "budgets/core/budset_fixture.h"
 #include "datasets/replaceset.h"
+#include "fixture/replacedtables.h"
 
 #include <gtest/gtest.h>
 
@@ -137,12 +138,12 @@ TEST(CloseBudgetSet, FailureBetweenTwoReplacementsLeavesAllFiveAsTheyWere) {
     const auto before = s.bytes();
     const auto bbudBefore = keyed(s, "bbud");
     int replaced = 0;
-    budset_replace_hook() = [&](const std::string&) {
+    fixture::on_table_replaced([&](const std::string&) {
         if (++replaced == 2)
             throw DbfError("bbud.dbf", "disk full");
-    };
+    });
     CloseOutcome out = close_budget_set(s.st, s.wa, true);
-    budset_replace_hook() = nullptr;
+    fixture::on_table_replaced(nullptr);
     EXPECT_EQ(replaced, 2);
     EXPECT_EQ(out.status, CloseStatus::Failed);
     EXPECT_NE(out.error.find("disk full"), std::string::npos);

@@ -3,6 +3,7 @@
 #include "budgets/core/budcore.h"
 #include "budgets/core/budpack.h"
 #include "budgets/core/budset_fixture.h"
+#include "fixture/replacedtables.h"
 
 #include <gtest/gtest.h>
 
@@ -204,12 +205,12 @@ TEST(CopyBudgets, AFailureBetweenReplacementsLeavesTheSetAsItWas) {
     five_budgets(s);
     mark(s, {2});
     const auto before = s.bytes();
-    budset_replace_hook() = [](const std::string& t) {
+    fixture::on_table_replaced([](const std::string& t) {
         if (t == "cbud")
             throw DbfError("cbud.dbf", "disk full");
-    };
+    });
     EXPECT_THROW(copy_bud(s.st, s.wa), DbfError);
-    budset_replace_hook() = nullptr;
+    fixture::on_table_replaced(nullptr);
     EXPECT_EQ(s.bytes(), before);
     EXPECT_EQ(s.abud().recCount(), 5);
     EXPECT_EQ(s.strayFiles(), 0);
@@ -273,12 +274,12 @@ TEST(AddYear, NothingMarkedChangesNothingAndAFailureLeavesTheSet) {
     EXPECT_EQ(s.bytes(), before);
     mark(s, {1});
     const auto marked = s.bytes();
-    budset_replace_hook() = [](const std::string& t) {
+    fixture::on_table_replaced([](const std::string& t) {
         if (t == "cbud")
             throw DbfError("cbud.dbf", "disk full");
-    };
+    });
     EXPECT_THROW(add_year(s.st, s.wa), DbfError);
-    budset_replace_hook() = nullptr;
+    fixture::on_table_replaced(nullptr);
     EXPECT_EQ(s.bytes(), marked);
     EXPECT_EQ(s.bbud().date(1, "bdopdate"), (Date{2008, 4, 15}));
 }
