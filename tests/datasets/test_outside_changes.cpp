@@ -35,13 +35,6 @@ std::shared_ptr<Table> fourRows(const fs::path& file)
     return t;
 }
 
-std::map<std::string, std::string> snapshot(const fs::path& dir)
-{
-    std::map<std::string, std::string> m;
-    for (auto& e : fs::directory_iterator(dir)) m[e.path().filename().string()] = fixture::read_file(e.path());
-    return m;
-}
-
 // What the other program does to the file.
 struct Meddling {
     const char* what;
@@ -117,7 +110,7 @@ TEST(OutsideChange, everyWriteIntoAChangedTableIsRefusedAndLeavesTheOtherProgram
                 }
                 command.reset();
                 EXPECT_EQ(fixture::read_file(file), theirs);
-                EXPECT_EQ(snapshot(dir.path()).size(), 1u); // no temporary left
+                EXPECT_EQ(fixture::files_by_name(dir.path()).size(), 1u); // no temporary left
                 // Read again, the table is the other program's, and takes writes.
                 t->reload();
                 t->setStr(1, "name", "again");
@@ -174,7 +167,7 @@ TEST(OutsideChange, aRewriteDoesNotReplaceAFileChangedJustBeforeItsReplacement)
         }
         Table::beforeReplaceHook() = nullptr;
         EXPECT_EQ(fixture::read_file(file), theirs);
-        EXPECT_EQ(snapshot(dir.path()).size(), 1u);
+        EXPECT_EQ(fixture::files_by_name(dir.path()).size(), 1u);
     }
 }
 

@@ -34,13 +34,6 @@ std::shared_ptr<Table> fourRows(const fs::path& file)
     return t;
 }
 
-std::map<std::string, std::string> snapshot(const fs::path& dir)
-{
-    std::map<std::string, std::string> m;
-    for (auto& e : fs::directory_iterator(dir)) m[e.path().filename().string()] = fixture::read_file(e.path());
-    return m;
-}
-
 struct Meddling {
     const char* what;
     std::vector<std::string> args; // dbf_meddle's, the file second
@@ -79,7 +72,7 @@ protected:
             live[n] = fourRows(dir / (std::string(n) + ".dbf"));
             live[n]->setDeleted(3, true);
         }
-        before = snapshot(dir.path());
+        before = fixture::files_by_name(dir.path());
     }
     void TearDown() override
     {
@@ -121,7 +114,7 @@ TEST_F(OutsideSet, aTableChangedBeforeItIsStagedIsRefusedAndNothingIsReplaced)
         } catch (const TableChangedError& e) {
             expectNamesTheTable(e, "bbud");
         }
-        EXPECT_EQ(snapshot(dir.path()), want);
+        EXPECT_EQ(fixture::files_by_name(dir.path()), want);
         // Put back for the next case.
         fixture::write_file(bbud, before["bbud.dbf"]);
         live["bbud"]->reload();
@@ -197,7 +190,7 @@ TEST_F(OutsideSet, aTableChangedWhileTheRewriteIsUnderWayIsNotReplaced)
             ASSERT_FALSE(theirs.empty());
             auto want = before;
             want["bbud.dbf"] = theirs;
-            EXPECT_EQ(snapshot(dir.path()), want);
+            EXPECT_EQ(fixture::files_by_name(dir.path()), want);
             fixture::write_file(bbud, before["bbud.dbf"]);
             for (auto& [n, t] : live) t->reload();
         }
@@ -211,5 +204,5 @@ TEST_F(OutsideSet, anUnchangedSetIsRewrittenAsBefore)
         EXPECT_EQ(live[n]->recCount(), 3);
         EXPECT_EQ(live[n]->str(3, "name"), "row4");
     }
-    EXPECT_EQ(snapshot(dir.path()).size(), 3u);
+    EXPECT_EQ(fixture::files_by_name(dir.path()).size(), 3u);
 }
