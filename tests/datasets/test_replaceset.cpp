@@ -4,6 +4,7 @@
 #include "datasets/replaceset.h"
 
 #include "calls_seen.h"
+#include "fixture/child.h"
 #include "fixture/files.h"
 #include "fixture/iocounts.h"
 #include "fixture/killpoints.h"
@@ -326,16 +327,6 @@ TEST_F(ReplaceSet, AnInterruptedReplacementIsUndoneBeforeTheNextOneWithoutTaking
 
 namespace {
 
-// The id of a process that has ended.
-pid_t ended_pid() {
-    pid_t pid = ::fork();
-    if (pid == 0)
-        ::_exit(0);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return pid;
-}
-
 // A process that ended while it made the set `target` out of sight: its
 // hidden folder holds abud.dbf, and `then` ran in it before the end. Returns
 // the hidden folder.
@@ -463,7 +454,7 @@ TEST_F(ReplaceSet, AKeptCopyShorterThanTheJournalSaysIsNeverPutBack) {
 TEST_F(ReplaceSet, WithoutAJournalKeptCopiesAndTheTemporariesOfEndedProcessesGo) {
     for (const auto& [s, f] : pairs)
         fs::remove(s);
-    const std::string dead = std::to_string(ended_pid());
+    const std::string dead = std::to_string(fixture::ended_pid());
     const std::string mine = std::to_string(::getpid());
     // Killed before its journal was written: nothing was renamed.
     fixture::write_file(dir / ".a.dbf.old", "old a");
@@ -629,7 +620,7 @@ TEST(StagedFolder, AFolderOfItsNameThatTheProgramDidNotMakeIsLeftAlone) {
 TEST(SweepSetTree, LeavesWhatAnotherComputerIsMaking) {
     fixture::TempDir tmp;
     const fs::path tree = tmp.path();
-    const std::string dead = std::to_string(ended_pid());
+    const std::string dead = std::to_string(fixture::ended_pid());
     const fs::path elsewhere = tree / (".farm5." + dead + ".new");
     fs::create_directories(elsewhere);
     fixture::write_file(elsewhere / (".tavo-new-set." + dead + "-12345@another-computer"), "");
@@ -648,7 +639,7 @@ TEST(SweepSetTree, LeavesWhatAnotherComputerIsMaking) {
 TEST(SweepSetTree, RemovesUnfinishedSetsAndTheTemporariesKilledCommandsLeft) {
     fixture::TempDir tmp;
     const fs::path tree = tmp.path();
-    const std::string dead = std::to_string(ended_pid());
+    const std::string dead = std::to_string(fixture::ended_pid());
     const std::string mine = std::to_string(::getpid());
     const fs::path unfinished = ended_while_making(tree / "farm2");
     ASSERT_TRUE(fs::is_directory(unfinished));
