@@ -379,6 +379,10 @@ private:
     void closeFile() const;
     void takeStamp(const struct stat& st);
     void restamp(int fd); // takes the stamp of an open file after a failed write
+    // Writes the records held from `before` on after the file's records, then
+    // the header's new count; when the file does not get them they are taken
+    // back from memory and the file's stamp is taken again.
+    void appendToFile(const Lent& f, size_t before);
     bool sameStamp(const struct stat& st) const;
     bool changedOnDisk() const;
     // `overwrite`: the file is replaced whatever it holds now (a table made

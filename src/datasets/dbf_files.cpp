@@ -185,6 +185,15 @@ void checkNewField(const fs::path& file, const FieldDef& f)
                                  std::to_string(f.width));
 }
 
+FieldDef newField(const fs::path& file, FieldDef f)
+{
+    f.name = lower(f.name);
+    if (f.type == 'D') f.width = 8;
+    if (f.type == 'L') f.width = 1;
+    checkNewField(file, f);
+    return f;
+}
+
 } // namespace detail
 
 // ---------------------------------------------------------------- Table: files
@@ -317,11 +326,7 @@ std::shared_ptr<Table> Table::create(const fs::path& file, const std::vector<Fie
     std::vector<FieldDef> defs;
     int recLen = 1;
     for (const auto& f0 : fields) {
-        FieldDef f = f0;
-        f.name = lower(f.name);
-        if (f.type == 'D') f.width = 8;
-        if (f.type == 'L') f.width = 1;
-        checkNewField(file, f);
+        const FieldDef f = newField(file, f0);
         for (const auto& g : defs)
             if (g.name == f.name) throw DbfError(file, "field " + f.name + " is named twice");
         recLen += f.width;

@@ -42,6 +42,9 @@ void put16(std::string& s, size_t at, uint16_t v);
 std::array<char, 3> todayBytes();
 uint64_t currentCommand();
 void checkNewField(const fs::path& file, const FieldDef& f);
+// A field as given for a new table or new columns: its name in lower case,
+// a date 8 and a logical 1 wide, and refused as checkNewField refuses it.
+FieldDef newField(const fs::path& file, FieldDef f);
 
 // dbf_errors.cpp: a file's stamp from its status.
 FileStamp stampOf(const struct stat& st);

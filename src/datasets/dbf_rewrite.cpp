@@ -271,11 +271,7 @@ void Table::addFields(const std::vector<FieldDef>& fields,
     std::vector<FieldDef> fresh;
     int added = 0;
     for (const auto& f0 : fields) {
-        FieldDef f = f0;
-        f.name = lower(f.name);
-        if (f.type == 'D') f.width = 8;
-        if (f.type == 'L') f.width = 1;
-        checkNewField(file_, f);
+        const FieldDef f = newField(file_, f0);
         for (const auto& g : all)
             if (g.name == f.name) throw DbfError(file_, "the table already has a field " + f.name);
         all.push_back(f);

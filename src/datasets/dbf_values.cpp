@@ -583,26 +583,26 @@ void Table::setBlank(int recno, std::string_view field)
     noteEdit(recno);
 }
 
-int Table::appendBlank()
+void Table::appendToFile(const Lent& f, size_t before)
 {
-    const Lent f = openForWrite();
-    const size_t before = recs_.count();
-    const char* rec = recs_.appendBlank(); // taken back when the file does not get it
+    const std::string_view added = recs_.bytes().substr(before * recs_.recLen());
     try {
-        writeAll(f.fd, {std::string_view(rec, static_cast<size_t>(recLen_)), std::string_view("\x1A", 1)},
+        writeAll(f.fd, {added, std::string_view("\x1A", 1)},
                  static_cast<off_t>(headerLen_) + static_cast<off_t>(before) * recLen_, file_);
+        writeHeaderCountsTo(f.fd);
     } catch (...) {
         recs_.truncate(before);
         restamp(f.fd); // the header's count still leaves the new bytes out
         throw;
     }
-    try {
-        writeHeaderCountsTo(f.fd);
-    } catch (...) {
-        recs_.truncate(before);
-        restamp(f.fd);
-        throw;
-    }
+}
+
+int Table::appendBlank()
+{
+    const Lent f = openForWrite();
+    const size_t before = recs_.count();
+    recs_.appendBlank(); // taken back when the file does not get it
+    appendToFile(f, before);
     noteStructural();
     return recCount();
 }
@@ -617,7 +617,7 @@ int Table::appendFrom(const Table& src, bool includeDeleted)
 
     std::vector<int> rows = src.scan(includeDeleted);
     // Built apart from our own records (src may be this table), then taken
-    // over once the file has them.
+    // over and written; taken back when the file does not get them.
     Records added(recLen_);
     added.reserve(rows.size());
     for (int r : rows) {
@@ -677,21 +677,8 @@ int Table::appendFrom(const Table& src, bool includeDeleted)
 
     const Lent f = openForWrite();
     const size_t before = recs_.count();
-    try {
-        writeAll(f.fd, {added.bytes(), std::string_view("\x1A", 1)},
-                 static_cast<off_t>(headerLen_) + static_cast<off_t>(before) * recLen_, file_);
-    } catch (...) {
-        restamp(f.fd); // the header's count still leaves the new bytes out
-        throw;
-    }
     std::memcpy(recs_.grow(added.count()), added.bytes().data(), added.bytes().size());
-    try {
-        writeHeaderCountsTo(f.fd);
-    } catch (...) {
-        recs_.truncate(before);
-        restamp(f.fd);
-        throw;
-    }
+    appendToFile(f, before);
     noteStructural();
     return static_cast<int>(added.count());
 }

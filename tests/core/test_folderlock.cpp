@@ -9,23 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace tavo;
 namespace fs = std::filesystem;
 
 namespace {
-
-// The id of a process that has ended.
-pid_t ended_pid() {
-    pid_t pid = ::fork();
-    if (pid == 0)
-        ::_exit(0);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return pid;
-}
 
 // A child that takes the folder's lock and keeps it until it is let go or
 // killed; 5 when the lock was not had.
@@ -156,7 +145,7 @@ TEST(ProcessStamp, TellsARunningProcessFromAnEndedOneAndFromALaterOneOfTheSameId
     EXPECT_FALSE(parent.runningHere());
 
     ProcessStamp ended = me;
-    ended.pid = ended_pid();
+    ended.pid = fixture::ended_pid();
     ended.start = 0;
     EXPECT_FALSE(ended.runningHere());
 

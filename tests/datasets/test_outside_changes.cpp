@@ -9,6 +9,7 @@
 #include "fixture/meddle.h"
 #include "fixture/records.h"
 #include "fixture/tempdir.h"
+#include "outside_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,55 +20,16 @@
 #include <vector>
 
 using namespace tavo;
+using namespace tavo::dbftest;
 using tavo::fixture::TempDir;
 
 namespace {
 
-// Four rows "row1" to "row4" with a quantity each.
-std::shared_ptr<Table> fourRows(const fs::path& file)
-{
-    auto t = Table::create(file, {{"name", 'C', 8, 0}, {"qty", 'N', 6, 1}});
-    for (int r = 1; r <= 4; ++r) {
-        t->appendBlank();
-        t->setStr(r, "name", "row" + std::to_string(r));
-        t->setNum(r, "qty", r);
-    }
-    return t;
-}
-
-std::map<std::string, std::string> snapshot(const fs::path& dir)
-{
-    std::map<std::string, std::string> m;
-    for (auto& e : fs::directory_iterator(dir)) m[e.path().filename().string()] = fixture::read_file(e.path());
-    return m;
-}
-
-// What the other program does to the file.
-struct Meddling {
-    const char* what;
-    std::vector<std::string> args; // after the file
-    std::string verb;              // swap, cut
-};
-const Meddling kMeddlings[] = {
-    {"rows 1 and 2 swapped by a new file renamed over it", {"1", "2", "rename"}, "swap"},
-    {"cut to two rows in place", {"2", "inplace"}, "cut"},
-    {"cut to two rows by a new file renamed over it", {"2", "rename"}, "cut"},
-};
-
-void meddleWith(const Meddling& m, const fs::path& file)
-{
-    std::vector<std::string> args{m.verb, file.string()};
-    args.insert(args.end(), m.args.begin(), m.args.end());
-    ASSERT_EQ(fixture::meddle(args), 0) << m.what;
-}
-
 // The message's first line names the table and no path; the path follows.
 void expectNamesTheTable(const TableChangedError& e, const std::string& table)
 {
+    expectFirstLineNamesTheTable(e, table);
     const std::string text = e.what();
-    const std::string first = text.substr(0, text.find('\n'));
-    EXPECT_NE(first.find("Another program changed the table " + table), std::string::npos) << text;
-    EXPECT_EQ(first.find('/'), std::string::npos) << text;
     EXPECT_NE(text.find(e.file().string()), std::string::npos) << text;
     EXPECT_EQ(e.table(), table);
 }
@@ -117,7 +79,7 @@ TEST(OutsideChange, everyWriteIntoAChangedTableIsRefusedAndLeavesTheOtherProgram
                 }
                 command.reset();
                 EXPECT_EQ(fixture::read_file(file), theirs);
-                EXPECT_EQ(snapshot(dir.path()).size(), 1u); // no temporary left
+                EXPECT_EQ(fixture::files_by_name(dir.path()).size(), 1u); // no temporary left
                 // Read again, the table is the other program's, and takes writes.
                 t->reload();
                 t->setStr(1, "name", "again");
@@ -174,7 +136,7 @@ TEST(OutsideChange, aRewriteDoesNotReplaceAFileChangedJustBeforeItsReplacement)
         }
         Table::beforeReplaceHook() = nullptr;
         EXPECT_EQ(fixture::read_file(file), theirs);
-        EXPECT_EQ(snapshot(dir.path()).size(), 1u);
+        EXPECT_EQ(fixture::files_by_name(dir.path()).size(), 1u);
     }
 }
 

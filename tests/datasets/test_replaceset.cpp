@@ -4,6 +4,7 @@
 #include "datasets/replaceset.h"
 
 #include "calls_seen.h"
+#include "fixture/child.h"
 #include "fixture/files.h"
 #include "fixture/iocounts.h"
 #include "fixture/killpoints.h"
@@ -36,13 +37,6 @@ fs::path kept_by_me(const fs::path& final) {
                                   std::to_string(me.start) + "@" + me.host + ".old");
 }
 
-std::map<std::string, std::string> snapshot(const fs::path& dir) {
-    std::map<std::string, std::string> m;
-    for (auto& e : fs::directory_iterator(dir))
-        m[e.path().filename().string()] = fixture::read_file(e.path());
-    return m;
-}
-
 // A folder with three tables "a", "b", "c" and a notes file; the staged
 // files replace a, b and c and add a new table "d".
 class ReplaceSet : public ::testing::Test {
@@ -52,7 +46,7 @@ protected:
         for (auto n : {"a", "b", "c"})
             fixture::write_file(dir / (std::string(n) + ".dbf"), std::string("old ") + n);
         fixture::write_file(dir / "notes.txt", "keep");
-        before = snapshot(dir);
+        before = fixture::files_by_name(dir);
         for (auto n : {"a", "b", "c", "d"}) {
             fixture::write_file(dir / ("." + std::string(n) + ".dbf.part"), std::string("new ") + n);
             pairs.emplace_back(dir / ("." + std::string(n) + ".dbf.part"), dir / (std::string(n) + ".dbf"));
@@ -83,7 +77,7 @@ TEST_F(ReplaceSet, EveryFileIsReplacedAndTheNewOneAppearsWithNothingLeftBehind) 
     replace_together(pairs);
     const std::map<std::string, std::string> want = {
         {"a.dbf", "new a"}, {"b.dbf", "new b"}, {"c.dbf", "new c"}, {"d.dbf", "new d"}, {"notes.txt", "keep"}};
-    EXPECT_EQ(snapshot(dir), want);
+    EXPECT_EQ(fixture::files_by_name(dir), want);
 }
 
 TEST_F(ReplaceSet, AFailedRenameAnywhereLeavesTheFolderAsItWas) {
@@ -101,7 +95,7 @@ TEST_F(ReplaceSet, AFailedRenameAnywhereLeavesTheFolderAsItWas) {
             EXPECT_EQ(e.file(), pairs[n - 1].second);
         }
         EXPECT_EQ(calls, n);
-        EXPECT_EQ(snapshot(dir), before);
+        EXPECT_EQ(fixture::files_by_name(dir), before);
     }
     // A new table already placed when a later rename fails is taken away.
     std::rotate(pairs.begin(), pairs.begin() + 3, pairs.end()); // d, a, b, c
@@ -110,7 +104,7 @@ TEST_F(ReplaceSet, AFailedRenameAnywhereLeavesTheFolderAsItWas) {
     failRename(2);
     EXPECT_THROW(replace_together(pairs), DbfError);
     EXPECT_EQ(calls, 2);
-    EXPECT_EQ(snapshot(dir), before);
+    EXPECT_EQ(fixture::files_by_name(dir), before);
 }
 
 // The journal holds one file a line, its names apart by tabs: a name with a
@@ -124,7 +118,7 @@ TEST_F(ReplaceSet, ANameWithATabOrALineBreakIsRefused) {
         fixture::write_file(dir / ".odd.part", "new odd");
         list.emplace_back(dir / ".odd.part", dir / odd);
         EXPECT_THROW(replace_together(list), DbfError);
-        EXPECT_EQ(snapshot(dir), before);
+        EXPECT_EQ(fixture::files_by_name(dir), before);
     }
 }
 
@@ -191,7 +185,7 @@ TEST_F(ReplaceSet, AKeptCopyIsWholeAndOnTheDiskBeforeItTakesItsName) {
     EXPECT_EQ(seen.count("link"), 0);
     const std::map<std::string, std::string> want = {
         {"a.dbf", "new a"}, {"b.dbf", "new b"}, {"c.dbf", "new c"}, {"d.dbf", "new d"}, {"notes.txt", "keep"}};
-    EXPECT_EQ(snapshot(dir), want);
+    EXPECT_EQ(fixture::files_by_name(dir), want);
 }
 
 // A kept copy that does not come out as long as its original (another
@@ -219,7 +213,7 @@ TEST_F(ReplaceSet, AKeptCopyOfAnotherLengthThanTheTableStopsTheReplacement) {
     ASSERT_TRUE(grown);
     auto want = before;
     want["b.dbf"] = "old b grown";
-    EXPECT_EQ(snapshot(dir), want);
+    EXPECT_EQ(fixture::files_by_name(dir), want);
 }
 
 // The last rename, that of the journal to its done name, decides. When it
@@ -235,10 +229,10 @@ TEST_F(ReplaceSet, AFailedRenameOfTheJournalToDoneFailsAndLeavesTheFolderAsItWas
     } catch (const DbfError& e) {
         EXPECT_NE(e.reason().find(std::strerror(EIO)), std::string::npos) << e.reason();
     }
-    EXPECT_EQ(snapshot(dir), before);
+    EXPECT_EQ(fixture::files_by_name(dir), before);
     replace_rename_hook() = nullptr;
     EXPECT_FALSE(recover_replaced(dir));
-    EXPECT_EQ(snapshot(dir), before);
+    EXPECT_EQ(fixture::files_by_name(dir), before);
 }
 
 // A write that takes nothing and says no error (a device that takes no
@@ -253,7 +247,7 @@ TEST_F(ReplaceSet, AJournalWriteThatTakesNothingFailsAsAFullDisk) {
         EXPECT_NE(e.reason().find(std::strerror(ENOSPC)), std::string::npos) << e.reason();
     }
     EXPECT_EQ(none.calls, 1);
-    EXPECT_EQ(snapshot(dir), before);
+    EXPECT_EQ(fixture::files_by_name(dir), before);
 }
 
 // The same of the copy that keeps an original where no hard link can be
@@ -264,13 +258,13 @@ TEST_F(ReplaceSet, AKeptCopyWriteThatTakesNothingFailsAsAFullDisk) {
     EXPECT_THROW(replace_together(pairs), DbfError);
     replace_keep_by_copy() = false;
     EXPECT_EQ(none.calls, 1);
-    EXPECT_EQ(snapshot(dir), before);
+    EXPECT_EQ(fixture::files_by_name(dir), before);
 }
 
 TEST_F(ReplaceSet, AMissingStagedFileReplacesNothing) {
     fs::remove(pairs[2].first);
     EXPECT_THROW(replace_together(pairs), DbfError);
-    EXPECT_EQ(snapshot(dir), before);
+    EXPECT_EQ(fixture::files_by_name(dir), before);
 }
 
 TEST_F(ReplaceSet, FilesOfAnotherFolderAreRefused) {
@@ -300,7 +294,7 @@ TEST_F(ReplaceSet, ACrashAtTheSecondRenameIsUndoneAtTheNextUse) {
     EXPECT_EQ(fixture::read_file(dir / "b.dbf"), "old b");
 
     EXPECT_TRUE(recover_replaced(dir));
-    EXPECT_EQ(snapshot(dir), before);
+    EXPECT_EQ(fixture::files_by_name(dir), before);
     EXPECT_FALSE(recover_replaced(dir));
 }
 
@@ -316,7 +310,7 @@ TEST_F(ReplaceSet, ACrashAfterTheLastRenameKeepsTheNewSet) {
     // except .a.dbf.part, which is gone with it.
     for (auto n : {"b", "c", "d"})
         want["." + std::string(n) + ".dbf.part"] = "new " + std::string(n);
-    EXPECT_EQ(snapshot(dir), want);
+    EXPECT_EQ(fixture::files_by_name(dir), want);
 }
 
 TEST_F(ReplaceSet, AnInterruptedReplacementIsUndoneBeforeTheNextOneWithoutTakingItsFiles) {
@@ -328,20 +322,10 @@ TEST_F(ReplaceSet, AnInterruptedReplacementIsUndoneBeforeTheNextOneWithoutTaking
     replace_together(pairs);
     const std::map<std::string, std::string> want = {
         {"a.dbf", "new a"}, {"b.dbf", "new b"}, {"c.dbf", "new c"}, {"d.dbf", "new d"}, {"notes.txt", "keep"}};
-    EXPECT_EQ(snapshot(dir), want);
+    EXPECT_EQ(fixture::files_by_name(dir), want);
 }
 
 namespace {
-
-// The id of a process that has ended.
-pid_t ended_pid() {
-    pid_t pid = ::fork();
-    if (pid == 0)
-        ::_exit(0);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return pid;
-}
 
 // A process that ended while it made the set `target` out of sight: its
 // hidden folder holds abud.dbf, and `then` ran in it before the end. Returns
@@ -392,7 +376,7 @@ TEST_F(ReplaceSet, AKillAtAnyStepLeavesAllOldOrAllNewAfterRecovery) {
     // Names and lengths only: the big file would flood a failure message.
     auto shape = [&] {
         std::map<std::string, std::string> m;
-        for (const auto& [name, text] : snapshot(dir))
+        for (const auto& [name, text] : fixture::files_by_name(dir))
             m[name] = text.size() > 20 ? text.substr(0, 1) + " x" + std::to_string(text.size()) : text;
         return m;
     };
@@ -470,7 +454,7 @@ TEST_F(ReplaceSet, AKeptCopyShorterThanTheJournalSaysIsNeverPutBack) {
 TEST_F(ReplaceSet, WithoutAJournalKeptCopiesAndTheTemporariesOfEndedProcessesGo) {
     for (const auto& [s, f] : pairs)
         fs::remove(s);
-    const std::string dead = std::to_string(ended_pid());
+    const std::string dead = std::to_string(fixture::ended_pid());
     const std::string mine = std::to_string(::getpid());
     // Killed before its journal was written: nothing was renamed.
     fixture::write_file(dir / ".a.dbf.old", "old a");
@@ -482,12 +466,12 @@ TEST_F(ReplaceSet, WithoutAJournalKeptCopiesAndTheTemporariesOfEndedProcessesGo)
     fixture::write_file(dir / (".a.dbf." + mine + ".part"), "being built");
     fixture::write_file(dir / ".a.dbf.part", "untagged");
     fixture::write_file(dir / "a.dbf.12.part", "visible");
-    auto want = snapshot(dir);
+    auto want = fixture::files_by_name(dir);
     for (const std::string& n : std::vector<std::string>{".a.dbf.old", ".b.dbf.old.part", ".c.dbf." + dead + ".part",
                                 ".c.dbf." + dead + ".part.tmp~", "NEW_cbud.dbf"})
         want.erase(n);
     EXPECT_TRUE(recover_replaced(dir));
-    EXPECT_EQ(snapshot(dir), want);
+    EXPECT_EQ(fixture::files_by_name(dir), want);
     EXPECT_FALSE(recover_replaced(dir));
 }
 
@@ -636,7 +620,7 @@ TEST(StagedFolder, AFolderOfItsNameThatTheProgramDidNotMakeIsLeftAlone) {
 TEST(SweepSetTree, LeavesWhatAnotherComputerIsMaking) {
     fixture::TempDir tmp;
     const fs::path tree = tmp.path();
-    const std::string dead = std::to_string(ended_pid());
+    const std::string dead = std::to_string(fixture::ended_pid());
     const fs::path elsewhere = tree / (".farm5." + dead + ".new");
     fs::create_directories(elsewhere);
     fixture::write_file(elsewhere / (".tavo-new-set." + dead + "-12345@another-computer"), "");
@@ -655,7 +639,7 @@ TEST(SweepSetTree, LeavesWhatAnotherComputerIsMaking) {
 TEST(SweepSetTree, RemovesUnfinishedSetsAndTheTemporariesKilledCommandsLeft) {
     fixture::TempDir tmp;
     const fs::path tree = tmp.path();
-    const std::string dead = std::to_string(ended_pid());
+    const std::string dead = std::to_string(fixture::ended_pid());
     const std::string mine = std::to_string(::getpid());
     const fs::path unfinished = ended_while_making(tree / "farm2");
     ASSERT_TRUE(fs::is_directory(unfinished));
@@ -726,7 +710,7 @@ protected:
             for (int r = 1; r <= 3; ++r)
                 table->setStr(table->appendBlank(), "name", std::string(1, t[0]) + std::to_string(r));
         }
-        before = snapshot(dir);
+        before = fixture::files_by_name(dir);
     }
     static std::vector<std::string> names(const fs::path& file) {
         auto t = Table::open(file);
@@ -752,7 +736,7 @@ TEST_F(SetRewriteTest, ADroppedRewriteLeavesTheSetAsItWas) {
         rw.stage("bbud").appendBlank();
         EXPECT_TRUE(rw.staged("abud"));
     }
-    EXPECT_EQ(snapshot(dir), before);
+    EXPECT_EQ(fixture::files_by_name(dir), before);
 }
 
 // A table staged twice is one copy, so the changes made through either

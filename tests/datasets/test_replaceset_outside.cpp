@@ -8,6 +8,7 @@
 #include "fixture/files.h"
 #include "fixture/meddle.h"
 #include "fixture/tempdir.h"
+#include "outside_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,55 +19,8 @@
 #include <vector>
 
 using namespace tavo;
+using namespace tavo::dbftest;
 using tavo::fixture::TempDir;
-
-namespace {
-
-// Four rows "row1" to "row4".
-std::shared_ptr<Table> fourRows(const fs::path& file)
-{
-    auto t = Table::create(file, {{"name", 'C', 8, 0}, {"qty", 'N', 6, 1}});
-    for (int r = 1; r <= 4; ++r) {
-        t->appendBlank();
-        t->setStr(r, "name", "row" + std::to_string(r));
-        t->setNum(r, "qty", r);
-    }
-    return t;
-}
-
-std::map<std::string, std::string> snapshot(const fs::path& dir)
-{
-    std::map<std::string, std::string> m;
-    for (auto& e : fs::directory_iterator(dir)) m[e.path().filename().string()] = fixture::read_file(e.path());
-    return m;
-}
-
-struct Meddling {
-    const char* what;
-    std::vector<std::string> args; // dbf_meddle's, the file second
-};
-const Meddling kMeddlings[] = {
-    {"rows 1 and 2 swapped by a new file renamed over it", {"swap", "", "1", "2", "rename"}},
-    {"cut to two rows in place", {"cut", "", "2", "inplace"}},
-    {"cut to two rows by a new file renamed over it", {"cut", "", "2", "rename"}},
-};
-
-void meddleWith(const Meddling& m, const fs::path& file)
-{
-    std::vector<std::string> args = m.args;
-    args[1] = file.string();
-    ASSERT_EQ(fixture::meddle(args), 0) << m.what;
-}
-
-void expectNamesTheTable(const TableChangedError& e, const std::string& table)
-{
-    const std::string text = e.what();
-    const std::string first = text.substr(0, text.find('\n'));
-    EXPECT_NE(first.find("Another program changed the table " + table), std::string::npos) << text;
-    EXPECT_EQ(first.find('/'), std::string::npos) << text;
-}
-
-} // namespace
 
 namespace {
 
@@ -79,7 +33,7 @@ protected:
             live[n] = fourRows(dir / (std::string(n) + ".dbf"));
             live[n]->setDeleted(3, true);
         }
-        before = snapshot(dir.path());
+        before = fixture::files_by_name(dir.path());
     }
     void TearDown() override
     {
@@ -106,7 +60,7 @@ protected:
 // program holds.
 TEST_F(OutsideSet, aTableChangedBeforeItIsStagedIsRefusedAndNothingIsReplaced)
 {
-    const Meddling inPlaceSwap{"rows 1 and 2 swapped in place", {"swap", "", "1", "2", "inplace"}};
+    const Meddling inPlaceSwap{"rows 1 and 2 swapped in place", {"1", "2", "inplace"}, "swap"};
     std::vector<Meddling> all(std::begin(kMeddlings), std::end(kMeddlings));
     all.push_back(inPlaceSwap);
     for (const Meddling& m : all) {
@@ -119,9 +73,9 @@ TEST_F(OutsideSet, aTableChangedBeforeItIsStagedIsRefusedAndNothingIsReplaced)
             packAll();
             ADD_FAILURE() << "the set was rewritten";
         } catch (const TableChangedError& e) {
-            expectNamesTheTable(e, "bbud");
+            expectFirstLineNamesTheTable(e, "bbud");
         }
-        EXPECT_EQ(snapshot(dir.path()), want);
+        EXPECT_EQ(fixture::files_by_name(dir.path()), want);
         // Put back for the next case.
         fixture::write_file(bbud, before["bbud.dbf"]);
         live["bbud"]->reload();
@@ -191,13 +145,13 @@ TEST_F(OutsideSet, aTableChangedWhileTheRewriteIsUnderWayIsNotReplaced)
                 packAll();
                 ADD_FAILURE() << "the set was rewritten";
             } catch (const TableChangedError& e) {
-                expectNamesTheTable(e, "bbud");
+                expectFirstLineNamesTheTable(e, "bbud");
             }
             TearDown();
             ASSERT_FALSE(theirs.empty());
             auto want = before;
             want["bbud.dbf"] = theirs;
-            EXPECT_EQ(snapshot(dir.path()), want);
+            EXPECT_EQ(fixture::files_by_name(dir.path()), want);
             fixture::write_file(bbud, before["bbud.dbf"]);
             for (auto& [n, t] : live) t->reload();
         }
@@ -211,5 +165,5 @@ TEST_F(OutsideSet, anUnchangedSetIsRewrittenAsBefore)
         EXPECT_EQ(live[n]->recCount(), 3);
         EXPECT_EQ(live[n]->str(3, "name"), "row4");
     }
-    EXPECT_EQ(snapshot(dir.path()).size(), 3u);
+    EXPECT_EQ(fixture::files_by_name(dir.path()).size(), 3u);
 }

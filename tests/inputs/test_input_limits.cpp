@@ -308,6 +308,20 @@ TEST_F(LimitsTest, CloseAndEscapeAfterARefusalAskAsTheCloseBoxDoes) {
     EditorWindow* w = open("implmnts");
     ASSERT_NE(w, nullptr);
     QPointer<EditorWindow> alive = w;
+    // The window closed on the offer to put back the stored value, which the
+    // file still holds; `refusalFirst`: the message tells the refusal first.
+    auto closedOnTheOffer = [&](bool refusalFirst) {
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        EXPECT_TRUE(alive.isNull());
+        ASSERT_EQ(hook.shown.size(), 1u);
+        if (refusalFirst) {
+            EXPECT_EQ(firstLine(hook.shown[0].text), refusal);
+        }
+        EXPECT_NE(hook.shown[0].text.find(offer), std::string::npos);
+        EXPECT_EQ(fixture::field_on_disk(file, "eff", 1), " 80");
+        hook.shown.clear();
+    };
     const int shown = w->cursor().recno();
     QLineEdit* eff = refuseEff(w);
     // Tab again: the focus goes on, nothing is told or stored.
@@ -349,13 +363,7 @@ TEST_F(LimitsTest, CloseAndEscapeAfterARefusalAskAsTheCloseBoxDoes) {
     // Escape asks the same; Yes closes with the stored value kept.
     answer = MsgAnswer::Yes;
     QTest::keyClick(eff, Qt::Key_Escape);
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QApplication::processEvents();
-    EXPECT_TRUE(alive.isNull());
-    ASSERT_EQ(hook.shown.size(), 1u);
-    EXPECT_NE(hook.shown[0].text.find(offer), std::string::npos);
-    EXPECT_EQ(fixture::field_on_disk(file, "eff", 1), " 80");
-    hook.shown.clear();
+    ASSERT_NO_FATAL_FAILURE(closedOnTheOffer(false));
 
     // The Close button clicked right after the refusal: the offer alone.
     w = open("implmnts");
@@ -363,14 +371,7 @@ TEST_F(LimitsTest, CloseAndEscapeAfterARefusalAskAsTheCloseBoxDoes) {
     alive = w;
     refuseEff(w);
     click(w, "close");
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QApplication::processEvents();
-    EXPECT_TRUE(alive.isNull());
-    ASSERT_EQ(hook.shown.size(), 1u);
-    EXPECT_EQ(firstLine(hook.shown[0].text), refusal);
-    EXPECT_NE(hook.shown[0].text.find(offer), std::string::npos);
-    EXPECT_EQ(fixture::field_on_disk(file, "eff", 1), " 80");
-    hook.shown.clear();
+    ASSERT_NO_FATAL_FAILURE(closedOnTheOffer(true));
 
     // A value that fits is written on the way to Close, without a question.
     w = open("implmnts");

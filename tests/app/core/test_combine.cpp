@@ -89,13 +89,6 @@ protected:
         return v;
     }
 
-    std::map<std::string, std::string> snapshot(const fs::path& f) {
-        std::map<std::string, std::string> m;
-        for (auto& e : fs::directory_iterator(f))
-            m[e.path().filename().string()] = fixture::read_file(e.path());
-        return m;
-    }
-
     fixture::TempDir tmp;
     AppState st;
 };
@@ -149,7 +142,7 @@ TEST_F(Combine, PlanFollowsTheNewName) {
 TEST_F(Combine, NewNameAppendsSet2AfterSet1WithItsLinks) {
     const fs::path a = makeSet("a", {"A1", "A2", "A3"}, {{"   1", "   2"}});
     const fs::path b = makeSet("b", {"B1", "B2"}, {{"   1", "   2"}, {"   1", "   0"}, {"   2", "    "}});
-    const auto beforeA = snapshot(a), beforeB = snapshot(b);
+    const auto beforeA = fixture::files_by_name(a), beforeB = fixture::files_by_name(b);
 
     combine_begin(st);
     const CombinePlan plan = combine_plan(tree(), "a", "b", "ab");
@@ -167,8 +160,8 @@ TEST_F(Combine, NewNameAppendsSet2AfterSet1WithItsLinks) {
     EXPECT_EQ(column(ab, "ebud", "bdodbudid"), (Keys{"   2", "   5", "   0", "    "}));
 
     // The chosen sets are as they were; no work file is left behind.
-    EXPECT_EQ(snapshot(a), beforeA);
-    EXPECT_EQ(snapshot(b), beforeB);
+    EXPECT_EQ(fixture::files_by_name(a), beforeA);
+    EXPECT_EQ(fixture::files_by_name(b), beforeB);
     EXPECT_EQ(listing(ab), (Keys{"abud.dbf", "bbud.dbf", "cbud.dbf", "dbud.dbf", "ebud.dbf"}));
 
     EXPECT_EQ(st.budget_sub_dir, "ab");
@@ -180,7 +173,7 @@ TEST_F(Combine, NewNameAppendsSet2AfterSet1WithItsLinks) {
 TEST_F(Combine, Set2NameGrowsSet2InPlaceAndLeavesSet1) {
     const fs::path a = makeSet("a", {"A1", "A2", "A3"}, {{"   3", "   1"}});
     const fs::path b = makeSet("b", {"B1", "B2"});
-    const auto beforeA = snapshot(a);
+    const auto beforeA = fixture::files_by_name(a);
     const CombinePlan plan = combine_plan(tree(), "a", "b", "b");
     EXPECT_EQ(combine_sets(plan), 2);
     EXPECT_EQ(column(b, "abud", "title1")[0].substr(0, 2), "B1");
@@ -188,7 +181,7 @@ TEST_F(Combine, Set2NameGrowsSet2InPlaceAndLeavesSet1) {
     EXPECT_EQ(column(b, "abud", "budid"), (Keys{"   1", "   2", "   3", "   4", "   5"}));
     EXPECT_EQ(column(b, "ebud", "budid"), (Keys{"   5"}));
     EXPECT_EQ(column(b, "ebud", "bdodbudid"), (Keys{"   3"}));
-    EXPECT_EQ(snapshot(a), beforeA);
+    EXPECT_EQ(fixture::files_by_name(a), beforeA);
 }
 
 TEST_F(Combine, TheSameSetUnderItsOwnNameIsDoubled) {
@@ -231,10 +224,10 @@ TEST_F(Combine, AFailureChangesNoSet) {
     // others were appended in the work files.
     const fs::path a = makeSet("a", {"A1", "A2"});
     const fs::path b = makeSet("b", {"B1"}, {{"   1", "9999"}});
-    const auto beforeA = snapshot(a), beforeB = snapshot(b);
+    const auto beforeA = fixture::files_by_name(a), beforeB = fixture::files_by_name(b);
     EXPECT_THROW(combine_sets(combine_plan(tree(), "a", "b", "a")), DbfError);
-    EXPECT_EQ(snapshot(a), beforeA);
-    EXPECT_EQ(snapshot(b), beforeB);
+    EXPECT_EQ(fixture::files_by_name(a), beforeA);
+    EXPECT_EQ(fixture::files_by_name(b), beforeB);
     EXPECT_THROW(combine_sets(combine_plan(tree(), "a", "b", "new")), DbfError);
     EXPECT_FALSE(fs::exists(tree() / "new"));
 
@@ -242,7 +235,7 @@ TEST_F(Combine, AFailureChangesNoSet) {
     fs::remove(b / "ebud.dbf");
     EXPECT_THROW(combine_sets(combine_plan(tree(), "a", "b", "new")), DbfError);
     EXPECT_FALSE(fs::exists(tree() / "new"));
-    EXPECT_EQ(snapshot(a), beforeA);
+    EXPECT_EQ(fixture::files_by_name(a), beforeA);
     // A set that is not chosen names no folder.
     EXPECT_THROW(combine_sets(combine_plan(tree(), "a", "", "new")), DbfError);
     EXPECT_FALSE(fs::exists(tree() / "new"));
@@ -288,13 +281,13 @@ TEST_F(Combine, AFailedSecondRenameLeavesEverySetAsItWas) {
     // the one already replaced goes back.
     const fs::path a = makeSet("a", {"A1", "A2"});
     const fs::path b = makeSet("b", {"B1"}, {{"   1", "   1"}});
-    const auto beforeA = snapshot(a), beforeB = snapshot(b);
+    const auto beforeA = fixture::files_by_name(a), beforeB = fixture::files_by_name(b);
     int calls = 0;
     replace_rename_hook() = [&calls](const fs::path&, const fs::path&) { return ++calls == 2 ? EIO : 0; };
     EXPECT_THROW(combine_sets(combine_plan(tree(), "a", "b", "a")), DbfError);
     EXPECT_EQ(calls, 2);
-    EXPECT_EQ(snapshot(a), beforeA);
-    EXPECT_EQ(snapshot(b), beforeB);
+    EXPECT_EQ(fixture::files_by_name(a), beforeA);
+    EXPECT_EQ(fixture::files_by_name(b), beforeB);
     // A new set: nothing of it is left, the folder made for it included.
     calls = 0;
     EXPECT_THROW(combine_sets(combine_plan(tree(), "a", "b", "new")), DbfError);
@@ -340,8 +333,8 @@ TEST_F(Combine, ATargetTableAnotherProgramChangesIsNotReplaced) {
             SCOPED_TRACE(std::string(m.what) + ", " + how);
             const fs::path a = makeSet("a", {"A1", "A2", "A3"});
             const fs::path b = makeSet("b", {"B1"});
-            const auto beforeB = snapshot(b);
-            auto want = snapshot(a);
+            const auto beforeB = fixture::files_by_name(b);
+            auto want = fixture::files_by_name(a);
             m.arm([&] {
                 ASSERT_EQ(fixture::meddle({"cut", (a / "bbud.dbf").string(), "1", how}), 0);
                 want["bbud.dbf"] = fixture::read_file(a / "bbud.dbf");
@@ -354,8 +347,8 @@ TEST_F(Combine, ATargetTableAnotherProgramChangesIsNotReplaced) {
             }
             Table::writeFaultHook() = nullptr;
             replace_rename_hook() = nullptr;
-            EXPECT_EQ(snapshot(a), want);
-            EXPECT_EQ(snapshot(b), beforeB);
+            EXPECT_EQ(fixture::files_by_name(a), want);
+            EXPECT_EQ(fixture::files_by_name(b), beforeB);
             fs::remove_all(a);
             fs::remove_all(b);
         }

@@ -25,20 +25,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class KilledCommands : public ::testing::Test {
+class KilledCommands : public apptest::SampleTrees {
 protected:
     void SetUp() override {
-        drives = apptest::start_under(st, tmp.path());
-        fixture::write_sample_input_set(inTree() / "farm1");
-        fixture::write_sample_budget_set(budTree() / "farm1");
-        fixture::write_sample_budget_set(budTree() / "farm2");
+        SampleTrees::SetUp();
         st.input_set_name = (inTree() / "farm1").string() + "/";
         st.budget_set_name = (budTree() / "farm1").string() + "/";
         fs::create_directories(tmp / "pristine");
         fs::copy(tmp / "home", tmp / "pristine", fs::copy_options::recursive);
     }
-    fs::path inTree() const { return tmp / "home/tavo60/input_data"; }
-    fs::path budTree() const { return tmp / "home/tavo60/bud_data"; }
 
     void reset() {
         fs::remove_all(tmp / "home");
@@ -104,10 +99,6 @@ protected:
             }
         return found;
     }
-
-    fixture::TempDir tmp;
-    DriveMap drives;
-    AppState st;
 };
 
 struct Command {

@@ -22,17 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class SetLocks : public ::testing::Test {
+class SetLocks : public apptest::SampleTrees {
 protected:
-    void SetUp() override {
-        drives = apptest::start_under(st, tmp.path());
-        fixture::write_sample_input_set(inTree() / "farm1");
-        fixture::write_sample_budget_set(budTree() / "farm1");
-        fixture::write_sample_budget_set(budTree() / "farm2");
-    }
-    fs::path inTree() const { return tmp / "home/tavo60/input_data"; }
-    fs::path budTree() const { return tmp / "home/tavo60/bud_data"; }
-
     // Another program holding `folder` until the test ends it.
     std::unique_ptr<fixture::Child> other_holding(const fs::path& folder) {
         auto c = std::make_unique<fixture::Child>([folder](const fixture::Child::Pause& pause) {
@@ -43,10 +34,6 @@ protected:
         EXPECT_TRUE(c->paused());
         return c;
     }
-
-    fixture::TempDir tmp;
-    DriveMap drives;
-    AppState st;
 };
 
 } // namespace

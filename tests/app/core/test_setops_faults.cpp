@@ -2,6 +2,7 @@
 // whole-set copy of Save As.
 #include "app/core/setops.h"
 #include "datasets/dbf.h"
+#include "fixture/files.h"
 #include "fixture/tempdir.h"
 #include "fixture/writefaults.h"
 #include "datasets/test_dbf_bytes.h"
@@ -37,12 +38,7 @@ TEST(CopyFileWhole, setCopyOnAFullDiskLeavesTheTargetSetWhole)
             tb->setStr(1, "budid", set == one ? "new" : "old");
         }
     }
-    auto snapshot = [](const fs::path& set) {
-        std::map<std::string, std::string> m;
-        for (const auto& e : fs::directory_iterator(set)) m[e.path().filename().string()] = fixture::read_file(e.path());
-        return m;
-    };
-    const auto oneBefore = snapshot(one), twoBefore = snapshot(two);
+    const auto oneBefore = fixture::files_by_name(one), twoBefore = fixture::files_by_name(two);
     {
         FullDiskAt full(3); // two tables are copied, the third does not fit
         try {
@@ -53,8 +49,8 @@ TEST(CopyFileWhole, setCopyOnAFullDiskLeavesTheTargetSetWhole)
             EXPECT_EQ(e.file().parent_path(), one) << e.what(); // names the table in hand
         }
     }
-    EXPECT_EQ(snapshot(two), twoBefore);
-    EXPECT_EQ(snapshot(one), oneBefore);
+    EXPECT_EQ(fixture::files_by_name(two), twoBefore);
+    EXPECT_EQ(fixture::files_by_name(one), oneBefore);
 
     // Into a folder not there before: nothing of it is left.
     {

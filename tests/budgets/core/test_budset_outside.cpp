@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -102,47 +103,53 @@ void expect_refused(BudSet& s, const std::string& msg, const std::map<std::strin
     EXPECT_EQ(s.strayFiles(), 0);
 }
 
-} // namespace
+using Bytes = std::map<std::string, std::string>;
 
-TEST(BudsetOutside, aBbudChangedBeforeTheCommandCopiesItRefusesTheCommand) {
+// Runs `check` for every command (but those that read the tables first,
+// unless `withReadsFirst`) and every change of bbud, each on a set of five
+// budgets of its own made ready for the command; `before` holds the set's
+// tables as they are then.
+void for_each_case(bool withReadsFirst,
+                   const std::function<void(const Command& c, const std::vector<std::string>& meddling, BudSet& s,
+                                            const Bytes& before)>& check) {
     for (const Command& c : commands()) {
-        if (c.readsFirst)
+        if (c.readsFirst && !withReadsFirst)
             continue;
         for (const auto& m : kMeddlings) {
             SCOPED_TRACE(std::string(c.what) + ": " + m[0] + " " + m.back());
             BudSet s;
             five_budgets(s);
             c.prepare(s);
-            const auto before = s.bytes();
-            meddle_bbud(s, m);
-            const std::string theirs = s.bytes()["bbud"];
-            expect_refused(s, c.run(s), before, theirs);
+            check(c, m, s, s.bytes());
         }
     }
 }
 
+} // namespace
+
+TEST(BudsetOutside, aBbudChangedBeforeTheCommandCopiesItRefusesTheCommand) {
+    for_each_case(false, [](const Command& c, const std::vector<std::string>& m, BudSet& s, const Bytes& before) {
+        meddle_bbud(s, m);
+        const std::string theirs = s.bytes()["bbud"];
+        expect_refused(s, c.run(s), before, theirs);
+    });
+}
+
 TEST(BudsetOutside, aBbudChangedWhileItIsBeingReplacedIsKept) {
-    for (const Command& c : commands()) {
-        for (const auto& m : kMeddlings) {
-            SCOPED_TRACE(std::string(c.what) + ": " + m[0] + " " + m.back());
-            BudSet s;
-            five_budgets(s);
-            c.prepare(s);
-            const auto before = s.bytes();
-            std::string theirs;
-            replace_rename_hook() = [&](const fs::path&, const fs::path& final) {
-                if (final.filename() == "bbud.dbf" && theirs.empty()) {
-                    meddle_bbud(s, m);
-                    theirs = s.bytes()["bbud"];
-                }
-                return 0;
-            };
-            const std::string msg = c.run(s);
-            replace_rename_hook() = nullptr;
-            ASSERT_FALSE(theirs.empty()) << "bbud was not replaced";
-            expect_refused(s, msg, before, theirs);
-        }
-    }
+    for_each_case(true, [](const Command& c, const std::vector<std::string>& m, BudSet& s, const Bytes& before) {
+        std::string theirs;
+        replace_rename_hook() = [&](const fs::path&, const fs::path& final) {
+            if (final.filename() == "bbud.dbf" && theirs.empty()) {
+                meddle_bbud(s, m);
+                theirs = s.bytes()["bbud"];
+            }
+            return 0;
+        };
+        const std::string msg = c.run(s);
+        replace_rename_hook() = nullptr;
+        ASSERT_FALSE(theirs.empty()) << "bbud was not replaced";
+        expect_refused(s, msg, before, theirs);
+    });
 }
 
 // Nothing changed behind its back, the close packs and renumbers as before.
