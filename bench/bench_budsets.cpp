@@ -51,12 +51,15 @@ void write_set(const fs::path& dir, int nbud)
         write_dbf(dir / (std::string(t) + ".dbf"), layout(t), rows);
     }
     std::vector<Row> abud, bbud, cbud, dbud, ebud;
+    // clang-format off
     for (int b = nbud; b >= 1; --b)
         abud.push_back({{"budid", *budkey(b)}, {"title1", "Budget " + i(b)}, {"title2", "bench"},
                         {"budunit", "acre"}, {"bcfm", "1"}, {"budnum", "Y"}, {"entordur", "1"}});
+    // clang-format on
     for (int o = 0; o < 10; ++o)
         for (int b = 1; b <= nbud; ++b) {
             const std::string key = *budkey(b);
+            // clang-format off
             bbud.push_back({{"budid", key}, {"bdopdate", "2024" + std::string(o < 9 ? "0" : "") + i(10 - o) + "15"},
                             {"bdoptimes", "1"}, {"bdopname", i(1 + o)}, {"bdopimpl1", i(1 + b % 20)},
                             {"bdop1oi", i(1 + o)}, {"bdop1oiq", "2"}});
@@ -68,6 +71,7 @@ void write_set(const fs::path& dir, int nbud)
                 ebud.push_back({{"budid", key}, {"bdopdate", "20240301"}, {"bdopname", "1"},
                                 {"bdodbudid", *budkey(1 + b % nbud)}, {"bdopbudus", "1"}, {"bdoptimes", "100"}});
             }
+            // clang-format on
         }
     write_dbf(dir / "abud.dbf", layout("abud"), abud);
     write_dbf(dir / "bbud.dbf", layout("bbud"), bbud);
@@ -78,12 +82,14 @@ void write_set(const fs::path& dir, int nbud)
 
 void open_set(const fs::path& dir, WorkAreas& wa)
 {
+    // clang-format off
     const std::pair<int, const char*> tabs[] = {
         {area::abud, "abud"},         {area::bbud, "bbud"},         {area::cbud, "cbud"},
         {area::dbud, "dbud"},         {area::ebud, "ebud"},         {area::residual, "residual"},
         {area::products, "products"}, {area::opnames, "opnames"},   {area::implmnts, "implmnts"},
         {area::tractors, "tractors"}, {area::selfpros, "selfpros"}, {area::labor, "labor"},
         {area::opinputs, "opinputs"}, {area::durinv, "durinv"}};
+    // clang-format on
     for (auto [n, name] : tabs) wa.open(n, dir / (std::string(name) + ".dbf"));
     wa.setOrder(area::abud, std::make_shared<Order>(wa.at(area::abud), keys::budid()));
 }

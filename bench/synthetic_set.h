@@ -79,6 +79,7 @@ struct Sizes {
 
 inline void write_input_set(const fs::path& dir, const Sizes& z)
 {
+    // clang-format off
     write_dbf(dir / "param.dbf", layout("param"),
               {{{"diefuel", "3.05"}, {"elec", "0.11"}, {"gas", "3.40"}, {"lpgas", "1.75"},
                 {"natgas", "0.95"}, {"stint", "8"}, {"itint", "7.5"}, {"location", "Bench County"}}});
@@ -139,6 +140,7 @@ inline void write_input_set(const fs::path& dir, const Sizes& z)
     for (int k = 1; k <= z.products; ++k)
         rows.push_back({{"name", "Product " + i(k)}, {"unit", "bu"}, {"budprice", s(2 + k * 0.11)},
                         {"highprice", "9"}, {"lowprice", "1"}});
+    // clang-format on
     write_dbf(dir / "products.dbf", layout("products"), rows);
 }
 
@@ -147,9 +149,11 @@ inline void write_budget_set(const fs::path& dir, int nbud, const Sizes& z)
     std::vector<Row> abud, bbud, cbud, dbud, ebud;
     for (int b = 1; b <= nbud; ++b) {
         const std::string key = *budkey(b);
+        // clang-format off
         abud.push_back({{"budid", key}, {"title1", "Budget " + i(b)}, {"bcfm", i(1 + b % 12)}, {"ulm", "0.15"},
                         {"budnum", "1"}, {"acrebud", "10"}, {"budunit", "acre"},
                         {"r1num", i(1 + b % z.residual)}, {"r2num", i(1 + (b + 5) % z.residual)}, {"entordur", "1"}});
+        // clang-format on
         for (int o = 0; o < 40; ++o) {
             Row r{{"budid", key}, {"bdopdate", "2024" + std::string(o % 12 < 9 ? "0" : "") + i(1 + o % 12) + "15"},
                   {"bdoptimes", o % 3 ? "1" : "2"}, {"bdopname", i(1 + (b + o) % z.opnames)}};
@@ -176,10 +180,12 @@ inline void write_budget_set(const fs::path& dir, int nbud, const Sizes& z)
         for (int p = 0; p < 3; ++p)
             cbud.push_back({{"budid", key}, {"bdpddate", "2024" + std::string("0") + i(7 + p) + "01"},
                             {"bdpdnum", i(1 + (b + p) % z.products)}, {"bdpdquan", s(50 + 10.0 * p)}});
+        // clang-format off
         for (int d = 0; d < 2; ++d)
             dbud.push_back({{"budid", key}, {"bdopdate", "20240301"}, {"bdopodi", i(1 + (b + d) % z.durinv)},
                             {"bdoptimes", "100"}, {"bdopbudus", "160"}, {"bdopdate1", "20240601"},
                             {"bdopodiq1", "2"}, {"bdopdate2", "20240701"}, {"bdopodiq2", "3"}, {"appl1", "5"}});
+        // clang-format on
     }
     write_dbf(dir / "abud.dbf", layout("abud"), abud);
     write_dbf(dir / "bbud.dbf", layout("bbud"), bbud);

@@ -23,8 +23,10 @@ DurablesPage::DurablesPage(BudgetForm& form, AppContext& ctx, BudEditorState& es
     : ChildPage(form, ctx, es,
                 {BudPage::Durables, "durables", form.tables().dbud, "DELETE DURABLE", "S. Durables",
                  &BudEditorState::odur_recno}) {
+    // clang-format off
     columns_ = {{"budid", "Bud ID", 0, true}, {"bdopdate", "Date"},     {"bdopodi", "S Dur #"},
                 {"bdoptimes", "% Alloc"},     {"bdopbudus", "# Units"}};
+    // clang-format on
     for (int k = 1; k <= 8; ++k) {
         const std::string n = std::to_string(k);
         columns_.push_back({"bdopdate" + n, q("App Date" + n)});

@@ -104,10 +104,12 @@ void guarded(QWidget* owner, const std::function<void()>& fn) {
 void buildBar(QWidget* page, QGridLayout* grid, int row, QObject* context,
               std::function<void(const QString&)> act) {
     auto* bar = new QHBoxLayout;
+    // clang-format off
     const std::pair<const char*, const char*> buttons[] = {
         {"top", "Top"},       {"previous", "Previous"}, {"next", "Next"},
         {"bottom", "Bottom"}, {"add", "Add"},           {"delete", "Delete"},
         {"browse", "Browse"}, {"exit", "Exit"}};
+    // clang-format on
     for (auto [name, label] : buttons) {
         auto* b = new QPushButton(label, page);
         b->setObjectName(name);

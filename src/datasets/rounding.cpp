@@ -14,9 +14,11 @@ namespace tavo {
 
 namespace {
 
+// clang-format off
 constexpr double pow10tab[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+// clang-format on
 constexpr int max_scaled_decimals = 22; // 10^22 is the largest exact power
 
 __extension__ typedef unsigned __int128 u128;
@@ -27,11 +29,13 @@ constexpr u128 pow10_exact(int d) {
     for (int i = 0; i < d; ++i) p *= 10;
     return p;
 }
+// clang-format off
 constexpr u128 pow10int[] = {
     pow10_exact(0),  pow10_exact(1),  pow10_exact(2),  pow10_exact(3),  pow10_exact(4),  pow10_exact(5),
     pow10_exact(6),  pow10_exact(7),  pow10_exact(8),  pow10_exact(9),  pow10_exact(10), pow10_exact(11),
     pow10_exact(12), pow10_exact(13), pow10_exact(14), pow10_exact(15), pow10_exact(16), pow10_exact(17),
     pow10_exact(18), pow10_exact(19), pow10_exact(20), pow10_exact(21), pow10_exact(22)};
+// clang-format on
 
 // 5^d, d = 0 .. 4.
 constexpr std::uint64_t pow5[] = {1, 5, 25, 125, 625};

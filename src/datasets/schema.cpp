@@ -22,6 +22,7 @@ FieldDef usage() { return N("usage", 14, 2); }
 
 std::vector<TableSchema> make_input() {
     std::vector<TableSchema> v;
+    // clang-format off
     v.push_back({"param",
                  {C("diefuel", 8), C("elec", 8), C("gas", 8), C("lpgas", 8), C("natgas", 8),
                   C("stint", 8), C("itint", 8), C("location", 30), C("comment", 254)}});
@@ -65,11 +66,13 @@ std::vector<TableSchema> make_input() {
                  {C("name", 20), C("unit", 4), C("budprice", 8), C("highprice", 8),
                   C("targprice", 8), C("futrprice", 8), C("averprice", 8), C("loanprice", 8),
                   C("lowprice", 8), C("comment", 40), C("dispprod", 1), usage()}});
+    // clang-format on
     return v;
 }
 
 std::vector<TableSchema> make_budget() {
     std::vector<TableSchema> v;
+    // clang-format off
     v.push_back({"abud",
                  {C("budid", 4), C("title1", 55), C("title2", 55), C("bcfm", 4), C("eim", 4),
                   C("ulm", 8), C("budnum", 4), C("acrebud", 10), C("budunit", 20),
@@ -104,6 +107,7 @@ std::vector<TableSchema> make_budget() {
                  {C("budid", 4), D("bdopdate"), C("bdoptimes", 8), C("bdopname", 4),
                   C("bdodbudid", 4), N("calcmethod", 1), C("bdodbudyr", 4), C("bdopbudus", 10),
                   C("bdopbudvs", 10)}});
+    // clang-format on
     return v;
 }
 

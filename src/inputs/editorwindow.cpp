@@ -54,11 +54,13 @@ EditorWindow::EditorWindow(EditorDef def, std::shared_ptr<Table> table, std::sha
 
     if (def_.recordBar) {
         auto* bar = new QHBoxLayout;
+        // clang-format off
         const std::pair<const char*, void (EditorWindow::*)()> btns[] = {
             {"First", &EditorWindow::first}, {"Next", &EditorWindow::next},
             {"Previous", &EditorWindow::previous}, {"Last", &EditorWindow::last},
             {"Add", &EditorWindow::add}, {"Delete", &EditorWindow::remove},
             {"Close", nullptr}, {"Browse", &EditorWindow::browse}};
+        // clang-format on
         for (auto& [text, fn] : btns) {
             auto* b = new QPushButton(QString::fromUtf8(text), this);
             QString name = QString::fromUtf8(text).toLower();

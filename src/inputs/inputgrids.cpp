@@ -9,6 +9,7 @@ namespace {
 
 std::map<std::string, std::vector<BrowseColumn>, std::less<>> make_columns() {
     std::map<std::string, std::vector<BrowseColumn>, std::less<>> m;
+    // clang-format off
     m["labor"] = {{"name", "Name"}, {"unit", "Unit"}, {"price", "Price"}, {"comment", "Comment"},
                   {"displab", "Display"}};
     m["tractors"] = {{"name", "Name"},          {"torpu", "Type"},        {"size", "Size"},
@@ -52,6 +53,7 @@ std::map<std::string, std::vector<BrowseColumn>, std::less<>> make_columns() {
                      {"lowprice", "Low Price"},
                      {"comment", "Comment"},
                      {"dispprod", "Display"}};
+    // clang-format on
     return m;
 }
 

@@ -118,6 +118,7 @@ EditorDef selfpros_def() {
         {"dispself", "Appears in Input Report?", Entry::YesNo},
         {"comment", "Comment", Entry::Box},
     };
+    // clang-format off
     s.browseColumns = {{"name", "Name"},         {"size", "Size"},          {"purprice", "Pur Price"},
                        {"width", "Width"},       {"speed", "Speed"},        {"eff", "Eff"},
                        {"rateperf", "Rate Perf"}, {"ut", "UT"},             {"perfrate", "Perf Rate"},
@@ -126,6 +127,7 @@ EditorDef selfpros_def() {
                        {"svrate", "Salvage"},    {"rmrate", "R & M %"},     {"uselife", "Life"},
                        {"oorl", "Ownshp"},       {"leaseamt", "Lease Amt"}, {"lrmrate", "Lse R&M"},
                        {"leasetime", "Lse time"}, {"annuse", "Ann Use"},    {"dispself", "Display"}};
+    // clang-format on
     s.browseTitle = QString::fromUtf8(input_table_of_form("selfpros")->gridTitle);
     return s;
 }

@@ -230,6 +230,7 @@ void plabor(DeviceFile& dev, const WorkAreas& wa, const InputListTabs& t) {
 }
 
 void ptrac(DeviceFile& dev, const WorkAreas& wa, const InputListTabs& t) {
+    // clang-format off
     record_list(dev, wa, t.tabtrac, 3, area::tractors, "tractors",
                 {"RECORD                                FUEL FUEL    LAB  LAB  PUR    R&M  ANN  SALV USE  LEASE  R&M  ANN",
                  " NUM  ITEM NAME            SIZE       TYPE USE     TYPE MULT PRICE  RATE USE  RATE LIFE AMOUNT RATE USE"},
@@ -243,9 +244,11 @@ void ptrac(DeviceFile& dev, const WorkAreas& wa, const InputListTabs& t) {
                           true);
                     return x + 1;
                 });
+    // clang-format on
 }
 
 void pself(DeviceFile& dev, const WorkAreas& wa, const InputListTabs& t) {
+    // clang-format off
     record_list(dev, wa, t.tabself, 4, area::selfpros, "selfpros",
                 {"RECORD                                HR/     AC/                      FUEL FUEL    LAB  LAB  ALAB ALAB PUR    R&M  ANN  SALV USE  LEASE  R&M  ANN",
                  " NUM  ITEM NAME            SIZE       AC      HR       WIDTH SPEED EFF TYPE USE     TYPE MULT TYPE QUAN PRICE  RATE USE  RATE LIFE AMOUNT RATE USE"},
@@ -264,12 +267,14 @@ void pself(DeviceFile& dev, const WorkAreas& wa, const InputListTabs& t) {
                           true);
                     return x + 1;
                 });
+    // clang-format on
 }
 
 void pimpl(DeviceFile& dev, const WorkAreas& wa, const InputListTabs& t) {
     if (t.tabimpl <= 0)
         return;
     const Table& trac = need(wa, area::tractors, "tractors");
+    // clang-format off
     record_list(dev, wa, t.tabimpl, 5, area::implmnts, "implmnts",
                 {"RECORD                                           HR/       AC/                       ALAB ALAB PUR    R&M  ANN  SALV USE",
                  " NUM  ITEM NAME            SIZE       Trac/Harv  AC        HR        WIDTH SPEED EFF TYPE QUAN PRICE  RATE USE  RATE LIFE"},
@@ -290,9 +295,11 @@ void pimpl(DeviceFile& dev, const WorkAreas& wa, const InputListTabs& t) {
                           true);
                     return x + 1;
                 });
+    // clang-format on
 }
 
 void podur(DeviceFile& dev, const WorkAreas& wa, const InputListTabs& t) {
+    // clang-format off
     record_list(dev, wa, t.tabdur, 6, area::durinv, "durinv",
                 {"RECORD                            FULL    TRAN         FUEL  FUEL  LABOR LABOR  PUR      SALV R&M  USE ",
                  " NUM  ITEM NAME            UNIT   UTIL    FTN          TYPE  USE   TYPE  RATE   PRICE    RATE RATE LIFE COMMENT"},
@@ -306,6 +313,7 @@ void podur(DeviceFile& dev, const WorkAreas& wa, const InputListTabs& t) {
                           true);
                     return x + 1;
                 });
+    // clang-format on
 }
 
 namespace {
@@ -373,6 +381,7 @@ void presid(DeviceFile& dev, const WorkAreas& wa, const InputListTabs& t) {
 }
 
 void pprod(DeviceFile& dev, const WorkAreas& wa, const InputListTabs& t) {
+    // clang-format off
     record_list(dev, wa, t.tabprod, 11, area::products, "products",
                 {"RECORD                             -------------------------PRICES---------------------------",
                  " NUM  ITEM NAME             UNIT   BUDGET  HIGH    CONTRACT  FUTURES  AVERAGE  LOAN    LOW     COMMENT"},
@@ -386,6 +395,7 @@ void pprod(DeviceFile& dev, const WorkAreas& wa, const InputListTabs& t) {
                     texts(dev, x, tb, rec, {{95, "comment"}}, false);
                     return x + 1;
                 });
+    // clang-format on
 }
 
 // --- building ---------------------------------------------------------------------

@@ -22,6 +22,7 @@ int& pick(T& t, std::array<int T::*, N> const& members, int n) {
     return t.*members[n - 1];
 }
 
+// clang-format off
 constexpr std::array<int BudgetTabs::*, 15> budget_members = {
     &BudgetTabs::tabmicro,   &BudgetTabs::tabtech,    &BudgetTabs::tabcostfo,
     &BudgetTabs::tabincost,  &BudgetTabs::tabincsum,  &BudgetTabs::tabcost,
@@ -39,6 +40,7 @@ constexpr std::array<int AppxTabs::*, 11> appx_members = {
     &AppxTabs::tabparam,   &AppxTabs::tablabor, &AppxTabs::tabtrac, &AppxTabs::tabself,
     &AppxTabs::tabimpl,    &AppxTabs::tabodur,  &AppxTabs::tabopnames, &AppxTabs::tabopcat,
     &AppxTabs::tabopin,    &AppxTabs::tabresid, &AppxTabs::tabprod};
+// clang-format on
 
 bool chosen(const Table& sel, int rec) {
     return upper(trim(sel.str(rec, "yorn"))) == "Y";

@@ -29,9 +29,11 @@ protected:
         ctx.state.input_sub_dir = "farm1";
         auto t = Table::open(set / "selfpros.dbf");
         int r = t->appendBlank();
+        // clang-format off
         for (auto [f, v] : {std::pair{"name", "Sprayer"}, {"perfrate", "0.5"}, {"rateperf", "2"}, {"ut", "1"},
                             {"width", "20"}, {"speed", "5"}, {"eff", "80"}})
             t->setStr(r, f, v);
+        // clang-format on
         register_input_commands(reg);
         MainForm& mf = mainForm();
         mf.show();

@@ -32,10 +32,12 @@ protected:
         for (auto n : {"One", "Two", "Three"})
             t->setStr(t->appendBlank(), "name", n);
         std::ofstream(f / "OPINCATS.DBF", std::ios::binary) << "no table here";
+        // clang-format off
         auto oi = Table::create(f / "OPINPUTS.DBF", {{"name", 'C', 20, 0}, {"unit", 'C', 6, 0},
                                                      {"price", 'C', 8, 0}, {"catnum", 'C', 4, 0},
                                                      {"costyld", 'C', 1, 0}, {"comment", 'C', 40, 0},
                                                      {"dispopin", 'C', 1, 0}, {"usage", 'N', 10, 2}});
+        // clang-format on
         oi->setStr(oi->appendBlank(), "name", "Nitrogen");
     }
     bool import(XimpForm& dlg, const char* box, const QString& old, const QString& name) {

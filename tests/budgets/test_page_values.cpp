@@ -45,6 +45,7 @@ TEST_F(PageValues, NumbersAreStoredAsTypedOrRefusedWhole) {
         const char* disk;  // the field's bytes afterwards
         const char* first; // the message's first line ("" none)
     };
+    // clang-format off
     const Case cases[] = {
         // Character fields read as numbers.
         {1, "products", "cbud", "bdpdquan", "12.5", "12.5      ", ""},
@@ -82,6 +83,7 @@ TEST_F(PageValues, NumbersAreStoredAsTypedOrRefusedWhole) {
     const std::map<std::string, const char*> before = {
         {"cbud.bdpdquan", "5"},   {"bbud.bdoptimes", "1"}, {"dbud.bdoptimes", "100"}, {"dbud.bdopodiq1", ""},
         {"ebud.bdodbudyr", "10"}, {"abud.ulm", "1.1"},     {"abud.bcfm", "3"},       {"cbud.bdpddate", "20240301"}};
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.page) + "/" + c.field + " \"" + c.typed + "\"");
         hook.shown.clear();

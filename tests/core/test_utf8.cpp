@@ -20,6 +20,7 @@ struct DecodeCase {
 };
 
 // Expected values worked out by hand from the bit patterns.
+// clang-format off
 const std::vector<DecodeCase> kDecode = {
     {"NUL", std::string(1, '\0'), 0x00, 1, true},
     {"ASCII letter", "A", 0x41, 1, true},
@@ -62,6 +63,7 @@ const std::vector<DecodeCase> kDecode = {
     {"continuation BF", "\xBF", 0xBF, 1, false},
     {"continuation after ASCII run", "\xA9" "bc", 0xA9, 1, false},
 };
+// clang-format on
 
 TEST(Utf8Decode, TableOfSequences) {
     for (const auto& c : kDecode) {
@@ -88,7 +90,9 @@ TEST(Utf8Decode, ReadsFromTheGivenPositionAndCountsTheEndFromThere) {
 
 TEST(Utf8Decode, ABadByteDoesNotSwallowTheTextAfterIt) {
     // a, a cut euro sign (two bytes), b, a stray continuation, e acute.
+    // clang-format off
     const std::string s = "a\xE2\x82" "b\x80\xC3\xA9";
+    // clang-format on
     std::vector<char32_t> cps;
     std::vector<bool> valid;
     for (std::size_t i = 0; i < s.size();) {

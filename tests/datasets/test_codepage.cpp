@@ -97,6 +97,7 @@ struct PageCase {
     const char* utf8;
 };
 
+// clang-format off
 const PageCase pageCases[] = {
     {0x01, "cp437", "\xEA", "Ω"},          {0x02, "cp850", "\x9B", "ø"},
     {0x03, "cp1252", "\x80", "€"},         {0x00, "cp1252", "\x80", "€"}, // undeclared: the program's own
@@ -114,6 +115,7 @@ const PageCase pageCases[] = {
     {0x13, "cp932", "\xB1", "ｱ"},          {0x7A, "cp936", "\xD6\xD0", "中"},
     {0x79, "cp949", "\xC7\xD1", "한"},     {0x78, "cp950", "\xA4\xA4", "中"},
 };
+// clang-format on
 
 class EveryCodePage : public ::testing::TestWithParam<PageCase> {};
 

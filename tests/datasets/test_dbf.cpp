@@ -55,6 +55,7 @@ TEST_P(NumberWriter, writesRightAlignedWithFieldDecimalsOrRefuses)
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Cases, NumberWriter,
                          ::testing::Values(NumCase{8, 2, 12.5, "   12.50"}, NumCase{8, 2, 2.675, "    2.68"},
                                            NumCase{8, 2, -2.675, "   -2.68"}, NumCase{8, 2, -0.004, "    0.00"},
@@ -65,10 +66,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, NumberWriter,
                                            NumCase{3, 0, -0.5, " -1"}, NumCase{10, 0, 1e9, "1000000000"},
                                            NumCase{14, 2, 1234567.891, "    1234567.89"},
                                            NumCase{6, 2, std::nan(""), nullptr}));
+// clang-format on
 
 // A value too wide for the field's decimals keeps the decimals that fit,
 // rounded at the last one kept; only an integer part that does not fit is
 // refused.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(DecimalsDropped, NumberWriter,
                          ::testing::Values(NumCase{12, 4, 36072105.0, "36072105.000"},
                                            NumCase{12, 4, 36072105.123456, "36072105.123"},
@@ -85,6 +88,7 @@ INSTANTIATE_TEST_SUITE_P(DecimalsDropped, NumberWriter,
                                            NumCase{5, 3, 12.3456, "12.35"},
                                            NumCase{5, 3, -12.3456, "-12.3"},
                                            NumCase{16, 7, 5000000000.25, "5000000000.25000"}));
+// clang-format on
 
 struct ReadCase {
     std::string_view bytes; // a N(8,2) field as stored
@@ -104,6 +108,7 @@ TEST_P(NumberReader, readsLeadingNumberGarbageAsZero)
     EXPECT_DOUBLE_EQ(t->num(1, "v"), GetParam().value);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Cases, NumberReader,
                          ::testing::Values(ReadCase{"   12.50", 12.5}, ReadCase{"********", 0}, ReadCase{"        ", 0},
                                            ReadCase{"  -3    ", -3}, ReadCase{"   -.5  ", -0.5},
@@ -112,6 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, NumberReader,
                                            ReadCase{" 1.5E+03", 1500}, ReadCase{"   2e-1 ", 0.2},
                                            ReadCase{"  7.e   ", 7}, ReadCase{"1e999   ", 0},
                                            ReadCase{std::string_view("\0\0\0\0\0\0\0\0", 8), 0}));
+// clang-format on
 
 // A computed value written into a character field: fixed decimals rounded
 // half away from zero, then cut (never rounded again) to the width, so a
@@ -123,6 +129,7 @@ TEST(NumericText, characterFieldGetsTextCutOnlyInDecimals)
         double value;
         const char* text; // nullptr: refused
     };
+    // clang-format off
     const Case cases[] = {
         {7, 5, 1.0 / 3.0, "0.33333"},
         {4, 5, 1.0 / 3.0, "0.33"},
@@ -140,6 +147,7 @@ TEST(NumericText, characterFieldGetsTextCutOnlyInDecimals)
         {3, 0, 1234, nullptr},
         {7, 2, -1234567.0, nullptr},  // the sign counts
     };
+    // clang-format on
     TempDir dir;
     for (const auto& c : cases) {
         auto t = Table::create(dir / "c.dbf", {{"v", 'C', c.width, 0}});
@@ -472,10 +480,12 @@ TEST(Rewrites, sortKeepsTheRecordOrderOfEqualKeysInALargeTable)
 TEST(Append, fromAnotherTableByNameWithConversion)
 {
     TempDir dir;
+    // clang-format off
     auto src = Table::create(dir / "src.dbf", {{"name", 'C', 8, 0}, {"price", 'C', 8, 0}, {"qty", 'N', 6, 2},
                                                 {"when", 'D', 8, 0}, {"only", 'C', 3, 0}});
     auto dst = Table::create(dir / "dst.dbf", {{"NAME", 'C', 4, 0}, {"price", 'N', 7, 2}, {"qty", 'C', 6, 0},
                                                 {"when", 'D', 8, 0}, {"mine", 'C', 2, 0}});
+    // clang-format on
     int r = src->appendBlank();
     src->setStr(r, "name", "tractor");
     src->setStr(r, "price", "12.5ab");
@@ -588,8 +598,10 @@ std::shared_ptr<Table> childTable(const TempDir& dir)
         Date d;
         const char* name;
     };
+    // clang-format off
     Row rows[] = {{"   2", {2024, 3, 1}, "Zeta"}, {"   1", {}, "beta"},      {"   1", {2024, 1, 5}, "Alpha"},
                   {"   1", {}, "alpha"},          {"  10", {2023, 1, 1}, "b"}, {"   1", {2024, 1, 5}, "Beta"}};
+    // clang-format on
     for (const auto& row : rows) {
         int r = t->appendBlank();
         t->setStr(r, "budid", row.budid);
@@ -726,6 +738,7 @@ TEST_P(RefusedLayout, isRefusedAndLeavesTheFileAsItWas)
     EXPECT_EQ(Table::open(file)->recCount(), 1);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedLayout,
     ::testing::Values(LayoutCase{"noFields", {}},
@@ -742,6 +755,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"nameWithBlank", {{"a b", 'C', 4, 0}}},
                       LayoutCase{"nameTwiceInAnyCase", {{"name", 'C', 4, 0}, {"NAME", 'N', 4, 0}}}),
     [](const auto& info) { return std::string(info.param.what); });
+// clang-format on
 
 // The widest numbers that still fit are taken.
 TEST(Create, takesTheWidestLayoutsThatFit)

@@ -173,6 +173,7 @@ TEST_P(DamagedValue, readsAsAFiniteNumber)
     EXPECT_EQ(b2, c.textField);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedValue,
     ::testing::Values(ValueCase{"abc", 0, 0}, ValueCase{"nan", 0, 0}, ValueCase{"-nan", 0, 0},
@@ -189,6 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ValueCase{"12.5ab", 12.5, 12.5},
                       ValueCase{"********", 0, 0},
                       ValueCase{"99999.99", 99999.99, 99999.99}));
+// clang-format on
 
 // --- files that are not tables --------------------------------------------
 
@@ -239,6 +241,7 @@ TEST(NotATable, tableOnAReadOnlyDriveOpensAndRefusesWritesNamingIt)
     ASSERT_TRUE(disk.setReadOnly(true));
     auto tab = Table::open(file);
     EXPECT_EQ(tab->recCount(), 3);
+    // clang-format off
     const std::vector<std::pair<const char*, std::function<void()>>> writes = {
         {"setStr", [&] { tab->setStr(1, "flag", "N"); }},
         {"setNums", [&] { tab->setNums("price", {{1, 2.0}}); }},
@@ -247,6 +250,7 @@ TEST(NotATable, tableOnAReadOnlyDriveOpensAndRefusesWritesNamingIt)
         {"pack", [&] { tab->pack(); }},
         {"addFields", [&] { tab->addFields({{"usage", 'N', 10, 2}}); }},
         {"create", [&] { Table::create(disk / "new.dbf", {{"name", 'C', 4, 0}}); }}};
+    // clang-format on
     for (const auto& [what, write] : writes) {
         try {
             write();

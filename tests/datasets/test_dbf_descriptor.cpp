@@ -90,6 +90,7 @@ TEST(Descriptor, writesAfterEveryKindOfRewriteReachTheNewFile)
         const char* what;
         std::function<void(Table&)> rewrite;
     };
+    // clang-format off
     const Case cases[] = {
         {"pack", [](Table& t) { t.setDeleted(2, true); t.pack(); }},
         {"zap", [](Table& t) { t.zap(); t.appendBlank(); }},
@@ -103,6 +104,7 @@ TEST(Descriptor, writesAfterEveryKindOfRewriteReachTheNewFile)
              t.appendBlank();
          }},
     };
+    // clang-format on
     for (const auto& c : cases) {
         TempDir dir;
         auto t = threeRows(dir / "t.dbf");
@@ -436,6 +438,7 @@ TEST(ReplaceRecords, aScratchTableIsSwappedInWhole)
 // table. A scratch table is never flushed.
 TEST(Rewrites, aDataSetTableIsFlushedBeforeItReplacesTheOld)
 {
+    // clang-format off
     const std::vector<std::pair<const char*, std::function<void(Table&)>>> rewrites = {
         {"pack", [](Table& t) { t.pack(); }},
         {"zap", [](Table& t) { t.zap(); }},
@@ -446,6 +449,7 @@ TEST(Rewrites, aDataSetTableIsFlushedBeforeItReplacesTheOld)
          [](Table& t) { t.replaceRecords({"name"}, 2, [](int r, std::vector<std::string>& v) { v[0] = "r" + std::to_string(r); }); }},
         {"create over it", [](Table& t) { Table::create(t.file(), {{"name", 'C', 8, 0}}); }},
     };
+    // clang-format on
     for (const auto& [what, rewrite] : rewrites) {
         TempDir dir;
         const fs::path file = dir / "abud.dbf";
@@ -495,6 +499,7 @@ TEST(OpenToReplace, readsTheLayoutAloneAndRefusesAllButTheReplace)
     EXPECT_EQ(t->field("name").width, 8);
     // Every change that would build on the unread records is refused and
     // leaves the file as it was.
+    // clang-format off
     const std::vector<std::function<void()>> refused = {
         [&] { t->appendBlank(); },
         [&] { t->pack(); },
@@ -504,6 +509,7 @@ TEST(OpenToReplace, readsTheLayoutAloneAndRefusesAllButTheReplace)
         [&] { t->sort([](const Table& x, int r) { return x.str(r, "name"); }); },
         [&] { t->appendFrom(*Table::create(dir / "other.dbf", t->fields())); },
     };
+    // clang-format on
     for (size_t k = 0; k < refused.size(); ++k) {
         EXPECT_THROW(refused[k](), DbfError) << "change " << k;
         EXPECT_EQ(fixture::read_file(file), before) << "change " << k;

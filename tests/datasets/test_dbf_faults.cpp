@@ -173,6 +173,7 @@ TEST_P(FailedWrite, leavesTableAsItWas)
     EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(file));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Dbf, FailedWrite,
     ::testing::Values(
@@ -203,6 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
                       t.sort([](const Table& tb, int r) { return std::to_string(9 - r); });
                   }}),
     [](const auto& info) { return std::string(info.param.what); });
+// clang-format on
 
 // The record reaches the file but the header update fails: memory holds what
 // the file holds, and the table stays writable.

@@ -58,6 +58,7 @@ TEST(FieldNumbers, CheckOfTypedText) {
         const char* text;
         TypedNumber want;
     };
+    // clang-format off
     const Case cases[] = {
         {&speed, "", TypedNumber::Fits},          {&speed, " 12.5 ", TypedNumber::Fits},
         {&speed, "9999.9", TypedNumber::Fits},    {&speed, "9999.90", TypedNumber::Fits},
@@ -72,6 +73,7 @@ TEST(FieldNumbers, CheckOfTypedText) {
         {&ut, "9", TypedNumber::Fits},            {&ut, "10", TypedNumber::TooLarge},
         {&ut, "-1", TypedNumber::TooSmall},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(check_number(*c.f, c.text), c.want) << c.f->name << " \"" << c.text << '"';
 }
@@ -82,6 +84,7 @@ TEST(FieldNumbers, KeystrokesThatCanStillFit) {
         const char* text;
         bool fits;
     };
+    // clang-format off
     const Case cases[] = {
         {&speed, "", true},      {&speed, "9999", true},   {&speed, "99999", false},
         {&speed, "999.9", true}, {&speed, "9.99", false},  {&speed, "-999", true},
@@ -91,6 +94,7 @@ TEST(FieldNumbers, KeystrokesThatCanStillFit) {
         {&ut, "55", false},      {&eff, "2.", true},       {&eff, "2.0", true},
         {&eff, "2.5", false},    {&speed, "12.30", true},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(number_prefix_fits(*c.f, c.text), c.fits) << c.f->name << " \"" << c.text << '"';
 }
@@ -132,6 +136,7 @@ TEST(FieldNumbers, CheckOfTextFieldsReadAsNumbers) {
         const char* text;
         bool fits;
     };
+    // clang-format off
     const Case cases[] = {
         {&quan, FieldUse::Number, "", true},          {&quan, FieldUse::Number, "  12 ", true},
         {&quan, FieldUse::Number, "0.000012", true},  {&quan, FieldUse::Number, "-3.5", true},
@@ -146,6 +151,7 @@ TEST(FieldNumbers, CheckOfTextFieldsReadAsNumbers) {
         {&order, FieldUse::WholeNumber, "999", true}, {&order, FieldUse::WholeNumber, "1000", false},
         {&order, FieldUse::WholeNumber, "12.5", false}, {&order, FieldUse::WholeNumber, "-5", false},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(check_number(*c.f, c.text, c.use) == TypedNumber::Fits, c.fits)
             << c.f->name << " \"" << c.text << '"';
@@ -168,11 +174,13 @@ TEST(UnstorableChar, FirstCharacterTheCodePageLacks) {
         const char* text;
         const char* bad; // nullptr: storable
     };
+    // clang-format off
     const Case cases[] = {
         {"Kubota", nullptr},         {"", nullptr},
         {"Caf\u00e9 \u20ac5", nullptr}, // é and € are in cp1252
         {"\u0424ord", "\u0424"},      {"ab \u65e5\u0424", "\u65e5"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         auto got = t->unstorableChar(c.text);
         EXPECT_EQ(got.has_value(), c.bad != nullptr) << c.text;

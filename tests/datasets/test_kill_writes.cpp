@@ -100,6 +100,7 @@ TEST(KilledWrites, rewritesLeaveTheWholeOldOrTheWholeNewTable) {
         const char* what;
         std::function<void(Table&)> run;
     };
+    // clang-format off
     const std::vector<Rewrite> rewrites = {
         {"pack", [](Table& t) { t.pack(); }},
         {"add a column", [](Table& t) { t.addFields({{"extra", 'C', 30, 0}}); }},
@@ -107,6 +108,7 @@ TEST(KilledWrites, rewritesLeaveTheWholeOldOrTheWholeNewTable) {
         {"append rows", [](Table& t) {
              for (int k = 0; k < 300; ++k) t.setStr(t.appendBlank(), "name", "added");
          }}};
+    // clang-format on
     std::mt19937 rnd(77);
     for (const auto& rw : rewrites) {
         SCOPED_TRACE(rw.what);

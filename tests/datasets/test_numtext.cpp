@@ -23,6 +23,7 @@ TEST(Numval, LeadingNumberOfText) {
 struct TextCase { double value; int decimals; int width; const char* text; };
 
 TEST(Numtext, FixedDecimalsCutOnlyInTheDecimals) {
+    // clang-format off
     const TextCase cases[] = {
         {1.0 / 3.0, 5, 10, "0.33333"},    // one third with five decimals
         {1.0 / 3.0, 10, 8, "0.333333"},   // keeps its first eight characters
@@ -36,6 +37,7 @@ TEST(Numtext, FixedDecimalsCutOnlyInTheDecimals) {
         {150.0, 0, 4, "150"},
         {7.6, 0, 4, "8"},                 // zero decimals rounds
     };
+    // clang-format on
     for (const auto& c : cases) {
         auto t = numtext(c.value, c.decimals, c.width);
         ASSERT_TRUE(t.has_value()) << c.value;
@@ -59,11 +61,13 @@ TEST(Reference, TextAndNumber) {
     EXPECT_EQ(reftext(-3), "");
 
     struct Case { const char* text; int count; int rec; };
+    // clang-format off
     const Case cases[] = {
         {"12  ", 20, 12}, {"", 20, 0},  {"    ", 20, 0}, {"0", 20, 0},   {"-1", 20, 0},
         {"21", 20, 0},    {"20", 20, 20}, {"1", 0, 0},   {" 3", 5, 3},   {"abc", 5, 0},
         {"99999999999999999999", 5, 0}, {"2.7", 5, 2},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(refnum(c.text, c.count), c.rec) << '"' << c.text << '"';
 }
 

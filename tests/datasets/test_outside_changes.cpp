@@ -41,6 +41,7 @@ struct Write {
 };
 const std::vector<Write>& writes()
 {
+    // clang-format off
     static const std::vector<Write> w = {
         {"setStr", [](Table& t) { t.setStr(3, "name", "mine"); }},
         {"setNum", [](Table& t) { t.setNum(1, "qty", 9); }},
@@ -53,6 +54,7 @@ const std::vector<Write>& writes()
         {"replaceRecords",
          [](Table& t) { t.replaceRecords({"name"}, 2, [](int r, std::vector<std::string>& v) { v[0] = "r" + std::to_string(r); }); }},
     };
+    // clang-format on
     return w;
 }
 

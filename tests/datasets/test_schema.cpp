@@ -14,12 +14,14 @@ namespace {
 
 TEST(Schema, TablesAndFieldCounts) {
     struct Case { const char* table; int fields; };
+    // clang-format off
     const Case cases[] = {{"param", 9},     {"labor", 6},     {"tractors", 19},
                           {"selfpros", 26}, {"implmnts", 21}, {"durinv", 16},
                           {"opnames", 1},   {"opincats", 1},  {"opinputs", 9},
                           {"residual", 8},  {"products", 12}, {"abud", 14},
                           {"bbud", 22},     {"cbud", 4},      {"dbud", 30},
                           {"ebud", 9}};
+    // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ(static_cast<int>(schema_of(c.table).fields.size()), c.fields) << c.table;
     EXPECT_EQ(input_schemas().size(), 11u);

@@ -49,6 +49,7 @@ std::string with(const std::string& head, const fs::path& p, const std::string& 
     return head + p.string() + tail;
 }
 
+// clang-format off
 const Case cases[] = {
     {"table file", bud / "sample" / "bbud.dbf",
      "the table is damaged: header length 1000 exceeds the file size (500 bytes)",
@@ -107,6 +108,7 @@ const Case cases[] = {
      "field cdqty: \"3/4\" is not a number", "The table cbud of the budget data set \"sample\": field cdqty: "
                                               "\"3/4\" is not a number."},
 };
+// clang-format on
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
 

@@ -33,12 +33,14 @@ TEST(WorkAreas, OpenReplacesAndSharesOneInstance) {
 TEST(Openers, OpenAllAreasOrdersAndCurrent) {
     SampleState s;
     open_all(s.st, s.wa);
+    // clang-format off
     const std::map<int, std::string> want = {
         {1, "abud"},      {2, "bbud"},      {3, "param"},     {4, "products"},
         {5, "tractors"},  {6, "selfpros"},  {7, "implmnts"},  {8, "durinv"},
         {9, "opincats"},  {10, "opinputs"}, {11, "labor"},    {12, "residual"},
         {13, "cbud"},     {14, "dbud"},     {15, "whichwftab"}, {16, "ebud"},
         {17, "opnames"},  {22, "whichtab"}};
+    // clang-format on
     for (const auto& [area, name] : want) EXPECT_EQ(s.name_in(area), name) << area;
     EXPECT_EQ(s.wa.current, 22);
     // labor by name in open_all; record 2 is marked deleted and hidden.

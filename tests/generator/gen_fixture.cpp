@@ -61,9 +61,11 @@ int GenSet::child(const std::string& tb, int n, Vals vals)
 
 void GenSet::param(const std::string& stint, const std::string& itint)
 {
+    // clang-format off
     add("param", {{"diefuel", "3.00"}, {"elec", "0.10"}, {"gas", "3.50"}, {"lpgas", "1.80"},
                   {"natgas", "0.90"}, {"stint", stint}, {"itint", itint},
                   {"location", "Test County"}, {"comment", "Footnote"}});
+    // clang-format on
 }
 
 void RecSink::clear()

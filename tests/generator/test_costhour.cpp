@@ -236,9 +236,11 @@ struct InputSet {
     std::shared_ptr<Table> param, labor, tractors, selfpros, implmnts;
 
     InputSet() {
+        // clang-format off
         param = make(dir / "param.dbf", {{"diefuel", 'C', 8}, {"elec", 'C', 8}, {"gas", 'C', 8},
                                          {"lpgas", 'C', 8}, {"natgas", 'C', 8}, {"stint", 'C', 8},
                                          {"itint", 'C', 8}});
+        // clang-format on
         const int p = param->appendBlank();
         param->setStr(p, "diefuel", "3.00");
         param->setStr(p, "lpgas", "1.75");
@@ -246,35 +248,43 @@ struct InputSet {
         labor = make(dir / "labor.dbf", {{"name", 'C', 20}, {"price", 'C', 8}});
         labor->setStr(labor->appendBlank(), "price", "10.00");
         labor->setStr(labor->appendBlank(), "price", "8.00");
+        // clang-format off
         const std::vector<FieldDef> power = {
             {"name", 'C', 20},     {"size", 'C', 10},    {"torpu", 'N', 1},   {"purprice", 'C', 11},
             {"ftcode", 'C', 2},    {"fcrate", 'C', 8},   {"ltcode", 'C', 4},  {"lmult", 'C', 8},
             {"svrate", 'C', 8},    {"rmrate", 'C', 8},   {"uselife", 'C', 8}, {"annuse", 'C', 8},
             {"oorl", 'N', 1},      {"leaseamt", 'C', 8}, {"lrmrate", 'C', 8}, {"leasetime", 'C', 8},
             {"addltcod", 'C', 2},  {"addlab", 'C', 6},   {"perfrate", 'C', 8}};
+        // clang-format on
         tractors = make(dir / "tractors.dbf", power);
         addTractor(*tractors, "1");
         selfpros = make(dir / "selfpros.dbf", power);
         addTractor(*selfpros, "1");
+        // clang-format off
         implmnts = make(dir / "implmnts.dbf",
                         {{"name", 'C', 20},   {"purprice", 'C', 11}, {"perfrate", 'C', 8},
                          {"tracnum", 'C', 4}, {"tmult", 'C', 8},     {"fmult", 'C', 8},
                          {"ltcode", 'C', 4},  {"addlab", 'C', 8},    {"svrate", 'C', 8},
                          {"rmrate", 'C', 8},  {"uselife", 'C', 8},   {"annuse", 'C', 8}});
+        // clang-format on
         const int i = implmnts->appendBlank();
+        // clang-format off
         const std::pair<const char*, const char*> v[] = {
             {"purprice", "900"}, {"perfrate", "0.25"}, {"tracnum", "1"}, {"tmult", "2"},
             {"fmult", "1"},      {"ltcode", "2"},      {"addlab", "1"},  {"svrate", "10"},
             {"rmrate", "60"},    {"uselife", "5"},     {"annuse", "200"}};
+        // clang-format on
         for (auto [f, x] : v) implmnts->setStr(i, f, x);
     }
 
     static void addTractor(Table& t, const char* ltcode) {
         const int r = t.appendBlank();
+        // clang-format off
         const std::pair<const char*, const char*> v[] = {
             {"purprice", "900"}, {"ftcode", "DI"},  {"fcrate", "5"},    {"ltcode", ltcode},
             {"lmult", "1.1"},    {"svrate", "10"},  {"rmrate", "60"},   {"uselife", "5"},
             {"annuse", "200"}};
+        // clang-format on
         for (auto [f, x] : v) t.setStr(r, f, x);
         t.setNum(r, "torpu", 1);
         t.setNum(r, "oorl", 1);

@@ -38,8 +38,10 @@ struct DurableSet : GenSet {
                 {"budnum", "0"}});
         child("bbud", 3, {{"bdopdate", "20240315"}, {"bdoptimes", "1"}, {"bdsplabor", "1"},
                           {"bdsplabiq", "100"}});
+        // clang-format off
         child("bbud", 3, {{"bdopdate", "20240510"}, {"bdoptimes", "1"}, {"bdop1oi", "1"},
                           {"bdop1oiq", "40"}, {"bdop2oi", "2"}, {"bdop2oiq", "10"}});
+        // clang-format on
     }
 
     // Budget n (an enterprise budget) with its own oats in April and links.
@@ -52,9 +54,11 @@ struct DurableSet : GenSet {
 };
 
 Vals link(int to, int method, const char* date = "20240601") {
+    // clang-format off
     return {{"bdopdate", date},       {"bdoptimes", "100"}, {"bdopname", "1"},
             {"bdodbudid", std::to_string(to)}, {"calcmethod", std::to_string(method)},
             {"bdodbudyr", "10"},      {"bdopbudus", "4"}};
+    // clang-format on
 }
 
 } // namespace

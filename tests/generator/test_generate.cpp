@@ -216,6 +216,7 @@ TEST(UsageProtocol, SecondRunOverTheSameContextWritesWhatItLeaves)
 // A budget with every kind of line.
 void rich_budget(GenSet& g)
 {
+    // clang-format off
     g.param("8", "8");
     g.add("labor", {{"name", "Operator"}, {"unit", "hour"}, {"price", "13.37"}});
     g.add("labor", {{"name", "Hand"}, {"unit", "hour"}, {"price", "9.11"}});
@@ -264,6 +265,7 @@ void rich_budget(GenSet& g)
                         {"bdopdate1", "20240701"}, {"bdopodiq1", "1.3"}, {"bdopdate2", "20240801"},
                         {"bdopodiq2", "2.2"}});
     g.child("dbud", 1, {{"bdopdate", "20240901"}, {"bdopodi", "2"}, {"bdoptimes", "50"}, {"bdopbudus", "75"}});
+    // clang-format on
 }
 
 TEST(ColumnSums, EveryTotalIsTheSumOfItsColumn)
@@ -377,8 +379,10 @@ TEST(DurableBudgetProducts, AddNothingToTheChargedBudgetsIncomeOrUsage)
     g.add("labor", {{"name", "Hand"}, {"unit", "hour"}, {"price", "10"}});
     g.bud(1, {{"title1", "Enterprise"}, {"budnum", "1"}});
     g.bud(2, {{"title1", "Durable"}, {"budnum", "0"}, {"entordur", "2"}});
+    // clang-format off
     g.child("ebud", 1, {{"bdopdate", "20240301"}, {"bdoptimes", "100"}, {"bdodbudid", "2"}, {"calcmethod", "1"},
                         {"bdodbudyr", "10"}, {"bdopbudus", "1"}});
+    // clang-format on
     g.child("cbud", 2, {{"bdpddate", "20240601"}, {"bdpdnum", "1"}, {"bdpdquan", "5"}});
     g.child("bbud", 2, {{"bdopdate", "20240601"}, {"bdoptimes", "1"}, {"bdsplabor", "1"}, {"bdsplabiq", "3"}});
     const RunContext ctx = g.ctx();
@@ -441,6 +445,7 @@ TEST(DataErrorCheck, LayoutOfTheReport)
     RecSink dev;
     EXPECT_EQ(errcheck(ctx, 1, dev), 1);
     const std::vector<std::string>& t = dev.loaded.at("table2");
+    // clang-format off
     const std::vector<std::string> want = {
         "", "", "", "",
         "*************************************Data Error Report********************************",
@@ -452,6 +457,7 @@ TEST(DataErrorCheck, LayoutOfTheReport)
         row("Corn budget", "5", " Tractor number not valid."),
         "",
         "*******************Correct data errors and print again.******************************"};
+    // clang-format on
     EXPECT_EQ(t, want);
     EXPECT_EQ(t[4].size(), 86u);
     EXPECT_EQ(t[12].size(), 85u);
@@ -567,6 +573,7 @@ TEST(RunContext, TablesComeFromTheirWorkAreas)
     GenSet g;
     three_budgets(g, "0", "1", "0");
     WorkAreas wa;
+    // clang-format off
     const std::pair<int, const char*> areas[] = {
         {area::abud, "abud"},         {area::bbud, "bbud"},         {area::param, "param"},
         {area::products, "products"}, {area::tractors, "tractors"}, {area::selfpros, "selfpros"},
@@ -574,6 +581,7 @@ TEST(RunContext, TablesComeFromTheirWorkAreas)
         {area::opinputs, "opinputs"}, {area::labor, "labor"},       {area::residual, "residual"},
         {area::cbud, "cbud"},         {area::dbud, "dbud"},         {area::ebud, "ebud"},
         {area::opnames, "opnames"}};
+    // clang-format on
     for (auto [n, name] : areas) wa.open(n, g.dir / (std::string(name) + ".dbf"));
     RecPrinter pr(g.t);
     RecSink dev;

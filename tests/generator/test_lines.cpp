@@ -20,6 +20,7 @@ void machine_inputs(GenSet& g, const std::string& torpu = "1")
 {
     g.param("8", "8");
     g.add("labor", {{"name", "Operator"}, {"unit", "hour"}, {"price", "10.00"}});
+    // clang-format off
     g.add("tractors", {{"name", "Tractor"}, {"size", " 130 "}, {"torpu", torpu}, {"purprice", "50000"},
                        {"ftcode", "DI"}, {"fcrate", "5"}, {"ltcode", "1"}, {"lmult", "1.1"},
                        {"svrate", "20"}, {"rmrate", "100"}, {"uselife", "10"}, {"annuse", "400"},
@@ -27,6 +28,7 @@ void machine_inputs(GenSet& g, const std::string& torpu = "1")
     g.add("implmnts", {{"name", "Disk"}, {"size", "20 ft"}, {"purprice", "900"}, {"perfrate", "0.25"},
                        {"tracnum", "1"}, {"tmult", "1.5"}, {"fmult", "1"}, {"ltcode", "0"},
                        {"svrate", "10"}, {"rmrate", "60"}, {"uselife", "5"}, {"annuse", "200"}});
+    // clang-format on
 }
 
 TEST(Implg, FullLineHandComputed)
@@ -144,9 +146,11 @@ TEST(Implg, LeasedPowerUnitThenOwnedOne)
     // tractor 1. Both: 0.5 implement hours, 0.75 power-unit hours.
     GenSet g;
     machine_inputs(g);
+    // clang-format off
     g.add("tractors", {{"name", "Leased"}, {"size", "130"}, {"torpu", "1"}, {"ftcode", "DI"},
                        {"fcrate", "5"}, {"ltcode", "1"}, {"lmult", "1.1"}, {"oorl", "2"},
                        {"leaseamt", "300"}, {"lrmrate", "10"}, {"leasetime", "100"}});
+    // clang-format on
     g.bud(1, {{"ulm", "0.2"}});
     g.child("bbud", 1, {{"bdopdate", "20240305"}, {"bdoptimes", "2"}, {"bdopimpl1", "1"}, {"bdoptrac", "2"}});
     g.child("bbud", 1, {{"bdopdate", "20240315"}, {"bdoptimes", "2"}, {"bdopimpl1", "1"}, {"bdoptrac", "1"}});
@@ -183,12 +187,14 @@ TEST(Implg, LeasedPowerUnitThenOwnedOne)
 void two_implements(GenSet& g)
 {
     g.param("0", "8");
+    // clang-format off
     g.add("tractors", {{"name", "Tractor"}, {"size", "100"}, {"torpu", "1"}, {"ftcode", "DI"},
                        {"fcrate", "5"}, {"oorl", "1"}});
     for (auto [name, pr, tm] : {std::tuple{"Planter", "0.25", "1.5"}, std::tuple{"Roller", "0.3", "1.2"}})
         g.add("implmnts", {{"name", name}, {"size", "12 row"}, {"purprice", "900"}, {"perfrate", pr},
                            {"tmult", tm}, {"fmult", "1"}, {"svrate", "10"}, {"rmrate", "60"},
                            {"uselife", "5"}, {"annuse", "200"}});
+    // clang-format on
 }
 
 TEST(Implg2, BothLinesUseTheGreaterRateAndLineTwoHasNoPowerUnit)
@@ -196,8 +202,10 @@ TEST(Implg2, BothLinesUseTheGreaterRateAndLineTwoHasNoPowerUnit)
     GenSet g;
     two_implements(g);
     g.bud(1, {});
+    // clang-format off
     g.child("bbud", 1, {{"bdopdate", "20240415"}, {"bdoptimes", "1"}, {"bdopimpl1", "1"},
                         {"bdopimpl2", "2"}, {"bdoptrac", "1"}});
+    // clang-format on
     const RunContext ctx = g.ctx();
     RunState st = gentest::calc(ctx, 1);
     ASSERT_EQ(st.a, 2);
@@ -250,10 +258,12 @@ TEST(Selfg, LeasedMachine)
     GenSet g;
     g.param("8", "8");
     g.add("labor", {{"name", "Operator"}, {"unit", "hour"}, {"price", "10.00"}});
+    // clang-format off
     g.add("selfpros", {{"name", "Swather"}, {"size", "16 ft"}, {"purprice", "50000"}, {"perfrate", "0.5"},
                        {"ftcode", "GA"}, {"fcrate", "4"}, {"ltcode", "1"}, {"lmult", "1.1"},
                        {"svrate", "10"}, {"rmrate", "80"}, {"uselife", "10"}, {"annuse", "400"},
                        {"oorl", "2"}, {"leaseamt", "300"}, {"lrmrate", "10"}, {"leasetime", "100"}});
+    // clang-format on
     g.bud(1, {{"ulm", "0.2"}});
     g.child("bbud", 1, {{"bdopdate", "20240310"}, {"bdoptimes", "2"}, {"bdopself", "1"}});
     const RunContext ctx = g.ctx();
@@ -293,10 +303,12 @@ TEST(Selfg, OwnedMachineWithAddedLabour)
     g.param("8", "8");
     g.add("labor", {{"name", "Operator"}, {"unit", "hour"}, {"price", "10.00"}});
     g.add("labor", {{"name", "Helper"}, {"unit", "hour"}, {"price", "8.00"}});
+    // clang-format off
     g.add("selfpros", {{"name", "Combine"}, {"size", "25 ft"}, {"purprice", "40000"}, {"perfrate", "0.5"},
                        {"ftcode", "GA"}, {"fcrate", "4"}, {"ltcode", "1"}, {"lmult", "1.1"},
                        {"addltcod", "2"}, {"addlab", "1"}, {"svrate", "10"}, {"rmrate", "50"},
                        {"uselife", "10"}, {"annuse", "400"}, {"oorl", "1"}});
+    // clang-format on
     g.bud(1, {{"ulm", "0.2"}});
     g.child("bbud", 1, {{"bdopdate", "20240610"}, {"bdoptimes", "2"}, {"bdopself", "1"}});
     const RunContext ctx = g.ctx();
@@ -392,8 +404,10 @@ TEST(Oping, YieldProportionalInputAndCompactNumbers)
     g.add("opinputs", {{"name", "Hauling"}, {"unit", "bu"}, {"price", "0.20"}, {"catnum", "2"}, {"costyld", "Y"}});
     g.bud(1, {});
     // Hauling is met first: compact number 1.
+    // clang-format off
     g.child("bbud", 1, {{"bdopdate", "20240101"}, {"bdoptimes", "1"}, {"bdop1oi", "2"}, {"bdop1oiq", "150"},
                         {"bdop2oi", "1"}, {"bdop2oiq", "0.5"}});
+    // clang-format on
     const RunContext ctx = g.ctx();
     RunState st = gentest::calc(ctx, 1);
     EXPECT_EQ(st.ee, 2);
@@ -411,9 +425,11 @@ TEST(Prodg, IncomeByMonthOfSaleOrEndOfInterest)
 {
     GenSet g;
     g.param();
+    // clang-format off
     g.add("products", {{"name", "Corn"}, {"unit", "bu"}, {"budprice", "4.125"}, {"highprice", "5"},
                        {"targprice", "4.5"}, {"futrprice", "4.4"}, {"averprice", "4.2"},
                        {"loanprice", "2"}, {"lowprice", "3"}});
+    // clang-format on
     g.bud(1, {{"bcfm", "10"}});
     g.child("cbud", 1, {{"bdpddate", "20250315"}, {"bdpdnum", "1"}, {"bdpdquan", "10"}});
     g.child("cbud", 1, {{"bdpdnum", "1"}, {"bdpdquan", "2"}});  // no date
@@ -441,9 +457,11 @@ void bin(GenSet& g, const std::string& transftn = "0")
     g.param("8", "8");
     g.add("labor", {{"name", "Operator"}, {"unit", "hour"}, {"price", "10.00"}});
     g.add("opnames", {{"name", "Irrigate"}});
+    // clang-format off
     g.add("durinv", {{"name", "Bin"}, {"unit", "ac-in"}, {"transftn", transftn}, {"fullut", "100"},
                      {"ftcode", "EL"}, {"fcrate", "10"}, {"ltcode", "1"}, {"labuse", "1"},
                      {"purprice", "10000"}, {"svrate", "10"}, {"rmrate", "50"}, {"uselife", "10"}});
+    // clang-format on
 }
 
 TEST(Odurg, WithoutOperationTimeRoundsPerUnitThenByUnits)
@@ -496,9 +514,11 @@ TEST(Odurg, ApplicationLinesWithOperationTime)
     GenSet g;
     bin(g, "0.5");
     g.bud(1, {});
+    // clang-format off
     g.child("dbud", 1, {{"bdopdate", "20240210"}, {"bdopodi", "1"}, {"bdoptimes", "100"}, {"bdopbudus", "1"},
                         {"bdopdate1", "20240601"}, {"bdopodiq1", "2"}, {"appl1", "1"},
                         {"bdopdate3", "20240701"}, {"bdopodiq3", "4"}, {"appl3", "9"}});
+    // clang-format on
     const RunContext ctx = g.ctx();
     RunState st = gentest::calc(ctx, 1);
     ASSERT_EQ(st.a, 3);
@@ -561,9 +581,11 @@ TEST(GuardedReferences, ReferencesPastTheEndPriceAsBlankRows)
     GenSet g;
     machine_inputs(g);
     g.bud(1, {{"ulm", "0.2"}});
+    // clang-format off
     g.child("bbud", 1, {{"bdopdate", "20240301"}, {"bdoptimes", "1"}, {"bdopimpl1", "40"}, {"bdoptrac", "1"},
                         {"bdopself", "12"}, {"bdsplabor", "99"}, {"bdsplabiq", "2"}, {"bdop1oi", "77"},
                         {"bdop1oiq", "3"}});
+    // clang-format on
     g.child("dbud", 1, {{"bdopodi", "30"}, {"bdoptimes", "100"}, {"bdopbudus", "1"}});
     g.child("cbud", 1, {{"bdpdnum", "8"}, {"bdpdquan", "5"}});
     const RunContext ctx = g.ctx();

@@ -51,6 +51,7 @@ static double summed_ten(double v) {
 TEST(Roundto, ComputedHalvesAtNoneAndFourDecimals)
 {
     struct Case { double in; int decimals; double out; };
+    // clang-format off
     const Case cases[] = {
         {-6.5, 0, -7}, {-0.65 * 10, 0, -7}, {6.5, 0, 7}, {2.4999999, 0, 2},
         {summed_ten(2159868.15), 0, 21598682},
@@ -58,6 +59,7 @@ TEST(Roundto, ComputedHalvesAtNoneAndFourDecimals)
         {0.0701 * 7.5, 4, 0.5258}, {-(0.0701 * 7.5), 4, -0.5258}, {0.52575, 4, 0.5258},
         {0.5257499, 4, 0.5257}, {36072105.00005, 4, 36072105.0001},
     };
+    // clang-format on
     ASSERT_LT(summed_ten(2159868.15), 21598681.5); // the sum really lies below the half
     for (const Case& c : cases) {
         EXPECT_EQ(roundto(c.in, c.decimals), c.out) << c.in << " to " << c.decimals;

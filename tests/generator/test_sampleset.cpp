@@ -131,6 +131,7 @@ void linked(GenSet& g)
     g.bud(1, {{"budnum", "1"}});
     g.bud(2, {{"budnum", "0"}, {"entordur", "2"}, {"budunit", "bin"}});
     g.bud(3, {{"budnum", "0"}, {"entordur", "2"}});
+    // clang-format off
     g.child("ebud", 1, {{"bdopdate", "20240101"}, {"bdoptimes", "100"}, {"bdodbudid", "2"}, {"calcmethod", "1"},
                         {"bdodbudyr", "5"}, {"bdopbudus", "1"}});
     g.child("ebud", 1, {{"bdopdate", "20240201"}, {"bdoptimes", "100"}, {"bdodbudid", "2"}, {"calcmethod", "2"},
@@ -141,6 +142,7 @@ void linked(GenSet& g)
     g.child("bbud", 2, {{"bdopdate", "20240601"}, {"bdoptimes", "1"}, {"bdsplabor", "1"}, {"bdsplabiq", "2"}});
     g.child("ebud", 2, {{"bdopdate", "20240101"}, {"bdoptimes", "100"}, {"bdodbudid", "3"}, {"calcmethod", "2"},
                         {"bdopbudus", "1"}});
+    // clang-format on
     g.child("cbud", 3, {{"bdpdnum", "1"}, {"bdpdquan", "9"}});
     g.child("bbud", 3, {{"bdopdate", "20240601"}, {"bdoptimes", "1"}, {"bdsplabor", "1"}, {"bdsplabiq", "50"}});
 }

@@ -34,8 +34,10 @@ struct Plan : GenSet {
         add("residual", {{"name", "Overhead"}, {"calnum", "2"}, {"pincome", "5"}});
         add("residual", {{"name", "Insurance"}, {"calnum", "1"}, {"costacre", "12.50"}});
 
+        // clang-format off
         bud(1, {{"title1", " Wheat "}, {"title2", "Dryland"}, {"budunit", "acre"}, {"bcfm", "7"},
                 {"acrebud", "10"}, {"budnum", "1"}, {"r1num", "1"}, {"r2num", "2"}});
+        // clang-format on
         child("cbud", 1, {{"bdpddate", "20240801"}, {"bdpdnum", "1"}, {"bdpdquan", "100"}});
         child("bbud", 1, {{"bdopdate", "20240310"}, {"bdoptimes", "1"}, {"bdsplabor", "1"},
                           {"bdsplabiq", "1"}});

@@ -126,6 +126,7 @@ struct FormTexts {
 };
 
 TEST_F(EditorTest, CaptionsHeadingsHelpAndLabelsAreTheSystemsOwn) {
+    // clang-format off
     const std::vector<FormTexts> cases = {
         {"param", "PARAMETERS", "Universal Parameters", 680,
          {{"diefuel", "Diesel Fuel Price "}, {"elec", "Electricity Price "}, {"gas", "Gasoline Price"},
@@ -151,6 +152,7 @@ TEST_F(EditorTest, CaptionsHeadingsHelpAndLabelsAreTheSystemsOwn) {
           {"averprice", "Average Price "}, {"loanprice", "Loan Rate "}, {"lowprice", "Low Price ."},
           {"comment", "Comment"}, {"dispprod", "Appears in Input Report?"}}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.form);
         EditorWindow* w = open(c.form);
@@ -201,9 +203,11 @@ TEST_F(EditorTest, NavigationFollowsTheNameOrderAndStopsAtTheEnds) {
         const char* button;
         const char* shows;
     };
+    // clang-format off
     const Step steps[] = {{"next", "harvest"}, {"next", "plow"},     {"next", "plow"}, // Next on the last stays
                           {"previous", "harvest"}, {"first", "Disk"}, {"previous", "Disk"},
                           {"last", "plow"}};
+    // clang-format on
     for (auto& s : steps) {
         click(w, s.button);
         EXPECT_EQ(name->text(), s.shows) << s.button;

@@ -29,10 +29,12 @@ struct Way {
     bool closes; // the window is gone afterwards
 };
 
+// clang-format off
 const Way ways[] = {
     {"Tab", false},         {"Enter", false},        {"click elsewhere", false}, {"record bar button", false},
     {"window switch", false}, {"menu of the main window", false}, {"close box", true},   {"Exit", true},
 };
+// clang-format on
 
 } // namespace
 
@@ -66,12 +68,16 @@ protected:
         // "Use this ?" ticked, the calculator set: a move back onto the
         // machine would compute its rates anew while the tick stays.
         for (const char* t : {"selfpros", "implmnts"}) {
+            // clang-format off
             add(t, {{"name", "A"}, {"perfrate", "0.5"}, {"rateperf", "2"}, {"ut", "1"}, {"width", "20"},
                     {"speed", "5"}, {"eff", "80"}, {"ltcode", "1"}});
+            // clang-format on
             add(t, {{"name", "B"}, {"perfrate", "1"}, {"rateperf", "1"}});
         }
+        // clang-format off
         add("durinv", {{"name", "A"}, {"unit", "acin"}, {"transftn", "2"}, {"ftntrans", "0.5"}, {"ftcode", "EL"},
                        {"fcrate", "30"}, {"ltcode", "1"}, {"labuse", "0.1"}, {"fullut", "500"}});
+        // clang-format on
         add("durinv", {{"name", "B"}, {"transftn", "1"}});
     }
 
@@ -138,6 +144,7 @@ protected:
 };
 
 TEST_F(LeavingTest, EveryWayOfLeavingWritesOnceAndRunsTheRulesOnce) {
+    // clang-format off
     const RuleCase cases[] = {
         // A typed rate writes its reciprocal and unticks "Use this ?".
         {"selfpros", "selfpros", "perfrate", "0.12", {{"perfrate", "0.12"}, {"rateperf", "8.333333"}, {"ut", "0"}}},
@@ -148,6 +155,7 @@ TEST_F(LeavingTest, EveryWayOfLeavingWritesOnceAndRunsTheRulesOnce) {
          {{"transftn", "0"}, {"ftcode", ""}, {"fcrate", ""}, {"ltcode", ""}, {"labuse", ""}, {"fullut", "500"}}},
         {"durableinv", "durinv", "ftntrans", "4", {{"ftntrans", "4"}, {"transftn", "0.25000"}, {"fcrate", "30"}}},
     };
+    // clang-format on
     for (const RuleCase& c : cases) {
         int tabWrites = -1;
         for (const Way& way : ways) {

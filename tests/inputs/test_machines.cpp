@@ -39,9 +39,11 @@ protected:
 
     // The owned tractor of the worked example.
     int exampleTractor(const char* name = "Tractor 100") {
+        // clang-format off
         return add("tractors", {{"name", name},     {"size", "100"},   {"purprice", "900"}, {"svrate", "10"},
                                 {"rmrate", "60"},   {"uselife", "5"},  {"annuse", "200"},   {"lmult", "1.1"},
                                 {"ftcode", "DI"},   {"fcrate", "5"},   {"ltcode", "1"},     {"oorl", "1"}});
+        // clang-format on
     }
 
     std::shared_ptr<Table> work(const std::string& name) {
@@ -232,8 +234,10 @@ TEST_F(MachineTest, RefusedCostsAreShownForTheMachineOnScreenNotThePreviousOne) 
 // ------------------------------------------------------------------ self-propelled
 
 TEST_F(MachineTest, SelfPropelledRatePairRewritesOnlyAChangedField) {
+    // clang-format off
     add("selfpros", {{"name", "Combine"}, {"perfrate", "0.5"}, {"rateperf", "5"}, {"ut", "1"},
                      {"ltcode", "1"}, {"lmult", "1"}, {"oorl", "1"}});
+    // clang-format on
     EditorWindow* w = open("selfpros");
     ASSERT_NE(w, nullptr);
     auto t = table("selfpros");
@@ -287,8 +291,10 @@ TEST_F(MachineTest, CalculatorShowsTheRateAndUseThisWritesBothFields) {
 
 TEST_F(MachineTest, MovingOntoACalculatedMachineRewritesItsRates) {
     add("selfpros", {{"name", "A"}, {"perfrate", "0.5"}, {"rateperf", "2"}});
+    // clang-format off
     add("selfpros", {{"name", "B"}, {"perfrate", "1"}, {"rateperf", "1"}, {"ut", "1"}, {"width", "20"},
                      {"speed", "5"}, {"eff", "80"}});
+    // clang-format on
     EditorWindow* w = open("selfpros");
     ASSERT_NE(w, nullptr);
     click(w, "next");
@@ -311,9 +317,11 @@ TEST_F(MachineTest, MovingOntoACalculatedMachineRewritesItsRates) {
 TEST_F(MachineTest, LeasedSelfPropelledLeavesTheLeaseOutOfRowFive) {
     // A second, owned machine first in name order, with a rate of 0.
     add("selfpros", {{"name", "A idle"}, {"perfrate", "0"}, {"ltcode", "1"}, {"lmult", "1"}, {"oorl", "1"}});
+    // clang-format off
     add("selfpros", {{"name", "B leased"}, {"perfrate", "0.5"}, {"ltcode", "1"}, {"lmult", "1"},
                      {"addltcod", "2"}, {"addlab", "2"}, {"oorl", "2"}, {"leaseamt", "300"},
                      {"leasetime", "100"}, {"lrmrate", "10"}});
+    // clang-format on
     EditorWindow* w = open("selfpros");
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(w->cursor().recno(), 1);
@@ -354,9 +362,11 @@ TEST_F(MachineTest, NewSelfPropelledGetsItsDefaultsAndNoCostCall) {
 
 TEST_F(MachineTest, ImplementCostsItsTractorAndItself) {
     exampleTractor();
+    // clang-format off
     add("implmnts", {{"name", "Disk"},    {"tracnum", "1"},   {"tmult", "1"},    {"fmult", "1"},
                      {"purprice", "1000"}, {"svrate", "10"},  {"rmrate", "50"},  {"uselife", "10"},
                      {"annuse", "100"},   {"perfrate", "0.25"}, {"ltcode", "2"}, {"addlab", "1"}});
+    // clang-format on
     EditorWindow* w = open("implmnts");
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(ctl<Picker>(w, "tracnum")->shown(), "Tractor 100");
@@ -405,8 +415,10 @@ TEST_F(MachineTest, ImplementAddedWithoutTractorsShowsBlankTractorAndPricesAtOnc
 TEST_F(MachineTest, PickingATractorShowsNameAndSizeAndReprices) {
     exampleTractor("Big");
     add("tractors", {{"name", "Small"}, {"size", "40"}, {"ltcode", "2"}, {"lmult", "1"}, {"oorl", "1"}});
+    // clang-format off
     add("implmnts", {{"name", "Plow"}, {"tracnum", "1"}, {"tmult", "1"}, {"fmult", "1"},
                      {"perfrate", "0.5"}, {"rateperf", "2"}});
+    // clang-format on
     EditorWindow* w = open("implmnts");
     ASSERT_NE(w, nullptr);
     EXPECT_NEAR(gridColumn(w, 1)[0], 11, 1e-9);
@@ -438,6 +450,7 @@ TEST_F(MachineTest, CaptionsHeadingsAndLabels) {
         int help;
         std::vector<std::pair<const char*, const char*>> labels;
     };
+    // clang-format off
     const Case cases[] = {
         {"tractors", "Tractors/Harvesters", "Tractors/Harvesters", 670,
          {{"size", "Size "}, {"fcrate", "Fuel Consumption Rate"}, {"lmult", "Driver Labor Multiplier "},
@@ -452,6 +465,7 @@ TEST_F(MachineTest, CaptionsHeadingsAndLabels) {
          {{"transftn", "Operation Time per Unit (optional) "}, {"ftntrans", "OR"},
           {"ftcode", "Fuel Type                        "}, {"fullut", "Full Utilization Amount or Usage"}}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         EditorWindow* w = open(c.form);
         ASSERT_NE(w, nullptr) << c.form;
@@ -473,8 +487,10 @@ TEST_F(MachineTest, CaptionsHeadingsAndLabels) {
 // ------------------------------------------------------------------ durables
 
 TEST_F(MachineTest, DurableTimePairAndOperationFields) {
+    // clang-format off
     add("durinv", {{"name", "Irrigation"}, {"unit", "acin"}, {"transftn", "2"}, {"ftntrans", "0.5"},
                    {"ftcode", "EL"}, {"fcrate", "30"}, {"ltcode", "1"}, {"labuse", "0.1"}, {"fullut", "500"}});
+    // clang-format on
     EditorWindow* w = open("durableinv");
     ASSERT_NE(w, nullptr);
     auto t = table("durinv");
@@ -525,8 +541,10 @@ TEST_F(MachineTest, DurableTimePairAndOperationFields) {
 // changed it: Tab, Tab from a typed time never rewrites the time. What is
 // stored is read back from the file's bytes.
 TEST_F(MachineTest, DurableBoxUntouchedNeverRewritesATypedTime) {
+    // clang-format off
     add("durinv", {{"name", "Pump"}, {"unit", "gal"}, {"transftn", "2"}, {"ftntrans", "0.5"}, {"ftcode", "EL"},
                    {"fcrate", "30"}, {"ltcode", "1"}, {"labuse", "0.1"}, {"fullut", "500"}});
+    // clang-format on
     const fs::path file = fs::path(ctx.state.input_set_name) / "durinv.dbf";
     struct Case {
         const char* typed;
@@ -542,9 +560,11 @@ TEST_F(MachineTest, DurableBoxUntouchedNeverRewritesATypedTime) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         auto t = table("durinv");
+        // clang-format off
         for (auto [f, v] : {std::pair{"transftn", "2"}, {"ftntrans", "0.5"}, {"ftcode", "EL"}, {"fcrate", "30"},
                             {"ltcode", "1"}, {"labuse", "0.1"}})
             t->setStr(1, f, v);
+        // clang-format on
         EditorWindow* w = open("durableinv");
         ASSERT_NE(w, nullptr);
         auto* time = ctl(w, "transftn");
@@ -605,8 +625,10 @@ TEST_F(MachineTest, DurableFieldsFollowTheRecordShown) {
 }
 
 TEST_F(MachineTest, BrowseEditsSkipTheRatePairAndThePricing) {
+    // clang-format off
     add("selfpros", {{"name", "Combine"}, {"perfrate", "0.5"}, {"rateperf", "2"}, {"ltcode", "1"},
                      {"lmult", "1"}, {"oorl", "1"}});
+    // clang-format on
     EditorWindow* w = open("selfpros");
     ASSERT_NE(w, nullptr);
     bool ran = false;

@@ -50,9 +50,11 @@ TEST_F(CursorTest, MovesInOrderSkippingDeleted) {
         int (RecordCursor::*move)();
         int expect;
     };
+    // clang-format off
     const Step steps[] = {{&RecordCursor::next, 3},     {&RecordCursor::next, 1}, {&RecordCursor::next, 1},
                           {&RecordCursor::previous, 3}, {&RecordCursor::first, 2}, {&RecordCursor::previous, 2},
                           {&RecordCursor::last, 1}};
+    // clang-format on
     EXPECT_EQ(c.recno(), 2);
     for (auto& s : steps)
         EXPECT_EQ((c.*s.move)(), s.expect);

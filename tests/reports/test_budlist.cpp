@@ -98,6 +98,7 @@ protected:
 };
 
 TEST_F(BudgetLists, SampleBudgetOne) {
+    // clang-format off
     const auto want = cat(
         {header("   1", "Corn after soybeans", "Irrigated, conventional tillage", "acre", "1", "12", "0.1"),
          {"", "--------------------------------Residual Items------------------------------",
@@ -136,6 +137,7 @@ TEST_F(BudgetLists, SampleBudgetOne) {
          {at({{0, "1"}, {7, "Grain storage"}, {32, "   2"}, {40, " 1"}, {47, "10"}, {52, "100"}, {63, "100"}, {68, "01/01/24"}}),
           at({{0, "2"}, {7, "Pivot system"}, {32, "   3"}, {40, " 2"}, {47, "0"}, {52, "130"}, {63, "100"}, {68, "01/01/24"}}),
           rule}});
+    // clang-format on
     const auto got = list({1});
     expect_lines(want, got);
     EXPECT_EQ(got.size(), want.size());
@@ -144,6 +146,7 @@ TEST_F(BudgetLists, SampleBudgetOne) {
 }
 
 TEST_F(BudgetLists, TwoBudgetsEachOnItsOwnPageAndNumbered) {
+    // clang-format off
     const auto want2 = cat({header("   2", "Grain bin", "20,000 bushels", "bin", "1", "12", "0"),
                             {"", ops_head,
                              at({{0, "1"}, {4, "6"}, {11, "Grain storage"}, {57, "1"}, {68, "10/01/24"}}),
@@ -153,6 +156,7 @@ TEST_F(BudgetLists, TwoBudgetsEachOnItsOwnPageAndNumbered) {
                             {at({{0, "1"}, {7, "Grain bin"}, {32, "bu"}, {44, "1"}, {56, "100"}, {76, "09/01/24"}}),
                              at({{0, "1"}, {4, "1"}, {10, "Grain storage"}, {44, "15000"}, {68, "10/01/24"}}),
                              rule}});
+    // clang-format on
     const auto got = list({2, 1});
     ASSERT_EQ(got.size(), 68u + want2.size());
     // Budget-key order: budget 1 first, whatever order the marks were set in.
@@ -228,6 +232,7 @@ TEST_F(BudgetLists, OperationDurableAndLinkCases) {
         link("", "1", "5", "1", "100", "20240301"); // no operation name
         link("2", "2", "0", "4", "25", "20240401");
     }
+    // clang-format off
     const auto want = cat(
         {header("   3", "Pivot establishment", "130 acre center pivot", "system", "1", "12", "0"),
          {"", ops_head,
@@ -251,6 +256,7 @@ TEST_F(BudgetLists, OperationDurableAndLinkCases) {
          {at({{0, "1"}, {7, "Plow"}, {32, "   2"}, {40, " 1"}, {47, "5"}, {52, "1"}, {63, "100"}, {68, "03/01/24"}}),
           at({{0, "3"}, {7, "Plant"}, {32, "   2"}, {40, " 2"}, {47, "0"}, {52, "4"}, {63, "25"}, {68, "04/01/24"}}),
           rule}});
+    // clang-format on
     const auto got = list({3});
     expect_lines(want, got);
     EXPECT_EQ(got.size(), want.size());

@@ -89,6 +89,7 @@ TEST(BudtLineItems, TableAByHand) {
     LinePrinter lp = printer_for(2);
     tahead(ctx, st, dev, lp, budt_titleprt);
     const std::string h = "    0.25";
+    // clang-format off
     const auto want = cat(
         title_block("B", "Estimated resource use for field operations, per", 105),
         {
@@ -109,6 +110,7 @@ TEST(BudtLineItems, TableAByHand) {
             rule(105),
             "Footnote.",
         });
+    // clang-format on
     expect_lines(want, dev.lines());
 }
 
@@ -118,6 +120,7 @@ TEST(BudtLineItems, TableBByHand) {
     DeviceFile dev;
     LinePrinter lp = printer_for(3);
     tbhead(ctx, st, dev, lp, budt_titleprt);
+    // clang-format off
     const auto want = cat(
         title_block("C", "Estimated costs for field operations, per", 105),
         {
@@ -140,6 +143,7 @@ TEST(BudtLineItems, TableBByHand) {
             rule(105),
             "Footnote.",
         });
+    // clang-format on
     expect_lines(want, dev.lines());
 }
 
@@ -149,6 +153,7 @@ TEST(BudtLineItems, TableJByHandFillsLineTotals) {
     DeviceFile dev;
     LinePrinter lp = printer_for(1);
     tjhead(ctx, st, dev, lp, budt_titleprt);
+    // clang-format off
     const auto want = cat(
         title_block("A", "Estimated resource use and costs for field operations, per", 144),
         {
@@ -178,6 +183,7 @@ TEST(BudtLineItems, TableJByHandFillsLineTotals) {
             rule(144),
             "Footnote.",
         });
+    // clang-format on
     expect_lines(want, dev.lines());
     // The filled line totals stay in the run state; the capital recovery
     // line keeps its own, and tfopcst is set, not added, on a second print.
@@ -223,6 +229,7 @@ struct ColumnCase {
 };
 
 TEST(BudtLineItems, TotalsAreTheSumsOfTheirColumnsAndLinesFitTheWidth) {
+    // clang-format off
     const std::vector<ColumnCase> cases = {
         {"A", [](auto& c, auto& s, auto& d, auto& l) { tahead(c, s, d, l, budt_titleprt); }, 105, 9,
          {{73, 8}, {81, 8}, {89, 8}, {97, 8}}},
@@ -231,6 +238,7 @@ TEST(BudtLineItems, TotalsAreTheSumsOfTheirColumnsAndLinesFitTheWidth) {
         {"J", [](auto& c, auto& s, auto& d, auto& l) { tjhead(c, s, d, l, budt_titleprt); }, 144, 10,
          {{60, 8}, {68, 8}, {76, 8}, {84, 8}, {92, 7}, {99, 8}, {125, 8}, {133, 10}}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.table);
         RunContext ctx = small_context();

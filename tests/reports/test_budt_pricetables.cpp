@@ -50,6 +50,7 @@ TEST(BudtTableG, TwoKindsByHandWithBudgetPriceFootnote) {
     LinePrinter lp = printer_for(8);
     tghead(ctx, st, dev, lp, budt_titleprt);
     const std::string yf = " _________";
+    // clang-format off
     const auto want = cat(title_block("H", "Estimated returns at selected prices, per", 62),
                           {
                               at({{34, "    HIGH"}, {43, "    LOAN"}}),
@@ -72,6 +73,7 @@ TEST(BudtTableG, TwoKindsByHandWithBudgetPriceFootnote) {
                               "The budget price is used where selected prices are not applicable.",
                               "Footnote.",
                           });
+    // clang-format on
     expect_lines(want, dev.lines());
     EXPECT_DOUBLE_EQ(st.prod[2].gprodhpic, 10); // the stand-in stays in the run state
     EXPECT_DOUBLE_EQ(st.prod[1].gprodlnrt, 4);
@@ -142,8 +144,10 @@ TEST(BudtTableG, KindHeadsDollarLinesAndWidthsByNumberOfKinds) {
         EXPECT_EQ(lines[7], at({{35, dollars[n]}}));
         EXPECT_EQ(lines[5].substr(25 + 9 * (n + 1)), " YOUR FARM");
         if (n == 6) {
+            // clang-format off
             EXPECT_EQ(lines[4], at({{34, "    HIGH"}, {43, " AVERAGE"}, {52, "     LOW"}, {61, " FUTURES"},
                                     {70, "CONTRACT"}, {79, "    LOAN"}}));
+            // clang-format on
             EXPECT_EQ(lines[9].substr(88), " _________");
         }
     }
@@ -276,6 +280,7 @@ TEST(BudtTableI, GridByHand) {
     tihead(ctx, st, dev, lp, budt_titleprt);
     const auto got = dev.lines();
     ASSERT_EQ(got.size(), 38u);
+    // clang-format off
     const auto head = cat(title_block("J", "Estimated returns for various price/yield combinations, per", 120),
                           {
                               at({{22, std::string(47, '-') + "PERCENT" + std::string(44, '-')}}),
@@ -289,12 +294,15 @@ TEST(BudtTableI, GridByHand) {
                               at({{0, "PERCENT"}, {9, "YIELD"}, {16, "UNIT"}, {22, std::string(45, '-') + "dollars" + std::string(46, '-')}}),
                               "",
                           });
+    // clang-format on
     expect_lines(head, std::vector<std::string>(got.begin(), got.begin() + 11));
     // top = p y 400 + 100 - 260 - 40 y; bottom = top - 150.
+    // clang-format off
     EXPECT_EQ(got[11], cells(at({{2, " 50"}, {6, "   50.00"}, {16, "bu"}}), {-30, -20, -10, 0, 10, 20, 30, 40, 50, 60, 70}));
     EXPECT_EQ(got[12], cells("", {-180, -170, -160, -150, -140, -130, -120, -110, -100, -90, -80}));
     EXPECT_EQ(got[31], cells(at({{2, "150"}, {6, "  150.00"}, {16, "bu"}}), {230, 260, 290, 320, 350, 380, 410, 440, 470, 500, 530}));
     EXPECT_EQ(got[32], cells("", {80, 110, 140, 170, 200, 230, 260, 290, 320, 350, 380}));
+    // clang-format on
     // At 100 percent yield and price: returns above direct and total expenses.
     EXPECT_EQ(got[21].substr(66, 9), r(9, "200"));
     EXPECT_EQ(got[22].substr(66, 9), r(9, "50"));
@@ -342,12 +350,16 @@ TEST(BudtTableK, BreakevensByHandAndZeroOnTheDiagonal) {
     tkhead(ctx, st, dev, lp, budt_titleprt);
     const auto got = dev.lines();
     ASSERT_EQ(got.size(), 36u);
+    // clang-format off
     EXPECT_EQ(got[0], at({{0, "Table 7.K "}, {11, "Breakeven price above direct expenses and net returns for price/yield combinations, per acre"}}));
+    // clang-format on
     EXPECT_EQ(got[4], at({{22, std::string(43, '-') + "BREAKEVEN PRICE" + std::string(40, '-')}}));
     // B(y) = (160 + 40 y) / (100 y), from 150 percent down to 50.
+    // clang-format off
     EXPECT_EQ(got[5], at({{0, "Corn"}, {21, "     1.47"}, {30, "     1.54"}, {39, "     1.63"}, {48, "     1.73"},
                           {57, "     1.85"}, {66, "     2.00"}, {75, "     2.18"}, {84, "     2.40"},
                           {93, "     2.69"}, {102, "     3.07"}, {111, "     3.60"}}));
+    // clang-format on
     EXPECT_EQ(got[6], rule(120));
     for (int i = 0; i < 11; ++i) {
         const int y = 50 + 10 * i;

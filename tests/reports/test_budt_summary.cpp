@@ -53,12 +53,14 @@ const std::vector<std::string> want_columns = {"Seed_Plant", "Fert____li", "Hand
                                                "Diesel",     "Tot_direct", "Tot_fixed",  "Tot_cost"};
 
 TEST(BudtSummary, ColumnNamesFollowTheReplacementRule) {
+    // clang-format off
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"Seed/Plants", "Seed_Plant"}, {"Hand labor", "Hand_labor"}, {"Irrigation labor", "Irrigation"},
         {"  Fert. & lime ", "Fert____li"}, {"A*B-C", "A_B_C"}, {"", ""},
         // One "_" a character, however many bytes it takes; a bad byte is one.
         {"Bl\xC3\xA9 d'hiver", "Bl__d_hive"}, {"\xC5\xBD" "atec", "_atec"},
         {"\xF0\x9F\x8C\xBD corn", "__corn"}, {"a\xFF" "b", "a_b"}};
+    // clang-format on
     for (const auto& [in, out] : cases) EXPECT_EQ(sum_column_name(in), out) << in;
 }
 

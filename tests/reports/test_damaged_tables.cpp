@@ -234,6 +234,7 @@ TEST_P(BadValueRun, reportsStayFiniteAndEveryTableOpens) {
     for (const auto& [path, bytes] : sets()) EXPECT_NO_THROW(Table::open(path)) << path;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Values, BadValueRun,
     ::testing::Values(BadValue{"tractors.dbf", false, 1, "purprice", "1e308"},
@@ -269,6 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
         n = n.substr(0, n.find('.')) + "_" + info.param.field + "_" + std::to_string(info.index);
         return n;
     });
+// clang-format on
 
 // A field of a type the store does not write (here the usage field of
 // tractors): the run's usage write is refused naming the table, and the

@@ -22,6 +22,7 @@ using Lines = std::vector<std::string>;
 TEST(DeviceFile, AdjacentFiguresTooWideKeepABlankBetweenThem) {
     struct Fig { int col; double v; const char* pic; };
     struct Case { const char* what; std::vector<Fig> figs; const char* want; };
+    // clang-format off
     const Case cases[] = {
         {"eight-digit months print their digits in their places",
          {{0, 12345678, "########"}, {8, 23456789, "########"}, {16, 1234567, "########"}},
@@ -51,6 +52,7 @@ TEST(DeviceFile, AdjacentFiguresTooWideKeepABlankBetweenThem) {
          {{0, 0, "####"}, {4, 12345678, "########"}},
          "   012345678"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         DeviceFile d;
         for (const Fig& f : c.figs) d.sayNum(0, f.col, f.v, f.pic);

@@ -264,8 +264,10 @@ RunTables write_plan(const fs::path& dir, const Plan& p) {
         return tb;
     };
     t.param = make("param", 1, [](int, auto& v) {
+        // clang-format off
         v = {{"diefuel", "3"}, {"elec", "0.1"}, {"gas", "3"}, {"lpgas", "2"}, {"natgas", "1"},
              {"stint", "0"}, {"itint", "8"}, {"location", ", Exact County"}, {"comment", "Exact."}};
+        // clang-format on
     });
     t.labor = make("labor", static_cast<int>(p.wage.size()) - 1, [&](int k, auto& v) {
         v = {{"name", "Labor " + std::to_string(k)}, {"unit", "hour"}, {"price", p.wage[k]}};
@@ -273,8 +275,10 @@ RunTables write_plan(const fs::path& dir, const Plan& p) {
     t.opincats = make("opincats", Plan::categories,
                       [](int k, auto& v) { v = {{"name", "Category " + std::to_string(k)}}; });
     t.opinputs = make("opinputs", static_cast<int>(p.inprice.size()) - 1, [&](int k, auto& v) {
+        // clang-format off
         v = {{"name", "Input " + std::to_string(k)}, {"unit", "lb"}, {"price", p.inprice[k]},
              {"catnum", std::to_string(p.incat[k])}, {"costyld", "N"}};
+        // clang-format on
     });
     t.products = make("products", static_cast<int>(p.budprice.size()) - 1, [&](int k, auto& v) {
         v = {{"name", "Product " + std::to_string(k)}, {"unit", "bu"}, {"budprice", p.budprice[k]}};
@@ -293,9 +297,11 @@ RunTables write_plan(const fs::path& dir, const Plan& p) {
     t.opnames = open("opnames");
     const int nb = static_cast<int>(p.budgets.size());
     t.abud = make("abud", nb, [&](int b, auto& v) {
+        // clang-format off
         v = {{"budid", *budkey(b)}, {"title1", "Budget " + std::to_string(b)}, {"title2", "Exact"},
              {"bcfm", "1"}, {"eim", "12"}, {"ulm", "0"}, {"budnum", "1"}, {"acrebud", p.budgets[b - 1].units},
              {"budunit", "acre"}, {"r1num", "1"}, {"r2num", "2"}};
+        // clang-format on
     });
     std::vector<std::pair<int, const Sale*>> sales;
     std::vector<std::pair<int, const Row*>> rows;
@@ -305,13 +311,17 @@ RunTables write_plan(const fs::path& dir, const Plan& p) {
     }
     t.cbud = make("cbud", static_cast<int>(sales.size()), [&](int rec, auto& v) {
         const auto& [b, s] = sales[static_cast<std::size_t>(rec - 1)];
+        // clang-format off
         v = {{"budid", *budkey(b)}, {"bdpddate", "2024" + two(s->month) + "01"},
              {"bdpdnum", std::to_string(s->product)}, {"bdpdquan", s->qty}};
+        // clang-format on
     });
     t.bbud = make("bbud", static_cast<int>(rows.size()), [&](int rec, auto& v) {
         const auto& [b, r] = rows[static_cast<std::size_t>(rec - 1)];
+        // clang-format off
         v = {{"budid", *budkey(b)}, {"bdopdate", "2024" + two(r->month) + "15"}, {"bdoptimes", r->times},
              {"bdsplabor", std::to_string(r->labor)}, {"bdsplabiq", r->hours}};
+        // clang-format on
         for (std::size_t i = 0; i < r->inputs.size(); ++i) {
             v["bdop" + std::to_string(i + 1) + "oi"] = std::to_string(r->inputs[i].first);
             v["bdop" + std::to_string(i + 1) + "oiq"] = r->inputs[i].second;

@@ -104,15 +104,18 @@ TEST_F(InputLists, ParametersNonNumericTextAndLongFootnote) {
 
 TEST_F(InputLists, LaborInRecordOrderWithPhysicalNumbers) {
     // Record 2 is marked deleted: the list shows records 1 and 3 as 1 and 3.
+    // clang-format off
     expect_lines({"Table 2.  Labor Inputs", rule(70), head_rec,
                   " NUM  ITEM NAME             UNIT        PRICE     COMMENT", rule(70), "",
                   at({{0, "   1"}, {6, "Operator labor"}, {28, "hour"}, {35, "     15.00"},
                       {50, "Machine operators"}}),
                   at({{0, "   3"}, {6, "Family labor"}, {28, "hour"}, {35, "     10.00"}}), rule(70)},
                  build_row(2));
+    // clang-format on
 }
 
 TEST_F(InputLists, TractorsInNameOrderTrimmed) {
+    // clang-format off
     expect_lines(
         {"Table 3.  Tractors/Harvesters", rule(103),
          "RECORD                                FUEL FUEL    LAB  LAB  PUR    R&M  ANN  SALV USE  LEASE  R&M  ANN",
@@ -127,9 +130,11 @@ TEST_F(InputLists, TractorsInNameOrderTrimmed) {
              {56, "1.2"}, {61, "90000"}, {68, "100"}, {73, "400"}, {78, "10"}, {83, "12"}}),
          rule(103)},
         build_row(3));
+    // clang-format on
 }
 
 TEST_F(InputLists, SelfPropelledWithPictures) {
+    // clang-format off
     expect_lines(
         {"Table 4.  Self-Propelled Machines", rule(146),
          "RECORD                                HR/     AC/                      FUEL FUEL    LAB  LAB  ALAB ALAB PUR    R&M  ANN  SALV USE  LEASE  R&M  ANN",
@@ -145,6 +150,7 @@ TEST_F(InputLists, SelfPropelledWithPictures) {
              {121, "20"}, {126, "10"}}),
          rule(146)},
         build_row(4));
+    // clang-format on
 }
 
 TEST_F(InputLists, ImplementsWithPowerUnitAndTwoDecimalSpeed) {
@@ -166,6 +172,7 @@ TEST_F(InputLists, ImplementsWithPowerUnitAndTwoDecimalSpeed) {
     auto zero = [](const char* rec, const char* name) {
         return at({{0, rec}, {6, name}, {69, "  0.0"}, {75, "  0.00"}, {81, "  0"}});
     };
+    // clang-format off
     expect_lines(
         {"Table 5.  Implements", rule(121), h1, h2, rule(121), "",
          at({{0, "   1"}, {6, "Chisel plow"}, {27, "24 ft"}, {38, "130"}, {49, "0.10"}, {59, "10"},
@@ -180,9 +187,11 @@ TEST_F(InputLists, ImplementsWithPowerUnitAndTwoDecimalSpeed) {
          zero("   4", "Zz none"),
          at({{0, "   5"}, {6, "Zz past"}, {69, "  0.0"}, {75, "  4.50"}, {81, "  0"}}), rule(121)},
         build_row(5));
+    // clang-format on
 }
 
 TEST_F(InputLists, SingleDurables) {
+    // clang-format off
     expect_lines(
         {"Table 6.  Single Durable Inputs", rule(120),
          "RECORD                            FULL    TRAN         FUEL  FUEL  LABOR LABOR  PUR      SALV R&M  USE",
@@ -194,6 +203,7 @@ TEST_F(InputLists, SingleDurables) {
              {62, "40"}, {68, "3"}, {74, "0.1"}, {80, "25000"}, {89, "10"}, {94, "50"}, {99, "15"}}),
          rule(120)},
         build_row(6));
+    // clang-format on
 }
 
 TEST_F(InputLists, NamesAndCategoriesInNameOrder) {
@@ -211,6 +221,7 @@ TEST_F(InputLists, OperatingInputsUnderCategoryLines) {
     auto in = [](const char* rec, const char* name, const char* unit, const char* price, const char* y) {
         return at({{0, rec}, {6, name}, {28, unit}, {35, price}, {54, y}});
     };
+    // clang-format off
     expect_lines({"Table 9.  Operating Inputs", rule(100),
                   "RECORD                                               COST",
                   " NUM  ITEM NAME             UNIT        PRICE       YIELD?  COMMENT", rule(100), "",
@@ -221,6 +232,7 @@ TEST_F(InputLists, OperatingInputsUnderCategoryLines) {
                   in("   5", "Hauling", "bu", "      0.15", "Y"),
                   "Seed", in("   2", "Seed corn", "bag", "    250.00", "N"), rule(100)},
                  build_row(9));
+    // clang-format on
 }
 
 TEST_F(InputLists, OperatingInputGroupLineCases) {
@@ -228,10 +240,12 @@ TEST_F(InputLists, OperatingInputGroupLineCases) {
         auto t = Table::create(inputFile("opinputs"), schema_of("opinputs").fields);
         struct R { const char *name, *cat, *copy; };
         // Name order: blank copies first (Aaa..Add), then FERTILIZER, HERBICIDE, MICRO.
+        // clang-format off
         const R rows[] = {{"Aaa", "", ""},           {"Abb", "1", ""},
                           {"Acc", "9", ""},          {"Add", "9", ""},
                           {"Corn", "2", "Fertilizer"}, {"Spray", "3", "Herbicide"},
                           {"Zinc", "2", "Micro"}};
+        // clang-format on
         for (const R& r : rows) {
             const int n = t->appendBlank();
             t->setStr(n, "name", r.name);
@@ -246,11 +260,13 @@ TEST_F(InputLists, OperatingInputGroupLineCases) {
         return at({{0, rec}, {6, name}, {28, "lb"}, {35, "      1.00"}, {54, "N"}});
     };
     const auto got = build_row(9);
+    // clang-format off
     std::vector<std::string> want = {in("   1", "Aaa"), "Seed",       in("   2", "Abb"),
                                      "NON-SPECIFIED", in("   3", "Acc"), in("   4", "Add"),
                                      "Fertilizer",    in("   5", "Corn"), "Chemicals",
                                      in("   6", "Spray"), "Fertilizer", in("   7", "Zinc"),
                                      rule(100)};
+    // clang-format on
     ASSERT_GE(got.size(), 6u);
     expect_lines(want, std::vector<ReportLine>(got.begin() + 6, got.end()));
 }
@@ -261,6 +277,7 @@ TEST_F(InputLists, ResidualItemsHaveThreeHeadingLines) {
         return at({{0, rec}, {6, name}, {34, calc}, {38, a}, {48, b}, {58, c}, {68, d}});
     };
     const char* z = "     0.00";
+    // clang-format off
     expect_lines({"Table 10.  Residual Items", rule(78),
                   "                                                              % OF      % OF",
                   "RECORD                          CALC     DOLLARS    % OF     DIRECT     TOTAL",
@@ -270,6 +287,7 @@ TEST_F(InputLists, ResidualItemsHaveThreeHeadingLines) {
                   r("   2", "Management fee", "2", z, "     5.00", z, z),
                   r("   3", "Overhead", "3", z, z, "     3.00", z), rule(78)},
                  build_row(10));
+    // clang-format on
 }
 
 TEST_F(InputLists, Products) {
@@ -277,6 +295,7 @@ TEST_F(InputLists, Products) {
         "RECORD                             -------------------------PRICES---------------------------";
     const std::string h2 =
         " NUM  ITEM NAME             UNIT   BUDGET  HIGH    CONTRACT  FUTURES  AVERAGE  LOAN    LOW     COMMENT";
+    // clang-format off
     expect_lines({"Table 11.  Products", rule(130), h1, h2, rule(130), "",
                   at({{0, "   1"}, {6, "Corn"}, {28, "bu"}, {35, "4.50"}, {43, "5.50"}, {51, "4.75"},
                       {61, "4.80"}, {70, "4.40"}, {79, "3.10"}, {87, "3.50"}}),
@@ -284,6 +303,7 @@ TEST_F(InputLists, Products) {
                       {51, "11.50"}, {61, "11.80"}, {70, "10.90"}, {79, "6.20"}, {87, "9.00"}}),
                   rule(130)},
                  build_row(11));
+    // clang-format on
 }
 
 TEST_F(InputLists, EmptyTablesGiveTheFrameAndClosingRule) {

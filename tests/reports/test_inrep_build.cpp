@@ -212,6 +212,7 @@ TEST(InrepSample, TractorsToAFile) {
     EXPECT_EQ(got[0], "Table 3.  Tractors/Harvesters: estimated purchase price, annual use, "
                       "useful life, fuel use,");
     EXPECT_EQ(got[1], "          and direct and fixed cost per hour, Sample County");
+    // clang-format off
     const Lines body = {
         cols({{0, "Combine"}, {23, "300"}, {33, "  250,000"}, {42, "    300"}, {49, "     10"},
               {56, "  12.00"}, {63, "  15.00"}, {70, " 36.00"}, {76, " 33.33"}, {82, "  84.33"},
@@ -223,6 +224,7 @@ TEST(InrepSample, TractorsToAFile) {
               {49, "     12"}, {56, "   6.50"}, {63, "  15.00"}, {70, " 19.50"}, {76, " 18.75"},
               {82, "  53.25"}, {89, "  28.67"}, {96, "  81.92"}}),
     };
+    // clang-format on
     EXPECT_TRUE(same_lines(Lines(got.begin() + 8, got.begin() + 11), body));
     EXPECT_EQ(got[12], "Notes:");
 }

@@ -38,6 +38,7 @@ Lines join(Lines a, const Lines& b) {
 }
 
 void add_tractors(InrepSet& s) {
+    // clang-format off
     // Purchase 900, salvage 10 %, life 10, use 100, repair 100 %: the
     // known-answer tractor.
     s.add("tractors", {{"name", "Big tractor"}, {"size", "150"}, {"torpu", "1"},
@@ -56,6 +57,7 @@ void add_tractors(InrepSet& s) {
     s.add("tractors", {{"name", "alpha"}, {"size", "40"}, {"purprice", "20000"}, {"ftcode", "XX"},
                        {"fcrate", "3"}, {"ltcode", ""}, {"svrate", "0"}, {"rmrate", "0"},
                        {"uselife", "0"}, {"annuse", "0"}, {"oorl", "1"}, {"disptrac", "Y"}});
+    // clang-format on
 }
 
 TEST(InrepCost, KnownAnswerTractor) {
@@ -80,6 +82,7 @@ TEST(InrepCost, TractorsPerHour) {
     add_labor(s);
     add_tractors(s);
     const AppxData d = s.open();
+    // clang-format off
     const Lines body = {
         cols({{0, "alpha"}, {23, "40"}, {33, "   20,000"}, {42, "      0"}, {49, "      0"},
               {56, "   3.00"}, {63, "   0.00"}, {70, "  0.00"}, {76, "  0.00"}, {82, "   0.00"},
@@ -91,6 +94,7 @@ TEST(InrepCost, TractorsPerHour) {
               {56, "   4.00"}, {63, "   9.00"}, {70, "  6.00"}, {76, "  0.00"}, {82, "  15.00"},
               {89, "   0.00"}, {96, "  15.00"}}),
     };
+    // clang-format on
     const Lines want = join(join(heading(trac_head, 103), body),
                             notes(103, "Labor: Includes allocated labor from power unit.",
                                   "Total Direct: Does not include interest on operating capital."));
@@ -101,6 +105,7 @@ TEST(InrepCost, SelfPropelledPerAcre) {
     InrepSet s;
     add_param(s);
     add_labor(s);
+    // clang-format off
     s.add("selfpros", {{"name", "Sprayer"}, {"size", "60 ft"}, {"purprice", "1000"},
                        {"perfrate", "0.5"}, {"ftcode", "GA"}, {"fcrate", "2"}, {"ltcode", "1"},
                        {"lmult", "1.2"}, {"addltcod", "2"}, {"addlab", "2"}, {"svrate", "20"},
@@ -110,10 +115,12 @@ TEST(InrepCost, SelfPropelledPerAcre) {
     s.add("selfpros", {{"name", "Swather"}, {"size", "16 ft"}, {"purprice", "0"},
                        {"perfrate", "0.25"}, {"ftcode", ""}, {"ltcode", "1"}, {"lmult", "0"},
                        {"addltcod", "1"}, {"addlab", "1"}, {"oorl", "2"}, {"dispself", "Y"}});
+    // clang-format on
     const AppxData d = s.open();
     // Sprayer: labor (15 x 1.2 + 12.5 x 2) x 0.5 = 21.50; fuel 3.00 x 2 x 0.5
     // = 3.00; repair 1000 x 50 % / (5 x 100) x 0.5 = 0.50; fixed (800 x
     // 0.250456455 + 200 x 0.08) / 100 x 0.5 = 1.0818; total 26.0818.
+    // clang-format off
     const Lines want = {
         "Table 4.  Self-propelled machines: estimated purchase price, annual use, useful life, fuel use, performance rate,",
         "          and direct and fixed cost per acre, Lake County",
@@ -134,6 +141,7 @@ TEST(InrepCost, SelfPropelledPerAcre) {
         "Labor: includes allocated labor plus any additional labor from self-propelled machine.",
         "Direct: Does not include interest on operating capital.",
     };
+    // clang-format on
     EXPECT_TRUE(same_lines(lines_of(print_row(4, d, 4)), want));
 }
 
@@ -146,10 +154,12 @@ TEST(InrepCost, ImplementsPerAcreWithTheirPowerUnit) {
                     const char* R, const char* L, const char* U, const char* perf,
                     const char* trac, const char* tmult, const char* lt, const char* addlab,
                     const char* flag) {
+        // clang-format off
         s.add("implmnts", {{"name", name}, {"size", size}, {"purprice", P}, {"svrate", S},
                            {"rmrate", R}, {"uselife", L}, {"annuse", U}, {"perfrate", perf},
                            {"tracnum", trac}, {"tmult", tmult}, {"fmult", "0.8"}, {"ltcode", lt},
                            {"addlab", addlab}, {"dispimp", flag}});
+        // clang-format on
     };
     impl("Disk", "20 ft", "2000", "10", "60", "10", "200", "0.2", "1", "1.5", "2", "1", "Y");
     impl("Wagon", "small", "500", "0", "0", "5", "50", "0.1", "0", "1", "1", "2", "Y");
@@ -164,6 +174,7 @@ TEST(InrepCost, ImplementsPerAcreWithTheirPowerUnit) {
     // 0.12 + 0.27 = 11.14; total 11.6801.
     // Wagon without a power unit: labor 15 x 0.1 x 2 = 3.00; fixed 500 x
     // 0.250456455 / 50 x 0.1 = 0.2505; total 3.2505.
+    // clang-format off
     const Lines want = {
         "Table 5.  Implements: estimated purchase price, annual use, useful life, performance rate,",
         "          and direct and fixed cost per acre, Lake County",
@@ -188,6 +199,7 @@ TEST(InrepCost, ImplementsPerAcreWithTheirPowerUnit) {
         "Labor: Includes labor from Power unit plus additional labor from the implement.",
         "Total Direct: Does not include interest on operating capital.",
     };
+    // clang-format on
     EXPECT_TRUE(same_lines(lines_of(print_row(5, d, 5)), want));
 }
 
@@ -195,6 +207,7 @@ TEST(InrepCost, SingleDurablesPerYear) {
     InrepSet s;
     add_param(s);
     add_labor(s);
+    // clang-format off
     s.add("durinv", {{"name", "Pump"}, {"unit", "acin"}, {"transftn", "0.5"}, {"ftntrans", "2"},
                      {"fullut", "100"}, {"ftcode", "EL"}, {"fcrate", "40"}, {"ltcode", "1"},
                      {"labuse", "0.1"}, {"purprice", "10000"}, {"svrate", "10"},
@@ -202,11 +215,13 @@ TEST(InrepCost, SingleDurablesPerYear) {
     s.add("durinv", {{"name", "Bin"}, {"unit", "bu"}, {"fullut", "5000"}, {"purprice", "4000"},
                      {"svrate", "0"}, {"rmrate", "20"}, {"uselife", "20"}, {"dispdurb", "Y"}});
     s.add("durinv", {{"name", "Hidden"}, {"unit", "ea"}, {"purprice", "1"}, {"dispdurb", "N"}});
+    // clang-format on
     const AppxData d = s.open();
     // Pump: labor 15 x 0.1 x 100 x 0.5 = 75; fuel 0.10 x 40 x 0.5 x 100 = 200;
     // repair 10000 x 50 % / 10 = 500; fixed 9000 x 0.149029489 + 1000 x 0.08
     // = 1421.2654; total 2196.2654.
     // Bin: repair 4000 x 20 % / 20 = 40; fixed 4000 x 0.101852209 = 407.4088.
+    // clang-format off
     const Lines want = {
         "Table 6.  Single durable inputs: estimated purchase price, annual use, useful life, fuel consumption rate,",
         "          labor, fuel, R&M, total direct, fixed and total cost per year, , Lake County",
@@ -227,6 +242,7 @@ TEST(InrepCost, SingleDurablesPerYear) {
         "Labor: Includes allocated labor from the durable input.",
         "Total Direct: Does not include interest on operating capital.",
     };
+    // clang-format on
     EXPECT_TRUE(same_lines(lines_of(print_row(6, d, 6)), want));
 }
 

@@ -134,8 +134,10 @@ TEST(InrepPlain, OperatingInputsGroupedByCategory) {
     s.add("opincats", {{"name", "Old"}}, true);
     auto in = [&](const char* name, const char* unit, const char* price, const char* cat,
                   const char* copy, const char* flag) {
+        // clang-format off
         s.add("opinputs", {{"name", name}, {"unit", unit}, {"price", price}, {"catnum", cat},
                            {"category", copy}, {"costyld", "N"}, {"dispopin", flag}});
+        // clang-format on
     };
     in("Urea", "lb", "0.50", "2", "Fertilizer", "Y");
     in("Corn seed", "bag", "250", "1", "Seed", "Y");
@@ -174,8 +176,10 @@ TEST(InrepPlain, AllocatedCostItemsPrintOnlyValuesAboveZero) {
     add_param(s);
     auto r = [&](const char* name, const char* cal, const char* a, const char* b, const char* c,
                  const char* e) {
+        // clang-format off
         s.add("residual", {{"name", name}, {"calnum", cal}, {"costacre", a}, {"pincome", b},
                            {"pdirexp", c}, {"ptotexp", e}});
+        // clang-format on
     };
     r("Overhead", "3", "", "", "2.5", "1");
     r("Land rent", "1", "100", "", "", "");
@@ -285,8 +289,10 @@ TEST(InrepPaging, OperatingInputsGroupLineAtTheLimit) {
     s.add("opincats", {{"name", "A"}});
     s.add("opincats", {{"name", "B"}});
     auto in = [&](const std::string& name, const char* cat, const char* copy) {
+        // clang-format off
         s.add("opinputs", {{"name", name}, {"unit", "lb"}, {"price", "1"}, {"catnum", cat},
                            {"category", copy}, {"dispopin", "Y"}});
+        // clang-format on
     };
     // Group A on row 5, its 50 inputs on rows 6..55; group B on 56, B01 on 57.
     for (int k = 1; k <= 50; ++k) {

@@ -55,6 +55,7 @@ TEST_P(PictureTable, PrintsTheSameThroughAScannedPicture) {
     EXPECT_EQ(tavo::nonzero_printed(c.v, pic), tavo::nonzero_printed(c.v, c.pic)) << c.v << " through " << c.pic;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, PictureTable,
     ::testing::Values(
@@ -83,6 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         PicCase{1e15, "####################.##", "    1000000000000000.00"},
         PicCase{-1e15, "####################.##", "   -1000000000000000.00"},
         PicCase{7, "#", "7"}));
+// clang-format on
 
 // 2,159,868.15 added up ten times, as a plan of ten budgets sums it: held
 // as 21598681.499999996 though it stands for 21,598,681.50.
@@ -95,6 +97,7 @@ double summed_ten(double v) {
 // Halves of the last printed place, as the report tables compute them,
 // through pictures of 0, 2 and 4 decimals; worked out from the decimal
 // value each figure stands for.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     ComputedHalves, PictureTable,
     ::testing::Values(
@@ -122,6 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
         // too wide: separators go before decimals
         PicCase{1234567.5, "###,###.##", "1234567.50"},
         PicCase{-123456.785, "###,###.##", "-123456.79"}));
+// clang-format on
 
 TEST(Picture, NotFiniteFillsWithStars) {
     EXPECT_EQ(tavo::picture(std::numeric_limits<double>::quiet_NaN(), "##.#"), "****");
@@ -169,6 +173,7 @@ TEST(Picture, ScannedOnceIntoItsParts) {
 
 // The printers' "only when not zero", through a scanned picture.
 TEST(Picture, ScannedPictureZeroAsPrinted) {
+    // clang-format off
     const struct {
         double v;
         const char* pic;
@@ -180,6 +185,7 @@ TEST(Picture, ScannedPictureZeroAsPrinted) {
         {1e15, "####.##", true},    {-1e13, "###,###,###,###,###.##", true},
         {std::numeric_limits<double>::quiet_NaN(), "##.#", true},
     };
+    // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ(tavo::nonzero_printed(c.v, tavo::Picture(c.pic)), c.printed) << c.v << " through " << c.pic;
 }

@@ -55,6 +55,7 @@ struct Fixture {
         ctx.abud_rows = {AbudRow{}, bud};
         ctx.abud_index["   7"] = 1;
         ctx.abud_order = {1};
+        // clang-format off
         LaborRow l0, l1, l2, l3;
         l1.name = "Operator labor"; l1.unit = "hour"; l1.price = 15;
         l2.name = "Hired labor"; l2.unit = "hr"; l2.price = 12; l2.deleted = true;
@@ -123,6 +124,7 @@ struct Fixture {
         st.totdircst = 221.75;
         st.implfix = 20; st.tracfix = 30; st.totfixcst = 69;
         st.tottotcst = 290.75;
+        // clang-format on
 
         st.r = 4;
         st.resd[1] = {"Land charge", 1, 150, 0, 0, 0};
@@ -746,6 +748,7 @@ TEST(StmtEdges, ItemLinesRoundComputedHalvesAndKeepFiguresApart) {
         const char* fixed;  // price, quantity and amount at columns 31, 39, 50
         const char* delim;
     };
+    // clang-format off
     const Case cases[] = {
         {"Seed", 0.75 * 0.74, 0.0701 * 7.5, 108.755 - 304.36,
          "    0.56     0.5258   -195.61", "Seed;lb;0.56;0.5258;-195.61;"},
@@ -756,6 +759,7 @@ TEST(StmtEdges, ItemLinesRoundComputedHalvesAndKeepFiguresApart) {
         {"Nitrogen", 0.45, 100000, 45000,
          "    0.45     100000  45000.00", "Nitrogen;lb;0.45;100000.0000;45000.00;"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         DeviceFile dev, cd;
         LinePrinter lp, lpd;

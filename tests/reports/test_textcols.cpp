@@ -12,7 +12,9 @@ namespace tavo {
 namespace {
 
 TEST(TextCols, AnInvalidByteIsOneLatin1Character) {
+    // clang-format off
     EXPECT_EQ(to_u32("a\xFF" "b"), U"a\u00FFb");
+    // clang-format on
     EXPECT_EQ(to_u32("Caf\xC3\xA9"), U"Caf\u00E9");
     // A surrogate's bytes and an overlong form are three and two bad bytes.
     EXPECT_EQ(to_u32("\xED\xA0\x80"), U"\u00ED\u00A0\u0080");
@@ -24,24 +26,30 @@ TEST(TextCols, AnInvalidByteIsOneLatin1Character) {
 }
 
 TEST(TextCols, ColumnsCountWhatToU32Decodes) {
+    // clang-format off
     const std::vector<std::string> texts = {
         "", "plain", "Caf\xC3\xA9", "\xE2\x94\x80\xE2\x94\x80", "\xF0\x9F\x8C\xBD",
         "a\xFF" "b", "\x80\x80", "\xE2\x82" "a", "\xC3", "\xED\xA0\x80", "\xF4\x90\x80\x80",
     };
+    // clang-format on
     for (const auto& t : texts) {
         SCOPED_TRACE(t);
         EXPECT_EQ(columns(t), static_cast<int>(to_u32(t).size()));
     }
     EXPECT_EQ(columns("Caf\xC3\xA9"), 4);
+    // clang-format off
     EXPECT_EQ(columns("\x80\x80"), 2);     // stray continuation bytes: one column each
     EXPECT_EQ(columns("\xE2\x82" "a"), 3); // a cut sequence: its bytes, then the a
+    // clang-format on
 }
 
 TEST(TextCols, ABadByteTakesOneColumnOfTheDeviceFile) {
     DeviceFile d;
+    // clang-format off
     d.say(0, 0, "a\xFF" "b");
     d.say(0, 4, "x");
     EXPECT_EQ(d.line(0), "a\xC3\xBF" "b x");
+    // clang-format on
 }
 
 } // namespace

@@ -147,12 +147,14 @@ TEST_F(WfRun, TableTwoOfTheSamplePlan) {
     const int alloc = find(v, "ALLOCATED COST ITEMS");
     ASSERT_GT(alloc, 0);
     EXPECT_EQ(find_prefix(v, "  General farm", alloc), alloc + 1);
+    // clang-format off
     EXPECT_EQ(v[static_cast<std::size_t>(alloc + 2)],
               at({{2, "Land charge"}, {25, "Farm"}, {32, r(11, "15,000")}, {48, r(10, "1.00")},
                   {60, r(11, "15,000")}}));
     EXPECT_EQ(v[static_cast<std::size_t>(alloc + 3)],
               at({{2, "Management fee"}, {25, "Farm"}, {32, r(11, "4,050")}, {48, r(10, "1.00")},
                   {60, r(11, "4,050")}}));
+    // clang-format on
     EXPECT_EQ(find_prefix(v, "  Overhead", alloc), alloc + 4);
     // Every total against its printed column (each figure is rounded to the
     // dollar on its own, so the column may drift by half a dollar a line).
@@ -285,8 +287,10 @@ protected:
 TEST_F(WfRunExact, TheSaleReadsTheSameInTablesTwoThreeAndFour) {
     const auto two = table(2);
     ASSERT_GT(two.size(), 8u);
+    // clang-format off
     EXPECT_EQ(two[6], at({{2, "Soybeans"}, {25, "bu"}, {35, r(8, "12.10")}, {45, r(13, "2,313,174.0")},
                           {60, r(11, "27,989,405")}}));
+    // clang-format on
     EXPECT_EQ(two[8], at({{0, "TOTAL INCOME"}, {60, r(11, "27,989,405")}}));
 
     const auto three = table(3);
@@ -298,8 +302,10 @@ TEST_F(WfRunExact, TheSaleReadsTheSameInTablesTwoThreeAndFour) {
     const auto four = table(4);
     const int prod = find(four, "Products:");
     ASSERT_GT(prod, 0);
+    // clang-format off
     EXPECT_EQ(four[static_cast<std::size_t>(prod + 1)],
               at({{2, "Soybeans"}, {38, "bu"}, {47, "2313174.01"}, {57, r(10, "12.10")}, {67, r(11, "27,989,405")}}));
+    // clang-format on
     // The usage field holds the summed quantity with its two decimals.
     EXPECT_EQ(soybean_usage(), 2313174.01);
 }

@@ -86,6 +86,7 @@ struct Golden {
     }
 
     Golden() {
+        // clang-format off
         tables.param = make("param");
         add(*tables.param, {{"diefuel", "3.00"}, {"elec", "0.10"}, {"gas", "3.50"},
                             {"lpgas", "1.80"}, {"natgas", "12.00"}, {"stint", "8"},
@@ -149,6 +150,7 @@ struct Golden {
         add(*tables.abud, {{"budid", "   4"}, {"title1", "Negative"}, {"acrebud", "-3"}});
         add(*tables.abud, {{"budid", "   5"}, {"title1", "Blank"}, {"acrebud", ""}});
         add(*tables.abud, {{"budid", "   6"}, {"title1", "Deleted"}, {"acrebud", "50"}}, true);
+        // clang-format on
         ctx = RunContext::load(tables);
         size_run(st, ctx);
     }
@@ -254,6 +256,7 @@ TEST(WfTable1, BudgetsWithUnitsInKeyOrder) {
     DeviceFile dev;
     LinePrinter lp = g.lp(1);
     wftchead(dev, lp, g.ctx);
+    // clang-format off
     expect_text({"Table 1.  Budgets and units in farm plan",
                  rule(85),
                  "BUDGET# UNIT    # UNITS      TITLE",
@@ -267,6 +270,7 @@ TEST(WfTable1, BudgetsWithUnitsInKeyOrder) {
                  "",
                  rule(85)},
                 dev);
+    // clang-format on
     EXPECT_EQ(lp.x, 12);
 }
 
@@ -307,6 +311,7 @@ TEST(WfTable2, SummaryOfCostsAndReturns) {
     DeviceFile dev;
     LinePrinter lp = g.lp(2);
     wftahead(dev, lp, g.ctx, g.st);
+    // clang-format off
     expect_text(
         {"Table 2.  Summary of estimated costs and returns for the whole farm",
          rule(71),
@@ -347,6 +352,7 @@ TEST(WfTable2, SummaryOfCostsAndReturns) {
          rule(71),
          "Figures are estimates."},
         dev);
+    // clang-format on
 }
 
 // Reads the figure at column 60 of a printed line as a number.
@@ -477,6 +483,7 @@ TEST(WfTable3, MonthlyFlowsAndNetIncomeToDate) {
     DeviceFile dev;
     LinePrinter lp = g.lp(3);
     wftbhead(dev, lp, g.ctx, g.st);
+    // clang-format off
     const std::string heads =
         at({{0, "ITEM"}, {27, "Jan"}, {35, "Feb"}, {43, "Mar"}, {51, "Apr"}, {59, "May"},
             {67, "Jun"}, {75, "Jul"}, {83, "Aug"}, {91, "Sep"}, {99, "Oct"}, {107, "Nov"},
@@ -510,6 +517,7 @@ TEST(WfTable3, MonthlyFlowsAndNetIncomeToDate) {
          rule(118),
          "Figures are estimates."},
         dev);
+    // clang-format on
     EXPECT_EQ(g.st.wf_nitd[12], 74400);
 }
 

@@ -80,10 +80,12 @@ TEST(XlsWriter, ReplacesAnOldFileAndRefusesTooManyColumns) {
 TEST(XlsWriter, ABadUtf8ByteIsOneReplacementCharacter) {
     const std::string fffd = "\xEF\xBF\xBD";
     XlsSheet s;
+    // clang-format off
     s.rows = {{XlsCell::txt("a\xFF" "b"),            // a byte that starts nothing
                XlsCell::txt("\xE2\x82" "c"),          // a cut euro sign: two bad bytes
                XlsCell::txt("\xED\xA0\x80"),          // a surrogate's three bytes
                XlsCell::txt("\xF0\x9F\x8C\xBD!")}};    // a valid four-byte character
+    // clang-format on
     const XlsSheet back = parse_xls_workbook_stream(xls_workbook_stream(s));
     ASSERT_EQ(back.rows.size(), 1u);
     ASSERT_EQ(back.rows[0].size(), 4u);

@@ -8,6 +8,7 @@ namespace tavo {
 namespace {
 
 // Every page is a small HTML document with the same head and tail.
+// clang-format off
 #define TAVO_PAGE(title, body)                                                       \
     "<!DOCTYPE html>\n<html>\n<head><meta charset=\"utf-8\"><title>" title            \
     "</title></head>\n<body>\n" body "</body>\n</html>\n"
@@ -636,6 +637,7 @@ data sets live under <code>tavo60/input_data</code> and
 )"},
 
 };
+// clang-format on
 
 #undef TAVO_PAGE
 

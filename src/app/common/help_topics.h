@@ -10,6 +10,7 @@
 namespace tavo {
 
 // name, number: one line per topic, in number order.
+// clang-format off
 #define TAVO_HELP_TOPICS(X)                                                    \
     X(about, 10)                         /* About dialog */                    \
     X(browse_undelete, 20)               /* input browse/undelete forms */     \
@@ -50,6 +51,7 @@ namespace tavo {
     X(whole_farm_report_order, 730)      /* whichfmord */                      \
     X(input_report_order, 740)           /* whichapxord */                     \
     X(contents, 990)                     /* the Help pad and the main window */
+// clang-format on
 
 namespace help_topic {
 

@@ -52,6 +52,7 @@ struct Case {
     std::vector<Step> steps;
 };
 
+// clang-format off
 const Case cases[] = {
     {"several choices", QAbstractItemView::ExtendedSelection,
      {{Qt::Key_Space, Qt::NoModifier, 0, "0"},  // the highlighted row, not the next blank one
@@ -80,6 +81,7 @@ const Case cases[] = {
       {Qt::Key_Home, Qt::NoModifier, 0, "03"},
       {Qt::Key_Space, Qt::NoModifier, 0, "3"}}},
 };
+// clang-format on
 
 TEST(ListKeys, SpaceTogglesTheCurrentRowAndHomeEndGoToTheEnds) {
     for (const Case& c : cases) {

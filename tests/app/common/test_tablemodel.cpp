@@ -110,6 +110,7 @@ TEST(TableModel, ShowsEachFieldTypeAsTheWindowsDo) {
         std::function<void(Table&)> store; // into record 1
         const char* shown;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"name", [](Table& t) { t.setStr(1, "name", "Corn"); }, "Corn"},
         {"name", [](Table& t) { t.setStr(1, "name", "   4"); }, "   4"}, // blanks before it stay (budget keys)
@@ -125,6 +126,7 @@ TEST(TableModel, ShowsEachFieldTypeAsTheWindowsDo) {
         {"done", [](Table& t) { t.setLogical(1, "done", false); }, "F"},
         {"done", [](Table& t) { t.setBlank(1, "done"); }, ""},
     };
+    // clang-format on
     GridTable g;
     TableModel m(nullptr, g.t, {1}, GridTable::columns());
     for (const Case& c : cases) {
@@ -148,6 +150,7 @@ TEST(TableModel, TakesTypedTextByFieldTypeAndRefusesWhatDoesNotFit) {
     };
     const std::string t = "(t.dbf, field ";
     const std::string speedTakes = "Speed takes a number up to 9999.9 with at most 1 decimal";
+    // clang-format off
     const std::vector<Case> cases = {
         {"name", "Beans", false, "Beans", ""},
         {"name", "Sweet corn mix", false, "Sweet corn", ""}, // cut to the field's 10
@@ -175,6 +178,7 @@ TEST(TableModel, TakesTypedTextByFieldTypeAndRefusesWhatDoesNotFit) {
         {"done", "y", false, "T", ""},
         {"done", "x", true, "T", "Done could not be stored.\n..."},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.field) + " <- \"" + c.typed + "\"" + (c.checkCodePage ? " (code page)" : ""));
         GridTable g;

@@ -55,6 +55,7 @@ struct CommandCase {
 };
 
 TEST(Openers, EveryCommandOpensItsAreas) {
+    // clang-format off
     const std::vector<CommandCase> cases = {
         {CommandId::Budgets, {{1, "abud"}, {2, "bbud"}, {13, "cbud"}, {14, "dbud"}, {16, "ebud"},
                      {12, "residual"}, {4, "products"}, {7, "implmnts"}, {5, "tractors"},
@@ -95,6 +96,7 @@ TEST(Openers, EveryCommandOpensItsAreas) {
         {CommandId::BrowseResiduals, {{12, "residual"}}, 12},
         {CommandId::BrowseProducts, {{4, "products"}}, 4},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SampleState s;
         ASSERT_NO_THROW(open_for_command(s.st, s.wa, c.command)) << static_cast<int>(c.command);
@@ -235,11 +237,13 @@ TEST(OpenerOrders, BudgetLookupByAnyTextOfItsNumber) {
     const auto order = s.wa.order(area::abud);
     ASSERT_NE(order, nullptr);
     struct Case { const char* text; int rec; };
+    // clang-format off
     const Case cases[] = {
         {"7", 3}, {"07", 3}, {" 7", 3}, {"7   ", 3}, {"12", 4}, {"1", 1},
         {"9999", 5},
         {"8", 0},  // stored left-justified: found by no search
     };
+    // clang-format on
     for (const auto& c : cases) {
         const auto key = budkey(std::string_view(c.text));
         ASSERT_TRUE(key.has_value()) << c.text;

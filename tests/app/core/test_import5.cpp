@@ -140,6 +140,7 @@ protected:
 } // namespace
 
 TEST(Import5Rules, FilesAndTheirTables) {
+    // clang-format off
     struct Case {
         SetKind kind;
         const char* file;
@@ -152,6 +153,7 @@ TEST(Import5Rules, FilesAndTheirTables) {
         {SetKind::Budget, "DBUD.DBF", "dbud"},        {SetKind::Budget, "ebud.dbf", "ebud"},
         {SetKind::Budget, "FBUD.DBF", ""},            {SetKind::Budget, "new_abud.dbf", ""},
     };
+    // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ(import_table_for(c.kind, c.file), c.table) << c.file;
 }
@@ -260,10 +262,12 @@ TEST_F(Import5, OlderBudgetSetSortedAndFilledWithADamagedFileInTheMiddle) {
                                   {{"budid", "   1"}, {"title1", "One"}},
                                   {{"budid", "   2"}, {"title1", "Two"}}});
     make(o / "ARCHIVE.DBF", oldAbud, {{{"budid", "   4"}, {"title1", "Archived"}}});
+    // clang-format off
     auto bb = make(o / "BBUD.DBF", oldBbud(),
                    {{{"budid", "   1"}, {"bdopdate", "20240415"}, {"bdopimpl", "2"}, {"bdoptrac", "1"},
                      {"bdop1oi", "3"}, {"bdop1oiq", "1.5"}, {"bdopodi", "1"}, {"bdopodiq", "4"}},
                     {{"budid", "   2"}, {"bdopimpl", "1"}}});
+    // clang-format on
     bb->setDeleted(2, true);
     damage(o / "CBUD.DBF");
     make(o / "DBUD.DBF", oldDbud(), {{{"budid", "   1"}, {"bdopodi", "2"}, {"bdopodiq1", "10"}}});

@@ -16,6 +16,7 @@ struct RuleCase {
 
 const std::string b10(10, ' '), b15(15, ' ');
 
+// clang-format off
 const RuleCase kCases[] = {
     {"no set", b10, b10, b10, true, false, false, false, false, false, false, false, false, false},
     {"input only", "farm1", b10, b10, true, true, false, false, false, false, true, true, true, false},
@@ -27,6 +28,7 @@ const RuleCase kCases[] = {
     {"names of 15 blanks", b15, b15, b10, true, false, false, false, false, false, false, false, false, false},
     {"empty names", "", "", "", true, false, false, false, false, false, false, false, false, false},
 };
+// clang-format on
 
 } // namespace
 

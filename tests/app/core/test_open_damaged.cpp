@@ -58,6 +58,7 @@ void edit(const fs::path& f, void (*change)(std::string&)) {
     fixture::write_file(f, b);
 }
 
+// clang-format off
 const Damage damages[] = {
     {"empty file", [](const fs::path& f) { fixture::write_file(f, ""); }, "the table is damaged"},
     {"cut in the header", [](const fs::path& f) { edit(f, [](std::string& b) { b.resize(40); }); }, "the table is damaged"},
@@ -87,6 +88,7 @@ const Damage damages[] = {
      }, "is a folder"},
     {"missing", [](const fs::path& f) { fs::remove(f); }, "missing"},
 };
+// clang-format on
 
 class OpenDamaged : public ::testing::TestWithParam<Damage> {
 protected:

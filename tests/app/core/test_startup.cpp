@@ -144,6 +144,7 @@ TEST(Startup, AlternateDriveWithItsInputTree) {
 
 TEST(Startup, FallsBackToDriveCForTheRunOnly) {
     struct Case { int choice; const char* letter; bool makeTree; };
+    // clang-format off
     const Case cases[] = {
         {2, "e", false},  // no input_data on drive E
         {2, "", true},    // no letter
@@ -151,6 +152,7 @@ TEST(Startup, FallsBackToDriveCForTheRunOnly) {
         {0, "e", true},
         {1, "e", true},
     };
+    // clang-format on
     for (const auto& c : cases) {
         Drives d;
         store_choice(d.map(), c.choice, c.letter);

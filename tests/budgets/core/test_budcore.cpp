@@ -147,10 +147,12 @@ TEST(DeleteBudget, MarksEveryChildRowOfThatBudgetOnly) {
 
 TEST(MonthCheck, Table) {
     struct Case { const char* text; bool ok; };
+    // clang-format off
     const Case cases[] = {{"13", false}, {"0", false}, {"-1", false}, {"", false},
                           {"  ", false}, {"abc", false}, {"12.5", false}, {"7", true},
                           {"1", true},  {"12", true},  {"1.5", true},  {"12abc", true},
                           {" 3", true}};
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(valid_month(c.text), c.ok) << "\"" << c.text << "\"";
 }

@@ -186,6 +186,7 @@ TEST(Renum, TwoOneSwapsKeysRowsAndLinks) {
 
 TEST(Renum, RefusalsChangeNoByte) {
     struct Case { std::vector<const char*> nums; RenumStatus want; };
+    // clang-format off
     const Case cases[] = {
         {{"1", "1"}, RenumStatus::UsedTwice},
         {{"1", "2", "5"}, RenumStatus::NotOneToN},
@@ -194,6 +195,7 @@ TEST(Renum, RefusalsChangeNoByte) {
         {{"", "1"}, RenumStatus::NotOneToN},
         {{}, RenumStatus::NoBudgets},
     };
+    // clang-format on
     for (const Case& c : cases) {
         BudSet s;
         for (size_t i = 0; i < c.nums.size(); ++i) {
@@ -292,6 +294,7 @@ TEST(RecoverBudgetSet, FormerLeftoversPutBackOnlyWholeCopiesOfReplacedOrDamagedT
         std::vector<Table_> tables;
         std::vector<const char*> expectChanged; // tables whose bytes end up other than before
     };
+    // clang-format off
     const Case cases[] = {
         {"the copy of bbud broken off, nothing renamed yet",
          {{"abud", Whole, true, false, false}, {"bbud", Half, true, false, false}},
@@ -309,6 +312,7 @@ TEST(RecoverBudgetSet, FormerLeftoversPutBackOnlyWholeCopiesOfReplacedOrDamagedT
          {{"dbud", Half, true, false, true}},
          {"dbud"}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         BudSet s;

@@ -220,11 +220,13 @@ TEST(CopyBudgets, AFailureBetweenReplacementsLeavesTheSetAsItWas) {
 
 TEST(AddYear, OneYearOnWithTheTwentyNinthOfFebruaryKeptValid) {
     struct Case { Date in, out; };
+    // clang-format off
     const Case cases[] = {
         {{2008, 4, 15}, {2009, 4, 15}},  {{1999, 12, 31}, {2000, 12, 31}},
         {{2024, 2, 29}, {2025, 2, 28}},  {{2023, 2, 28}, {2024, 2, 28}},
         {{2023, 3, 1}, {2024, 3, 1}},    {{}, {}},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(add_one_year(c.in), c.out) << c.in.yyyymmdd();
 }
@@ -330,6 +332,7 @@ TEST(LinkedBudget, ResolvedByPositionAndBlankWithoutABudget) {
 
 TEST(Reciprocal, FiveDecimalsInAtMostTenCharacters) {
     struct Case { const char* in; std::optional<std::string> out; };
+    // clang-format off
     const Case cases[] = {
         {"4", "0.25000"},     {"0.25", "4.00000"},       {"3", "0.33333"},
         {"0.3", "3.33333"},   {"  8 ", "0.12500"},       {"1", "1.00000"},
@@ -337,6 +340,7 @@ TEST(Reciprocal, FiveDecimalsInAtMostTenCharacters) {
         {"0", std::nullopt},  {"-2", std::nullopt},      {"", std::nullopt},
         {"abc", std::nullopt},
     };
+    // clang-format on
     for (const Case& c : cases) {
         auto r = reciprocal(c.in);
         EXPECT_EQ(r, c.out) << c.in;

@@ -45,6 +45,7 @@ struct Command {
     std::function<std::string(BudSet&)> run;
 };
 
+// clang-format off
 const Command commands[] = {
     {"close", [](BudSet& s) {
          CloseOutcome out = close_budget_set(s.st, s.wa, true);
@@ -53,6 +54,7 @@ const Command commands[] = {
     {"copy_budgets", [](BudSet& s) { copy_bud(s.st, s.wa); return std::string(); }},
     {"add_year", [](BudSet& s) { add_year(s.st, s.wa); return std::string(); }},
 };
+// clang-format on
 
 // Fails the n-th write of the command, for n = 1, 2, ... until the command
 // runs to its end; each failure must name a table of the set with the

@@ -281,12 +281,14 @@ TEST(AppxSelect, OkToATextFileThroughAppxrepoPrint) {
     EXPECT_EQ(s.ctx.output.print_loc, 3);
     EXPECT_EQ(s.ctx.output.printfilename, "labor.txt");
     // Labor lists every type in record order, the deleted one left out.
+    // clang-format off
     const std::string want =
         "Table 2.  Labor names, units and wage rates.\n" + std::string(70, '_') + "\n" +
         "Item name             Unit        Wage Rate\n" + std::string(50, '_') + "\n" + "\n" +
         "Operator labor        hour         15.00\n"
         "Family labor          hour         10.00\n" +
         std::string(50, '_') + "\n";
+    // clang-format on
     EXPECT_EQ(fixture::read_file(s.ctx.state.file_path / "labor.txt"), want);
 }
 

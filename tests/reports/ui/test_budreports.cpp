@@ -285,6 +285,7 @@ TEST(BudSelect, ContinueToATextFileThroughRepoPrint) {
     EXPECT_EQ(s.ctx.output.printfilename, "corn.txt");
     const std::string text = fixture::read_file(s.ctx.state.file_path / "corn.txt");
     const std::string rule(71, '_');
+    // clang-format off
     const std::string head =
         "Table 1.E  Estimated costs per acre\n"
         "           Corn after soybeans\n"
@@ -293,6 +294,7 @@ TEST(BudSelect, ContinueToATextFileThroughRepoPrint) {
         "ITEM                     UNIT     PRICE   QUANTITY   AMOUNT   YOUR FARM\n" + rule + "\n" +
         "                                 dollars            dollars\n"
         "DIRECT EXPENSES\n";
+    // clang-format on
     EXPECT_EQ(text.substr(0, head.size()), head);
     auto param = Table::open(s.dir / "input_data" / "sample" / "param.dbf");
     const std::string tail = rule + "\n" + rtrim(param->str(1, "comment")) + "\n";
@@ -418,12 +420,14 @@ TEST(BudSelect, SpaceHomeAndEndChooseBudgetsFromTheKeyboard) {
     EXPECT_EQ(s.yorns(), "NNNYNNNNNNNNNNN");
     // After the run the first row is highlighted again: End chooses the last
     // budget alone, Home the first, and Ctrl+End with Space adds the last.
+    // clang-format off
     const std::pair<Keys, const char*> runs[] = {
         {{{Qt::Key_End, Qt::NoModifier}}, "001"},
         {{{Qt::Key_Home, Qt::NoModifier}}, "100"},
         {{{Qt::Key_Home, Qt::NoModifier}, {Qt::Key_End, Qt::ControlModifier}, {Qt::Key_Space, Qt::NoModifier}},
          "101"},
         {{{Qt::Key_Space, Qt::NoModifier}}, "001"}}; // the first off again
+    // clang-format on
     for (const auto& [ks, marked] : runs) {
         SCOPED_TRACE(marked);
         EXPECT_EQ(buds->currentRow(), 0);

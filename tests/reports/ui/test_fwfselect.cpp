@@ -311,6 +311,7 @@ TEST(FwfSelect, OkToATextFileThroughWfrepoPrint) {
     EXPECT_EQ(s.ctx.output.print_loc, 3);
     EXPECT_EQ(s.ctx.output.printfilename, "plan.txt");
     const std::string rule(85, '_');
+    // clang-format off
     const std::string want = "Table 1.  Budgets and units in farm plan\n" + rule + "\n" +
                              "BUDGET# UNIT    # UNITS      TITLE\n" + rule + "\n" + "\n" +
                              "    1" + "   " + "acre" + "    " + "  100.0" + "     " + "Corn after soybeans\n" +
@@ -319,6 +320,7 @@ TEST(FwfSelect, OkToATextFileThroughWfrepoPrint) {
                              "    3" + "   " + "system" + "  " + "    2.0" + "     " + "Pivot establishment\n" +
                              std::string(28, ' ') + "130 acre center pivot, Sample County\n" + "\n" +
                              rule + "\n";
+    // clang-format on
     EXPECT_EQ(fixture::read_file(s.ctx.state.file_path / "plan.txt"), want);
 }
 
