@@ -35,19 +35,19 @@ using namespace tavo;
 namespace {
 
 // The one-write table writer of the synthetic sets.
+using bench::i;
+using bench::layout;
 using bench::Row;
 using bench::write_dbf;
-using bench::layout;
-using bench::i;
 
-const char* const input_tables[] = {"residual", "products", "opnames", "implmnts", "tractors",
+const char* const input_tables[] = {"residual", "products", "opnames",  "implmnts", "tractors",
                                     "selfpros", "labor",    "opinputs", "durinv"};
 
-void write_set(const fs::path& dir, int nbud)
-{
+void write_set(const fs::path& dir, int nbud) {
     for (const char* t : input_tables) {
         std::vector<Row> rows;
-        for (int k = 1; k <= 20; ++k) rows.push_back({{"name", std::string(t) + " " + i(k)}, {"unit", "u"}});
+        for (int k = 1; k <= 20; ++k)
+            rows.push_back({{"name", std::string(t) + " " + i(k)}, {"unit", "u"}});
         write_dbf(dir / (std::string(t) + ".dbf"), layout(t), rows);
     }
     std::vector<Row> abud, bbud, cbud, dbud, ebud;
@@ -80,8 +80,7 @@ void write_set(const fs::path& dir, int nbud)
     write_dbf(dir / "ebud.dbf", layout("ebud"), ebud);
 }
 
-void open_set(const fs::path& dir, WorkAreas& wa)
-{
+void open_set(const fs::path& dir, WorkAreas& wa) {
     // clang-format off
     const std::pair<int, const char*> tabs[] = {
         {area::abud, "abud"},         {area::bbud, "bbud"},         {area::cbud, "cbud"},
@@ -90,20 +89,24 @@ void open_set(const fs::path& dir, WorkAreas& wa)
         {area::tractors, "tractors"}, {area::selfpros, "selfpros"}, {area::labor, "labor"},
         {area::opinputs, "opinputs"}, {area::durinv, "durinv"}};
     // clang-format on
-    for (auto [n, name] : tabs) wa.open(n, dir / (std::string(name) + ".dbf"));
+    for (auto [n, name] : tabs)
+        wa.open(n, dir / (std::string(name) + ".dbf"));
     wa.setOrder(area::abud, std::make_shared<Order>(wa.at(area::abud), keys::budid()));
 }
 
 using Clock = std::chrono::steady_clock;
-double ms_since(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+double ms_since(Clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     std::vector<int> ns;
-    for (int a = 1; a < argc; ++a) ns.push_back(std::atoi(argv[a]));
-    if (ns.empty()) ns = {1000, 4000};
+    for (int a = 1; a < argc; ++a)
+        ns.push_back(std::atoi(argv[a]));
+    if (ns.empty())
+        ns = {1000, 4000};
     std::printf("%8s %22s %22s %22s\n", "budgets", "list ms (us/budget)", "renum ms (us/budget)",
                 "pack ms (us/budget)");
     for (int n : ns) {
@@ -122,23 +125,26 @@ int main(int argc, char** argv)
         // Renumber: the budget in key position k gets number n - k + 1.
         Table& abud = *wa.at(area::abud);
         const std::vector<int> keyed = wa.order(area::abud)->recs();
-        for (size_t k = 0; k < keyed.size(); ++k) abud.setStr(keyed[k], "budnum", i(n - static_cast<int>(k)));
+        for (size_t k = 0; k < keyed.size(); ++k)
+            abud.setStr(keyed[k], "budnum", i(n - static_cast<int>(k)));
         t0 = Clock::now();
         const RenumStatus rs = renum(st, wa);
         const double ren = ms_since(t0);
 
         // Close with packing: every tenth budget deleted with its rows.
         Table& a2 = *wa.at(area::abud);
-        for (int r = 1; r <= a2.recCount(); r += 10) a2.setDeleted(r, true);
+        for (int r = 1; r <= a2.recCount(); r += 10)
+            a2.setDeleted(r, true);
         t0 = Clock::now();
         const CloseOutcome co = close_budget_set(st, wa, true);
         const double pack = ms_since(t0);
 
-        std::printf("%8d %12.1f (%7.1f) %12.1f (%7.1f) %12.1f (%7.1f)   listed %d, renum %s, pack %s, %d left\n", n,
-                    list, list * 1000.0 / n, ren, ren * 1000.0 / n, pack, pack * 1000.0 / n, listed,
-                    rs == RenumStatus::Renumbered ? "done" : "NOT DONE",
-                    co.status == CloseStatus::Renumbered ? "done" : ("FAILED " + co.error).c_str(),
-                    Table::open(dir.path() / "abud.dbf")->recCount());
+        std::printf(
+            "%8d %12.1f (%7.1f) %12.1f (%7.1f) %12.1f (%7.1f)   listed %d, renum %s, pack %s, %d left\n", n,
+            list, list * 1000.0 / n, ren, ren * 1000.0 / n, pack, pack * 1000.0 / n, listed,
+            rs == RenumStatus::Renumbered ? "done" : "NOT DONE",
+            co.status == CloseStatus::Renumbered ? "done" : ("FAILED " + co.error).c_str(),
+            Table::open(dir.path() / "abud.dbf")->recCount());
     }
     return 0;
 }

@@ -79,16 +79,16 @@ struct Sample {
 
 // Marks one row of a selection table "Y" (with an order number above 0) and
 // the others "N".
-void choose(const fs::path& file, int row)
-{
+void choose(const fs::path& file, int row) {
     auto t = Table::open(file);
-    for (int rec = 1; rec <= t->recCount(); ++rec) t->setStr(rec, "yorn", rec == row ? "Y" : "N");
-    if (t->num(row, "taborder") <= 0) t->setNum(row, "taborder", row);
+    for (int rec = 1; rec <= t->recCount(); ++rec)
+        t->setStr(rec, "yorn", rec == row ? "Y" : "N");
+    if (t->num(row, "taborder") <= 0)
+        t->setNum(row, "taborder", row);
 }
 
 // The text of the report in area 25, written to the reports folder.
-void write_output(AppState& st, WorkAreas& wa, Sample& s)
-{
+void write_output(AppState& st, WorkAreas& wa, Sample& s) {
     auto rpt = wa.at(area::reportlines);
     if (!rpt) {
         std::fprintf(stderr, "no report-line table was loaded\n");
@@ -96,14 +96,13 @@ void write_output(AppState& st, WorkAreas& wa, Sample& s)
     }
     const std::vector<ReportLine> lines = read_report_lines(*rpt);
     const std::string text = report_text(lines);
-    std::ofstream(st.file_path / "bench.txt", std::ios::binary).write(text.data(),
-                                                                        static_cast<std::streamsize>(text.size()));
+    std::ofstream(st.file_path / "bench.txt", std::ios::binary)
+        .write(text.data(), static_cast<std::streamsize>(text.size()));
     s.lines = lines.size();
     s.bytes = text.size();
 }
 
-Sample best_of(int reps, const std::function<void(Sample&)>& run)
-{
+Sample best_of(int reps, const std::function<void(Sample&)>& run) {
     Sample best;
     for (int k = 0; k < reps; ++k) {
         Sample s;
@@ -112,45 +111,55 @@ Sample best_of(int reps, const std::function<void(Sample&)>& run)
         run(s);
         s.ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         s.calls = fixture::io_since(before);
-        if (k == 0 || s.ms < best.ms) best = s;
+        if (k == 0 || s.ms < best.ms)
+            best = s;
     }
     return best;
 }
 
-void print(const char* what, int n, const Sample& s, double floorMs)
-{
+void print(const char* what, int n, const Sample& s, double floorMs) {
     const IoCounts& c = s.calls;
     std::printf("%-13s %6d %10.1f %10.1f %9.1f", what, n, s.ms, s.ms * 1000.0 / n,
                 static_cast<double>(c.total()) / n);
-    if (floorMs > 0) std::printf(" %7.2fx", s.ms / floorMs);
-    else std::printf(" %8s", "");
+    if (floorMs > 0)
+        std::printf(" %7.2fx", s.ms / floorMs);
+    else
+        std::printf(" %8s", "");
     std::printf("   open %llu close %llu stat %llu read %llu write %llu fsync %llu rename %llu",
                 static_cast<unsigned long long>(c.open), static_cast<unsigned long long>(c.close),
                 static_cast<unsigned long long>(c.stat), static_cast<unsigned long long>(c.read),
                 static_cast<unsigned long long>(c.write), static_cast<unsigned long long>(c.sync),
                 static_cast<unsigned long long>(c.rename));
-    if (s.lines) std::printf("; %zu lines, %.1f MB", s.lines, static_cast<double>(s.bytes) / 1e6);
+    if (s.lines)
+        std::printf("; %zu lines, %.1f MB", s.lines, static_cast<double>(s.bytes) / 1e6);
     std::printf("\n");
 }
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     int reps = 3;
     std::string runs = "GCJW";
     Sizes z;
     std::vector<int> ns;
     for (int a = 1; a < argc; ++a) {
-        if (std::strcmp(argv[a], "-r") == 0 && a + 1 < argc) reps = std::max(1, std::atoi(argv[++a]));
-        else if (std::strcmp(argv[a], "-p") == 0 && a + 1 < argc) z.inputPool = std::max(0, std::atoi(argv[++a]));
-        else if (std::strcmp(argv[a], "-l") == 0 && a + 1 < argc) z.labor = std::max(1, std::atoi(argv[++a]));
-        else if (std::strcmp(argv[a], "-t") == 0 && a + 1 < argc) runs = argv[++a];
-        else ns.push_back(std::atoi(argv[a]));
+        if (std::strcmp(argv[a], "-r") == 0 && a + 1 < argc)
+            reps = std::max(1, std::atoi(argv[++a]));
+        else if (std::strcmp(argv[a], "-p") == 0 && a + 1 < argc)
+            z.inputPool = std::max(0, std::atoi(argv[++a]));
+        else if (std::strcmp(argv[a], "-l") == 0 && a + 1 < argc)
+            z.labor = std::max(1, std::atoi(argv[++a]));
+        else if (std::strcmp(argv[a], "-t") == 0 && a + 1 < argc)
+            runs = argv[++a];
+        else
+            ns.push_back(std::atoi(argv[a]));
     }
-    if (ns.empty()) ns = {250, 1000, 4000};
-    if (z.inputPool > 0) std::printf("each budget's 240 input slots share %d inputs\n", z.inputPool);
-    std::printf("best of %d; syscalls: the table store's own, per budget; x: time over the generator's\n", reps);
+    if (ns.empty())
+        ns = {250, 1000, 4000};
+    if (z.inputPool > 0)
+        std::printf("each budget's 240 input slots share %d inputs\n", z.inputPool);
+    std::printf("best of %d; syscalls: the table store's own, per budget; x: time over the generator's\n",
+                reps);
     std::printf("%-13s %6s %10s %10s %9s %8s\n", "run", "N", "ms", "us/budget", "calls/b", "x gen");
     for (int n : ns) {
         fixture::TempDir dir;
@@ -177,7 +186,8 @@ int main(int argc, char** argv)
         });
 
         auto budget_table = [&](int row, char which) {
-            if (!wanted(which)) return Sample{};
+            if (!wanted(which))
+                return Sample{};
             choose(st.work_path / "whichtab.dbf", row);
             return best_of(reps, [&](Sample& s) {
                 WorkAreas wa;
@@ -207,10 +217,14 @@ int main(int argc, char** argv)
             wa.closeAll();
         });
 
-        if (wanted('G')) print("generator", n, gen, 0);
-        if (wanted('C')) print("table C", n, tc, gen.ms);
-        if (wanted('J')) print("table J", n, tj, gen.ms);
-        if (wanted('W')) print("whole-farm 2", n, wf, gen.ms);
+        if (wanted('G'))
+            print("generator", n, gen, 0);
+        if (wanted('C'))
+            print("table C", n, tc, gen.ms);
+        if (wanted('J'))
+            print("table J", n, tj, gen.ms);
+        if (wanted('W'))
+            print("whole-farm 2", n, wf, gen.ms);
         std::fflush(stdout);
     }
     return 0;

@@ -18,26 +18,27 @@ namespace {
 
 // Writes a tractors-like table of n rows straight as bytes (the store's own
 // writer goes record by record and would dominate the setup).
-void writeTable(const fs::path& file, int n)
-{
+void writeTable(const fs::path& file, int n) {
     struct F {
         const char* name;
         char type;
         int width, dec;
     };
-    const F fields[] = {{"NAME", 'C', 20, 0},   {"SIZE", 'C', 10, 0}, {"BUDID", 'C', 4, 0},
+    const F fields[] = {{"NAME", 'C', 20, 0},     {"SIZE", 'C', 10, 0},    {"BUDID", 'C', 4, 0},
                         {"PURPRICE", 'C', 11, 0}, {"BDOPDATE", 'D', 8, 0}, {"USAGE", 'N', 14, 2},
                         {"COMMENT", 'C', 40, 0}};
     const int nf = sizeof fields / sizeof fields[0];
     int recLen = 1;
-    for (const auto& f : fields) recLen += f.width;
+    for (const auto& f : fields)
+        recLen += f.width;
     std::string h(32 + 32 * nf + 1, '\0');
     h[0] = 0x03;
     h[1] = 124;
     h[2] = 1;
     h[3] = 1;
     auto put = [&](size_t at, uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i) h[at + i] = char((v >> (8 * i)) & 0xFF);
+        for (int i = 0; i < bytes; ++i)
+            h[at + i] = char((v >> (8 * i)) & 0xFF);
     };
     put(4, uint32_t(n), 4);
     put(8, uint32_t(h.size()), 2);
@@ -61,13 +62,15 @@ void writeTable(const fs::path& file, int n)
     for (int r = 0; r < n; ++r) {
         std::string rec = " ";
         std::string name;
-        for (int k = 0; k < 12; ++k) name += char('a' + rng() % 26);
+        for (int k = 0; k < 12; ++k)
+            name += char('a' + rng() % 26);
         std::snprintf(buf, sizeof buf, "%-20s%-10u%4u%-11u%04u%02u%02u%14.2f%-40s", name.c_str(),
                       unsigned(rng() % 400), unsigned(1 + rng() % 9999), unsigned(rng() % 500000),
                       unsigned(2000 + rng() % 25), unsigned(1 + rng() % 12), unsigned(1 + rng() % 28),
                       double(rng() % 10000000) / 100.0, "comment");
         rec += buf;
-        if (r % 10 == 0) rec.replace(1 + 20 + 10 + 4 + 11, 8, 8, ' '); // some empty dates
+        if (r % 10 == 0)
+            rec.replace(1 + 20 + 10 + 4 + 11, 8, 8, ' '); // some empty dates
         recs += rec;
     }
     recs += '\x1A';
@@ -75,17 +78,16 @@ void writeTable(const fs::path& file, int n)
     out << h << recs;
 }
 
-double ms(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
-{
+double ms(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
 } // namespace
 
-int main()
-{
+int main() {
     tavo::fixture::TempDir dir;
-    std::printf("%8s %10s %12s %14s %10s %10s\n", "rows", "open ms", "name order", "budid+date", "scan ms", "total ms");
+    std::printf("%8s %10s %12s %14s %10s %10s\n", "rows", "open ms", "name order", "budid+date", "scan ms",
+                "total ms");
     for (int n : {10000, 100000}) {
         fs::path file = dir / ("bench" + std::to_string(n) + ".dbf");
         writeTable(file, n);
@@ -105,9 +107,10 @@ int main()
             check += t->str(r, "name").size();
         }
         auto t4 = clock::now();
-        std::printf("%8d %10.1f %12.1f %14.1f %10.1f %10.1f\n", n, ms(t0, t1), ms(t1, t2), ms(t2, t3), ms(t3, t4),
-                    ms(t0, t4));
-        if (check == 0 || total < 0) std::printf("unexpected\n");
+        std::printf("%8d %10.1f %12.1f %14.1f %10.1f %10.1f\n", n, ms(t0, t1), ms(t1, t2), ms(t2, t3),
+                    ms(t3, t4), ms(t0, t4));
+        if (check == 0 || total < 0)
+            std::printf("unexpected\n");
     }
     return 0;
 }

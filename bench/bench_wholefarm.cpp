@@ -43,7 +43,8 @@ RunContext synthetic(int n) {
     ctx.param.itint = 8;
 
     blank_first(ctx.labor_rows);
-    for (int k = 1; k <= 6; ++k) ctx.labor_rows.push_back({false, "Labor " + std::to_string(k), "hour", 10.0 + k, 0});
+    for (int k = 1; k <= 6; ++k)
+        ctx.labor_rows.push_back({false, "Labor " + std::to_string(k), "hour", 10.0 + k, 0});
     blank_first(ctx.tractor_rows);
     for (int k = 1; k <= 12; ++k) {
         TractorRow t;
@@ -101,9 +102,11 @@ RunContext synthetic(int n) {
         ctx.durinv_rows.push_back(d);
     }
     blank_first(ctx.opname_rows);
-    for (int k = 1; k <= 50; ++k) ctx.opname_rows.push_back({false, "Operation " + std::to_string(k)});
+    for (int k = 1; k <= 50; ++k)
+        ctx.opname_rows.push_back({false, "Operation " + std::to_string(k)});
     blank_first(ctx.opincat_rows);
-    for (int k = 1; k <= 12; ++k) ctx.opincat_rows.push_back({false, "Category " + std::to_string(k)});
+    for (int k = 1; k <= 12; ++k)
+        ctx.opincat_rows.push_back({false, "Category " + std::to_string(k)});
     blank_first(ctx.opinput_rows);
     for (int k = 1; k <= 300; ++k) {
         OpinputRow o;
@@ -148,7 +151,8 @@ RunContext synthetic(int n) {
         a.ulm = 0.1;
         a.acrebud = durable ? 0 : 10 + num % 7;
         a.entordur = durable ? 2 : 1;
-        if (!durable) a.rnum = {1 + num % 4, 1 + (num + 1) % 4, 0, 0};
+        if (!durable)
+            a.rnum = {1 + num % 4, 1 + (num + 1) % 4, 0, 0};
         ctx.abud_rows.push_back(a);
         ctx.abud_index[a.budid] = a.recno;
         ctx.abud_order.push_back(a.recno);
@@ -173,7 +177,8 @@ RunContext synthetic(int n) {
             bb.push_back(b.recno);
             ctx.bbud_rows.push_back(b);
         }
-        if (durable) return;
+        if (durable)
+            return;
         auto& cb = ctx.cbud_index[a.budid];
         for (int p = 0; p < 3; ++p) {
             CbudRow c;
@@ -216,8 +221,10 @@ RunContext synthetic(int n) {
             ctx.ebud_rows.push_back(e);
         }
     };
-    for (int num = 1; num <= n; ++num) budget(num, false);
-    for (int num = n + 1; num <= n + durables; ++num) budget(num, true);
+    for (int num = 1; num <= n; ++num)
+        budget(num, false);
+    for (int num = n + 1; num <= n + durables; ++num)
+        budget(num, true);
     return ctx;
 }
 
@@ -235,8 +242,7 @@ int main() {
         const double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
         std::printf("whole-farm run: %5d budgets (%d calculated)  %9.1f ms  %7.1f us/budget  "
                     "farm total %.2f%s\n",
-                    n, r.bn, ms, 1000.0 * ms / n, printer.checksum,
-                    r.errorcheck ? "  (data errors)" : "");
+                    n, r.bn, ms, 1000.0 * ms / n, printer.checksum, r.errorcheck ? "  (data errors)" : "");
     }
     return 0;
 }

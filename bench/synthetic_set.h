@@ -19,12 +19,13 @@ namespace tavo::bench {
 using Row = std::map<std::string, std::string>;
 
 // Writes a dBase III table with the given layout and rows in one go.
-inline void write_dbf(const fs::path& file, const std::vector<FieldDef>& fields, const std::vector<Row>& rows)
-{
+inline void write_dbf(const fs::path& file, const std::vector<FieldDef>& fields,
+                      const std::vector<Row>& rows) {
     std::string out;
     const int hlen = 32 + 32 * static_cast<int>(fields.size()) + 1;
     int rlen = 1;
-    for (const FieldDef& f : fields) rlen += f.width;
+    for (const FieldDef& f : fields)
+        rlen += f.width;
     std::string h(32, '\0');
     h[0] = 0x03;
     h[1] = 124;
@@ -54,9 +55,12 @@ inline void write_dbf(const fs::path& file, const std::vector<FieldDef>& fields,
         for (const FieldDef& f : fields) {
             auto it = r.find(f.name);
             std::string v = it == r.end() ? std::string() : it->second;
-            if (static_cast<int>(v.size()) > f.width) v.resize(f.width);
-            if (f.type == 'N') out += std::string(f.width - v.size(), ' ') + v;
-            else out += v + std::string(f.width - v.size(), ' ');
+            if (static_cast<int>(v.size()) > f.width)
+                v.resize(f.width);
+            if (f.type == 'N')
+                out += std::string(f.width - v.size(), ' ') + v;
+            else
+                out += v + std::string(f.width - v.size(), ' ');
         }
     }
     out += '\x1a';
@@ -69,16 +73,15 @@ inline std::string s(double v) { return std::to_string(v); }
 inline std::string i(int v) { return std::to_string(v); }
 
 struct Sizes {
-    int labor = 30, tractors = 40, selfpros = 30, implmnts = 150, durinv = 60, opnames = 100,
-        opincats = 15, opinputs = 300, residual = 20, products = 60;
+    int labor = 30, tractors = 40, selfpros = 30, implmnts = 150, durinv = 60, opnames = 100, opincats = 15,
+        opinputs = 300, residual = 20, products = 60;
     // Distinct operating inputs in one budget: 0 gives each of its 240
     // input slots its own input; n > 0 lets the slots share n inputs, as
     // budgets that use the same seed and chemicals in many operations do.
     int inputPool = 0;
 };
 
-inline void write_input_set(const fs::path& dir, const Sizes& z)
-{
+inline void write_input_set(const fs::path& dir, const Sizes& z) {
     // clang-format off
     write_dbf(dir / "param.dbf", layout("param"),
               {{{"diefuel", "3.05"}, {"elec", "0.11"}, {"gas", "3.40"}, {"lpgas", "1.75"},
@@ -144,8 +147,7 @@ inline void write_input_set(const fs::path& dir, const Sizes& z)
     write_dbf(dir / "products.dbf", layout("products"), rows);
 }
 
-inline void write_budget_set(const fs::path& dir, int nbud, const Sizes& z)
-{
+inline void write_budget_set(const fs::path& dir, int nbud, const Sizes& z) {
     std::vector<Row> abud, bbud, cbud, dbud, ebud;
     for (int b = 1; b <= nbud; ++b) {
         const std::string key = *budkey(b);
@@ -155,14 +157,17 @@ inline void write_budget_set(const fs::path& dir, int nbud, const Sizes& z)
                         {"r1num", i(1 + b % z.residual)}, {"r2num", i(1 + (b + 5) % z.residual)}, {"entordur", "1"}});
         // clang-format on
         for (int o = 0; o < 40; ++o) {
-            Row r{{"budid", key}, {"bdopdate", "2024" + std::string(o % 12 < 9 ? "0" : "") + i(1 + o % 12) + "15"},
-                  {"bdoptimes", o % 3 ? "1" : "2"}, {"bdopname", i(1 + (b + o) % z.opnames)}};
+            Row r{{"budid", key},
+                  {"bdopdate", "2024" + std::string(o % 12 < 9 ? "0" : "") + i(1 + o % 12) + "15"},
+                  {"bdoptimes", o % 3 ? "1" : "2"},
+                  {"bdopname", i(1 + (b + o) % z.opnames)}};
             const int kind = o % 4;
             if (kind == 0 || kind == 1) {
                 const int im = 1 + (b * 7 + o) % z.implmnts;
                 r["bdopimpl1"] = i(im);
                 r["bdoptrac"] = i(1 + im % z.tractors);
-                if (kind == 1) r["bdopimpl2"] = i(1 + (im + 11) % z.implmnts);
+                if (kind == 1)
+                    r["bdopimpl2"] = i(1 + (im + 11) % z.implmnts);
             } else if (kind == 2) {
                 r["bdopself"] = i(1 + (b + o) % z.selfpros);
             } else {
@@ -178,8 +183,10 @@ inline void write_budget_set(const fs::path& dir, int nbud, const Sizes& z)
             bbud.push_back(r);
         }
         for (int p = 0; p < 3; ++p)
-            cbud.push_back({{"budid", key}, {"bdpddate", "2024" + std::string("0") + i(7 + p) + "01"},
-                            {"bdpdnum", i(1 + (b + p) % z.products)}, {"bdpdquan", s(50 + 10.0 * p)}});
+            cbud.push_back({{"budid", key},
+                            {"bdpddate", "2024" + std::string("0") + i(7 + p) + "01"},
+                            {"bdpdnum", i(1 + (b + p) % z.products)},
+                            {"bdpdquan", s(50 + 10.0 * p)}});
         // clang-format off
         for (int d = 0; d < 2; ++d)
             dbud.push_back({{"budid", key}, {"bdopdate", "20240301"}, {"bdopodi", i(1 + (b + d) % z.durinv)},

@@ -12,8 +12,7 @@
 using namespace tavo;
 
 namespace {
-fs::path workFile()
-{
+fs::path workFile() {
     static fs::path p = [] {
         fs::path dir = fs::temp_directory_path() / ("fuzz_dbf_" + std::to_string(::getpid()));
         fs::create_directories(dir);
@@ -28,8 +27,7 @@ fs::path workFile()
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fs::path file = workFile();
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -50,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         Order o(t, keys::upper({t->fields().front().name}));
         sum += o.recs().size();
-        if (!o.recs().empty()) sum += o.seek(o.key(o.recs().front())) != 0;
+        if (!o.recs().empty())
+            sum += o.seek(o.key(o.recs().front())) != 0;
         // Writes through and rewrites of what was read.
         int r = t->appendBlank();
         t->setDeleted(r, true);
@@ -62,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             } catch (const DbfError&) {
             }
         }
-        if (sum == 0xFFFFFFFF) std::puts("");
+        if (sum == 0xFFFFFFFF)
+            std::puts("");
     } catch (const DbfError&) {
         // refused: fine
     }

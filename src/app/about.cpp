@@ -33,8 +33,8 @@ AboutDialog::AboutDialog(const std::filesystem::path& work, QWidget* parent) : Q
     upd->setObjectName("lastupdate");
     upd->setAlignment(Qt::AlignHCenter);
     auto* buttons = button_row(this);
-    QPushButton* cont =
-        add_row_button(buttons, "continue", QStringLiteral("Continue"), QDialogButtonBox::AcceptRole);
+    QPushButton* cont = add_row_button(buttons, "continue", QStringLiteral("Continue"),
+                                       QDialogButtonBox::AcceptRole);
     cont->setDefault(true);
     lay->addWidget(title);
     lay->addSpacing(8);

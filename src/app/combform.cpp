@@ -105,8 +105,7 @@ void CombForm::ok() {
             name_->clear();
             return;
         }
-        if (plan.kind == CombineCase::OtherSet &&
-            !askYesNo(this, msg_sure_names, "CAUTION", MsgAnswer::No)) {
+        if (plan.kind == CombineCase::OtherSet && !askYesNo(this, msg_sure_names, "CAUTION", MsgAnswer::No)) {
             name_->clear();
             return;
         }

@@ -39,16 +39,10 @@ DriveChoice::DriveChoice(const QString& prefix, QWidget* parent) : QWidget(paren
     connect(alt_, &QRadioButton::clicked, this, [this] { emit chosen(2); });
 }
 
-QString DriveChoice::letter() const {
-    return letter_->text().toUpper();
-}
+QString DriveChoice::letter() const { return letter_->text().toUpper(); }
 
-void DriveChoice::setLetter(const QString& letter) {
-    letter_->setText(letter);
-}
+void DriveChoice::setLetter(const QString& letter) { letter_->setText(letter); }
 
-void DriveChoice::setChoice(int choice) {
-    (choice == 2 ? alt_ : c_)->setChecked(true);
-}
+void DriveChoice::setChoice(int choice) { (choice == 2 ? alt_ : c_)->setChecked(true); }
 
 } // namespace tavo

@@ -58,8 +58,8 @@ void Wallpaper::paintEvent(QPaintEvent*) {
 // Main window
 
 MainForm::MainForm(AppContext& ctx, const CommandRegistry& reg, QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                              Qt::WindowMinMaxButtonsHint),
+    : QMainWindow(parent,
+                  Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint),
       ctx_(ctx), reg_(reg) {
     setObjectName("mainform");
     setWindowTitle(QStringLiteral("TAVO v6.0"));
@@ -154,8 +154,8 @@ QAction* MainForm::addDirect(const QString& text, const QString& name, const QSt
     return a;
 }
 
-QAction* MainForm::addBar(QMenu* menu, const QString& text, const QString& name,
-                          const QString& status, std::function<void()> run) {
+QAction* MainForm::addBar(QMenu* menu, const QString& text, const QString& name, const QString& status,
+                          std::function<void()> run) {
     QAction* a = menu->addAction(text);
     a->setObjectName(name);
     a->setStatusTip(status);
@@ -181,8 +181,10 @@ void MainForm::buildMenu() {
     create->menuAction()->setObjectName("bar_createnew");
     create->menuAction()->setStatusTip(QStringLiteral("Create new ,empty input or budget data sets"));
     items_["bar_createnew"] = create->menuAction();
-    addBar(create, QStringLiteral("&Input  Data Set"), "bar_newinpdata", QString(), [this] { cmdNewSet(true); });
-    addBar(create, QStringLiteral("&Budget Data Set"), "bar_newbuddata", QString(), [this] { cmdNewSet(false); });
+    addBar(create, QStringLiteral("&Input  Data Set"), "bar_newinpdata", QString(),
+           [this] { cmdNewSet(true); });
+    addBar(create, QStringLiteral("&Budget Data Set"), "bar_newbuddata", QString(),
+           [this] { cmdNewSet(false); });
     addBar(files, QStringLiteral("&Open"), "bar_open",
            QStringLiteral("Open existing  input and budget data sets"), [this] { cmdOpen(); });
     addBar(files, QStringLiteral("C&lose"), "bar_close", QString(), [this] { cmdClose(); });
@@ -193,25 +195,32 @@ void MainForm::buildMenu() {
     saveas->menuAction()->setStatusTip(QStringLiteral("Copy data from one data set to another"));
     items_["bar_saveas"] = saveas->menuAction();
     connect(saveas, &QMenu::aboutToShow, this, &MainForm::updateEnables);
-    addBar(saveas, QStringLiteral("&Input Data Set"), "bar_exporti_set", QString(), [this] { cmdSaveAs(true); });
-    addBar(saveas, QStringLiteral("&Budget Data Set"), "bar_exportb_set", QString(), [this] { cmdSaveAs(false); });
+    addBar(saveas, QStringLiteral("&Input Data Set"), "bar_exporti_set", QString(),
+           [this] { cmdSaveAs(true); });
+    addBar(saveas, QStringLiteral("&Budget Data Set"), "bar_exportb_set", QString(),
+           [this] { cmdSaveAs(false); });
     files->addSeparator();
     QMenu* combine = files->addMenu(QStringLiteral("Co&mbine..."));
     combine->menuAction()->setObjectName("bar_combine");
     items_["bar_combine"] = combine->menuAction();
-    addCommandBar(combine, QStringLiteral("&Budget Data Sets"), "bar_combform", "Combine:Budget Data Sets", true);
+    addCommandBar(combine, QStringLiteral("&Budget Data Sets"), "bar_combform", "Combine:Budget Data Sets",
+                  true);
     files->addSeparator();
     QMenu* imp = files->addMenu(QStringLiteral("&Import v5.x Files..."));
     imp->menuAction()->setObjectName("bar_import");
     items_["bar_import"] = imp->menuAction();
-    addCommandBar(imp, QStringLiteral("&Input Data Set"), "bar_ximp_input_form", "Import:Input Data Set", true);
-    addCommandBar(imp, QStringLiteral("&Budget Data Set"), "bar_ximp_bud_form", "Import:Budget Data Set", true);
+    addCommandBar(imp, QStringLiteral("&Input Data Set"), "bar_ximp_input_form", "Import:Input Data Set",
+                  true);
+    addCommandBar(imp, QStringLiteral("&Budget Data Set"), "bar_ximp_bud_form", "Import:Budget Data Set",
+                  true);
     files->addSeparator();
     QMenu* del = files->addMenu(QStringLiteral("&Delete..."));
     del->menuAction()->setObjectName("bar_delete");
     items_["bar_delete"] = del->menuAction();
-    addCommandBar(del, QStringLiteral("&Input Data Sets"), "bar_del_input_form", "Delete:Input Data Sets", true);
-    addCommandBar(del, QStringLiteral("&Budget Data Sets"), "bar_del_bud_form", "Delete:Budget Data Sets", true);
+    addCommandBar(del, QStringLiteral("&Input Data Sets"), "bar_del_input_form", "Delete:Input Data Sets",
+                  true);
+    addCommandBar(del, QStringLiteral("&Budget Data Sets"), "bar_del_bud_form", "Delete:Budget Data Sets",
+                  true);
     files->addSeparator();
     addBar(files, QStringLiteral("E&xit"), "bar_exit", QStringLiteral("Quits TAVO and ends the program"),
            [this] { exitProgram(); });
@@ -229,7 +238,8 @@ void MainForm::buildMenu() {
               [this] { runRegistered("Whole Farm", QStringLiteral("Whole Farm"), false); });
 
     // Reports
-    QMenu* reports = addPad(QStringLiteral("&Reports"), "pad_reports", QStringLiteral("Specify and prinnt reports"));
+    QMenu* reports = addPad(QStringLiteral("&Reports"), "pad_reports",
+                            QStringLiteral("Specify and prinnt reports"));
     // Each bar of the Reports and Utilities menus has an access key of its
     // own within its menu; the command keeps the bar's text without it.
     struct Bar {
@@ -246,7 +256,8 @@ void MainForm::buildMenu() {
         addCommandBar(reports, QString::fromUtf8(b.menuText), QStringLiteral("bar_") + b.form, b.command);
 
     // Utilities
-    QMenu* utils = addPad(QStringLiteral("&Utilities"), "pad_utilities", QStringLiteral("Perform some utility functions"));
+    QMenu* utils = addPad(QStringLiteral("&Utilities"), "pad_utilities",
+                          QStringLiteral("Perform some utility functions"));
     const Bar utilBars[] = {{"Budget Report Order", "&Budget Report Order", "whichtabord"},
                             {"Whole Farm Report Order", "&Whole Farm Report Order", "whichfmord"},
                             {"Input Report Order", "&Input Report Order", "whichapxord"},
@@ -260,8 +271,8 @@ void MainForm::buildMenu() {
     items_["bar_browse"] = browse->menuAction();
     for (const auto& t : input_tables)
         if (t.browseBar)
-            addCommandBar(browse, QString::fromUtf8(t.browseMenuText), QStringLiteral("bar_browse_") + t.table,
-                          std::string("Browse:") + t.browseBar);
+            addCommandBar(browse, QString::fromUtf8(t.browseMenuText),
+                          QStringLiteral("bar_browse_") + t.table, std::string("Browse:") + t.browseBar);
 
     addDirect(QStringLiteral("&Options"), "pad_options", QString(), [this] { cmdOptions(); });
     addDirect(QStringLiteral("&About"), "pad_about", QString(), [this] { cmdAbout(); });
@@ -453,8 +464,6 @@ void MainForm::cmdAbout() {
     dlg.exec();
 }
 
-void MainForm::cmdHelp() {
-    show_help(this, ctx_.state.work_path, help_topic::contents);
-}
+void MainForm::cmdHelp() { show_help(this, ctx_.state.work_path, help_topic::contents); }
 
 } // namespace tavo

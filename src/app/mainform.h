@@ -75,8 +75,8 @@ private:
                        std::function<void()> run);
     QAction* addBar(QMenu* menu, const QString& text, const QString& name, const QString& status,
                     std::function<void()> run);
-    QAction* addCommandBar(QMenu* menu, const QString& text, const QString& name,
-                           const std::string& command, bool changesSets = false);
+    QAction* addCommandBar(QMenu* menu, const QString& text, const QString& name, const std::string& command,
+                           bool changesSets = false);
     void buildMenu();
     // Runs one command: catches the store's errors and shows them, then
     // refreshes the window.

@@ -23,9 +23,7 @@ namespace tavo {
 
 namespace {
 
-bool isDriveC(const std::string& drive) {
-    return lower(drive).rfind("c:", 0) == 0;
-}
+bool isDriveC(const std::string& drive) { return lower(drive).rfind("c:", 0) == 0; }
 
 bool treeExists(const std::filesystem::path& tree) {
     std::error_code ec;
@@ -35,8 +33,7 @@ bool treeExists(const std::filesystem::path& tree) {
 } // namespace
 
 OpenSetsDialog::OpenSetsDialog(AppContext& ctx, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::CustomizeWindowHint),
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
       ctx_(ctx) {
     setObjectName("open_sets");
     setWindowTitle(QStringLiteral("Open Input and Budget Sets"));

@@ -35,8 +35,8 @@ SetupForm::SetupForm(AppContext& ctx, QWidget* parent) : QWidget(parent, Qt::Win
     letter_->setFixedWidth(letter_->fontMetrics().horizontalAdvance(QStringLiteral("WW")) + 12);
     letterLabel->setBuddy(letter_);
     auto* buttons = button_row(this);
-    QPushButton* applyBtn =
-        add_row_button(buttons, "apply", QStringLiteral("Apply"), QDialogButtonBox::ApplyRole);
+    QPushButton* applyBtn = add_row_button(buttons, "apply", QStringLiteral("Apply"),
+                                           QDialogButtonBox::ApplyRole);
     applyBtn->setDefault(true);
 
     lay->addWidget(picLabel, 0, 0);
@@ -70,8 +70,7 @@ void SetupForm::apply() {
         return;
     }
     try {
-        apply_setup(ctx_.state, pic_->currentIndex() >= 0 ? pic_->currentText().toStdString() : "",
-                    letter);
+        apply_setup(ctx_.state, pic_->currentIndex() >= 0 ? pic_->currentText().toStdString() : "", letter);
     } catch (const DbfError& e) {
         inform(this, error_text(e), "ERROR");
         return;

@@ -26,12 +26,12 @@ namespace {
 const QString kTenBlanks(10, QLatin1Char(' '));
 }
 
-XimpForm::XimpForm(AppContext& ctx, SetKind kind, QWidget* parent)
-    : QDialog(parent), ctx_(ctx), kind_(kind) {
+XimpForm::XimpForm(AppContext& ctx, SetKind kind, QWidget* parent) : QDialog(parent), ctx_(ctx), kind_(kind) {
     const bool in = kind == SetKind::Input;
     AppState& st = ctx_.state;
     setObjectName(in ? "ximp_input_form" : "ximp_bud_form");
-    setWindowTitle(in ? QStringLiteral("Import Input Data Files") : QStringLiteral("Import Budget Data Files"));
+    setWindowTitle(in ? QStringLiteral("Import Input Data Files")
+                      : QStringLiteral("Import Budget Data Files"));
     setModal(true);
 
     import_begin(st, kind_);

@@ -37,15 +37,20 @@ using pagekit::orderOf;
 
 namespace {
 
-const HelpTopic help_topics[5] = {help_topic::title_page, help_topic::products_page, help_topic::operations_page,
-                                  help_topic::single_durables_page, help_topic::durable_budgets_page};
+const HelpTopic help_topics[5] = {help_topic::title_page, help_topic::products_page,
+                                  help_topic::operations_page, help_topic::single_durables_page,
+                                  help_topic::durable_budgets_page};
 
 // The window is made wide enough, once, for every label that shows a unit
 // read from a table at that field's whole width, so filling the labels
 // later never widens the window (the labels keep their natural width, so
 // no gaps open beside short units).
 void reserveShownValues(QWidget* form, const BudgetTables& t, const WorkAreas& wa) {
-    struct Shown { const char* prefix; std::shared_ptr<Table> table; const char* field; };
+    struct Shown {
+        const char* prefix;
+        std::shared_ptr<Table> table;
+        const char* field;
+    };
     const Shown shown[] = {{"bud_unit", t.abud, "budunit"},
                            {"durbud_unit", t.abud, "budunit"},
                            {"dur_um", wa.at(area::durinv), "unit"},
@@ -76,9 +81,8 @@ BudgetForm::BudgetForm(AppContext& ctx, QWidget* parent)
     setObjectName("budgetform");
     setWindowTitle("Budget Data");
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
 
     // Pages that are off show greyed tabs; assistive technology hears them off too.
     install_tab_accessibility();
@@ -232,8 +236,8 @@ void BudgetForm::runClose() {
     // A table another program changed is named: the user can look at it
     // and close again.
     if (out.status == CloseStatus::Failed)
-        message(this, MsgRequest{out.outside ? out.error : "Error encountered while packing files", "TAVO v6.0",
-                                 MsgIcon::None, MsgButtons::Ok, MsgAnswer::Ok});
+        message(this, MsgRequest{out.outside ? out.error : "Error encountered while packing files",
+                                 "TAVO v6.0", MsgIcon::None, MsgButtons::Ok, MsgAnswer::Ok});
     ctx_.state.budform = "closed";
     ctx_.refresh();
     emit closed();

@@ -53,10 +53,10 @@ class DurBudgetsPage;
 
 // The editor's state of the application (live while the editor is up).
 struct BudEditorState {
-    std::string packbuds = " ";           // "Y" after the first deletion of a budget
-    std::string curbud = "    ";          // key of the current budget of pages 2 to 5
-    std::string wantedbud = "    ";       // curbud when a page view was last built
-    int rec_nos = 0;                      // row count of the counter on screen
+    std::string packbuds = " ";     // "Y" after the first deletion of a budget
+    std::string curbud = "    ";    // key of the current budget of pages 2 to 5
+    std::string wantedbud = "    "; // curbud when a page view was last built
+    int rec_nos = 0;                // row count of the counter on screen
     int prod_recno = 0, op_recno = 0, odur_recno = 0, buddur_recno = 0;
 };
 

@@ -68,7 +68,8 @@ void set_help(QDialog* d, const AppState& st, HelpTopic topic) {
 class EntryDelegate : public QStyledItemDelegate {
 public:
     EntryDelegate(TableModel* model, QObject* parent) : QStyledItemDelegate(parent), model_(model) {}
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o,
+                          const QModelIndex& i) const override {
         QWidget* w = QStyledItemDelegate::createEditor(parent, o, i);
         const TableColumn* c = model_->column(i);
         if (auto* e = qobject_cast<QLineEdit*>(w); e && c) {
@@ -210,9 +211,7 @@ void BudMarkList::fill() {
              sc ? sc->availableGeometry().width() * 3 / 4 : 1000);
 }
 
-int BudMarkList::selectedCount() const {
-    return static_cast<int>(list_->selectedItems().size());
-}
+int BudMarkList::selectedCount() const { return static_cast<int>(list_->selectedItems().size()); }
 
 void BudMarkList::writeMarks() {
     std::vector<bool> sel(rows_.size(), false);
@@ -235,7 +234,8 @@ bool BudMarkList::eventFilter(QObject* obj, QEvent* ev) {
 
 // ---- Apply To More Budgets -----------------------------------------------------------------
 
-SelAcrossDialog::SelAcrossDialog(QWidget* parent, AppState& st, BudgetTables t, std::string wantedbud, int row)
+SelAcrossDialog::SelAcrossDialog(QWidget* parent, AppState& st, BudgetTables t, std::string wantedbud,
+                                 int row)
     : QDialog(parent), st_(st), t_(std::move(t)), wantedbud_(std::move(wantedbud)), row_(row) {
     setObjectName("sel_across");
     setWindowTitle("Apply To More Budgets");
@@ -245,7 +245,8 @@ SelAcrossDialog::SelAcrossDialog(QWidget* parent, AppState& st, BudgetTables t, 
                 "Hold Ctrl and click on multiple budgets.");
     marks_ = add_mark_list(this, lay, list_, QAbstractItemView::ExtendedSelection, t_.abud,
                            BudMarkList::Entry::AsStored);
-    add_buttons(this, lay, "cancel", "Cancel", [this] { ok(); }, [this] { cancel(); });
+    add_buttons(
+        this, lay, "cancel", "Cancel", [this] { ok(); }, [this] { cancel(); });
     resize(420, 360);
 }
 
@@ -294,7 +295,8 @@ CopyBudDialog::CopyBudDialog(AppContext& ctx, QWidget* parent) : QDialog(parent)
     marks_ = add_mark_list(this, lay, list_, QAbstractItemView::SingleSelection, abud,
                            BudMarkList::Entry::TitlesComma2);
     caption_list(which, list_);
-    add_buttons(this, lay, "exit", "Exit", [this] { ok(); }, [this] { exitDialog(); });
+    add_buttons(
+        this, lay, "exit", "Exit", [this] { ok(); }, [this] { exitDialog(); });
     resize(480, 380);
 }
 
@@ -347,7 +349,8 @@ RenumBudsDialog::RenumBudsDialog(AppContext& ctx, QWidget* parent) : QDialog(par
                 "don't change , don't enter anything.");
     TableColumn newNum{"budnum", "New Num"};
     newNum.digits = true; // the mark field holds the new number here
-    model_ = new BudGridModel(this, abud, {{"title1", "Budget Title", 0, true}, {"budid", "Old Num", 0, true}, newNum});
+    model_ = new BudGridModel(this, abud,
+                              {{"title1", "Budget Title", 0, true}, {"budid", "Old Num", 0, true}, newNum});
     grid_ = make_grid(this, model_);
     grid_->setItemDelegateForColumn(2, new EntryDelegate(model_, grid_));
     grid_->setColumnWidth(0, 300);
@@ -356,7 +359,8 @@ RenumBudsDialog::RenumBudsDialog(AppContext& ctx, QWidget* parent) : QDialog(par
     for (int r : budgets_in_key_order(*abud))
         abud->setStr(r, "budnum", abud->raw(r, "budid"));
     redraw();
-    add_buttons(this, lay, "exit", "Exit", [this] { ok(); }, [this] { exitDialog(); });
+    add_buttons(
+        this, lay, "exit", "Exit", [this] { ok(); }, [this] { exitDialog(); });
     // The two number columns as wide as their heads, the window as wide as
     // the grid.
     grid_->horizontalHeader()->setStretchLastSection(false);
@@ -406,7 +410,8 @@ AddYearDialog::AddYearDialog(AppContext& ctx, QWidget* parent) : QDialog(parent)
     marks_ = add_mark_list(this, lay, list_, QAbstractItemView::ExtendedSelection, abud,
                            BudMarkList::Entry::TitlesComma);
     caption_list(which, list_);
-    add_buttons(this, lay, "exit", "Exit", [this] { ok(); }, [this] { exitDialog(); });
+    add_buttons(
+        this, lay, "exit", "Exit", [this] { ok(); }, [this] { exitDialog(); });
     resize(480, 380);
 }
 
@@ -485,7 +490,8 @@ bool open_tables(AppContext& ctx, CommandId command) {
     return true;
 }
 
-template <class D> void run_dialog(AppContext& ctx, CommandId command) {
+template <class D>
+void run_dialog(AppContext& ctx, CommandId command) {
     if (!open_tables(ctx, command))
         return;
     try {
@@ -500,7 +506,9 @@ template <class D> void run_dialog(AppContext& ctx, CommandId command) {
 } // namespace
 
 void copy_budgets_command(AppContext& ctx) { run_dialog<CopyBudDialog>(ctx, CommandId::CopyBudgets); }
-void renumber_budgets_command(AppContext& ctx) { run_dialog<RenumBudsDialog>(ctx, CommandId::RenumberBudgets); }
+void renumber_budgets_command(AppContext& ctx) {
+    run_dialog<RenumBudsDialog>(ctx, CommandId::RenumberBudgets);
+}
 void add_year_command(AppContext& ctx) { run_dialog<AddYearDialog>(ctx, CommandId::IncreaseDatesOneYear); }
 void whole_farm_command(AppContext& ctx) { run_dialog<WfPlanDialog>(ctx, CommandId::WholeFarm); }
 

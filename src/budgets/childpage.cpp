@@ -25,7 +25,8 @@ ChildPage::ChildPage(BudgetForm& form, AppContext& ctx, BudEditorState& es, cons
       w_(new QWidget), deleteTitle_(spec.deleteTitle), browseTitle_(spec.browseTitle),
       counter_(&(es.*spec.counter)) {
     w_->setObjectName(spec.name);
-    b_ = std::make_unique<FieldBinder>(table_, [this] { return view_.current(); }, &form_);
+    b_ = std::make_unique<FieldBinder>(
+        table_, [this] { return view_.current(); }, &form_);
     b_->onReread([this] { show(); }); // the row on screen, as the table is now
 }
 
@@ -153,7 +154,8 @@ QPushButton* ChildPage::buildApply(QWidget* page, QGridLayout* g, int row, int c
 }
 
 QLabel* ChildPage::budUnit(QWidget* page) {
-    auto* l = text(page, "", units_.empty() ? QString("bud_unit") : QString("bud_unit_%1").arg(units_.size()));
+    auto* l = text(page, "",
+                   units_.empty() ? QString("bud_unit") : QString("bud_unit_%1").arg(units_.size()));
     units_.push_back(l);
     return l;
 }

@@ -50,11 +50,11 @@ protected:
     // What tells the pages apart beyond their fields.
     struct Spec {
         BudPage page;
-        const char* name;                  // object name of the page widget
-        std::shared_ptr<Table> table;      // the page's child table
-        const char* deleteTitle;           // title of the Delete question
-        const char* browseTitle;           // window title of the Browse list
-        int BudEditorState::*counter;      // the counter's position in the editor state
+        const char* name;             // object name of the page widget
+        std::shared_ptr<Table> table; // the page's child table
+        const char* deleteTitle;      // title of the Delete question
+        const char* browseTitle;      // window title of the Browse list
+        int BudEditorState::*counter; // the counter's position in the editor state
     };
     ChildPage(BudgetForm& form, AppContext& ctx, BudEditorState& es, const Spec& spec);
 

@@ -87,8 +87,8 @@ bool DateField::leave(bool ask) {
     } catch (const TableChangedError& e) {
         return outsideChange(e, ask);
     } catch (const DbfError& e) {
-        inform(owner_, field_caption(edit_).toStdString() + " could not be stored.\n" + error_text(e), "ERROR",
-               MsgIcon::Stop);
+        inform(owner_, field_caption(edit_).toStdString() + " could not be stored.\n" + error_text(e),
+               "ERROR", MsgIcon::Stop);
         vetoed_ = true;
         return false;
     }

@@ -95,8 +95,9 @@ void DurablesPage::buildFixed(QGridLayout* g, int& row) {
     h->addWidget(text(page, "percent"));
     h->addStretch();
     g->addLayout(h, row++, 3, 1, 3);
-    buildUnitPair(page, g, row, [this, page] { return budUnit(page); }, "Budget Unit", "Units ",
-                  "budget units serviced by this durable", "single durable unit(s) used on/with one");
+    buildUnitPair(
+        page, g, row, [this, page] { return budUnit(page); }, "Budget Unit", "Units ",
+        "budget units serviced by this durable", "single durable unit(s) used on/with one");
 }
 
 // "Direct Cost Portion:" the eight dated applications, and the warning of
@@ -117,7 +118,8 @@ void DurablesPage::buildDirect(QGridLayout* g, int& row, std::shared_ptr<Order> 
         guarded(&form_, [&] {
             int r = view_.current();
             if (r && durable_without_application_cost(*durinv_, table_->str(r, "bdopodi")))
-                inform(&form_, "Selected single durable item has NO appliction costs!", "ERROR", MsgIcon::Stop);
+                inform(&form_, "Selected single durable item has NO appliction costs!", "ERROR",
+                       MsgIcon::Stop);
         });
     });
 }
@@ -160,8 +162,6 @@ void DurablesPage::buildApplication(QGridLayout* g, int row, int k, std::shared_
     g->addWidget(c, row, 6);
 }
 
-void DurablesPage::shown() {
-    ok_->setEnabled(!view_.empty());
-}
+void DurablesPage::shown() { ok_->setEnabled(!view_.empty()); }
 
 } // namespace tavo

@@ -22,7 +22,8 @@ private:
     // The blocks of the page, top to bottom.
     void buildDurable(QGridLayout* g, int& row, std::shared_ptr<Order> durOrder);
     void buildFixed(QGridLayout* g, int& row);
-    void buildDirect(QGridLayout* g, int& row, std::shared_ptr<Order> opnOrder, std::shared_ptr<Table> opnames);
+    void buildDirect(QGridLayout* g, int& row, std::shared_ptr<Order> opnOrder,
+                     std::shared_ptr<Table> opnames);
     void buildApplication(QGridLayout* g, int row, int k, std::shared_ptr<Order> opnOrder,
                           std::shared_ptr<Table> opnames);
     QLabel* durUnit();

@@ -39,8 +39,9 @@ DurBudgetsPage::DurBudgetsPage(BudgetForm& form, AppContext& ctx, BudEditorState
     buildDurBudget(g, row);
     buildShare(g, row);
     buildMethod(g, row);
-    buildUnitPair(page, g, row, [this, page] { return budUnit(page); }, "Enterprise", "Durable",
-                  "units of this budget serviced by this durable", "durable budget unit(s) used on/with one");
+    buildUnitPair(
+        page, g, row, [this, page] { return budUnit(page); }, "Enterprise", "Durable",
+        "units of this budget serviced by this durable", "durable budget unit(s) used on/with one");
     buildOperation(g, row, opnOrder, opnames);
     g->setRowStretch(row++, 1);
     buildCounter(page, g, row, "buddur_recno", 3);
@@ -109,7 +110,8 @@ void DurBudgetsPage::buildShare(QGridLayout* g, int& row) {
     QLineEdit* share = edit(page, "bdoptimes");
     b_->bindLine(share, "bdoptimes");
     share->setMaximumWidth(90);
-    g->addWidget(caption(page, "Proportion of this durable allocated to this enterprise", share), row, 0, 1, 2);
+    g->addWidget(caption(page, "Proportion of this durable allocated to this enterprise", share), row, 0, 1,
+                 2);
     auto* h = new QHBoxLayout;
     h->addWidget(share);
     h->addWidget(text(page, "percent"));
@@ -165,18 +167,14 @@ void DurBudgetsPage::buildOperation(QGridLayout* g, int& row, std::shared_ptr<Or
     g->addWidget(opClearB, row++, 3);
 }
 
-void DurBudgetsPage::entering() {
-    buildList();
-}
+void DurBudgetsPage::entering() { buildList(); }
 
 void DurBudgetsPage::shown() {
     ok_->setEnabled(!view_.empty());
     enabling();
 }
 
-void DurBudgetsPage::buildList() {
-    list_ = durable_budget_list(*t_.abud, es_.curbud);
-}
+void DurBudgetsPage::buildList() { list_ = durable_budget_list(*t_.abud, es_.curbud); }
 
 void DurBudgetsPage::enabling() {
     int r = view_.current();

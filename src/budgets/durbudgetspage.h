@@ -32,7 +32,8 @@ private:
     void buildDurBudget(QGridLayout* g, int& row);
     void buildShare(QGridLayout* g, int& row);
     void buildMethod(QGridLayout* g, int& row);
-    void buildOperation(QGridLayout* g, int& row, std::shared_ptr<Order> opnOrder, std::shared_ptr<Table> opnames);
+    void buildOperation(QGridLayout* g, int& row, std::shared_ptr<Order> opnOrder,
+                        std::shared_ptr<Table> opnames);
     void buildList();
     void enabling();
     void methodChosen(int method);

@@ -29,7 +29,7 @@ OperationsPage::OperationsPage(BudgetForm& form, AppContext& ctx, BudEditorState
     : ChildPage(form, ctx, es,
                 {BudPage::Operations, "operations", form.tables().bbud, "DELETE OPERATION", "Operations",
                  &BudEditorState::op_recno}) {
-    columns_ = {{"budid", "Bud ID", 0, true}, {"bdopdate", "Date"},       {"bdoptimes", "T. O."},
+    columns_ = {{"budid", "Bud ID", 0, true}, {"bdopdate", "Date"},      {"bdoptimes", "T. O."},
                 {"bdopname", "Op Name"},      {"bdopimpl1", "Implmnt1"}, {"bdopimpl2", "Implmnt2"},
                 {"bdoptrac", "Tractor"},      {"bdopself", "SelfProp"},  {"bdsplabor", "Sp Labor"},
                 {"bdsplabiq", "Sp Lab Quant"}};

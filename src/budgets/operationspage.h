@@ -26,8 +26,8 @@ private:
     // The blocks of the page, top to bottom.
     void buildTimes(QGridLayout* g, int& row);
     Picker* pickRow(QGridLayout* g, int& row, const std::string& field, const QString& label,
-                    std::shared_ptr<Order> order, std::vector<std::string> cols, std::shared_ptr<Table> target,
-                    const char* sizeName);
+                    std::shared_ptr<Order> order, std::vector<std::string> cols,
+                    std::shared_ptr<Table> target, const char* sizeName);
     QPushButton* clearRef(const std::string& field);
     void buildMachines(QGridLayout* g, int& row, const Sources& src);
     void hookMachines();

@@ -58,13 +58,12 @@ QPushButton* clearButton(QWidget* parent, const std::string& field);
 QButtonGroup* optionGroup(QWidget* parent, const char* field, const QStringList& captions);
 
 // The order the Budgets command left in an area, copied for this window.
-std::shared_ptr<Order> orderOf(const WorkAreas& wa, int n, const char* name,
-                               Order::KeyFn fallback = nullptr);
+std::shared_ptr<Order> orderOf(const WorkAreas& wa, int n, const char* name, Order::KeyFn fallback = nullptr);
 
 // Display value: the field `col` of the row that reference `ref` of the shown
 // row names in `target`.
-FieldBinder::DisplayFn refshow(std::shared_ptr<Table> bound, std::string ref,
-                               std::shared_ptr<Table> target, std::string col = "name");
+FieldBinder::DisplayFn refshow(std::shared_ptr<Table> bound, std::string ref, std::shared_ptr<Table> target,
+                               std::string col = "name");
 
 // Runs a user action; a store failure is shown (over `owner`), never thrown
 // past the event loop.

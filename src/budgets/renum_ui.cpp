@@ -20,17 +20,12 @@ RenumStatus renum_with_messages(QWidget* parent, const AppState& st, WorkAreas& 
         return RenumStatus::Failed;
     }
     switch (s) {
-    case RenumStatus::NoBudgets:
-        inform(parent, "No Budgets", "ERROR", MsgIcon::Stop);
-        break;
-    case RenumStatus::UsedTwice:
-        inform(parent, "Budget Number Used Twice", "ERROR", MsgIcon::Stop);
-        break;
+    case RenumStatus::NoBudgets: inform(parent, "No Budgets", "ERROR", MsgIcon::Stop); break;
+    case RenumStatus::UsedTwice: inform(parent, "Budget Number Used Twice", "ERROR", MsgIcon::Stop); break;
     case RenumStatus::NotOneToN:
         inform(parent, "New budget numbers must be 1 to n, each used once.", "ERROR", MsgIcon::Stop);
         break;
-    default:
-        break;
+    default: break;
     }
     return s;
 }

@@ -33,7 +33,8 @@ TitlePage::TitlePage(BudgetForm& form, AppContext& ctx, BudEditorState& es)
     page->setObjectName("title");
     page_ = page;
     auto abud = t_.abud;
-    b_ = std::make_unique<FieldBinder>(abud, [this] { return cur_.recno(); }, &form_);
+    b_ = std::make_unique<FieldBinder>(
+        abud, [this] { return cur_.recno(); }, &form_);
     b_->onReread([this] { show(); }); // the budget on screen, as the table is now
     auto residual = need_table(ctx_.areas, area::residual, "residual");
     auto residOrder = orderOf(ctx_.areas, area::residual, "residual", keys::upper({"name"}));
@@ -49,9 +50,9 @@ TitlePage::TitlePage(BudgetForm& form, AppContext& ctx, BudEditorState& es)
 
     auto line = [&](const char* field, const QString& label, const QString& after = {}) {
         QLineEdit* e = edit(page, field);
-        b_->bindLine(e, field, field == std::string("title1") || field == std::string("title2")
-                                   ? QString(55, 'X')
-                                   : QString());
+        b_->bindLine(e, field,
+                     field == std::string("title1") || field == std::string("title2") ? QString(55, 'X')
+                                                                                      : QString());
         g->addWidget(caption(page, label, e), row, 0);
         g->addWidget(e, row, 1);
         if (!after.isEmpty())

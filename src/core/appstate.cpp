@@ -14,14 +14,19 @@ const char* const fuelarray[5] = {"Diesel (gal)    ", "Electricity(kwh)", "Gasol
 
 fs::path DriveMap::root(const std::string& drive) const {
     const std::string d = trim(drive);
-    if (d.empty()) return {};
+    if (d.empty())
+        return {};
     char c = d[0];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c < 'a' || c > 'z') return {};
+    if (c >= 'A' && c <= 'Z')
+        c = static_cast<char>(c - 'A' + 'a');
+    if (c < 'a' || c > 'z')
+        return {};
     // Only a letter, optionally followed by ":" and a separator, names a drive.
     const std::string rest = d.substr(1);
-    if (!(rest.empty() || rest == ":" || rest == ":\\" || rest == ":/")) return {};
-    if (c == 'c') return home;
+    if (!(rest.empty() || rest == ":" || rest == ":\\" || rest == ":/"))
+        return {};
+    if (c == 'c')
+        return home;
     return mnt / std::string(1, c);
 }
 
@@ -44,7 +49,8 @@ bool AppState::budgetOpen() const { return !blankname(budget_sub_dir); }
 
 fs::path AppState::installOn(const std::string& drive) const {
     const fs::path r = drives.root(drive);
-    if (r.empty()) return {};
+    if (r.empty())
+        return {};
     return r / rtrim(main_path);
 }
 
@@ -59,7 +65,8 @@ fs::path AppState::budgetTreeOn(const std::string& drive) const {
 }
 
 std::string AppState::driveFor(int choice) const {
-    if (choice == 2) return trim(alt_data_drive) + ":\\";
+    if (choice == 2)
+        return trim(alt_data_drive) + ":\\";
     return "c:\\";
 }
 

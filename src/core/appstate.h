@@ -21,7 +21,7 @@ class FolderLock;
 // Where drive letters live. Tests point `home` (drive C) and `mnt` (other
 // letters) at temporary folders.
 struct DriveMap {
-    fs::path home;        // drive C
+    fs::path home; // drive C
     fs::path mnt = "/mnt";
     // Root folder of a drive text ("c:\", "E:\", "e"); empty path when the
     // text names no letter.
@@ -33,7 +33,7 @@ struct AppState {
     DriveMap drives;
 
     // Open sets: full folder paths (ending in the separator) and set names.
-    std::string input_set_name;   // "" when none
+    std::string input_set_name; // "" when none
     std::string budget_set_name;
     std::string input_sub_dir = std::string(10, ' ');
     std::string budget_sub_dir = std::string(10, ' ');
@@ -48,20 +48,20 @@ struct AppState {
     std::string def_drv = "c:\\";
     std::string main_path = "tavo60";
     std::string oldmain_path = "tavo60";
-    fs::path base_path;  // installation folder (~/tavo60)
-    fs::path work_path;  // base_path/work_data
-    fs::path file_path;  // base_path/reports
+    fs::path base_path; // installation folder (~/tavo60)
+    fs::path work_path; // base_path/work_data
+    fs::path file_path; // base_path/reports
     fs::path templates_path() const { return base_path / "base_files"; }
 
     // Drive choice.
     int drv_button = 1;
-    std::string alt_data_drive;          // one letter or ""
+    std::string alt_data_drive; // one letter or ""
     std::string input_drv = "c:\\";
     std::string bud_drv = "c:\\";
-    fs::path input_path, budget_path;    // data trees of the chosen drive
+    fs::path input_path, budget_path; // data trees of the chosen drive
     std::string import_path = std::string(10, ' ');
 
-    std::string pic_name;   // wallpaper file name in the work folder
+    std::string pic_name; // wallpaper file name in the work folder
     fs::path help_file;
 
     // Shared values owned elsewhere, with their start values.
@@ -70,8 +70,8 @@ struct AppState {
     std::string which_bud_tab = std::string(7, ' ');
     int rec_no = 0;
 
-    bool inputOpen() const;   // input_sub_dir not blank
-    bool budgetOpen() const;  // budget_sub_dir not blank
+    bool inputOpen() const;  // input_sub_dir not blank
+    bool budgetOpen() const; // budget_sub_dir not blank
     bool budgetEditorOpen() const { return budform.rfind("open", 0) == 0; }
 
     // The installation folder on a drive ("c:\" or "e:\").

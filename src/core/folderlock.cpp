@@ -20,8 +20,8 @@ namespace {
 
 std::string safe_host(std::string h) {
     for (char& c : h) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                        c == '-' || c == '_';
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '.' || c == '-' || c == '_';
         if (!ok)
             c = '_';
     }
@@ -119,16 +119,14 @@ int lock_whole(int fd) {
         return 0;
     if (errno != EINVAL)
         return errno;
-    // A kernel without open file description locks.
+        // A kernel without open file description locks.
 #endif
     if (::fcntl(fd, F_SETLK, &fl) == 0)
         return 0;
     return errno;
 }
 
-bool busy(int err) {
-    return err == EAGAIN || err == EACCES || err == EWOULDBLOCK;
-}
+bool busy(int err) { return err == EAGAIN || err == EACCES || err == EWOULDBLOCK; }
 
 } // namespace
 
@@ -227,7 +225,8 @@ FolderLock::Attempt FolderLock::take(const fs::path& folder) {
             ::close(fd);
             return a;
         }
-        struct stat mine {}, there {};
+        struct stat mine {
+        }, there{};
         if (::fstat(fd, &mine) == 0 && ::fstatat(l->dirFd_, fileName, &there, AT_SYMLINK_NOFOLLOW) == 0 &&
             mine.st_dev == there.st_dev && mine.st_ino == there.st_ino) {
             l->fd_ = fd;
@@ -283,7 +282,8 @@ FolderLock::~FolderLock() {
     if (fd_ >= 0) {
         // Removed while still held, and only when the name is still ours,
         // so no other process ever holds a file that is gone.
-        struct stat mine {}, there {};
+        struct stat mine {
+        }, there{};
         if (::fstat(fd_, &mine) == 0 && ::fstatat(dirFd_, fileName, &there, AT_SYMLINK_NOFOLLOW) == 0 &&
             mine.st_dev == there.st_dev && mine.st_ino == there.st_ino)
             ::unlinkat(dirFd_, fileName, 0);
@@ -297,7 +297,7 @@ std::string holder_words(const ProcessStamp& holder) {
     if (holder.empty())
         return "another program";
     std::string s = holder.host == ProcessStamp::self().host ? "another copy of TAVO on this computer"
-                                                              : "TAVO on computer " + holder.host;
+                                                             : "TAVO on computer " + holder.host;
     if (!holder.user.empty())
         s += " (user " + holder.user + ")";
     return s;

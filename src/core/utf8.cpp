@@ -7,7 +7,8 @@ namespace tavo {
 
 Utf8Char utf8_next(std::string_view s, std::size_t pos) {
     const auto b = static_cast<unsigned char>(s[pos]);
-    if (b < 0x80) return {b, 1, true};
+    if (b < 0x80)
+        return {b, 1, true};
     const Utf8Char bad{b, 1, false};
     // The lead byte gives the length. A continuation byte (0x80..0xBF)
     // cannot lead; 0xC0 and 0xC1 could only start an overlong form of
@@ -26,21 +27,25 @@ Utf8Char utf8_next(std::string_view s, std::size_t pos) {
     } else {
         return bad;
     }
-    if (s.size() - pos < static_cast<std::size_t>(len)) return bad; // cut off by the end
+    if (s.size() - pos < static_cast<std::size_t>(len))
+        return bad; // cut off by the end
     for (int k = 1; k < len; ++k) {
         const auto c = static_cast<unsigned char>(s[pos + k]);
-        if ((c & 0xC0) != 0x80) return bad;
+        if ((c & 0xC0) != 0x80)
+            return bad;
         cp = (cp << 6) | (c & 0x3F);
     }
     // Overlong forms (a value that fits a shorter sequence), surrogates and
     // values above U+10FFFF are no characters.
     static constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < least[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return bad;
+    if (cp < least[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return bad;
     return {cp, len, true};
 }
 
 void utf8_append(std::string& out, char32_t cp) {
-    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = replacement_char;
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        cp = replacement_char;
     if (cp < 0x80) {
         out += static_cast<char>(cp);
     } else if (cp < 0x800) {
@@ -60,7 +65,8 @@ void utf8_append(std::string& out, char32_t cp) {
 
 std::size_t utf8_length(std::string_view s) {
     std::size_t n = 0;
-    for (std::size_t i = 0; i < s.size(); ++n) i += utf8_next(s, i).len;
+    for (std::size_t i = 0; i < s.size(); ++n)
+        i += utf8_next(s, i).len;
     return n;
 }
 

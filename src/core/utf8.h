@@ -27,9 +27,9 @@ inline constexpr char32_t replacement_char = 0xFFFD;
 
 // One decoded character.
 struct Utf8Char {
-    char32_t cp = 0;    // the code point; for an invalid byte the byte's own value (0x80..0xFF)
-    int len = 1;        // bytes it takes, 1 to 4; 1 for an invalid byte
-    bool valid = true;  // false: the byte at the position starts no valid sequence
+    char32_t cp = 0;   // the code point; for an invalid byte the byte's own value (0x80..0xFF)
+    int len = 1;       // bytes it takes, 1 to 4; 1 for an invalid byte
+    bool valid = true; // false: the byte at the position starts no valid sequence
 };
 
 // The character that starts at byte `pos` of `s` (pos < s.size()).

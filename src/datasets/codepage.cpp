@@ -82,22 +82,21 @@ constexpr char16_t kCp1252[128] = {
 // 0x68 cp895, 0x69 cp620, 0x8E cp868, 0x98 cp10006): a table with one of
 // them is refused rather than read in a guessed code page.
 constexpr std::pair<uint8_t, int> kDrivers[] = {
-    {0x00, 1252}, {0x01, 437},   {0x02, 850},   {0x03, 1252}, {0x04, 10000}, {0x08, 865},  {0x09, 437},
-    {0x0A, 850},  {0x0B, 437},   {0x0D, 437},   {0x0E, 850},  {0x0F, 437},   {0x10, 850},  {0x11, 437},
-    {0x12, 850},  {0x13, 932},   {0x14, 850},   {0x15, 437},  {0x16, 850},   {0x17, 865},  {0x18, 437},
-    {0x19, 437},  {0x1A, 850},   {0x1B, 437},   {0x1C, 863},  {0x1D, 850},   {0x1F, 852},  {0x22, 852},
-    {0x23, 852},  {0x24, 860},   {0x25, 850},   {0x26, 866},  {0x37, 850},   {0x4D, 936},  {0x4E, 949},
-    {0x4F, 950},  {0x50, 874},   {0x56, 932},   {0x58, 1252}, {0x59, 1252},  {0x5E, 437},  {0x5F, 437},
-    {0x60, 850},  {0x61, 1252},  {0x62, 1252},  {0x64, 852},  {0x65, 866},   {0x66, 865},  {0x67, 861},
-    {0x6A, 737},  {0x6B, 857},   {0x78, 950},   {0x79, 949},  {0x7A, 936},   {0x7B, 932},  {0x7C, 874},
-    {0x7D, 1255}, {0x7E, 1256},  {0x85, 862},   {0x86, 737},  {0x87, 852},   {0x88, 857},  {0x96, 10007},
-    {0x97, 10029}, {0x9B, 1250}, {0x9C, 850},   {0xC8, 1250}, {0xC9, 1251},  {0xCA, 1254}, {0xCB, 1253},
+    {0x00, 1252},  {0x01, 437},  {0x02, 850},  {0x03, 1252}, {0x04, 10000}, {0x08, 865},  {0x09, 437},
+    {0x0A, 850},   {0x0B, 437},  {0x0D, 437},  {0x0E, 850},  {0x0F, 437},   {0x10, 850},  {0x11, 437},
+    {0x12, 850},   {0x13, 932},  {0x14, 850},  {0x15, 437},  {0x16, 850},   {0x17, 865},  {0x18, 437},
+    {0x19, 437},   {0x1A, 850},  {0x1B, 437},  {0x1C, 863},  {0x1D, 850},   {0x1F, 852},  {0x22, 852},
+    {0x23, 852},   {0x24, 860},  {0x25, 850},  {0x26, 866},  {0x37, 850},   {0x4D, 936},  {0x4E, 949},
+    {0x4F, 950},   {0x50, 874},  {0x56, 932},  {0x58, 1252}, {0x59, 1252},  {0x5E, 437},  {0x5F, 437},
+    {0x60, 850},   {0x61, 1252}, {0x62, 1252}, {0x64, 852},  {0x65, 866},   {0x66, 865},  {0x67, 861},
+    {0x6A, 737},   {0x6B, 857},  {0x78, 950},  {0x79, 949},  {0x7A, 936},   {0x7B, 932},  {0x7C, 874},
+    {0x7D, 1255},  {0x7E, 1256}, {0x85, 862},  {0x86, 737},  {0x87, 852},   {0x88, 857},  {0x96, 10007},
+    {0x97, 10029}, {0x9B, 1250}, {0x9C, 850},  {0xC8, 1250}, {0xC9, 1251},  {0xCA, 1254}, {0xCB, 1253},
     {0xCC, 1257},
 };
 
 // The system converter's name of a code page.
-std::string iconvName(int number)
-{
+std::string iconvName(int number) {
     switch (number) {
     case 10000: return "MACINTOSH";
     case 10029: return "MAC-CENTRALEUROPE";
@@ -109,9 +108,9 @@ std::string iconvName(int number)
 class Converter {
 public:
     Converter(const std::string& to, const std::string& from) : cd_(iconv_open(to.c_str(), from.c_str())) {}
-    ~Converter()
-    {
-        if (ok()) iconv_close(cd_);
+    ~Converter() {
+        if (ok())
+            iconv_close(cd_);
     }
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
@@ -119,20 +118,22 @@ public:
 
     // Converts `in` whole; false when the converter refuses it, with
     // `incomplete` set when `in` is only the start of a character.
-    bool run(std::string_view in, std::string& out, bool* incomplete = nullptr)
-    {
+    bool run(std::string_view in, std::string& out, bool* incomplete = nullptr) {
         iconv(cd_, nullptr, nullptr, nullptr, nullptr); // back to the initial state
         char buf[32];
         char* ip = const_cast<char*>(in.data());
         size_t il = in.size();
         char* op = buf;
         size_t ol = sizeof buf;
-        if (incomplete) *incomplete = false;
+        if (incomplete)
+            *incomplete = false;
         if (iconv(cd_, &ip, &il, &op, &ol) == static_cast<size_t>(-1)) {
-            if (incomplete) *incomplete = errno == EINVAL;
+            if (incomplete)
+                *incomplete = errno == EINVAL;
             return false;
         }
-        if (iconv(cd_, nullptr, nullptr, &op, &ol) == static_cast<size_t>(-1) || il != 0) return false;
+        if (iconv(cd_, nullptr, nullptr, &op, &ol) == static_cast<size_t>(-1) || il != 0)
+            return false;
         out.assign(buf, sizeof buf - ol);
         return true;
     }
@@ -142,45 +143,48 @@ private:
 };
 
 // The one character of a UTF-32LE text of exactly one character; 0 otherwise.
-char32_t oneChar(const std::string& u32)
-{
-    if (u32.size() != 4) return 0;
+char32_t oneChar(const std::string& u32) {
+    if (u32.size() != 4)
+        return 0;
     const auto* p = reinterpret_cast<const unsigned char*>(u32.data());
     return char32_t(p[0]) | char32_t(p[1]) << 8 | char32_t(p[2]) << 16 | char32_t(p[3]) << 24;
 }
 
-std::string utf32(char32_t c)
-{
+std::string utf32(char32_t c) {
     std::string s(4, '\0');
-    for (int i = 0; i < 4; ++i) s[static_cast<size_t>(i)] = static_cast<char>((c >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        s[static_cast<size_t>(i)] = static_cast<char>((c >> (8 * i)) & 0xFF);
     return s;
 }
 
 } // namespace
 
-int CodePage::numberOf(uint8_t driver)
-{
+int CodePage::numberOf(uint8_t driver) {
     for (const auto& [byte, number] : kDrivers)
-        if (byte == driver) return number;
+        if (byte == driver)
+            return number;
     return 0;
 }
 
-const CodePage* CodePage::of(int number)
-{
+const CodePage* CodePage::of(int number) {
     static std::mutex m;
     static std::map<int, std::unique_ptr<CodePage>> pages; // nullptr: no converter
     std::lock_guard<std::mutex> lock(m);
     auto it = pages.find(number);
-    if (it == pages.end()) it = pages.emplace(number, std::unique_ptr<CodePage>(build(number))).first;
+    if (it == pages.end())
+        it = pages.emplace(number, std::unique_ptr<CodePage>(build(number))).first;
     return it->second.get();
 }
 
-CodePage* CodePage::build(int number)
-{
-    if (number <= 0) return nullptr;
+CodePage* CodePage::build(int number) {
+    if (number <= 0)
+        return nullptr;
     std::unique_ptr<CodePage> cp(new CodePage);
     cp->number_ = number;
-    const char16_t* builtIn = number == 437 ? kCp437 : number == 850 ? kCp850 : number == 1252 ? kCp1252 : nullptr;
+    const char16_t* builtIn = number == 437    ? kCp437
+                              : number == 850  ? kCp850
+                              : number == 1252 ? kCp1252
+                                               : nullptr;
     if (builtIn) {
         for (int i = 0; i < 128; ++i) {
             cp->single_[i] = builtIn[i];
@@ -191,13 +195,15 @@ CodePage* CodePage::build(int number)
     }
 
     Converter in("UTF-32LE", iconvName(number)), out(iconvName(number), "UTF-32LE");
-    if (!in.ok() || !out.ok()) return nullptr;
+    if (!in.ok() || !out.ok())
+        return nullptr;
     std::string u, back;
     // Every text is read with ASCII passed through unchanged: a code page
     // whose lower half is not ASCII is not one a table can be read in.
     for (int b = 0; b < 0x80; ++b) {
         const std::string byte(1, static_cast<char>(b));
-        if (!in.run(byte, u) || oneChar(u) != static_cast<char32_t>(b)) return nullptr;
+        if (!in.run(byte, u) || oneChar(u) != static_cast<char32_t>(b))
+            return nullptr;
     }
     // A character goes into the table of what can be stored only when the
     // converter writes it back as the same bytes: of two byte sequences that
@@ -209,7 +215,8 @@ CodePage* CodePage::build(int number)
         const std::string byte(1, static_cast<char>(b));
         bool incomplete = false;
         char32_t c = 0;
-        if (in.run(byte, u, &incomplete)) c = oneChar(u);
+        if (in.run(byte, u, &incomplete))
+            c = oneChar(u);
         if (incomplete) {
             cp->lead_[b - 0x80] = true;
             continue;
@@ -222,7 +229,8 @@ CodePage* CodePage::build(int number)
             continue;
         }
         cp->single_[b - 0x80] = c;
-        if (c && storable(c, byte)) cp->rev_.emplace_back(c, static_cast<uint16_t>(b));
+        if (c && storable(c, byte))
+            cp->rev_.emplace_back(c, static_cast<uint16_t>(b));
     }
     if (std::find(std::begin(cp->lead_), std::end(cp->lead_), true) != std::end(cp->lead_)) {
         // Trail bytes start at 0x40 in every two-byte page, so a blank or a
@@ -230,15 +238,19 @@ CodePage* CodePage::build(int number)
         cp->pairs_.assign(128 * 256, 0);
         std::string two(2, '\0');
         for (int lead = 0x80; lead <= 0xFF; ++lead) {
-            if (!cp->lead_[lead - 0x80]) continue;
+            if (!cp->lead_[lead - 0x80])
+                continue;
             for (int trail = 0x40; trail <= 0xFF; ++trail) {
                 two[0] = static_cast<char>(lead);
                 two[1] = static_cast<char>(trail);
-                if (!in.run(two, u)) continue;
+                if (!in.run(two, u))
+                    continue;
                 const char32_t c = oneChar(u);
-                if (!c) continue;
+                if (!c)
+                    continue;
                 cp->pairs_[static_cast<size_t>(lead - 0x80) * 256 + static_cast<size_t>(trail)] = c;
-                if (storable(c, two)) cp->rev_.emplace_back(c, static_cast<uint16_t>(lead << 8 | trail));
+                if (storable(c, two))
+                    cp->rev_.emplace_back(c, static_cast<uint16_t>(lead << 8 | trail));
             }
         }
     }
@@ -246,15 +258,15 @@ CodePage* CodePage::build(int number)
     return cp.release();
 }
 
-void CodePage::index()
-{
-    std::stable_sort(rev_.begin(), rev_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    rev_.erase(std::unique(rev_.begin(), rev_.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+void CodePage::index() {
+    std::stable_sort(rev_.begin(), rev_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    rev_.erase(std::unique(rev_.begin(), rev_.end(),
+                           [](const auto& a, const auto& b) { return a.first == b.first; }),
                rev_.end());
 }
 
-void CodePage::decode(std::string_view bytes, std::string& out) const
-{
+void CodePage::decode(std::string_view bytes, std::string& out) const {
     out.clear();
     out.reserve(bytes.size() + bytes.size() / 2);
     if (pairs_.empty()) {
@@ -293,20 +305,22 @@ void CodePage::decode(std::string_view bytes, std::string& out) const
     }
 }
 
-std::optional<CodePage::Unstorable> CodePage::encode(std::string_view utf8, std::string& out) const
-{
+std::optional<CodePage::Unstorable> CodePage::encode(std::string_view utf8, std::string& out) const {
     out.clear();
     out.reserve(utf8.size());
     size_t i = 0;
     while (i < utf8.size()) {
         // A run of ASCII is the same bytes in every code page.
         size_t ascii = i;
-        while (ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80) ++ascii;
+        while (ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80)
+            ++ascii;
         out.append(utf8.substr(i, ascii - i));
         i = ascii;
-        if (i == utf8.size()) break;
+        if (i == utf8.size())
+            break;
         const Utf8Char u = utf8_next(utf8, i);
-        if (!u.valid) return Unstorable{std::string(utf8.substr(i, 1)), true};
+        if (!u.valid)
+            return Unstorable{std::string(utf8.substr(i, 1)), true};
         const auto it = std::lower_bound(rev_.begin(), rev_.end(), u.cp,
                                          [](const auto& e, char32_t c) { return e.first < c; });
         if (it == rev_.end() || it->first != u.cp)
@@ -322,15 +336,17 @@ std::optional<CodePage::Unstorable> CodePage::encode(std::string_view utf8, std:
     return std::nullopt;
 }
 
-size_t CodePage::fit(std::string_view bytes, size_t width) const
-{
-    if (bytes.size() <= width) return bytes.size();
-    if (pairs_.empty()) return width;
+size_t CodePage::fit(std::string_view bytes, size_t width) const {
+    if (bytes.size() <= width)
+        return bytes.size();
+    if (pairs_.empty())
+        return width;
     size_t i = 0;
     while (i < width) {
         const auto b = static_cast<unsigned char>(bytes[i]);
         const size_t len = b >= 0x80 && lead_[b - 0x80] && i + 1 < bytes.size() ? 2 : 1;
-        if (i + len > width) break;
+        if (i + len > width)
+            break;
         i += len;
     }
     return i;

@@ -85,8 +85,8 @@ struct FileStamp {
 };
 
 struct FieldDef {
-    std::string name;   // lower case in memory; written upper case
-    char type = 'C';    // 'C','N','F','D','L'; other types are read as text
+    std::string name; // lower case in memory; written upper case
+    char type = 'C';  // 'C','N','F','D','L'; other types are read as text
     int width = 10;
     int decimals = 0;
 };
@@ -190,9 +190,9 @@ public:
     std::vector<int> scan(bool showDeleted = false) const;
 
     // --- reading; recno outside 1..recCount throws ---
-    std::string raw(int recno, std::string_view field) const;  // full width, padded
-    std::string str(int recno, std::string_view field) const;  // trailing blanks removed (N/F: leading too)
-    double num(int recno, std::string_view field) const;       // N/F value, or leading number of text; blank 0
+    std::string raw(int recno, std::string_view field) const; // full width, padded
+    std::string str(int recno, std::string_view field) const; // trailing blanks removed (N/F: leading too)
+    double num(int recno, std::string_view field) const;      // N/F value, or leading number of text; blank 0
     Date date(int recno, std::string_view field) const;
     bool logical(int recno, std::string_view field) const;
 
@@ -205,7 +205,7 @@ public:
     // As str(): trimmed and decoded to UTF-8; the second form reuses `out`.
     std::string strAt(int recno, int field) const;
     void strAt(int recno, int field, std::string& out) const;
-    double numAt(int recno, int field) const; // as num()
+    double numAt(int recno, int field) const;   // as num()
     bool logicalAt(int recno, int field) const; // as logical()
 
     // --- writing (straight through to the file) ---
@@ -272,8 +272,8 @@ public:
                         Durability durability = Durability::Synced);
     // True when the table's code page holds every character of the UTF-8 text.
     bool canHold(std::string_view text) const;
-    void zap();   // remove every record
-    void pack();  // remove the rows marked deleted
+    void zap();                                          // remove every record
+    void pack();                                         // remove the rows marked deleted
     void addFields(const std::vector<FieldDef>& fields); // new columns blank
     // Adds columns and fills them in the same rewrite, so a failure or crash
     // leaves either the old table or the filled one, never a half-filled
@@ -350,7 +350,7 @@ private:
         void reserve(size_t n); // room for n records in all
         // Adds n records whose bytes the caller then writes; returns the first.
         char* grow(size_t n);
-        char* appendBlank(); // a record of blanks
+        char* appendBlank();          // a record of blanks
         void append(const char* rec); // a copy of recLen bytes from another block
         void truncate(size_t n) { count_ = n < count_ ? n : count_; }
 
@@ -371,11 +371,11 @@ private:
     void reread(bool withRecords);
     void requireRead() const; // refuses a change that needs the records of a table opened to be replaced
     void writeHeaderCountsTo(int fd); // header date and record count
-    struct Lent {                     // the table's own descriptor, lent for one change; never closed by the borrower
+    struct Lent { // the table's own descriptor, lent for one change; never closed by the borrower
         int fd = -1;
     };
-    Lent openForWrite() const;        // refuses a file changed behind the table
-    void wrote(int fd);               // after a write: the file's new stamp, now or at the command's end
+    Lent openForWrite() const; // refuses a file changed behind the table
+    void wrote(int fd);        // after a write: the file's new stamp, now or at the command's end
     void closeFile() const;
     void takeStamp(const struct stat& st);
     void restamp(int fd); // takes the stamp of an open file after a failed write
@@ -402,7 +402,8 @@ private:
     int requireField(std::string_view name) const;
     void requireRec(int recno) const;
     void storeRecord(int recno, std::string rec); // writes, then keeps it
-    std::vector<std::pair<int, std::string>> numsBytes(int field, const std::vector<std::pair<int, double>>& values) const;
+    std::vector<std::pair<int, std::string>> numsBytes(
+        int field, const std::vector<std::pair<int, double>>& values) const;
     void writeFieldBatch(int field, const std::vector<std::pair<int, std::string>>& bytes);
     void noteEdit(int recno);
     void noteStructural();
@@ -411,28 +412,28 @@ private:
 
     fs::path file_;
     uint8_t version_ = 0x03;
-    uint8_t codepage_ = 0x03;           // the language-driver byte, written back as read
-    const CodePage* page_ = nullptr;    // the code page it names; never null once constructed
+    uint8_t codepage_ = 0x03;        // the language-driver byte, written back as read
+    const CodePage* page_ = nullptr; // the code page it names; never null once constructed
     int headerLen_ = 0;
     int recLen_ = 0;
     std::string headerExtra_; // VFP backlink or other bytes after the field terminator
     std::vector<FieldDef> fields_;
-    std::vector<int> offsets_;       // byte offset of each field in a record (after the delete flag)
-    Records recs_;                   // raw records, recLen_ bytes each, flag byte first
+    std::vector<int> offsets_; // byte offset of each field in a record (after the delete flag)
+    Records recs_;             // raw records, recLen_ bytes each, flag byte first
     uint64_t changes_ = 0;
     uint64_t reads_ = 0;
-    bool unread_ = false; // opened to be replaced: the records on disk are not in recs_
-    std::string headerFixed_;             // header bytes 12..31 as read (flags, code page)
-    std::vector<std::string> fieldDesc_;  // each field's 32-byte descriptor as read
-    uint64_t lastStructural_ = 0;         // change number of the last non-edit change
-    uint64_t editsFrom_ = 0;              // edits_ holds every edit after this change
+    bool unread_ = false;                // opened to be replaced: the records on disk are not in recs_
+    std::string headerFixed_;            // header bytes 12..31 as read (flags, code page)
+    std::vector<std::string> fieldDesc_; // each field's 32-byte descriptor as read
+    uint64_t lastStructural_ = 0;        // change number of the last non-edit change
+    uint64_t editsFrom_ = 0;             // edits_ holds every edit after this change
     std::vector<std::pair<uint64_t, int>> edits_; // (change number, record) of field edits
     std::string registryKey_;
-    int64_t stamp_[4] = {0, 0, 0, 0}; // device, inode, size, mtime of the file as last read or written
-    mutable int fd_ = -1;             // the file, open for writing from the first write on
-    mutable uint64_t checkedIn_ = 0;  // the command in which the stamp was last checked (0: none)
+    int64_t stamp_[4] = {0, 0, 0, 0};   // device, inode, size, mtime of the file as last read or written
+    mutable int fd_ = -1;               // the file, open for writing from the first write on
+    mutable uint64_t checkedIn_ = 0;    // the command in which the stamp was last checked (0: none)
     mutable bool stampPending_ = false; // written in this command; the stamp is taken at its end
-    mutable std::string headOnDisk_;  // header bytes 1..7 (date, count) as last written, "" unknown
+    mutable std::string headOnDisk_;    // header bytes 1..7 (date, count) as last written, "" unknown
 };
 
 // Copies a file over `to` (replacing it) and reports any failure in `ec`,

@@ -9,15 +9,13 @@ namespace tavo {
 
 // ---------------------------------------------------------------- code pages
 
-std::string Table::decode(std::string_view bytes) const
-{
+std::string Table::decode(std::string_view bytes) const {
     std::string out;
     decodeInto(bytes, out);
     return out;
 }
 
-void Table::decodeInto(std::string_view bytes, std::string& out) const
-{
+void Table::decodeInto(std::string_view bytes, std::string& out) const {
     // ASCII is the same in every code page.
     if (ascii_only(bytes)) {
         out.assign(bytes);
@@ -26,23 +24,24 @@ void Table::decodeInto(std::string_view bytes, std::string& out) const
     page_->decode(bytes, out);
 }
 
-std::string Table::encode(std::string_view utf8, const fs::path& forMessage) const
-{
+std::string Table::encode(std::string_view utf8, const fs::path& forMessage) const {
     std::string out;
     if (const auto bad = page_->encode(utf8, out)) {
-        if (bad->invalidUtf8) throw DbfError(forMessage, "text is not valid UTF-8");
-        throw DbfError(forMessage, "the character \"" + bad->ch + "\" cannot be stored in the table's code page (" +
-                                       page_->name() + ")");
+        if (bad->invalidUtf8)
+            throw DbfError(forMessage, "text is not valid UTF-8");
+        throw DbfError(forMessage, "the character \"" + bad->ch +
+                                       "\" cannot be stored in the table's code page (" + page_->name() +
+                                       ")");
     }
     return out;
 }
 
 size_t Table::fitted(std::string_view bytes, size_t width) const { return page_->fit(bytes, width); }
 
-std::optional<std::string> Table::unstorableChar(std::string_view utf8) const
-{
+std::optional<std::string> Table::unstorableChar(std::string_view utf8) const {
     std::string out;
-    if (const auto bad = page_->encode(utf8, out)) return bad->ch;
+    if (const auto bad = page_->encode(utf8, out))
+        return bad->ch;
     return std::nullopt;
 }
 

@@ -19,20 +19,17 @@ using namespace detail;
 
 // ---------------------------------------------------------------- file copy
 
-void write_whole(int fd, std::string_view data, int64_t at, const fs::path& file)
-{
+void write_whole(int fd, std::string_view data, int64_t at, const fs::path& file) {
     writeAll(fd, {data}, static_cast<off_t>(at), file);
 }
 
-bool copy_file_whole(const fs::path& from, const fs::path& to, std::error_code& ec)
-{
+bool copy_file_whole(const fs::path& from, const fs::path& to, std::error_code& ec) {
     std::optional<FileStamp> copied;
     return copy_file_whole(from, to, ec, copied);
 }
 
 bool copy_file_whole(const fs::path& from, const fs::path& to, std::error_code& ec,
-                     std::optional<FileStamp>& copied)
-{
+                     std::optional<FileStamp>& copied) {
     copied.reset();
     ec.clear();
     auto fail = [&](int err) {
@@ -42,17 +39,21 @@ bool copy_file_whole(const fs::path& from, const fs::path& to, std::error_code& 
     Fd in;
     ++io().open;
     in.fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in.fd < 0) return fail(errno);
+    if (in.fd < 0)
+        return fail(errno);
     struct stat st {};
     ++io().stat;
-    if (::fstat(in.fd, &st) != 0) return fail(errno);
-    if (!S_ISREG(st.st_mode)) return fail(EINVAL);
+    if (::fstat(in.fd, &st) != 0)
+        return fail(errno);
+    if (!S_ISREG(st.st_mode))
+        return fail(EINVAL);
     bool made = false;
     {
         Fd out;
         ++io().open;
         out.fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, st.st_mode & 07777);
-        if (out.fd < 0) return fail(errno);
+        if (out.fd < 0)
+            return fail(errno);
         made = true;
         std::array<char, 65536> buf{};
         int err = 0;
@@ -60,19 +61,24 @@ bool copy_file_whole(const fs::path& from, const fs::path& to, std::error_code& 
             ++io().read;
             ssize_t n = ::read(in.fd, buf.data(), buf.size());
             if (n < 0) {
-                if (errno == EINTR) continue;
+                if (errno == EINTR)
+                    continue;
                 err = errno;
                 break;
             }
-            if (n == 0) break;
+            if (n == 0)
+                break;
             const char* p = buf.data();
             while (n > 0 && !err) {
-                if (auto& hook = Table::writeFaultHook()) err = hook(to);
-                if (err) break;
+                if (auto& hook = Table::writeFaultHook())
+                    err = hook(to);
+                if (err)
+                    break;
                 ++io().write;
                 ssize_t w = ::write(out.fd, p, static_cast<size_t>(n));
                 if (w < 0) {
-                    if (errno == EINTR) continue;
+                    if (errno == EINTR)
+                        continue;
                     err = errno;
                     break;
                 }
@@ -84,17 +90,21 @@ bool copy_file_whole(const fs::path& from, const fs::path& to, std::error_code& 
                 p += w;
                 n -= w;
             }
-            if (err) break;
+            if (err)
+                break;
         }
         ++io().sync;
-        if (!err && ::fsync(out.fd) != 0) err = errno;
+        if (!err && ::fsync(out.fd) != 0)
+            err = errno;
         const int fd = out.fd;
         out.fd = -1;
         ++io().close;
-        if (::close(fd) != 0 && !err) err = errno;
+        if (::close(fd) != 0 && !err)
+            err = errno;
         if (err) {
             std::error_code ig;
-            if (made) fs::remove(to, ig);
+            if (made)
+                fs::remove(to, ig);
             return fail(err);
         }
     }
@@ -105,15 +115,15 @@ bool copy_file_whole(const fs::path& from, const fs::path& to, std::error_code& 
     if (::fstat(in.fd, &after) == 0) {
         struct stat named {};
         ++io().stat;
-        if (stampOf(after) == stampOf(st) && ::stat(from.c_str(), &named) == 0 && stampOf(named) == stampOf(st))
+        if (stampOf(after) == stampOf(st) && ::stat(from.c_str(), &named) == 0 &&
+            stampOf(named) == stampOf(st))
             copied = stampOf(st);
     }
     return true;
 }
 
 bool replace_if_unchanged(const fs::path& tmp, const fs::path& file, const FileStamp& expected,
-                          std::error_code& ec)
-{
+                          std::error_code& ec) {
     ec.clear();
 #ifdef RENAME_EXCHANGE
     if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, file.c_str(), RENAME_EXCHANGE) == 0) {
@@ -130,7 +140,8 @@ bool replace_if_unchanged(const fs::path& tmp, const fs::path& file, const FileS
         return false;
     }
     const int err = errno;
-    if (err == ENOENT && FileStamp::of(tmp)) return false; // nothing in place: it is gone
+    if (err == ENOENT && FileStamp::of(tmp))
+        return false; // nothing in place: it is gone
     if (err != EINVAL && err != ENOSYS && err != ENOTSUP) {
         ec = std::error_code(err, std::generic_category());
         return false;
@@ -138,7 +149,8 @@ bool replace_if_unchanged(const fs::path& tmp, const fs::path& file, const FileS
 #endif
     // No swap on this system: checked just before the rename.
     const std::optional<FileStamp> now = FileStamp::of(file);
-    if (!now || !(*now == expected)) return false;
+    if (!now || !(*now == expected))
+        return false;
     fs::rename(tmp, file, ec);
     return !ec;
 }

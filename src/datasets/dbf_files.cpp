@@ -31,8 +31,7 @@ using namespace detail;
 namespace {
 
 // Reading a table file (Table::load): stat, open, the header and the records, close.
-void countLoad()
-{
+void countLoad() {
     IoCounts& c = io();
     c.stat += 1;
     c.open += 1;
@@ -49,26 +48,26 @@ uint64_t g_commandCount = 0;
 // reach the same file by different paths, and each must see the rows the
 // others wrote (and take a rewrite at once), which one instance per file
 // gives without any of them knowing of the others.
-std::map<std::string, std::weak_ptr<Table>>& registry()
-{
+std::map<std::string, std::weak_ptr<Table>>& registry() {
     static std::map<std::string, std::weak_ptr<Table>> r;
     return r;
 }
 
-std::string registryKeyOf(const fs::path& file)
-{
+std::string registryKeyOf(const fs::path& file) {
     std::error_code ec;
     ++io().stat;
     fs::path c = fs::weakly_canonical(fs::absolute(file, ec), ec);
-    if (ec) c = fs::absolute(file).lexically_normal();
+    if (ec)
+        c = fs::absolute(file).lexically_normal();
     return c.string();
 }
 
 
-bool validFieldName(std::string_view n)
-{
-    if (n.empty() || n.size() > 10) return false;
-    if (!((n[0] >= 'a' && n[0] <= 'z') || (n[0] >= 'A' && n[0] <= 'Z'))) return false;
+bool validFieldName(std::string_view n) {
+    if (n.empty() || n.size() > 10)
+        return false;
+    if (!((n[0] >= 'a' && n[0] <= 'z') || (n[0] >= 'A' && n[0] <= 'Z')))
+        return false;
     return std::all_of(n.begin(), n.end(), [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
     });
@@ -78,19 +77,17 @@ bool validFieldName(std::string_view n)
 
 namespace detail {
 
-void put32(std::string& s, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+void put32(std::string& s, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        s[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
-void put16(std::string& s, size_t at, uint16_t v)
-{
+void put16(std::string& s, size_t at, uint16_t v) {
     s[at] = static_cast<char>(v & 0xFF);
     s[at + 1] = static_cast<char>((v >> 8) & 0xFF);
 }
 
 // Header bytes 1..3: the date of the last update (year since 1900, month, day).
-std::array<char, 3> todayBytes()
-{
+std::array<char, 3> todayBytes() {
     std::time_t t = std::time(nullptr);
     std::tm tm{};
     localtime_r(&t, &tm);
@@ -100,8 +97,7 @@ std::array<char, 3> todayBytes()
 
 std::string sysError() { return std::strerror(errno); }
 
-IoCounts& io()
-{
+IoCounts& io() {
     static IoCounts counts;
     return counts;
 }
@@ -110,8 +106,7 @@ uint64_t currentCommand() { return g_commandDepth > 0 ? g_commandCount : 0; }
 
 // Writes the parts one after another from `at` on, in as few calls as the
 // system takes them (one, mostly), going on after a short write or a signal.
-void writeAll(int fd, std::initializer_list<std::string_view> parts, off_t at, const fs::path& file)
-{
+void writeAll(int fd, std::initializer_list<std::string_view> parts, off_t at, const fs::path& file) {
     if (auto& hook = Table::writeFaultHook()) {
         if (int err = hook(file)) {
             errno = err;
@@ -124,7 +119,8 @@ void writeAll(int fd, std::initializer_list<std::string_view> parts, off_t at, c
     std::array<std::string_view, 4> left{};
     size_t nleft = 0;
     for (std::string_view p : parts)
-        if (!p.empty()) left.at(nleft++) = p;
+        if (!p.empty())
+            left.at(nleft++) = p;
     size_t first = 0;
     while (first < nleft) {
         std::array<iovec, 4> iov{};
@@ -137,9 +133,11 @@ void writeAll(int fd, std::initializer_list<std::string_view> parts, off_t at, c
             total += len;
         }
         ++io().write;
-        ssize_t w = n == 1 ? ::pwrite(fd, iov[0].iov_base, iov[0].iov_len, at) : ::pwritev(fd, iov.data(), n, at);
+        ssize_t w = n == 1 ? ::pwrite(fd, iov[0].iov_base, iov[0].iov_len, at)
+                           : ::pwritev(fd, iov.data(), n, at);
         if (w < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             throw DbfError(file, "cannot write: " + sysError());
         }
         if (w == 0) {
@@ -153,19 +151,19 @@ void writeAll(int fd, std::initializer_list<std::string_view> parts, off_t at, c
             const size_t d = std::min(done, left[first].size());
             left[first].remove_prefix(d);
             done -= d;
-            if (left[first].empty()) ++first;
+            if (left[first].empty())
+                ++first;
         }
     }
 }
 
-void writeAll(int fd, const char* data, size_t n, off_t at, const fs::path& file)
-{
+void writeAll(int fd, const char* data, size_t n, off_t at, const fs::path& file) {
     writeAll(fd, {std::string_view(data, n)}, at, file);
 }
 
-void checkNewField(const fs::path& file, const FieldDef& f)
-{
-    if (!validFieldName(f.name)) throw DbfError(file, "field name \"" + f.name + "\" is not valid");
+void checkNewField(const fs::path& file, const FieldDef& f) {
+    if (!validFieldName(f.name))
+        throw DbfError(file, "field name \"" + f.name + "\" is not valid");
     int maxw = 0;
     switch (f.type) {
     case 'C': maxw = 254; break;
@@ -177,19 +175,21 @@ void checkNewField(const fs::path& file, const FieldDef& f)
         throw DbfError(file, std::string("field ") + f.name + ": type '" + f.type + "' cannot be written");
     }
     if (f.width < 1 || f.width > maxw || ((f.type == 'D' || f.type == 'L') && f.width != maxw))
-        throw DbfError(file, "field " + f.name + ": width " + std::to_string(f.width) + " is not valid for type " +
-                                 std::string(1, f.type));
+        throw DbfError(file, "field " + f.name + ": width " + std::to_string(f.width) +
+                                 " is not valid for type " + std::string(1, f.type));
     bool numeric = f.type == 'N' || f.type == 'F';
-    if (f.decimals < 0 || (!numeric && f.decimals != 0) || (numeric && f.decimals > 0 && f.decimals > f.width - 2))
-        throw DbfError(file, "field " + f.name + ": " + std::to_string(f.decimals) + " decimals do not fit width " +
-                                 std::to_string(f.width));
+    if (f.decimals < 0 || (!numeric && f.decimals != 0) ||
+        (numeric && f.decimals > 0 && f.decimals > f.width - 2))
+        throw DbfError(file, "field " + f.name + ": " + std::to_string(f.decimals) +
+                                 " decimals do not fit width " + std::to_string(f.width));
 }
 
-FieldDef newField(const fs::path& file, FieldDef f)
-{
+FieldDef newField(const fs::path& file, FieldDef f) {
     f.name = lower(f.name);
-    if (f.type == 'D') f.width = 8;
-    if (f.type == 'L') f.width = 1;
+    if (f.type == 'D')
+        f.width = 8;
+    if (f.type == 'L')
+        f.width = 1;
     checkNewField(file, f);
     return f;
 }
@@ -198,41 +198,41 @@ FieldDef newField(const fs::path& file, FieldDef f)
 
 // ---------------------------------------------------------------- Table: files
 
-std::function<void(const fs::path& tmp)>& Table::beforeReplaceHook()
-{
+std::function<void(const fs::path& tmp)>& Table::beforeReplaceHook() {
     static std::function<void(const fs::path&)> hook;
     return hook;
 }
 
-std::function<int(const fs::path& file)>& Table::writeFaultHook()
-{
+std::function<int(const fs::path& file)>& Table::writeFaultHook() {
     static std::function<int(const fs::path&)> hook;
     return hook;
 }
 
 const IoCounts& Table::ioCounts() { return io(); }
 
-fs::path Table::resolve(const fs::path& file)
-{
+fs::path Table::resolve(const fs::path& file) {
     std::error_code ec;
     ++io().stat;
-    if (fs::exists(file, ec)) return file;
+    if (fs::exists(file, ec))
+        return file;
     fs::path dir = file.parent_path();
     fs::path name = file.filename();
     io().open += 1;
     io().close += 1;
     fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec);
-    if (ec) return file;
+    if (ec)
+        return file;
     for (; it != fs::directory_iterator(); it.increment(ec)) {
-        if (ec) break;
+        if (ec)
+            break;
         fs::path entry = it->path().filename();
-        if (iequals(entry.string(), name.string())) return dir / entry;
+        if (iequals(entry.string(), name.string()))
+            return dir / entry;
     }
     return file;
 }
 
-bool Table::exists(const fs::path& file)
-{
+bool Table::exists(const fs::path& file) {
     std::error_code ec;
     fs::path real = resolve(file);
     ++io().stat;
@@ -241,45 +241,48 @@ bool Table::exists(const fs::path& file)
 
 Table::Table(fs::path file) : file_(std::move(file)), page_(CodePage::of(1252)) {}
 
-Table::Command::Command()
-{
-    if (g_commandDepth++ == 0) ++g_commandCount;
+Table::Command::Command() {
+    if (g_commandDepth++ == 0)
+        ++g_commandCount;
 }
 
-Table::Command::~Command()
-{
-    if (--g_commandDepth > 0) return;
+Table::Command::~Command() {
+    if (--g_commandDepth > 0)
+        return;
     // The tables written in the command take their files' stamps now, so the
     // next command's check does not take their own writes for another
     // program's.
     for (auto& [key, weak] : registry()) {
         auto t = weak.lock();
-        if (!t || !t->stampPending_) continue;
+        if (!t || !t->stampPending_)
+            continue;
         t->stampPending_ = false;
-        if (t->fd_ >= 0) t->restamp(t->fd_);
+        if (t->fd_ >= 0)
+            t->restamp(t->fd_);
     }
 }
 
-Table::~Table()
-{
+Table::~Table() {
     closeFile();
     auto& reg = registry();
     auto it = reg.find(registryKey_);
-    if (it != reg.end() && it->second.expired()) reg.erase(it);
+    if (it != reg.end() && it->second.expired())
+        reg.erase(it);
 }
 
 namespace {
 
 // The file of a table to open, as resolve() finds it; refuses a path that
 // names no plain file.
-fs::path existingTableFile(const fs::path& file)
-{
+fs::path existingTableFile(const fs::path& file) {
     fs::path real = Table::resolve(file);
     std::error_code ec;
     ++io().stat;
     if (!fs::is_regular_file(real, ec)) {
-        if (fs::is_directory(real, ec)) throw DbfError(real, "is a folder, not a table file");
-        if (fs::exists(real, ec)) throw DbfError(real, "is not a plain file, so it cannot be a table");
+        if (fs::is_directory(real, ec))
+            throw DbfError(real, "is a folder, not a table file");
+        if (fs::exists(real, ec))
+            throw DbfError(real, "is not a plain file, so it cannot be a table");
         throw DbfError(file, "table file not found");
     }
     return real;
@@ -291,15 +294,13 @@ std::shared_ptr<Table> Table::open(const fs::path& file) { return openFile(file,
 
 std::shared_ptr<Table> Table::openToReplace(const fs::path& file) { return openFile(file, false); }
 
-std::shared_ptr<Table> Table::findOpen(const fs::path& file)
-{
+std::shared_ptr<Table> Table::findOpen(const fs::path& file) {
     auto& reg = registry();
     auto it = reg.find(registryKeyOf(resolve(file)));
     return it == reg.end() ? nullptr : it->second.lock();
 }
 
-std::shared_ptr<Table> Table::openFile(const fs::path& file, bool withRecords)
-{
+std::shared_ptr<Table> Table::openFile(const fs::path& file, bool withRecords) {
     fs::path real = existingTableFile(file);
     std::string key = registryKeyOf(real);
     auto& reg = registry();
@@ -308,7 +309,8 @@ std::shared_ptr<Table> Table::openFile(const fs::path& file, bool withRecords)
             // An open table is read again when another program replaced or
             // changed its file, and one opened to be replaced and not
             // replaced yet is read whole once its records are wanted.
-            if (t->changedOnDisk() || (withRecords && t->unread_)) t->reread(withRecords || !t->unread_);
+            if (t->changedOnDisk() || (withRecords && t->unread_))
+                t->reread(withRecords || !t->unread_);
             return t;
         }
     }
@@ -320,25 +322,28 @@ std::shared_ptr<Table> Table::openFile(const fs::path& file, bool withRecords)
     return t;
 }
 
-std::shared_ptr<Table> Table::create(const fs::path& file, const std::vector<FieldDef>& fields)
-{
-    if (fields.empty()) throw DbfError(file, "a table needs at least one field");
+std::shared_ptr<Table> Table::create(const fs::path& file, const std::vector<FieldDef>& fields) {
+    if (fields.empty())
+        throw DbfError(file, "a table needs at least one field");
     std::vector<FieldDef> defs;
     int recLen = 1;
     for (const auto& f0 : fields) {
         const FieldDef f = newField(file, f0);
         for (const auto& g : defs)
-            if (g.name == f.name) throw DbfError(file, "field " + f.name + " is named twice");
+            if (g.name == f.name)
+                throw DbfError(file, "field " + f.name + " is named twice");
         recLen += f.width;
         defs.push_back(f);
     }
-    if (defs.size() > 254 || recLen > 65535) throw DbfError(file, "too many fields or records too long");
+    if (defs.size() > 254 || recLen > 65535)
+        throw DbfError(file, "too many fields or records too long");
 
     fs::path real = resolve(file);
     std::string key = registryKeyOf(real);
     auto& reg = registry();
     std::shared_ptr<Table> t;
-    if (auto it = reg.find(key); it != reg.end()) t = it->second.lock();
+    if (auto it = reg.find(key); it != reg.end())
+        t = it->second.lock();
     if (t) {
         // The open instance is rewritten in place, so every holder sees the new table.
         auto saved = std::make_tuple(t->version_, t->codepage_, t->page_, t->headerExtra_, t->headerFixed_,
@@ -352,7 +357,8 @@ std::shared_ptr<Table> Table::create(const fs::path& file, const std::vector<Fie
             t->fieldDesc_.assign(defs.size(), std::string());
             t->rewrite(defs, {}, Durability::Synced, true);
         } catch (...) {
-            std::tie(t->version_, t->codepage_, t->page_, t->headerExtra_, t->headerFixed_, t->fieldDesc_) = saved;
+            std::tie(t->version_, t->codepage_, t->page_, t->headerExtra_, t->headerFixed_,
+                     t->fieldDesc_) = saved;
             throw;
         }
         return t;
@@ -370,22 +376,20 @@ std::shared_ptr<Table> Table::create(const fs::path& file, const std::vector<Fie
 
 void Table::reload() { reread(true); }
 
-void Table::reread(bool withRecords)
-{
+void Table::reread(bool withRecords) {
     closeFile(); // the file may have been replaced: the next write opens it anew
     countLoad();
     load(withRecords);
 }
 
-void Table::requireRead() const
-{
+void Table::requireRead() const {
     if (unread_)
-        throw DbfError(file_, "the table was opened to have its records replaced; open it again to change them");
+        throw DbfError(file_,
+                       "the table was opened to have its records replaced; open it again to change them");
 }
 
 
-void Table::writeHeaderCountsTo(int fd)
-{
+void Table::writeHeaderCountsTo(int fd) {
     std::string b(7, '\0');
     auto today = todayBytes();
     std::memcpy(b.data(), today.data(), 3);
@@ -400,28 +404,30 @@ void Table::writeHeaderCountsTo(int fd)
     wrote(fd);
 }
 
-Table::Lent Table::openForWrite() const
-{
+Table::Lent Table::openForWrite() const {
     requireRead();
     const uint64_t command = currentCommand();
     if (fd_ >= 0) {
         if (command != 0 && checkedIn_ == command) {
             // Checked once in this command; a rename by another program since
             // would take the write into the file it replaced, which is gone.
-            if (!sameFileOnDisk()) throw TableChangedError(file_);
+            if (!sameFileOnDisk())
+                throw TableChangedError(file_);
             return {fd_};
         }
         // The path may now name another file (replaced by a rename) or the
         // same file changed in place: both show in its stamp.
         struct stat st {};
         ++io().stat;
-        if (::stat(file_.c_str(), &st) != 0 || !sameStamp(st)) throw TableChangedError(file_);
+        if (::stat(file_.c_str(), &st) != 0 || !sameStamp(st))
+            throw TableChangedError(file_);
         checkedIn_ = command;
         return {fd_};
     }
     ++io().open;
     int fd = ::open(file_.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) throw DbfError(file_, "cannot open the table file for writing: " + sysError());
+    if (fd < 0)
+        throw DbfError(file_, "cannot open the table file for writing: " + sysError());
     struct stat st {};
     ++io().stat;
     if (::fstat(fd, &st) != 0 || !sameStamp(st)) {
@@ -436,8 +442,7 @@ Table::Lent Table::openForWrite() const
 
 // After a write: outside a command the file's new stamp is taken at once;
 // within one, when the command ends (one fstat per table, not per write).
-void Table::wrote(int fd)
-{
+void Table::wrote(int fd) {
     if (currentCommand() != 0 && fd == fd_) {
         stampPending_ = true;
         return;
@@ -445,9 +450,9 @@ void Table::wrote(int fd)
     restamp(fd);
 }
 
-void Table::closeFile() const
-{
-    if (fd_ < 0) return;
+void Table::closeFile() const {
+    if (fd_ < 0)
+        return;
     ++io().close;
     ::close(fd_);
     fd_ = -1;
@@ -455,23 +460,20 @@ void Table::closeFile() const
     headOnDisk_.clear();
 }
 
-void Table::takeStamp(const struct stat& st)
-{
+void Table::takeStamp(const struct stat& st) {
     stamp_[0] = static_cast<int64_t>(st.st_dev);
     stamp_[1] = static_cast<int64_t>(st.st_ino);
     stamp_[2] = static_cast<int64_t>(st.st_size);
     stamp_[3] = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
-bool Table::sameStamp(const struct stat& st) const
-{
+bool Table::sameStamp(const struct stat& st) const {
     return stamp_[0] == static_cast<int64_t>(st.st_dev) && stamp_[1] == static_cast<int64_t>(st.st_ino) &&
            stamp_[2] == static_cast<int64_t>(st.st_size) &&
            stamp_[3] == static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
-bool Table::sameFileOnDisk() const
-{
+bool Table::sameFileOnDisk() const {
     struct stat st {};
     ++io().stat;
     return ::stat(file_.c_str(), &st) == 0 && stamp_[0] == static_cast<int64_t>(st.st_dev) &&
@@ -480,32 +482,34 @@ bool Table::sameFileOnDisk() const
 
 FileStamp Table::stamp() const { return FileStamp{stamp_[0], stamp_[1], stamp_[2], stamp_[3]}; }
 
-bool Table::holdsSameAs(const Table& other) const
-{
-    if (unread_ || other.unread_ || recLen_ != other.recLen_ || fields_.size() != other.fields_.size()) return false;
+bool Table::holdsSameAs(const Table& other) const {
+    if (unread_ || other.unread_ || recLen_ != other.recLen_ || fields_.size() != other.fields_.size())
+        return false;
     for (size_t i = 0; i < fields_.size(); ++i) {
         const FieldDef& a = fields_[i];
         const FieldDef& b = other.fields_[i];
-        if (a.name != b.name || a.type != b.type || a.width != b.width || a.decimals != b.decimals) return false;
+        if (a.name != b.name || a.type != b.type || a.width != b.width || a.decimals != b.decimals)
+            return false;
     }
     return recs_.count() == other.recs_.count() && recs_.bytes() == other.recs_.bytes();
 }
 
-bool Table::changedOnDisk() const
-{
+bool Table::changedOnDisk() const {
     const uint64_t command = currentCommand();
     // Checked once in this command: only a file put in its place since.
-    if (command != 0 && checkedIn_ == command) return !sameFileOnDisk();
+    if (command != 0 && checkedIn_ == command)
+        return !sameFileOnDisk();
     struct stat st {};
     ++io().stat;
-    if (::stat(file_.c_str(), &st) != 0) return true;
-    if (!sameStamp(st)) return true;
+    if (::stat(file_.c_str(), &st) != 0)
+        return true;
+    if (!sameStamp(st))
+        return true;
     checkedIn_ = command;
     return false;
 }
 
-void Table::storeRecord(int recno, std::string rec)
-{
+void Table::storeRecord(int recno, std::string rec) {
     const Lent f = openForWrite();
     try {
         writeAll(f.fd, rec.data(), rec.size(),
@@ -529,11 +533,11 @@ void Table::storeRecord(int recno, std::string rec)
 // After a failed write the file may have changed in part (its time, a record
 // written before the failure): take its stamp again, so the next change is not
 // refused as if another program had written the file.
-void Table::restamp(int fd)
-{
+void Table::restamp(int fd) {
     struct stat st {};
     ++io().stat;
-    if (::fstat(fd, &st) == 0) takeStamp(st);
+    if (::fstat(fd, &st) == 0)
+        takeStamp(st);
 }
 
 } // namespace tavo

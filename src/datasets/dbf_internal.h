@@ -27,8 +27,7 @@ void writeAll(int fd, const char* data, size_t n, off_t at, const fs::path& file
 // An open file descriptor that closes itself.
 struct Fd {
     int fd = -1;
-    ~Fd()
-    {
+    ~Fd() {
         if (fd >= 0) {
             ++io().close;
             ::close(fd);

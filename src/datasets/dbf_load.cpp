@@ -21,8 +21,7 @@ using namespace detail;
 
 namespace {
 
-uint32_t le32(const unsigned char* p)
-{
+uint32_t le32(const unsigned char* p) {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
@@ -30,16 +29,17 @@ uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
 // Reads up to n bytes from `at` on into `to`, going on after a short read or
 // a signal; returns the bytes read (fewer at the end of the file), -1 on an
 // error (errno set).
-ssize_t readAll(int fd, char* to, size_t n, off_t at)
-{
+ssize_t readAll(int fd, char* to, size_t n, off_t at) {
     size_t got = 0;
     while (got < n) {
         ssize_t r = ::pread(fd, to + got, std::min(n - got, size_t{1} << 30), at + static_cast<off_t>(got));
         if (r < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return -1;
         }
-        if (r == 0) break;
+        if (r == 0)
+            break;
         got += static_cast<size_t>(r);
     }
     return static_cast<ssize_t>(got);
@@ -49,8 +49,7 @@ ssize_t readAll(int fd, char* to, size_t n, off_t at)
 // after the field terminator.
 constexpr size_t kVfpBacklink = 263;
 
-bool knownVersion(uint8_t v)
-{
+bool knownVersion(uint8_t v) {
     switch (v) {
     case 0x03: // dBase III / FoxBASE+ / FoxPro without memo
     case 0x04: // dBase IV without memo
@@ -61,8 +60,7 @@ bool knownVersion(uint8_t v)
     case 0x31: // Visual FoxPro with autoincrement
     case 0x32: // Visual FoxPro with varchar/varbinary
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -70,14 +68,16 @@ bool knownVersion(uint8_t v)
 // neither read askew nor written to.
 struct Damaged {
     const fs::path& file;
-    DbfError operator()(const std::string& why) const { return DbfError(file, "the table is damaged: " + why); }
+    DbfError operator()(const std::string& why) const {
+        return DbfError(file, "the table is damaged: " + why);
+    }
 };
 
 // The start of a table file as the first read took it, and what its first
 // 32 bytes say, checked.
 struct Head {
-    std::string hdr;      // the whole header, and the first records with it
-    std::string head;     // the first 32 bytes
+    std::string hdr;  // the whole header, and the first records with it
+    std::string head; // the first 32 bytes
     uint8_t version = 0;
     uint8_t codepage = 0; // the language-driver byte
     const CodePage* page = nullptr;
@@ -86,16 +86,17 @@ struct Head {
     uint16_t recLen = 0;
 };
 
-Head readHead(const fs::path& file, int fd, uint64_t size)
-{
+Head readHead(const fs::path& file, int fd, uint64_t size) {
     const Damaged damaged{file};
-    if (size < 32) throw damaged("file too short for a table header (" + std::to_string(size) + " bytes)");
+    if (size < 32)
+        throw damaged("file too short for a table header (" + std::to_string(size) + " bytes)");
     // The first read takes the whole header (never longer than 65535 bytes)
     // and the first records with it; the rest of the records come in one
     // more read, straight into their block.
     std::string hdr(static_cast<size_t>(std::min<uint64_t>(size, 65536)), '\0');
     const ssize_t got = readAll(fd, hdr.data(), hdr.size(), 0);
-    if (got < 32) throw DbfError(file, "cannot read the table header");
+    if (got < 32)
+        throw DbfError(file, "cannot read the table header");
     hdr.resize(static_cast<size_t>(got));
     const std::string head = hdr.substr(0, 32);
     auto h = reinterpret_cast<const unsigned char*>(head.data());
@@ -112,7 +113,8 @@ Head readHead(const fs::path& file, int fd, uint64_t size)
     if (!page) {
         char buf[128];
         std::snprintf(buf, sizeof buf,
-                      "the table's code page is not one the program can read (language driver byte 0x%02X)", h[29]);
+                      "the table's code page is not one the program can read (language driver byte 0x%02X)",
+                      h[29]);
         throw DbfError(file, buf);
     }
     uint32_t count = le32(h + 4);
@@ -122,8 +124,9 @@ Head readHead(const fs::path& file, int fd, uint64_t size)
         throw damaged("header length " + std::to_string(headerLen) + " is too small for any field");
     if (headerLen > size)
         throw damaged("header length " + std::to_string(headerLen) + " exceeds the file size (" +
-                                  std::to_string(size) + " bytes)");
-    if (headerLen > hdr.size()) throw DbfError(file, "cannot read the field list");
+                      std::to_string(size) + " bytes)");
+    if (headerLen > hdr.size())
+        throw DbfError(file, "cannot read the field list");
     return Head{std::move(hdr), head, version, h[29], page, count, headerLen, recLen};
 }
 
@@ -136,8 +139,7 @@ struct FieldList {
     int sum = 0;                    // the record length the fields make, flag included
 };
 
-FieldList readFields(const fs::path& file, const Head& hd)
-{
+FieldList readFields(const fs::path& file, const Head& hd) {
     const Damaged damaged{file};
     const std::string& hdr = hd.hdr;
     const uint16_t headerLen = hd.headerLen;
@@ -153,7 +155,8 @@ FieldList readFields(const fs::path& file, const Head& hd)
             terminated = true;
             break;
         }
-        if (pos + 32 > headerLen) break;
+        if (pos + 32 > headerLen)
+            break;
         const auto* d = reinterpret_cast<const unsigned char*>(hdr.data() + pos);
         std::string rawName(reinterpret_cast<const char*>(d), 11);
         rawName = rawName.substr(0, rawName.find('\0'));
@@ -162,20 +165,25 @@ FieldList readFields(const fs::path& file, const Head& hd)
         page->decode(rtrimmed(rawName), utf8Name);
         f.name = lower(utf8Name);
         f.type = static_cast<char>(d[11]);
-        if (f.type >= 'a' && f.type <= 'z') f.type = static_cast<char>(f.type - 'a' + 'A');
+        if (f.type >= 'a' && f.type <= 'z')
+            f.type = static_cast<char>(f.type - 'a' + 'A');
         f.width = d[16];
         f.decimals = (f.type == 'N' || f.type == 'F') ? d[17] : 0;
         int no = static_cast<int>(fields.size()) + 1;
-        if (f.name.empty()) throw damaged("field " + std::to_string(no) + " has no name");
-        if (f.width == 0) throw damaged("field " + f.name + " has width 0");
+        if (f.name.empty())
+            throw damaged("field " + std::to_string(no) + " has no name");
+        if (f.width == 0)
+            throw damaged("field " + f.name + " has width 0");
         offsets.push_back(sum);
         sum += f.width;
         fields.push_back(f);
         descs.emplace_back(hdr.data() + pos, 32);
         pos += 32;
     }
-    if (!terminated) throw damaged("the field list has no end marker within the header length");
-    if (fields.empty()) throw damaged("the table has no fields");
+    if (!terminated)
+        throw damaged("the field list has no end marker within the header length");
+    if (fields.empty())
+        throw damaged("the table has no fields");
     return FieldList{std::move(fields), std::move(descs), std::move(offsets), pos, sum};
 }
 
@@ -186,8 +194,7 @@ FieldList readFields(const fs::path& file, const Head& hd)
 // Any other length would read every record shifted and a write would
 // land across two records. The record length must be the fields', and the
 // file must hold every record the header counts.
-void checkLayout(const fs::path& file, const Head& hd, const FieldList& fl, uint64_t size)
-{
+void checkLayout(const fs::path& file, const Head& hd, const FieldList& fl, uint64_t size) {
     const Damaged damaged{file};
     const uint8_t version = hd.version;
     const uint16_t headerLen = hd.headerLen, recLen = hd.recLen;
@@ -202,18 +209,18 @@ void checkLayout(const fs::path& file, const Head& hd, const FieldList& fl, uint
     const bool agrees = headerLen == listEnd || nulPad || (vfp && headerLen == listEnd + kVfpBacklink);
     if (!agrees) {
         std::string expected = std::to_string(listEnd);
-        if (vfp) expected += " or " + std::to_string(listEnd + kVfpBacklink);
+        if (vfp)
+            expected += " or " + std::to_string(listEnd + kVfpBacklink);
         throw damaged("header length " + std::to_string(headerLen) + " disagrees with the " +
-                                  std::to_string(fields.size()) + " fields of the header (" + expected +
-                                  " expected)");
+                      std::to_string(fields.size()) + " fields of the header (" + expected + " expected)");
     }
     if (sum != recLen)
         throw damaged("record length " + std::to_string(recLen) + " disagrees with the fields (" +
-                                  std::to_string(sum) + ")");
+                      std::to_string(sum) + ")");
     uint64_t available = (size - headerLen) / recLen;
     if (count > available)
         throw damaged("record count " + std::to_string(count) + " exceeds the data in the file (" +
-                                  std::to_string(available) + " records)");
+                      std::to_string(available) + " records)");
 }
 
 } // namespace
@@ -221,19 +228,20 @@ void checkLayout(const fs::path& file, const Head& hd, const FieldList& fl, uint
 // Read in stages: the header's first bytes, the field descriptors, the
 // layout they make checked against the file, then the records; nothing of
 // the table changes until every stage has passed.
-void Table::load(bool withRecords)
-{
+void Table::load(bool withRecords) {
     // Counted whole by countLoad, so not through Fd.
     struct Closer {
         int fd;
-        ~Closer()
-        {
-            if (fd >= 0) ::close(fd);
+        ~Closer() {
+            if (fd >= 0)
+                ::close(fd);
         }
     } in{::open(file_.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (in.fd < 0) throw DbfError(file_, "cannot open the table file: " + sysError());
+    if (in.fd < 0)
+        throw DbfError(file_, "cannot open the table file: " + sysError());
     struct stat st {};
-    if (::fstat(in.fd, &st) != 0) throw DbfError(file_, "cannot open the table file: " + sysError());
+    if (::fstat(in.fd, &st) != 0)
+        throw DbfError(file_, "cannot open the table file: " + sysError());
     const auto size = static_cast<uint64_t>(st.st_size);
     Head hd = readHead(file_, in.fd, size);
     FieldList fl = readFields(file_, hd);
@@ -251,7 +259,8 @@ void Table::load(bool withRecords)
         std::memcpy(to, hdr.data() + headerLen, had);
         if (had < want) {
             const ssize_t more = readAll(in.fd, to + had, want - had, static_cast<off_t>(headerLen + had));
-            if (more < 0 || static_cast<size_t>(more) != want - had) throw DbfError(file_, "cannot read the records");
+            if (more < 0 || static_cast<size_t>(more) != want - had)
+                throw DbfError(file_, "cannot read the records");
         }
     }
     hdr.resize(headerLen);
@@ -270,7 +279,8 @@ void Table::load(bool withRecords)
     unread_ = !withRecords;
     ++reads_;
     // offsets_ count from the start of the record's fields (after the flag).
-    for (int& o : offsets_) o -= 1;
+    for (int& o : offsets_)
+        o -= 1;
     takeStamp(st);
     noteStructural();
 }

@@ -10,10 +10,11 @@ namespace tavo {
 
 // ---------------------------------------------------------------- Records
 
-void Table::Records::Release::operator()(char* p) const
-{
-    if (bytes > 0) ::munmap(p, bytes);
-    else delete[] p;
+void Table::Records::Release::operator()(char* p) const {
+    if (bytes > 0)
+        ::munmap(p, bytes);
+    else
+        delete[] p;
 }
 
 namespace {
@@ -35,31 +36,34 @@ constexpr size_t kMappedBlock = size_t{8} << 20;
 #endif
 } // namespace
 
-void Table::Records::reserve(size_t n)
-{
-    if (n <= cap_) return;
+void Table::Records::reserve(size_t n) {
+    if (n <= cap_)
+        return;
     const size_t bytes = n * len_;
     std::unique_ptr<char, Release> bigger;
-    void* p = bytes >= kMappedBlock
-                  ? ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0)
-                  : MAP_FAILED;
-    if (p != MAP_FAILED) bigger = std::unique_ptr<char, Release>(static_cast<char*>(p), Release(bytes));
-    else bigger = std::unique_ptr<char, Release>(new char[bytes]); // not cleared: every byte is written before use
-    if (count_ > 0) std::memcpy(bigger.get(), data_.get(), count_ * len_);
+    void* p = bytes >= kMappedBlock ? ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                                             MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0)
+                                    : MAP_FAILED;
+    if (p != MAP_FAILED)
+        bigger = std::unique_ptr<char, Release>(static_cast<char*>(p), Release(bytes));
+    else
+        bigger = std::unique_ptr<char, Release>(
+            new char[bytes]); // not cleared: every byte is written before use
+    if (count_ > 0)
+        std::memcpy(bigger.get(), data_.get(), count_ * len_);
     data_ = std::move(bigger);
     cap_ = n;
 }
 
-char* Table::Records::grow(size_t n)
-{
-    if (count_ + n > cap_) reserve(std::max(count_ + n, cap_ * 2));
+char* Table::Records::grow(size_t n) {
+    if (count_ + n > cap_)
+        reserve(std::max(count_ + n, cap_ * 2));
     char* first = at(count_);
     count_ += n;
     return first;
 }
 
-char* Table::Records::appendBlank()
-{
+char* Table::Records::appendBlank() {
     char* r = grow(1);
     std::memset(r, ' ', len_);
     return r;

@@ -21,8 +21,7 @@ namespace tavo {
 using namespace detail;
 
 std::string Table::headerBytes(const std::vector<FieldDef>& fields, const std::vector<std::string>& descs,
-                               int recLen, uint32_t count) const
-{
+                               int recLen, uint32_t count) const {
     size_t headerLen = 32 + 32 * fields.size() + 1 + headerExtra_.size();
     std::string h(headerLen, '\0');
     h[0] = static_cast<char>(version_);
@@ -41,7 +40,8 @@ std::string Table::headerBytes(const std::vector<FieldDef>& fields, const std::v
         std::string d = i < descs.size() && descs[i].size() == 32 ? descs[i] : std::string(32, '\0');
         std::string name = f.name;
         for (char& c : name)
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
         std::string encName;
         try {
             encName = encode(name, file_);
@@ -74,10 +74,10 @@ namespace {
 // not such a replace. Returns false, with nothing changed, where the
 // system cannot swap (another file system, an older kernel) or there is no
 // old file: the caller then renames.
-bool swapInto(const fs::path& tmp, const fs::path& file)
-{
+bool swapInto(const fs::path& tmp, const fs::path& file) {
 #ifdef RENAME_EXCHANGE
-    if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, file.c_str(), RENAME_EXCHANGE) != 0) return false;
+    if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, file.c_str(), RENAME_EXCHANGE) != 0)
+        return false;
     // A removal that fails leaves only the old report under the temporary
     // name, which the next rewrite truncates.
     ::unlink(tmp.c_str());
@@ -91,8 +91,8 @@ bool swapInto(const fs::path& tmp, const fs::path& file)
 
 } // namespace
 
-void Table::rewrite(const std::vector<FieldDef>& fields, Records records, Durability durability, bool overwrite)
-{
+void Table::rewrite(const std::vector<FieldDef>& fields, Records records, Durability durability,
+                    bool overwrite) {
     // The new file is built from the memory, so it may only replace the file
     // the memory was read from: the one the table read or last wrote, as it
     // was then (writes of this command are the table's own: its stamp is
@@ -107,8 +107,10 @@ void Table::rewrite(const std::vector<FieldDef>& fields, Records records, Durabi
         expected = stamp();
     }
     int recLen = 1;
-    for (const auto& f : fields) recLen += f.width;
-    if (records.count() == 0) records = Records(recLen);
+    for (const auto& f : fields)
+        recLen += f.width;
+    if (records.count() == 0)
+        records = Records(recLen);
     if (records.recLen() != static_cast<size_t>(recLen))
         throw std::logic_error("Table::rewrite: records of " + std::to_string(records.recLen()) +
                                " bytes for fields of " + std::to_string(recLen));
@@ -121,7 +123,8 @@ void Table::rewrite(const std::vector<FieldDef>& fields, Records records, Durabi
     Fd out;
     ++io().open;
     out.fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (out.fd < 0) throw DbfError(file_, "cannot create the temporary file " + tmp.string() + ": " + sysError());
+    if (out.fd < 0)
+        throw DbfError(file_, "cannot create the temporary file " + tmp.string() + ": " + sysError());
     try {
         // Written about a megabyte at a time, each piece straight from the
         // records' own block (not copied into another buffer): the header
@@ -135,7 +138,8 @@ void Table::rewrite(const std::vector<FieldDef>& fields, Records records, Durabi
         for (;;) {
             const size_t missing = head.size() >= chunk ? 0 : chunk - head.size();
             const size_t take = std::max<size_t>(1, (missing + recLen - 1) / recLen);
-            if (take > left) break;
+            if (take > left)
+                break;
             const std::string_view recs(next, take * recLen);
             writeAll(out.fd, {head, recs}, at, file_);
             at += static_cast<off_t>(head.size() + recs.size());
@@ -143,13 +147,15 @@ void Table::rewrite(const std::vector<FieldDef>& fields, Records records, Durabi
             next += recs.size();
             left -= take;
         }
-        writeAll(out.fd, {head, std::string_view(next, left * recLen), std::string_view("\x1A", 1)}, at, file_);
+        writeAll(out.fd, {head, std::string_view(next, left * recLen), std::string_view("\x1A", 1)}, at,
+                 file_);
         // A data-set table is on the disk before it replaces the old one; a
         // scratch table (see Durability) is left to the system's own
         // writeback, which the rename does not wait for.
         if (durability == Durability::Synced) {
             ++io().sync;
-            if (::fsync(out.fd) != 0) throw DbfError(file_, "cannot write the temporary file: " + sysError());
+            if (::fsync(out.fd) != 0)
+                throw DbfError(file_, "cannot write the temporary file: " + sysError());
         }
     } catch (...) {
         std::error_code ec;
@@ -157,15 +163,18 @@ void Table::rewrite(const std::vector<FieldDef>& fields, Records records, Durabi
         throw;
     }
     try {
-        if (auto& hook = beforeReplaceHook()) hook(tmp);
+        if (auto& hook = beforeReplaceHook())
+            hook(tmp);
         std::error_code ec;
         ++io().rename;
         if (expected) {
-            if (!replace_if_unchanged(tmp, file_, *expected, ec) && !ec) throw TableChangedError(file_);
+            if (!replace_if_unchanged(tmp, file_, *expected, ec) && !ec)
+                throw TableChangedError(file_);
         } else if (!(durability == Durability::Scratch && swapInto(tmp, file_))) {
             fs::rename(tmp, file_, ec);
         }
-        if (ec) throw DbfError(file_, "cannot replace the table file: " + ec.message());
+        if (ec)
+            throw DbfError(file_, "cannot replace the table file: " + ec.message());
     } catch (...) {
         std::error_code ec;
         fs::remove(tmp, ec);
@@ -201,23 +210,25 @@ void Table::rewrite(const std::vector<FieldDef>& fields, Records records, Durabi
 
 void Table::replaceRecords(const std::vector<std::string>& fields, int count,
                            const std::function<void(int recno, std::vector<std::string>& texts)>& fill,
-                           Durability durability)
-{
+                           Durability durability) {
     std::vector<int> idx;
     idx.reserve(fields.size());
-    for (const auto& name : fields) idx.push_back(requireField(name));
+    for (const auto& name : fields)
+        idx.push_back(requireField(name));
     count = std::max(count, 0);
     // The new records are built straight into one block, each blank first.
     Records recs(recLen_);
     recs.reserve(static_cast<size_t>(count));
     std::vector<std::string> texts(fields.size());
     for (int r = 1; r <= count; ++r) {
-        for (auto& t : texts) t.clear();
+        for (auto& t : texts)
+            t.clear();
         fill(r, texts);
         char* rec = recs.appendBlank();
         for (size_t k = 0; k < idx.size(); ++k) {
             const std::string& text = texts[k];
-            if (text.empty()) continue; // blank, as every type stores an empty text
+            if (text.empty())
+                continue; // blank, as every type stores an empty text
             const FieldDef& f = fields_[idx[k]];
             char* at = rec + 1 + offsets_[idx[k]];
             if (f.type == 'C') {
@@ -238,8 +249,7 @@ void Table::replaceRecords(const std::vector<std::string>& fields, int count,
     rewrite(fields_, std::move(recs), durability);
 }
 
-bool Table::canHold(std::string_view text) const
-{
+bool Table::canHold(std::string_view text) const {
     try {
         (void)encode(text, file_);
         return true;
@@ -250,35 +260,37 @@ bool Table::canHold(std::string_view text) const
 
 void Table::zap() { rewrite(fields_, {}); }
 
-void Table::pack()
-{
+void Table::pack() {
     requireRead();
     Records keep(recLen_);
     keep.reserve(recs_.count());
     for (size_t r = 0; r < recs_.count(); ++r)
-        if (*recs_.at(r) != '*') keep.append(recs_.at(r));
+        if (*recs_.at(r) != '*')
+            keep.append(recs_.at(r));
     rewrite(fields_, std::move(keep));
 }
 
 void Table::addFields(const std::vector<FieldDef>& fields) { addFields(fields, nullptr); }
 
 void Table::addFields(const std::vector<FieldDef>& fields,
-                      const std::function<std::vector<std::string>(int recno)>& fill)
-{
+                      const std::function<std::vector<std::string>(int recno)>& fill) {
     requireRead();
-    if (fields.empty()) return;
+    if (fields.empty())
+        return;
     std::vector<FieldDef> all = fields_;
     std::vector<FieldDef> fresh;
     int added = 0;
     for (const auto& f0 : fields) {
         const FieldDef f = newField(file_, f0);
         for (const auto& g : all)
-            if (g.name == f.name) throw DbfError(file_, "the table already has a field " + f.name);
+            if (g.name == f.name)
+                throw DbfError(file_, "the table already has a field " + f.name);
         all.push_back(f);
         fresh.push_back(f);
         added += f.width;
     }
-    if (all.size() > 254 || recLen_ + added > 65535) throw DbfError(file_, "too many fields or records too long");
+    if (all.size() > 254 || recLen_ + added > 65535)
+        throw DbfError(file_, "too many fields or records too long");
     const size_t oldLen = static_cast<size_t>(recLen_);
     Records recs(recLen_ + added);
     recs.reserve(recs_.count());
@@ -303,17 +315,21 @@ void Table::addFields(const std::vector<FieldDef>& fields,
     rewrite(all, std::move(recs));
 }
 
-void Table::widenField(std::string_view field, int newWidth)
-{
+void Table::widenField(std::string_view field, int newWidth) {
     requireRead();
     int i = requireField(field);
     FieldDef f = fields_[i];
-    if (f.type != 'C') throw DbfError(file_, "field " + f.name + " is not a character field and cannot be widened");
-    if (newWidth == f.width) return;
-    if (newWidth < f.width) throw DbfError(file_, "field " + f.name + " cannot be narrowed to " + std::to_string(newWidth));
-    if (newWidth > 254) throw DbfError(file_, "field " + f.name + ": width " + std::to_string(newWidth) + " is too large");
+    if (f.type != 'C')
+        throw DbfError(file_, "field " + f.name + " is not a character field and cannot be widened");
+    if (newWidth == f.width)
+        return;
+    if (newWidth < f.width)
+        throw DbfError(file_, "field " + f.name + " cannot be narrowed to " + std::to_string(newWidth));
+    if (newWidth > 254)
+        throw DbfError(file_, "field " + f.name + ": width " + std::to_string(newWidth) + " is too large");
     int extra = newWidth - f.width;
-    if (recLen_ + extra > 65535) throw DbfError(file_, "records too long");
+    if (recLen_ + extra > 65535)
+        throw DbfError(file_, "records too long");
     std::vector<FieldDef> all = fields_;
     all[i].width = newWidth;
     // Each record: the bytes up to the field's end, the new blanks, the rest.
@@ -330,8 +346,7 @@ void Table::widenField(std::string_view field, int newWidth)
     rewrite(all, std::move(recs));
 }
 
-void Table::widenNumber(std::string_view field, int newWidth, int newDecimals)
-{
+void Table::widenNumber(std::string_view field, int newWidth, int newDecimals) {
     requireRead();
     const int i = requireField(field);
     const FieldDef old = fields_[i];
@@ -343,7 +358,8 @@ void Table::widenNumber(std::string_view field, int newWidth, int newDecimals)
     f.width = newWidth;
     f.decimals = newDecimals;
     checkNewField(file_, f);
-    if (recLen_ + (newWidth - old.width) > 65535) throw DbfError(file_, "records too long");
+    if (recLen_ + (newWidth - old.width) > 65535)
+        throw DbfError(file_, "records too long");
     std::vector<FieldDef> all = fields_;
     all[i] = f;
     const size_t at = 1 + offsets_[i];
@@ -368,18 +384,19 @@ void Table::widenNumber(std::string_view field, int newWidth, int newDecimals)
     rewrite(all, std::move(recs));
 }
 
-void Table::sort(const std::function<std::string(const Table&, int)>& key)
-{
+void Table::sort(const std::function<std::string(const Table&, int)>& key) {
     requireRead();
     std::vector<std::string> keys;
     keys.reserve(recs_.count());
-    for (int r = 1; r <= recCount(); ++r) keys.push_back(key(*this, r));
+    for (int r = 1; r <= recCount(); ++r)
+        keys.push_back(key(*this, r));
     std::vector<size_t> idx(recs_.count());
     std::iota(idx.begin(), idx.end(), size_t{0});
     std::stable_sort(idx.begin(), idx.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
     Records recs(recLen_);
     recs.reserve(recs_.count());
-    for (size_t k : idx) recs.append(recs_.at(k));
+    for (size_t k : idx)
+        recs.append(recs_.at(k));
     rewrite(fields_, std::move(recs));
 }
 

@@ -24,8 +24,7 @@ std::optional<Date> parse_mdy(std::string_view text) {
             return std::nullopt;
         }
     }
-    if (k != 2 || !digits[0] || !digits[1] || !digits[2] || digits[0] > 2 || digits[1] > 2 ||
-        digits[2] == 3)
+    if (k != 2 || !digits[0] || !digits[1] || !digits[2] || digits[0] > 2 || digits[1] > 2 || digits[2] == 3)
         return std::nullopt;
     int m = parts[0], d = parts[1], y = parts[2];
     if (digits[2] <= 2)
@@ -180,7 +179,8 @@ std::string number_takes(const FieldDef& f, FieldUse use, bool below) {
         return "a whole number up to " + nines(most > 0 ? most : 1);
     }
     if (!numberField(f))
-        return "a number of at most " + std::to_string(f.width) + (f.width == 1 ? " character" : " characters");
+        return "a number of at most " + std::to_string(f.width) +
+               (f.width == 1 ? " character" : " characters");
     const std::string kind = f.decimals == 0 ? "a whole number" : "a number";
     std::string range = below ? " from " + smallest_number(f) + " to " + largest_number(f)
                               : " up to " + largest_number(f);
@@ -192,7 +192,8 @@ std::string number_takes(const FieldDef& f, FieldUse use, bool below) {
 std::string number_message(const std::string& caption, const FieldDef& f, TypedNumber why, FieldUse use) {
     if (why == TypedNumber::Fits)
         return {};
-    return caption + " takes " + number_takes(f, use, why == TypedNumber::TooSmall && use == FieldUse::Number);
+    return caption + " takes " +
+           number_takes(f, use, why == TypedNumber::TooSmall && use == FieldUse::Number);
 }
 
 namespace {
@@ -204,23 +205,26 @@ std::string where(const Table& t, const FieldDef& f) {
 
 } // namespace
 
-std::string number_problem(const Table& t, const FieldDef& f, const std::string& caption, std::string_view text,
-                           FieldUse use) {
+std::string number_problem(const Table& t, const FieldDef& f, const std::string& caption,
+                           std::string_view text, FieldUse use) {
     const TypedNumber why = check_number(f, text, use);
     if (why == TypedNumber::Fits)
         return {};
-    const std::string kind = numberField(f) ? ", numeric " + std::to_string(f.width) + "," + std::to_string(f.decimals)
-                                            : ", character " + std::to_string(f.width);
+    const std::string kind = numberField(f)
+                                 ? ", numeric " + std::to_string(f.width) + "," + std::to_string(f.decimals)
+                                 : ", character " + std::to_string(f.width);
     return number_message(caption, f, why, use) + ".\n" + where(t, f) + kind + ")";
 }
 
-std::string date_problem(const Table& t, const FieldDef& f, const std::string& caption, std::string_view text) {
+std::string date_problem(const Table& t, const FieldDef& f, const std::string& caption,
+                         std::string_view text) {
     if (parse_mdy(text))
         return {};
     return caption + " takes a date typed as mm/dd/yy.\n" + where(t, f) + ")";
 }
 
-std::string text_problem(const Table& t, const FieldDef& f, const std::string& caption, std::string_view text) {
+std::string text_problem(const Table& t, const FieldDef& f, const std::string& caption,
+                         std::string_view text) {
     const auto ch = t.unstorableChar(text);
     if (!ch)
         return {};
@@ -232,17 +236,15 @@ std::string typed_problem(const Table& t, const FieldDef& f, FieldUse use, const
                           std::string_view text) {
     switch (use) {
     case FieldUse::Number:
-    case FieldUse::WholeNumber:
-        return number_problem(t, f, caption, text, use);
-    case FieldUse::Date:
-        return date_problem(t, f, caption, text);
-    case FieldUse::Text:
-        break;
+    case FieldUse::WholeNumber: return number_problem(t, f, caption, text, use);
+    case FieldUse::Date: return date_problem(t, f, caption, text);
+    case FieldUse::Text: break;
     }
     return text_problem(t, f, caption, text);
 }
 
-std::string typed_problem(const Table& t, const FieldDef& f, const std::string& caption, std::string_view text) {
+std::string typed_problem(const Table& t, const FieldDef& f, const std::string& caption,
+                          std::string_view text) {
     return typed_problem(t, f, field_use(t, f), caption, text);
 }
 

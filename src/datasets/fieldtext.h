@@ -82,18 +82,21 @@ std::string number_message(const std::string& caption, const FieldDef& f, TypedN
 // field on the second.
 //   "Speed takes a number up to 9999.9 with at most 1 decimal.\n(t.dbf, field SPEED, numeric 6,1)"
 //   "Quantity Sold takes a number of at most 10 characters.\n(cbud.dbf, field BDPDQUAN, character 10)"
-std::string number_problem(const Table& t, const FieldDef& f, const std::string& caption, std::string_view text,
-                           FieldUse use = FieldUse::Number);
+std::string number_problem(const Table& t, const FieldDef& f, const std::string& caption,
+                           std::string_view text, FieldUse use = FieldUse::Number);
 //   "Planted takes a date typed as mm/dd/yy.\n(t.dbf, field PLANTED)"
-std::string date_problem(const Table& t, const FieldDef& f, const std::string& caption, std::string_view text);
+std::string date_problem(const Table& t, const FieldDef& f, const std::string& caption,
+                         std::string_view text);
 // A character the table's code page lacks:
 //   "Name: The character "Ł" cannot be stored in this data set.\n(t.dbf, field NAME, code page cp1252)"
-std::string text_problem(const Table& t, const FieldDef& f, const std::string& caption, std::string_view text);
+std::string text_problem(const Table& t, const FieldDef& f, const std::string& caption,
+                         std::string_view text);
 
 // The one check of what the user typed into field `f` of `t`, by the use
 // field_use gives it: a number, a whole number, a date or a text the code
 // page holds. "" when it can be stored.
-std::string typed_problem(const Table& t, const FieldDef& f, const std::string& caption, std::string_view text);
+std::string typed_problem(const Table& t, const FieldDef& f, const std::string& caption,
+                          std::string_view text);
 // The same with the use given (a grid column that takes digits only).
 std::string typed_problem(const Table& t, const FieldDef& f, FieldUse use, const std::string& caption,
                           std::string_view text);

@@ -12,10 +12,13 @@ namespace {
 
 void make_dir(const fs::path& dir, std::vector<fs::path>& created) {
     std::error_code ec;
-    if (fs::is_directory(dir, ec)) return;
-    if (fs::exists(dir, ec)) throw DbfError(dir, "exists but is not a folder");
+    if (fs::is_directory(dir, ec))
+        return;
+    if (fs::exists(dir, ec))
+        throw DbfError(dir, "exists but is not a folder");
     fs::create_directories(dir, ec);
-    if (ec) throw DbfError(dir, "cannot create folder: " + ec.message());
+    if (ec)
+        throw DbfError(dir, "cannot create folder: " + ec.message());
     created.push_back(dir);
 }
 
@@ -37,7 +40,8 @@ std::vector<fs::path> write_blank_templates(const fs::path& base_files, bool ove
     for (const auto* set : {&input_schemas(), &budget_schemas()})
         for (const auto& s : *set) {
             const fs::path file = blank_template(base_files, s.name);
-            if (!overwrite && Table::exists(file)) continue;
+            if (!overwrite && Table::exists(file))
+                continue;
             Table::create(file, s.fields);
             written.push_back(file);
         }
@@ -61,11 +65,13 @@ InstallResult install(const fs::path& tavo60) {
 
     for (const auto& s : work_schemas()) {
         const fs::path file = work / (s.name + ".dbf");
-        if (Table::exists(file)) continue;
+        if (Table::exists(file))
+            continue;
         create_work_table(work, s.name);
         r.created.push_back(file);
     }
-    for (const auto& f : write_blank_templates(tavo60 / "base_files")) r.created.push_back(f);
+    for (const auto& f : write_blank_templates(tavo60 / "base_files"))
+        r.created.push_back(f);
     return r;
 }
 

@@ -49,8 +49,8 @@ std::string journal_text(const std::vector<Entry>& es) {
     s += "owner\t" + me.host + "\t" + std::to_string(me.pid) + "\t" + std::to_string(me.start) + "\n";
     for (const auto& e : es)
         s += std::string(e.existed ? "E" : "N") + "\t" + e.staged.filename().string() + "\t" +
-             e.final.filename().string() + "\t" + (e.existed ? std::to_string(e.size) : std::string("-")) + "\t" +
-             (e.existed ? e.old.filename().string() : std::string("-")) + "\n";
+             e.final.filename().string() + "\t" + (e.existed ? std::to_string(e.size) : std::string("-")) +
+             "\t" + (e.existed ? e.old.filename().string() : std::string("-")) + "\n";
     return s;
 }
 
@@ -160,7 +160,8 @@ std::string owner_tag(const ProcessStamp& s) {
 
 std::optional<ProcessStamp> parse_owner_tag(const std::string& tag) {
     const size_t dash = tag.find('-'), at = tag.find('@');
-    if (dash == std::string::npos || at == std::string::npos || dash == 0 || at <= dash + 1 || at + 1 >= tag.size())
+    if (dash == std::string::npos || at == std::string::npos || dash == 0 || at <= dash + 1 ||
+        at + 1 >= tag.size())
         return std::nullopt;
     const std::string pid = tag.substr(0, dash), start = tag.substr(dash + 1, at - dash - 1);
     if (pid.size() > 9 || start.size() > 19 || pid.find_first_not_of("0123456789") != std::string::npos ||
@@ -179,12 +180,11 @@ std::optional<ProcessStamp> parse_owner_tag(const std::string& tag) {
 
 // The kept copy of `final` that this process makes: ".<name>.<tag>.old".
 fs::path kept_name_of_this_process(const fs::path& final) {
-    return final.parent_path() / ("." + final.filename().string() + "." + owner_tag(ProcessStamp::self()) + ".old");
+    return final.parent_path() /
+           ("." + final.filename().string() + "." + owner_tag(ProcessStamp::self()) + ".old");
 }
 
-std::string pid_text() {
-    return std::to_string(static_cast<long>(::getpid()));
-}
+std::string pid_text() { return std::to_string(static_cast<long>(::getpid())); }
 
 // The process id in a hidden name ".<anything>.<pid><tail>"; none when the
 // name is not of that form.
@@ -273,7 +273,8 @@ Journal read_journal(const fs::path& folder, const fs::path& file) {
         e.old = kept_name(e.final);
         if (named && e.existed) {
             // The kept copy's name, which must be one of this folder.
-            if (cols.size() < 5 || cols[4].empty() || cols[4].find('/') != std::string::npos || cols[4][0] != '.')
+            if (cols.size() < 5 || cols[4].empty() || cols[4].find('/') != std::string::npos ||
+                cols[4][0] != '.')
                 continue;
             e.old = folder / cols[4];
         }
@@ -402,8 +403,8 @@ void undo_placed(const fs::path& folder, const std::vector<Entry>& es, size_t pl
         else
             fs::remove(e.final, ec);
         if (ec)
-            throw DbfError(e.final, "cannot be put back (" + ec.message() +
-                                        "); the set is put back at its next use");
+            throw DbfError(e.final,
+                           "cannot be put back (" + ec.message() + "); the set is put back at its next use");
     }
     remove_leftovers(folder, es);
 }
@@ -453,8 +454,8 @@ void commit_replacement(const fs::path& folder, const std::vector<Entry>& es) {
         fs::rename(folder / kJournal, folder / kDone, ec);
     if (ec) {
         undo_placed(folder, es, es.size());
-        throw DbfError(es.back().final, "cannot be replaced: the replacement cannot be completed (" +
-                                            ec.message() + ")");
+        throw DbfError(es.back().final,
+                       "cannot be replaced: the replacement cannot be completed (" + ec.message() + ")");
     }
     sync_folder(folder);
     step(ReplaceStep::Committed, folder / kDone);

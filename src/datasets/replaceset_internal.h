@@ -21,7 +21,7 @@ const char* const kDone = ".replace.done";
 struct Entry {
     bool existed = false;
     fs::path staged, final, old;
-    int64_t size = -1; // length of the kept original; -1 when the journal does not say
+    int64_t size = -1;               // length of the kept original; -1 when the journal does not say
     std::optional<FileStamp> expect; // the version the final must still be; none: any
 };
 

@@ -80,7 +80,8 @@ void undo_by_journal(const std::vector<Entry>& es) {
                                         " is not whole");
         fs::rename(e.old, e.final, ec);
         if (ec)
-            throw DbfError(e.final, "cannot be put back from " + e.old.filename().string() + ": " + ec.message());
+            throw DbfError(e.final,
+                           "cannot be put back from " + e.old.filename().string() + ": " + ec.message());
     }
 }
 
@@ -125,7 +126,8 @@ bool recover_old_budget_rewrite(const fs::path& folder, const std::vector<fs::pa
         if (table_whole(old) && (replaced || !tableOk)) {
             fs::rename(old, table, ec);
             if (ec)
-                throw DbfError(table, "cannot be put back from " + old.filename().string() + ": " + ec.message());
+                throw DbfError(table,
+                               "cannot be put back from " + old.filename().string() + ": " + ec.message());
         } else {
             fs::remove(old, ec);
         }
@@ -223,7 +225,8 @@ bool anything_to_recover(const fs::path& folder, const std::vector<fs::path>& na
 // the interrupted one used their names. What a running process of this
 // computer made is left alone too: only a process that did not honour the
 // lock (an earlier version) could be at work there.
-bool recover_held(const fs::path& folder, const std::vector<fs::path>& names, const std::vector<fs::path>& keep) {
+bool recover_held(const fs::path& folder, const std::vector<fs::path>& names,
+                  const std::vector<fs::path>& keep) {
     std::error_code ec;
     const fs::path journal = folder / kJournal;
     const fs::path done = folder / kDone;
@@ -304,8 +307,6 @@ bool recover(const fs::path& folder, const std::vector<fs::path>& keep) {
 
 } // namespace detail
 
-bool recover_replaced(const fs::path& folder) {
-    return recover(folder, {});
-}
+bool recover_replaced(const fs::path& folder) { return recover(folder, {}); }
 
 } // namespace tavo

@@ -59,9 +59,7 @@ bool left_by_ended_process(const fs::path& folder, long pid) {
     return owner && owner->host == ProcessStamp::self().host && !owner->runningHere();
 }
 
-bool is_marker(const std::string& name) {
-    return name.rfind(kMarkerHead, 0) == 0;
-}
+bool is_marker(const std::string& name) { return name.rfind(kMarkerHead, 0) == 0; }
 
 } // namespace
 

@@ -26,7 +26,8 @@ __extension__ typedef unsigned __int128 u128;
 // 10^d as a 128-bit integer, d = 0 .. 22.
 constexpr u128 pow10_exact(int d) {
     u128 p = 1;
-    for (int i = 0; i < d; ++i) p *= 10;
+    for (int i = 0; i < d; ++i)
+        p *= 10;
     return p;
 }
 // clang-format off
@@ -59,7 +60,8 @@ void shortest_digits(double v, std::string& digits, int& point) {
     const auto epos = s.find('e');
     digits.clear();
     for (std::size_t i = 0; i < epos; ++i)
-        if (s[i] != '.') digits += s[i];
+        if (s[i] != '.')
+            digits += s[i];
     point = std::atoi(s.c_str() + epos + 1) + 1;
 }
 
@@ -71,7 +73,8 @@ void split(std::string kept, int point, int decimals, DecimalDigits& r) {
         r.frac.assign(static_cast<std::size_t>(decimals), '0');
         return;
     }
-    if (static_cast<int>(kept.size()) < len) kept.insert(0, static_cast<std::size_t>(len) - kept.size(), '0');
+    if (static_cast<int>(kept.size()) < len)
+        kept.insert(0, static_cast<std::size_t>(len) - kept.size(), '0');
     if (point <= 0) {
         r.frac = std::string(static_cast<std::size_t>(-point), '0') + kept;
         r.frac = r.frac.substr(r.frac.size() - static_cast<std::size_t>(decimals));
@@ -125,10 +128,12 @@ void round_text(double v, int decimals, DecimalDigits& r) {
 [[gnu::noinline]] long long scaled_units_wide(std::uint64_t sig, int s, int decimals) {
     // Below 2^-75 and scaled by at most 10^22 the value stays below a
     // quarter of the last kept place, far from its half.
-    if (s >= 128) return 0;
+    if (s >= 128)
+        return 0;
     const u128 scaled = static_cast<u128>(sig) * pow10int[decimals];
     const u128 whole = scaled >> s;
-    if (whole >= scaled_limit) return -1;
+    if (whole >= scaled_limit)
+        return -1;
     const u128 rem = scaled & ((u128{1} << s) - 1);
     const u128 half = u128{1} << (s - 1);
     const bool up = rem + half_units * pow10int[decimals] >= half;
@@ -144,14 +149,17 @@ void round_text(double v, int decimals, DecimalDigits& r) {
 // remainder reaches the half less half_units units of the last binary
 // place of v, which at this scale are half_units x 10^decimals.
 inline long long scaled_units(double v, int decimals) {
-    if (decimals > max_scaled_decimals) return -1;
+    if (decimals > max_scaled_decimals)
+        return -1;
     std::uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
     bits &= ~(std::uint64_t{1} << 63); // the magnitude
-    if (bits == 0) return 0;
+    if (bits == 0)
+        return 0;
     const int biased = static_cast<int>(bits >> 52);
     std::uint64_t sig = bits & ((std::uint64_t{1} << 52) - 1);
-    if (biased != 0) sig |= std::uint64_t{1} << 52;
+    if (biased != 0)
+        sig |= std::uint64_t{1} << 52;
     const int s = 1075 - (biased != 0 ? biased : 1); // |v| = sig x 2^-s
     // The usual figure (money to the cent, a quantity to four decimals,
     // from about 2^-11 up) needs no more than 64 bits: with 10^d = 5^d x 2^d
@@ -161,33 +169,35 @@ inline long long scaled_units(double v, int decimals) {
     if (decimals <= 4 && t >= 1 && t < 64) {
         const std::uint64_t scaled = sig * pow5[decimals];
         const std::uint64_t whole = scaled >> t;
-        if (whole >= scaled_limit) return -1;
+        if (whole >= scaled_limit)
+            return -1;
         const std::uint64_t rem = scaled & ((std::uint64_t{1} << t) - 1);
         const std::uint64_t half = std::uint64_t{1} << (t - 1);
         return static_cast<long long>(whole) + (rem + half_units * pow5[decimals] >= half ? 1 : 0);
     }
     // At or above 2^52 a double is a whole number, and scaled it lies far
     // beyond the limit.
-    if (s <= 0) return -1;
+    if (s <= 0)
+        return -1;
     return scaled_units_wide(sig, s, decimals);
 }
 
 } // namespace
 
-bool DecimalDigits::zero() const {
-    return whole.empty() && frac.find_first_not_of('0') == std::string::npos;
-}
+bool DecimalDigits::zero() const { return whole.empty() && frac.find_first_not_of('0') == std::string::npos; }
 
 std::string DecimalDigits::text() const {
     std::string s = negative ? "-" : "";
     s += whole.empty() ? std::string("0") : whole;
-    if (!frac.empty()) s += "." + frac;
+    if (!frac.empty())
+        s += "." + frac;
     return s;
 }
 
 DecimalDigits round_digits(double v, int decimals) {
     DecimalDigits r;
-    if (decimals < 0) decimals = 0;
+    if (decimals < 0)
+        decimals = 0;
     if (!std::isfinite(v)) {
         r.frac.assign(static_cast<std::size_t>(decimals), '0');
         return r;
@@ -206,26 +216,33 @@ DecimalDigits round_digits(double v, int decimals) {
 }
 
 long long round_units(double v, int decimals) {
-    if (decimals < 0) decimals = 0;
-    if (!std::isfinite(v)) return -1;
+    if (decimals < 0)
+        decimals = 0;
+    if (!std::isfinite(v))
+        return -1;
     // At most 2^44, or -1.
     return scaled_units(v, decimals);
 }
 
 int round_digits_to(double v, int decimals, char* buf, int cap, int& wholeLen, bool& negative) {
     const long long n = round_units(v, decimals);
-    if (n < 0) return -1;
-    if (decimals < 0) decimals = 0;
+    if (n < 0)
+        return -1;
+    if (decimals < 0)
+        decimals = 0;
     // The digits of n, as round_digits splits them: the last `decimals` (as
     // zeros where n has fewer) are the fraction, the others the integer
     // part, which for n below 10^decimals is empty. n is at most 2^44, so
     // 14 places hold its digits; zero has none.
     const auto u = static_cast<unsigned long long>(n);
     char digits[24];
-    const int count = u == 0 ? 0 : static_cast<int>(std::to_chars(digits, digits + sizeof digits, u).ptr - digits);
+    const int count = u == 0
+                          ? 0
+                          : static_cast<int>(std::to_chars(digits, digits + sizeof digits, u).ptr - digits);
     const int whole = std::max(count - decimals, 0);
     const int len = whole + decimals;
-    if (len > cap) return -1;
+    if (len > cap)
+        return -1;
     const int zeros = len - count; // leading zeros of a fraction longer than n
     std::memset(buf, '0', static_cast<std::size_t>(zeros));
     std::memcpy(buf + zeros, digits, static_cast<std::size_t>(count));
@@ -235,13 +252,17 @@ int round_digits_to(double v, int decimals, char* buf, int cap, int& wholeLen, b
 }
 
 double round_half_away(double v, int decimals) {
-    if (!std::isfinite(v)) return v;
-    if (decimals < 0) decimals = 0;
+    if (!std::isfinite(v))
+        return v;
+    if (decimals < 0)
+        decimals = 0;
     const long long n = scaled_units(v, decimals);
-    if (n == 0) return 0.0;
+    if (n == 0)
+        return 0.0;
     // n is exact in a double and 10^decimals too, so the quotient is the
     // double nearest to the rounded value.
-    if (n > 0) return std::copysign(static_cast<double>(n) / pow10tab[decimals], v);
+    if (n > 0)
+        return std::copysign(static_cast<double>(n) / pow10tab[decimals], v);
     const std::string s = round_digits(v, decimals).text();
     double out = 0;
     std::from_chars(s.data(), s.data() + s.size(), out);

@@ -127,7 +127,8 @@ const TableSchema& schema_of(std::string_view table) {
     const std::string want = upper(trim(table));
     for (const auto* set : {&input_schemas(), &budget_schemas()})
         for (const auto& s : *set)
-            if (upper(s.name) == want) return s;
+            if (upper(s.name) == want)
+                return s;
     throw std::out_of_range("no data-set table named " + std::string(table));
 }
 
@@ -192,7 +193,8 @@ FieldUse field_use(const Table& t, const FieldDef& f) { return field_use(t.file(
 int fuel_index(std::string_view code) {
     const std::string c = upper(trim(code));
     for (int i = 0; i < 5; ++i)
-        if (c == fuel_codes[i]) return i;
+        if (c == fuel_codes[i])
+            return i;
     return -1;
 }
 

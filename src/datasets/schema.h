@@ -13,8 +13,8 @@
 namespace tavo {
 
 struct TableSchema {
-    std::string name;              // "param", "abud", ...
-    std::vector<FieldDef> fields;  // current layout, in file order
+    std::string name;             // "param", "abud", ...
+    std::vector<FieldDef> fields; // current layout, in file order
 };
 
 // The eleven input tables in the order param, labor, tractors, selfpros,

@@ -28,7 +28,8 @@ fs::path last_part(const fs::path& p) {
 
 bool budget_table(std::string_view t) {
     for (const auto& s : budget_schemas())
-        if (s.name == t) return true;
+        if (s.name == t)
+            return true;
     return false;
 }
 
@@ -37,8 +38,10 @@ bool budget_table(std::string_view t) {
 // "Bud_data" included); empty for any other folder.
 std::string tree_words(const fs::path& tree) {
     const std::string t = lower(last_part(tree).filename().string());
-    if (t == "input_data") return "input data set";
-    if (t == "bud_data") return "budget data set";
+    if (t == "input_data")
+        return "input data set";
+    if (t == "bud_data")
+        return "budget data set";
     return {};
 }
 
@@ -48,7 +51,8 @@ std::string tree_words(const fs::path& tree) {
 std::string set_name_of(const std::string& folder) {
     if (folder.size() > 1 && folder[0] == '.' && ends_with(lower(folder), ".new")) {
         const size_t dot = folder.find('.', 1);
-        if (dot != std::string::npos && dot > 1) return folder.substr(1, dot - 1);
+        if (dot != std::string::npos && dot > 1)
+            return folder.substr(1, dot - 1);
     }
     return folder;
 }
@@ -58,7 +62,8 @@ std::string set_name_of(const std::string& folder) {
 std::string set_words(const fs::path& folder) {
     const fs::path f = last_part(folder);
     const std::string kind = tree_words(f.parent_path());
-    if (kind.empty() || f.filename().empty()) return {};
+    if (kind.empty() || f.filename().empty())
+        return {};
     return "the " + kind + " \"" + set_name_of(f.filename().string()) + "\"";
 }
 
@@ -69,17 +74,20 @@ std::string set_words(const fs::path& folder) {
 std::string table_of(const std::string& name) {
     const std::string low = lower(name);
     const size_t at = low.find(".dbf");
-    if (at == std::string::npos) return {};
+    if (at == std::string::npos)
+        return {};
     std::string t = low.substr(0, at);
-    if (!t.empty() && t[0] == '.') t.erase(0, 1);
-    if (starts_with(t, "new_") && budget_table(t.substr(4))) t.erase(0, 4);
+    if (!t.empty() && t[0] == '.')
+        t.erase(0, 1);
+    if (starts_with(t, "new_") && budget_table(t.substr(4)))
+        t.erase(0, 4);
     return t;
 }
 
 // A drive as the options name it: "d:" or "d:\".
 bool drive_text(const std::string& s) {
-    return (s.size() == 2 || (s.size() == 3 && s[2] == '\\')) && std::isalpha(static_cast<unsigned char>(s[0])) &&
-           s[1] == ':';
+    return (s.size() == 2 || (s.size() == 3 && s[2] == '\\')) &&
+           std::isalpha(static_cast<unsigned char>(s[0])) && s[1] == ':';
 }
 
 // A reason that goes on from the name as a sentence ("is not a folder",
@@ -88,7 +96,8 @@ bool drive_text(const std::string& s) {
 bool predicate(std::string_view reason) {
     for (std::string_view head : {"is ", "was ", "has ", "holds ", "exists ", "names ", "cannot be ",
                                   "could not be ", "does not ", "would ", "are "})
-        if (starts_with(reason, head)) return true;
+        if (starts_with(reason, head))
+            return true;
     return false;
 }
 
@@ -103,17 +112,20 @@ bool ends_path(char c) {
 // with a blank in it).
 std::string shorten_paths(std::string line) {
     auto word_end = [&line](size_t from) {
-        while (from < line.size() && !ends_path(line[from])) ++from;
+        while (from < line.size() && !ends_path(line[from]))
+            ++from;
         return from;
     };
     for (size_t at = line.find('/'); at != std::string::npos; at = line.find('/', at + 1)) {
         const bool startsWord = at == 0 || std::isspace(static_cast<unsigned char>(line[at - 1])) ||
                                 line[at - 1] == '(' || line[at - 1] == '"' || line[at - 1] == '\'';
-        if (!startsWord) continue;
+        if (!startsWord)
+            continue;
         size_t end = word_end(at);
         while (end < line.size() && line[end] == ' ') {
             const size_t next = word_end(end + 1);
-            if (line.substr(end + 1, next - end - 1).find('/') == std::string::npos) break;
+            if (line.substr(end + 1, next - end - 1).find('/') == std::string::npos)
+                break;
             end = next;
         }
         const std::string name = last_part(fs::path(line.substr(at, end - at))).filename().string();
@@ -124,8 +136,10 @@ std::string shorten_paths(std::string line) {
 }
 
 std::string sentence(std::string s) {
-    if (!s.empty()) s[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(s[0])));
-    if (!s.empty() && !ends_with(s, ".") && !ends_with(s, "!") && !ends_with(s, "?")) s += '.';
+    if (!s.empty())
+        s[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(s[0])));
+    if (!s.empty() && !ends_with(s, ".") && !ends_with(s, "!") && !ends_with(s, "?"))
+        s += '.';
     return s;
 }
 
@@ -141,9 +155,11 @@ std::string compose(const fs::path& file, const std::string& reason, const std::
         text = sentence(file_words(file) + " cannot be used");
     else
         text = sentence(file_words(file) + (predicate(first) ? " " : ": ") + first);
-    if (!rest.empty()) text += "\n" + rest;
+    if (!rest.empty())
+        text += "\n" + rest;
     for (const fs::path& p : paths)
-        if (!p.empty()) text += "\n(" + p.string() + ")";
+        if (!p.empty())
+            text += "\n(" + p.string() + ")";
     return text;
 }
 
@@ -152,33 +168,42 @@ std::string compose(const fs::path& file, const std::string& reason, const std::
 std::string file_words(const fs::path& file) {
     const fs::path p = last_part(file);
     const std::string name = p.filename().string();
-    if (drive_text(file.string())) return "the drive " + file.string();
+    if (drive_text(file.string()))
+        return "the drive " + file.string();
     const fs::path folder = p.parent_path();
     const std::string within = set_words(folder);
     const std::string table = table_of(name);
     if (!table.empty()) {
-        if (lower(folder.filename().string()) == "base_files" && starts_with(table, "blank_") && table.size() > 6)
+        if (lower(folder.filename().string()) == "base_files" && starts_with(table, "blank_") &&
+            table.size() > 6)
             return "the blank template of the table " + table.substr(6);
         return "the table " + table + (within.empty() ? "" : " of " + within);
     }
-    if (const std::string set = set_words(p); !set.empty()) return set;
-    if (!within.empty()) return "the file " + name + " of " + within;
-    if (lower(folder.filename().string()) == "reports" && p.has_extension()) return "the report file " + name;
-    if (!p.has_extension()) return "the folder " + name;
+    if (const std::string set = set_words(p); !set.empty())
+        return set;
+    if (!within.empty())
+        return "the file " + name + " of " + within;
+    if (lower(folder.filename().string()) == "reports" && p.has_extension())
+        return "the report file " + name;
+    if (!p.has_extension())
+        return "the folder " + name;
     return "the file " + name;
 }
 
 std::string error_text(const DbfError& e) {
     // An error that composed its own message says "file: reason" no more.
-    if (std::string_view(e.what()) != e.file().string() + ": " + e.reason()) return e.what();
+    if (std::string_view(e.what()) != e.file().string() + ": " + e.reason())
+        return e.what();
     return compose(e.file(), e.reason(), {e.file()});
 }
 
 std::string error_text(const std::exception& e) {
-    if (const auto* d = dynamic_cast<const DbfError*>(&e)) return error_text(*d);
+    if (const auto* d = dynamic_cast<const DbfError*>(&e))
+        return error_text(*d);
     if (const auto* f = dynamic_cast<const fs::filesystem_error*>(&e)) {
         std::string why = f->code().message();
-        if (!why.empty()) why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
+        if (!why.empty())
+            why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
         return compose(f->path1(), why, {f->path1(), f->path2()});
     }
     return e.what();

@@ -33,7 +33,8 @@ std::shared_ptr<Table> WorkAreas::open(int n, const fs::path& file) {
     // Every opener comes through here: a replacement of the folder's tables
     // that a crash interrupted is finished or undone before one is read.
     recover_replaced(file.parent_path());
-    if (!present(file)) throw DbfError(file, "table file is missing");
+    if (!present(file))
+        throw DbfError(file, "table file is missing");
     auto t = Table::open(file);
     tables_[static_cast<size_t>(n)] = t;
     orders_[static_cast<size_t>(n)] = nullptr;
@@ -74,26 +75,32 @@ void WorkAreas::close(int n) {
 }
 
 void WorkAreas::closeAll() {
-    for (auto& t : tables_) t = nullptr;
-    for (auto& o : orders_) o = nullptr;
-    for (auto& o : dateOrders_) o = nullptr;
+    for (auto& t : tables_)
+        t = nullptr;
+    for (auto& o : orders_)
+        o = nullptr;
+    for (auto& o : dateOrders_)
+        o = nullptr;
 }
 
 // --- paths ------------------------------------------------------------
 
 fs::path input_table(const AppState& st, const std::string& name) {
-    if (blankname(st.input_set_name)) throw DbfError(name + ".dbf", "no input data set is open");
+    if (blankname(st.input_set_name))
+        throw DbfError(name + ".dbf", "no input data set is open");
     return fs::path(st.input_set_name) / (name + ".dbf");
 }
 
 fs::path budget_table(const AppState& st, const std::string& name) {
-    if (blankname(st.budget_set_name)) throw DbfError(name + ".dbf", "no budget data set is open");
+    if (blankname(st.budget_set_name))
+        throw DbfError(name + ".dbf", "no budget data set is open");
     return fs::path(st.budget_set_name) / (name + ".dbf");
 }
 
 fs::path work_table(const AppState& st, const std::string& name) {
     // Paths are always built in full; never fall back to the current folder.
-    if (st.work_path.empty()) throw DbfError(name + ".dbf", "the work folder is not set");
+    if (st.work_path.empty())
+        throw DbfError(name + ".dbf", "the work folder is not set");
     return st.work_path / (name + ".dbf");
 }
 
@@ -101,46 +108,56 @@ fs::path work_table(const AppState& st, const std::string& name) {
 
 bool upgrade_dbud_u1(Table& dbud) {
     // The older layout has 22 fields and no application names.
-    if (dbud.fieldCount() != 22 || dbud.hasField("appl1")) return false;
+    if (dbud.fieldCount() != 22 || dbud.hasField("appl1"))
+        return false;
     std::vector<FieldDef> add;
-    for (int k = 1; k <= 8; ++k) add.push_back({"appl" + std::to_string(k), 'C', 4, 0});
+    for (int k = 1; k <= 8; ++k)
+        add.push_back({"appl" + std::to_string(k), 'C', 4, 0});
     dbud.addFields(add);
     return true;
 }
 
 bool upgrade_opinputs_u4(Table& opinputs, const Table& opincats, bool showDeleted) {
-    if (opinputs.fieldCount() != 8 || opinputs.hasField("category")) return false;
+    if (opinputs.fieldCount() != 8 || opinputs.hasField("category"))
+        return false;
     // The column is added and filled in one rewrite: a crash half-way would
     // otherwise leave blank names that the layout test never fills again.
     const int cats = opincats.recCount();
     opinputs.addFields({{"category", 'C', 20, 0}}, [&](int rec) -> std::vector<std::string> {
-        if (!showDeleted && opinputs.deleted(rec)) return {};
+        if (!showDeleted && opinputs.deleted(rec))
+            return {};
         const int cat = refnum(opinputs.raw(rec, "catnum"), cats);
         // A deleted category still names its inputs: record numbers reach it.
-        if (cat == 0) return {};
+        if (cat == 0)
+            return {};
         return {opincats.str(cat, "name")};
     });
     return true;
 }
 
 bool upgrade_size_u5(Table& machines) {
-    if (machines.fieldCount() < 2) return false;
+    if (machines.fieldCount() < 2)
+        return false;
     const FieldDef& second = machines.fields()[1];
-    if (second.width != 8 || second.type != 'C') return false;
+    if (second.width != 8 || second.type != 'C')
+        return false;
     machines.widenField(second.name, 10);
     return true;
 }
 
 bool upgrade_usage_width(Table& t, bool dollars) {
-    if (!t.hasField("usage")) return false;
+    if (!t.hasField("usage"))
+        return false;
     const FieldDef& f = t.field("usage");
-    if (f.type != 'N' && f.type != 'F') return false;
+    if (f.type != 'N' && f.type != 'F')
+        return false;
     // Room for a year of any farm: eleven integer digits of a quantity
     // (99,999,999,999), ten of the residual's whole dollars, as the shipped
     // layouts give them. A narrower field is widened once, to N(16,4) for a
     // quantity and N(12,0) for dollars, keeping every value.
     const int integerDigits = f.width - (f.decimals > 0 ? f.decimals + 1 : 0);
-    if (integerDigits >= (dollars ? usage_dollar_digits : usage_quantity_digits)) return false;
+    if (integerDigits >= (dollars ? usage_dollar_digits : usage_quantity_digits))
+        return false;
     const int width = dollars ? 12 : 16, decimals = dollars ? 0 : 4;
     t.widenNumber("usage", std::max(f.width, width), decimals);
     return true;
@@ -177,9 +194,7 @@ Order::KeyFn key_of(TableOpen::OrderKind k) {
     return nullptr;
 }
 
-bool is_machine(const std::string& n) {
-    return n == "tractors" || n == "selfpros" || n == "implmnts";
-}
+bool is_machine(const std::string& n) { return n == "tractors" || n == "selfpros" || n == "implmnts"; }
 
 } // namespace
 
@@ -188,7 +203,8 @@ void run_opens(const AppState& st, WorkAreas& wa, const std::vector<TableOpen>& 
     // or undone before any of its tables is read.
     std::vector<fs::path> folders;
     for (const auto& o : list) {
-        if (o.kind == TableKind::Work) continue;
+        if (o.kind == TableKind::Work)
+            continue;
         fs::path folder = file_of(st, o).parent_path();
         if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
             folders.push_back(folder);
@@ -199,8 +215,10 @@ void run_opens(const AppState& st, WorkAreas& wa, const std::vector<TableOpen>& 
     for (const auto& o : list) {
         fs::path f = file_of(st, o);
         if (!present(f)) {
-            if (o.kind != TableKind::Work) throw DbfError(f, "table file is missing");
-            if (!fs::is_directory(st.work_path)) throw DbfError(st.work_path, "work folder is missing");
+            if (o.kind != TableKind::Work)
+                throw DbfError(f, "table file is missing");
+            if (!fs::is_directory(st.work_path))
+                throw DbfError(st.work_path, "work folder is missing");
             create_work_table(st.work_path, o.name);
         }
         files.push_back(std::move(f));
@@ -208,22 +226,27 @@ void run_opens(const AppState& st, WorkAreas& wa, const std::vector<TableOpen>& 
     for (size_t i = 0; i < list.size(); ++i) {
         const TableOpen& o = list[i];
         auto t = wa.open(o.area, files[i]);
-        if (is_machine(o.name)) upgrade_size_u5(*t);
-        if (o.name == "dbud") upgrade_dbud_u1(*t);
-        if (o.usage) upgrade_usage_width(*t, o.name == "residual");
+        if (is_machine(o.name))
+            upgrade_size_u5(*t);
+        if (o.name == "dbud")
+            upgrade_dbud_u1(*t);
+        if (o.usage)
+            upgrade_usage_width(*t, o.name == "residual");
         if (o.name == "opinputs" && t->fieldCount() == 8 && !t->hasField("category")) {
             // The categories are opened first by every command that opens
             // opinputs; fall back to the file when the area holds another.
             std::shared_ptr<Table> cats = wa.at(area::opincats);
             const fs::path catfile = input_table(st, "opincats");
-            if (!cats || Table::resolve(cats->file()) != Table::resolve(catfile)) cats = Table::open(catfile);
+            if (!cats || Table::resolve(cats->file()) != Table::resolve(catfile))
+                cats = Table::open(catfile);
             upgrade_opinputs_u4(*t, *cats, o.browse);
         }
         if (o.order != TableOpen::Physical)
             wa.setOrder(o.area, std::make_shared<Order>(t, key_of(o.order), o.browse));
         if (o.dated)
-            wa.setDateOrder(o.area, std::make_shared<Order>(
-                                        t, keys::budidDate(o.name == "cbud" ? "bdpddate" : "bdopdate"), o.browse));
+            wa.setDateOrder(o.area,
+                            std::make_shared<Order>(
+                                t, keys::budidDate(o.name == "cbud" ? "bdpddate" : "bdopdate"), o.browse));
     }
     wa.current = current;
 }
@@ -240,7 +263,8 @@ void add_inputs(std::vector<TableOpen>& v, bool laborByName) {
     v.push_back({area::durinv, TableKind::Input, "durinv", TableOpen::NameUnit});
     v.push_back({area::opincats, TableKind::Input, "opincats", TableOpen::Name});
     v.push_back({area::opinputs, TableKind::Input, "opinputs", TableOpen::Category});
-    v.push_back({area::labor, TableKind::Input, "labor", laborByName ? TableOpen::Name : TableOpen::Physical});
+    v.push_back(
+        {area::labor, TableKind::Input, "labor", laborByName ? TableOpen::Name : TableOpen::Physical});
     v.push_back({area::residual, TableKind::Input, "residual", TableOpen::Name});
     v.push_back({area::opnames, TableKind::Input, "opnames", TableOpen::Name});
 }

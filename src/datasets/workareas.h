@@ -15,11 +15,10 @@ namespace tavo {
 struct AppState;
 
 namespace area {
-inline constexpr int abud = 1, bbud = 2, param = 3, products = 4, tractors = 5, selfpros = 6,
-                     implmnts = 7, durinv = 8, opincats = 9, opinputs = 10, labor = 11,
-                     residual = 12, cbud = 13, dbud = 14, whichwftab = 15, opnames_browse = 15,
-                     ebud = 16, whichinptab = 16, whichappx = 16, opnames = 17, options = 20,
-                     whichtab_order = 20, whichwftab_order = 21, whichtab = 22,
+inline constexpr int abud = 1, bbud = 2, param = 3, products = 4, tractors = 5, selfpros = 6, implmnts = 7,
+                     durinv = 8, opincats = 9, opinputs = 10, labor = 11, residual = 12, cbud = 13, dbud = 14,
+                     whichwftab = 15, opnames_browse = 15, ebud = 16, whichinptab = 16, whichappx = 16,
+                     opnames = 17, options = 20, whichtab_order = 20, whichwftab_order = 21, whichtab = 22,
                      whichappx_order = 22, costhour = 25, reportlines = 25, xls = 26, import = 30;
 inline constexpr int count = 32;
 } // namespace area
@@ -80,9 +79,9 @@ void open_inp(const AppState& st, WorkAreas& wa);
 void open_appx(const AppState& st, WorkAreas& wa);
 
 // Format upgrades, each detected by layout so it runs once, in place.
-bool upgrade_dbud_u1(Table& dbud);                                     // add appl1..appl8
+bool upgrade_dbud_u1(Table& dbud);                                                  // add appl1..appl8
 bool upgrade_opinputs_u4(Table& opinputs, const Table& opincats, bool showDeleted); // add category
-bool upgrade_size_u5(Table& machines);                                 // widen size to 10
+bool upgrade_size_u5(Table& machines);                                              // widen size to 10
 // The `usage` field of an input table when it holds fewer integer digits
 // than a run may need (usage_quantity_digits, or usage_dollar_digits for
 // residual dollars): widened to N(16,4), or N(12,0) for dollars, values kept.

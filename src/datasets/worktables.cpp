@@ -52,21 +52,24 @@ const std::vector<SelectionRow> input_family_shipped = make_input_family_rows();
 
 std::vector<std::string> make_report_names() {
     std::vector<std::string> v;
-    for (int k = 1; k <= 10; ++k) v.push_back("table" + std::to_string(k));
-    for (int k = 1; k <= 4; ++k) v.push_back("wftable" + std::to_string(k));
-    for (const auto& t : input_tables) v.push_back(t.listTable);
-    for (const auto& t : input_tables) v.push_back(t.reportTable);
+    for (int k = 1; k <= 10; ++k)
+        v.push_back("table" + std::to_string(k));
+    for (int k = 1; k <= 4; ++k)
+        v.push_back("wftable" + std::to_string(k));
+    for (const auto& t : input_tables)
+        v.push_back(t.listTable);
+    for (const auto& t : input_tables)
+        v.push_back(t.reportTable);
     v.push_back("Ops_table");
     return v;
 }
 
-std::vector<FieldDef> selection_layout() {
-    return {C("title", 60), C("yorn", 1), N("taborder", 3)};
-}
+std::vector<FieldDef> selection_layout() { return {C("title", 60), C("yorn", 1), N("taborder", 3)}; }
 
 std::vector<FieldDef> cost_layout(std::initializer_list<const char*> cols) {
     std::vector<FieldDef> f{C(costhour_label_field, 25)};
-    for (const char* c : cols) f.push_back(N(c, 16, 7));
+    for (const char* c : cols)
+        f.push_back(N(c, 16, 7));
     return f;
 }
 
@@ -76,11 +79,11 @@ std::vector<TableSchema> make_work() {
     v.push_back({"print_files", {C("filename", 60)}});
     for (const char* n : {"whichtab", "whichwftab", "whichinptab", "whichappx"})
         v.push_back({n, selection_layout()});
-    for (const auto& n : report_line_table_names()) v.push_back({n, report_line_layout(n)});
+    for (const auto& n : report_line_table_names())
+        v.push_back({n, report_line_layout(n)});
     v.push_back({"traccost", cost_layout({"tracchr"})});
     v.push_back({"selfcost", cost_layout({"selfpchr", "selfpcac"})});
-    v.push_back({"implcost",
-                 cost_layout({"tracchr", "traccac", "implchr", "implcac", "totchr", "totcac"})});
+    v.push_back({"implcost", cost_layout({"tracchr", "traccac", "implchr", "implcac", "totchr", "totcac"})});
     return v;
 }
 
@@ -93,15 +96,18 @@ const std::vector<std::string>& report_line_table_names() {
 
 bool report_line_numbered(std::string_view table) {
     const std::string t = upper(trim(table));
-    if (t == "OPS_TABLE") return true;
+    if (t == "OPS_TABLE")
+        return true;
     for (int k = 1; k <= 10; ++k)
-        if (t == "TABLE" + std::to_string(k)) return true;
+        if (t == "TABLE" + std::to_string(k))
+            return true;
     return false;
 }
 
 std::vector<FieldDef> report_line_layout(std::string_view table) {
     std::vector<FieldDef> f{C("rptline", 254)};
-    if (report_line_numbered(table)) f.push_back(C("tn", 5));
+    if (report_line_numbered(table))
+        f.push_back(C("tn", 5));
     f.push_back({"pgstart", 'L', 1, 0});
     return f;
 }
@@ -114,22 +120,27 @@ const std::vector<TableSchema>& work_schemas() {
 const TableSchema& work_schema_of(std::string_view name) {
     const std::string want = upper(trim(name));
     for (const auto& s : work_schemas())
-        if (upper(s.name) == want) return s;
+        if (upper(s.name) == want)
+            return s;
     throw std::out_of_range("no work table named " + std::string(name));
 }
 
 bool is_work_table(std::string_view name) {
     const std::string want = upper(trim(name));
     for (const auto& s : work_schemas())
-        if (upper(s.name) == want) return true;
+        if (upper(s.name) == want)
+            return true;
     return false;
 }
 
 const std::vector<SelectionRow>& shipped_selection_rows(std::string_view table) {
     const std::string t = upper(trim(table));
-    if (t == "WHICHTAB") return whichtab_shipped;
-    if (t == "WHICHWFTAB") return whichwftab_shipped;
-    if (t == "WHICHINPTAB" || t == "WHICHAPPX") return input_family_shipped;
+    if (t == "WHICHTAB")
+        return whichtab_shipped;
+    if (t == "WHICHWFTAB")
+        return whichwftab_shipped;
+    if (t == "WHICHINPTAB" || t == "WHICHAPPX")
+        return input_family_shipped;
     throw std::out_of_range("no selection table named " + std::string(table));
 }
 
@@ -150,7 +161,8 @@ void fill_shipped_rows(Table& t, std::string_view name) {
         for (const char* text : costhour_row_texts) {
             const int r = t.appendBlank();
             t.setStr(r, costhour_label_field, text);
-            for (size_t c = 1; c < fields.size(); ++c) t.setNum(r, fields[c].name, 0.0);
+            for (size_t c = 1; c < fields.size(); ++c)
+                t.setNum(r, fields[c].name, 0.0);
         }
     }
 }

@@ -36,8 +36,7 @@ struct SelectionRow {
 // The shipped rows of whichtab, whichwftab, whichinptab or whichappx;
 // throws std::out_of_range for another name.
 const std::vector<SelectionRow>& shipped_selection_rows(std::string_view table);
-inline constexpr int whichtab_rows = 15, whichwftab_rows = 4, whichinptab_rows = 11,
-                     whichappx_rows = 11;
+inline constexpr int whichtab_rows = 15, whichwftab_rows = 4, whichinptab_rows = 11, whichappx_rows = 11;
 
 // --- report-line tables -----------------------------------------------
 // Names in shipping order: table1..table10, wftable1..wftable4, the input
@@ -50,8 +49,7 @@ std::vector<FieldDef> report_line_layout(std::string_view table);
 // --- cost-per-hour tables ---------------------------------------------
 inline constexpr const char* costhour_label_field = "item";
 inline constexpr std::array<const char*, 7> costhour_row_texts = {
-    "Labor", "Fuel", "Repair & Maintenance", "Lease", "Total Direct Cost", "Capital Recovery",
-    "Total Cost"};
+    "Labor", "Fuel", "Repair & Maintenance", "Lease", "Total Direct Cost", "Capital Recovery", "Total Cost"};
 
 // --- writing ----------------------------------------------------------
 // Creates the work table `name` in `work` with its layout and shipped rows,

@@ -9,8 +9,7 @@
 
 namespace tavo {
 
-RunTables RunTables::from(const WorkAreas& wa)
-{
+RunTables RunTables::from(const WorkAreas& wa) {
     RunTables t;
     t.abud = wa.at(area::abud);
     t.bbud = wa.at(area::bbud);
@@ -31,10 +30,11 @@ RunTables RunTables::from(const WorkAreas& wa)
     return t;
 }
 
-int refval(double v)
-{
-    if (!(v >= 1)) return 0;
-    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+int refval(double v) {
+    if (!(v >= 1))
+        return 0;
+    if (v >= static_cast<double>(INT_MAX))
+        return INT_MAX;
     return static_cast<int>(v);
 }
 
@@ -50,16 +50,13 @@ struct F {
 class Reader {
 public:
     explicit Reader(const Table& t) : t_(t) {}
-    F f(const char* name) const
-    {
-        return F{t_.fieldIndex(name)};
-    }
+    F f(const char* name) const { return F{t_.fieldIndex(name)}; }
     double num(int r, const F& f) const { return f.present() ? t_.numAt(r, f.index) : 0; }
     int ref(int r, const F& f) const { return refval(num(r, f)); }
-    int whole(int r, const F& f) const
-    {
+    int whole(int r, const F& f) const {
         double v = num(r, f);
-        if (!std::isfinite(v) || std::fabs(v) > 1e9) return 0;
+        if (!std::isfinite(v) || std::fabs(v) > 1e9)
+            return 0;
         return static_cast<int>(std::trunc(v));
     }
     std::string str(int r, const F& f) const { return f.present() ? t_.strAt(r, f.index) : std::string(); }
@@ -72,46 +69,45 @@ private:
 };
 
 template <class Row, class Fill>
-void load_rows(const std::shared_ptr<Table>& tp, std::vector<Row>& rows, Fill fill)
-{
+void load_rows(const std::shared_ptr<Table>& tp, std::vector<Row>& rows, Fill fill) {
     rows.assign(1, Row{});
-    if (!tp) return;
+    if (!tp)
+        return;
     Reader rd(*tp);
     rows.resize(rd.count() + 1);
     fill(rd, rows);
 }
 
 template <class Row>
-const Row& guarded(const std::vector<Row>& v, int k)
-{
-    if (k >= 1 && k < static_cast<int>(v.size())) return v[k];
+const Row& guarded(const std::vector<Row>& v, int k) {
+    if (k >= 1 && k < static_cast<int>(v.size()))
+        return v[k];
     return v.front();
 }
 
-bool date_less(const Date& a, const Date& b)
-{
-    if (a.y != b.y) return a.y < b.y;
-    if (a.m != b.m) return a.m < b.m;
+bool date_less(const Date& a, const Date& b) {
+    if (a.y != b.y)
+        return a.y < b.y;
+    if (a.m != b.m)
+        return a.m < b.m;
     return a.d < b.d;
 }
 
 template <class Row, class DateOf>
-void build_index(const std::vector<Row>& rows, const std::shared_ptr<Table>& tp,
-                 RunContext::ChildIndex& idx, DateOf dateOf)
-{
+void build_index(const std::vector<Row>& rows, const std::shared_ptr<Table>& tp, RunContext::ChildIndex& idx,
+                 DateOf dateOf) {
     idx.clear();
     for (int r = 1; r < static_cast<int>(rows.size()); ++r) {
-        if (tp && tp->deleted(r)) continue;
+        if (tp && tp->deleted(r))
+            continue;
         idx[rows[r].budid].push_back(r);
     }
     for (auto& [key, recs] : idx)
-        std::stable_sort(recs.begin(), recs.end(), [&](int a, int b) {
-            return date_less(dateOf(rows[a]), dateOf(rows[b]));
-        });
+        std::stable_sort(recs.begin(), recs.end(),
+                         [&](int a, int b) { return date_less(dateOf(rows[a]), dateOf(rows[b])); });
 }
 
-const std::vector<int>& find_children(const RunContext::ChildIndex& idx, std::string_view key)
-{
+const std::vector<int>& find_children(const RunContext::ChildIndex& idx, std::string_view key) {
     static const std::vector<int> none;
     auto it = idx.find(std::string(key));
     return it == idx.end() ? none : it->second;
@@ -135,26 +131,33 @@ const CbudRow& RunContext::cbud(int k) const { return guarded(cbud_rows, k); }
 const DbudRow& RunContext::dbud(int k) const { return guarded(dbud_rows, k); }
 const EbudRow& RunContext::ebud(int k) const { return guarded(ebud_rows, k); }
 
-int RunContext::abudByKey(std::string_view key) const
-{
+int RunContext::abudByKey(std::string_view key) const {
     auto it = abud_index.find(std::string(key));
     return it == abud_index.end() ? 0 : it->second;
 }
 
-const std::vector<int>& RunContext::bbudOf(std::string_view key) const { return find_children(bbud_index, key); }
-const std::vector<int>& RunContext::cbudOf(std::string_view key) const { return find_children(cbud_index, key); }
-const std::vector<int>& RunContext::dbudOf(std::string_view key) const { return find_children(dbud_index, key); }
-const std::vector<int>& RunContext::ebudOf(std::string_view key) const { return find_children(ebud_index, key); }
+const std::vector<int>& RunContext::bbudOf(std::string_view key) const {
+    return find_children(bbud_index, key);
+}
+const std::vector<int>& RunContext::cbudOf(std::string_view key) const {
+    return find_children(cbud_index, key);
+}
+const std::vector<int>& RunContext::dbudOf(std::string_view key) const {
+    return find_children(dbud_index, key);
+}
+const std::vector<int>& RunContext::ebudOf(std::string_view key) const {
+    return find_children(ebud_index, key);
+}
 
 namespace {
 
 // One filler per table: each reads its fields once by name, then every row.
 
 // Record 1 of param; a table without a row gives the zero parameters.
-ParamRow read_param(const std::shared_ptr<Table>& param)
-{
+ParamRow read_param(const std::shared_ptr<Table>& param) {
     ParamRow p;
-    if (!param || param->recCount() < 1) return p;
+    if (!param || param->recCount() < 1)
+        return p;
     Reader rd(*param);
     p.diefuel = rd.num(1, rd.f("diefuel"));
     p.elec = rd.num(1, rd.f("elec"));
@@ -168,8 +171,7 @@ ParamRow read_param(const std::shared_ptr<Table>& param)
     return p;
 }
 
-void fill_labor(const Reader& rd, std::vector<LaborRow>& v)
-{
+void fill_labor(const Reader& rd, std::vector<LaborRow>& v) {
     F name = rd.f("name"), unit = rd.f("unit"), price = rd.f("price"), usage = rd.f("usage");
     for (int r = 1; r < static_cast<int>(v.size()); ++r) {
         LaborRow& x = v[r];
@@ -181,13 +183,12 @@ void fill_labor(const Reader& rd, std::vector<LaborRow>& v)
     }
 }
 
-void fill_tractors(const Reader& rd, std::vector<TractorRow>& v)
-{
+void fill_tractors(const Reader& rd, std::vector<TractorRow>& v) {
     F name = rd.f("name"), size = rd.f("size"), torpu = rd.f("torpu"), purprice = rd.f("purprice"),
       ftcode = rd.f("ftcode"), fcrate = rd.f("fcrate"), ltcode = rd.f("ltcode"), lmult = rd.f("lmult"),
-      svrate = rd.f("svrate"), rmrate = rd.f("rmrate"), uselife = rd.f("uselife"),
-      annuse = rd.f("annuse"), oorl = rd.f("oorl"), leaseamt = rd.f("leaseamt"),
-      lrmrate = rd.f("lrmrate"), leasetime = rd.f("leasetime"), usage = rd.f("usage");
+      svrate = rd.f("svrate"), rmrate = rd.f("rmrate"), uselife = rd.f("uselife"), annuse = rd.f("annuse"),
+      oorl = rd.f("oorl"), leaseamt = rd.f("leaseamt"), lrmrate = rd.f("lrmrate"),
+      leasetime = rd.f("leasetime"), usage = rd.f("usage");
     for (int r = 1; r < static_cast<int>(v.size()); ++r) {
         TractorRow& x = v[r];
         x.deleted = rd.deleted(r);
@@ -211,14 +212,12 @@ void fill_tractors(const Reader& rd, std::vector<TractorRow>& v)
     }
 }
 
-void fill_selfpros(const Reader& rd, std::vector<SelfproRow>& v)
-{
+void fill_selfpros(const Reader& rd, std::vector<SelfproRow>& v) {
     F name = rd.f("name"), size = rd.f("size"), purprice = rd.f("purprice"), perfrate = rd.f("perfrate"),
       ftcode = rd.f("ftcode"), fcrate = rd.f("fcrate"), ltcode = rd.f("ltcode"), lmult = rd.f("lmult"),
-      addltcod = rd.f("addltcod"), addlab = rd.f("addlab"), svrate = rd.f("svrate"),
-      rmrate = rd.f("rmrate"), uselife = rd.f("uselife"), annuse = rd.f("annuse"), oorl = rd.f("oorl"),
-      leaseamt = rd.f("leaseamt"), lrmrate = rd.f("lrmrate"), leasetime = rd.f("leasetime"),
-      usage = rd.f("usage");
+      addltcod = rd.f("addltcod"), addlab = rd.f("addlab"), svrate = rd.f("svrate"), rmrate = rd.f("rmrate"),
+      uselife = rd.f("uselife"), annuse = rd.f("annuse"), oorl = rd.f("oorl"), leaseamt = rd.f("leaseamt"),
+      lrmrate = rd.f("lrmrate"), leasetime = rd.f("leasetime"), usage = rd.f("usage");
     for (int r = 1; r < static_cast<int>(v.size()); ++r) {
         SelfproRow& x = v[r];
         x.deleted = rd.deleted(r);
@@ -244,12 +243,11 @@ void fill_selfpros(const Reader& rd, std::vector<SelfproRow>& v)
     }
 }
 
-void fill_implmnts(const Reader& rd, std::vector<ImplmntRow>& v)
-{
+void fill_implmnts(const Reader& rd, std::vector<ImplmntRow>& v) {
     F name = rd.f("name"), size = rd.f("size"), purprice = rd.f("purprice"), perfrate = rd.f("perfrate"),
       tracnum = rd.f("tracnum"), tmult = rd.f("tmult"), fmult = rd.f("fmult"), ltcode = rd.f("ltcode"),
-      addlab = rd.f("addlab"), svrate = rd.f("svrate"), rmrate = rd.f("rmrate"),
-      uselife = rd.f("uselife"), annuse = rd.f("annuse"), usage = rd.f("usage");
+      addlab = rd.f("addlab"), svrate = rd.f("svrate"), rmrate = rd.f("rmrate"), uselife = rd.f("uselife"),
+      annuse = rd.f("annuse"), usage = rd.f("usage");
     for (int r = 1; r < static_cast<int>(v.size()); ++r) {
         ImplmntRow& x = v[r];
         x.deleted = rd.deleted(r);
@@ -270,8 +268,7 @@ void fill_implmnts(const Reader& rd, std::vector<ImplmntRow>& v)
     }
 }
 
-void fill_durinv(const Reader& rd, std::vector<DurinvRow>& v)
-{
+void fill_durinv(const Reader& rd, std::vector<DurinvRow>& v) {
     F name = rd.f("name"), unit = rd.f("unit"), transftn = rd.f("transftn"), fullut = rd.f("fullut"),
       ftcode = rd.f("ftcode"), fcrate = rd.f("fcrate"), ltcode = rd.f("ltcode"), labuse = rd.f("labuse"),
       purprice = rd.f("purprice"), svrate = rd.f("svrate"), rmrate = rd.f("rmrate"),
@@ -295,8 +292,7 @@ void fill_durinv(const Reader& rd, std::vector<DurinvRow>& v)
     }
 }
 
-void fill_opinputs(const Reader& rd, std::vector<OpinputRow>& v)
-{
+void fill_opinputs(const Reader& rd, std::vector<OpinputRow>& v) {
     F name = rd.f("name"), unit = rd.f("unit"), price = rd.f("price"), catnum = rd.f("catnum"),
       costyld = rd.f("costyld"), usage = rd.f("usage");
     for (int r = 1; r < static_cast<int>(v.size()); ++r) {
@@ -311,11 +307,9 @@ void fill_opinputs(const Reader& rd, std::vector<OpinputRow>& v)
     }
 }
 
-void fill_residual(const Reader& rd, std::vector<ResidualRow>& v)
-{
-    F name = rd.f("name"), calnum = rd.f("calnum"), costacre = rd.f("costacre"),
-      pincome = rd.f("pincome"), pdirexp = rd.f("pdirexp"), ptotexp = rd.f("ptotexp"),
-      usage = rd.f("usage");
+void fill_residual(const Reader& rd, std::vector<ResidualRow>& v) {
+    F name = rd.f("name"), calnum = rd.f("calnum"), costacre = rd.f("costacre"), pincome = rd.f("pincome"),
+      pdirexp = rd.f("pdirexp"), ptotexp = rd.f("ptotexp"), usage = rd.f("usage");
     for (int r = 1; r < static_cast<int>(v.size()); ++r) {
         ResidualRow& x = v[r];
         x.deleted = rd.deleted(r);
@@ -329,12 +323,10 @@ void fill_residual(const Reader& rd, std::vector<ResidualRow>& v)
     }
 }
 
-void fill_products(const Reader& rd, std::vector<ProductRow>& v)
-{
-    F name = rd.f("name"), unit = rd.f("unit"), budprice = rd.f("budprice"),
-      highprice = rd.f("highprice"), targprice = rd.f("targprice"), futrprice = rd.f("futrprice"),
-      averprice = rd.f("averprice"), loanprice = rd.f("loanprice"), lowprice = rd.f("lowprice"),
-      usage = rd.f("usage");
+void fill_products(const Reader& rd, std::vector<ProductRow>& v) {
+    F name = rd.f("name"), unit = rd.f("unit"), budprice = rd.f("budprice"), highprice = rd.f("highprice"),
+      targprice = rd.f("targprice"), futrprice = rd.f("futrprice"), averprice = rd.f("averprice"),
+      loanprice = rd.f("loanprice"), lowprice = rd.f("lowprice"), usage = rd.f("usage");
     for (int r = 1; r < static_cast<int>(v.size()); ++r) {
         ProductRow& x = v[r];
         x.deleted = rd.deleted(r);
@@ -351,8 +343,7 @@ void fill_products(const Reader& rd, std::vector<ProductRow>& v)
     }
 }
 
-void fill_abud(const Reader& rd, std::vector<AbudRow>& v)
-{
+void fill_abud(const Reader& rd, std::vector<AbudRow>& v) {
     F budid = rd.f("budid"), title1 = rd.f("title1"), title2 = rd.f("title2"), bcfm = rd.f("bcfm"),
       eim = rd.f("eim"), ulm = rd.f("ulm"), budnum = rd.f("budnum"), acrebud = rd.f("acrebud"),
       budunit = rd.f("budunit"), entordur = rd.f("entordur");
@@ -371,17 +362,18 @@ void fill_abud(const Reader& rd, std::vector<AbudRow>& v)
         x.budnum = rd.num(r, budnum);
         x.acrebud = rd.num(r, acrebud);
         x.budunit = rd.str(r, budunit);
-        for (int i = 0; i < 4; ++i) x.rnum[i] = rd.ref(r, rn[i]);
+        for (int i = 0; i < 4; ++i)
+            x.rnum[i] = rd.ref(r, rn[i]);
         x.entordur = rd.whole(r, entordur);
     }
 }
 
-void fill_bbud(const Reader& rd, std::vector<BbudRow>& v)
-{
+void fill_bbud(const Reader& rd, std::vector<BbudRow>& v) {
     F budid = rd.f("budid"), date = rd.f("bdopdate"), times = rd.f("bdoptimes"), name = rd.f("bdopname"),
-      impl1 = rd.f("bdopimpl1"), impl2 = rd.f("bdopimpl2"), trac = rd.f("bdoptrac"),
-      self = rd.f("bdopself"), splabor = rd.f("bdsplabor"), splabiq = rd.f("bdsplabiq");
-    F oi[6] = {rd.f("bdop1oi"), rd.f("bdop2oi"), rd.f("bdop3oi"), rd.f("bdop4oi"), rd.f("bdop5oi"), rd.f("bdop6oi")};
+      impl1 = rd.f("bdopimpl1"), impl2 = rd.f("bdopimpl2"), trac = rd.f("bdoptrac"), self = rd.f("bdopself"),
+      splabor = rd.f("bdsplabor"), splabiq = rd.f("bdsplabiq");
+    F oi[6] = {rd.f("bdop1oi"), rd.f("bdop2oi"), rd.f("bdop3oi"),
+               rd.f("bdop4oi"), rd.f("bdop5oi"), rd.f("bdop6oi")};
     F oiq[6] = {rd.f("bdop1oiq"), rd.f("bdop2oiq"), rd.f("bdop3oiq"),
                 rd.f("bdop4oiq"), rd.f("bdop5oiq"), rd.f("bdop6oiq")};
     for (int r = 1; r < static_cast<int>(v.size()); ++r) {
@@ -406,8 +398,7 @@ void fill_bbud(const Reader& rd, std::vector<BbudRow>& v)
     }
 }
 
-void fill_cbud(const Reader& rd, std::vector<CbudRow>& v)
-{
+void fill_cbud(const Reader& rd, std::vector<CbudRow>& v) {
     F budid = rd.f("budid"), date = rd.f("bdpddate"), num = rd.f("bdpdnum"), quan = rd.f("bdpdquan");
     for (int r = 1; r < static_cast<int>(v.size()); ++r) {
         CbudRow& x = v[r];
@@ -419,8 +410,7 @@ void fill_cbud(const Reader& rd, std::vector<CbudRow>& v)
     }
 }
 
-void fill_dbud(const Reader& rd, std::vector<DbudRow>& v)
-{
+void fill_dbud(const Reader& rd, std::vector<DbudRow>& v) {
     F budid = rd.f("budid"), date = rd.f("bdopdate"), odi = rd.f("bdopodi"), times = rd.f("bdoptimes"),
       budus = rd.f("bdopbudus"), budvs = rd.f("bdopbudvs");
     std::vector<F> dates, qs, appls;
@@ -451,8 +441,7 @@ void fill_dbud(const Reader& rd, std::vector<DbudRow>& v)
     }
 }
 
-void fill_ebud(const Reader& rd, std::vector<EbudRow>& v)
-{
+void fill_ebud(const Reader& rd, std::vector<EbudRow>& v) {
     F budid = rd.f("budid"), date = rd.f("bdopdate"), times = rd.f("bdoptimes"), name = rd.f("bdopname"),
       dbudid = rd.f("bdodbudid"), method = rd.f("calcmethod"), yr = rd.f("bdodbudyr"),
       budus = rd.f("bdopbudus"), budvs = rd.f("bdopbudvs");
@@ -466,7 +455,8 @@ void fill_ebud(const Reader& rd, std::vector<EbudRow>& v)
         x.bdodbudid_num = rd.num(r, dbudid);
         x.bdodbudid.clear();
         if (x.bdodbudid_num > 0 && x.bdodbudid_num < 10000)
-            if (auto k = budkey(static_cast<int>(x.bdodbudid_num))) x.bdodbudid = *k;
+            if (auto k = budkey(static_cast<int>(x.bdodbudid_num)))
+                x.bdodbudid = *k;
         double m = rd.num(r, method);
         x.calcmethod = (m == std::trunc(m) && std::fabs(m) < 1e6) ? static_cast<int>(m) : 0;
         x.bdodbudyr = rd.num(r, yr);
@@ -476,8 +466,7 @@ void fill_ebud(const Reader& rd, std::vector<EbudRow>& v)
 }
 
 // opnames and opincats: a name per row.
-void fill_names(const Reader& rd, std::vector<NameRow>& v)
-{
+void fill_names(const Reader& rd, std::vector<NameRow>& v) {
     F name = rd.f("name");
     for (int r = 1; r < static_cast<int>(v.size()); ++r) {
         v[r].deleted = rd.deleted(r);
@@ -487,15 +476,15 @@ void fill_names(const Reader& rd, std::vector<NameRow>& v)
 
 } // namespace
 
-RunContext RunContext::load(const RunTables& tables)
-{
+RunContext RunContext::load(const RunTables& tables) {
     RunContext c;
     c.tables = tables;
     for (const std::shared_ptr<Table>* t :
          {&tables.param, &tables.labor, &tables.tractors, &tables.selfpros, &tables.implmnts, &tables.durinv,
-          &tables.opnames, &tables.opincats, &tables.opinputs, &tables.residual, &tables.products, &tables.abud,
-          &tables.bbud, &tables.cbud, &tables.dbud, &tables.ebud})
-        if (*t) c.read_at[t->get()] = (*t)->readCount();
+          &tables.opnames, &tables.opincats, &tables.opinputs, &tables.residual, &tables.products,
+          &tables.abud, &tables.bbud, &tables.cbud, &tables.dbud, &tables.ebud})
+        if (*t)
+            c.read_at[t->get()] = (*t)->readCount();
 
     c.param = read_param(tables.param);
     load_rows(tables.labor, c.labor_rows, fill_labor);
@@ -518,9 +507,10 @@ RunContext RunContext::load(const RunTables& tables)
     c.abud_order.clear();
     c.abud_index.clear();
     for (int r = 1; r < static_cast<int>(c.abud_rows.size()); ++r) {
-        if (c.abud_rows[r].deleted) continue;
+        if (c.abud_rows[r].deleted)
+            continue;
         c.abud_order.push_back(r);
-        c.abud_index.emplace(c.abud_rows[r].budid, r);  // the first row of a key wins
+        c.abud_index.emplace(c.abud_rows[r].budid, r); // the first row of a key wins
     }
     std::stable_sort(c.abud_order.begin(), c.abud_order.end(),
                      [&](int a, int b) { return c.abud_rows[a].budid < c.abud_rows[b].budid; });

@@ -31,8 +31,8 @@ class WorkAreas;
 
 // The open tables of a run. A table left null reads as an empty table.
 struct RunTables {
-    std::shared_ptr<Table> param, labor, tractors, selfpros, implmnts, durinv, opnames, opincats,
-        opinputs, residual, products;
+    std::shared_ptr<Table> param, labor, tractors, selfpros, implmnts, durinv, opnames, opincats, opinputs,
+        residual, products;
     std::shared_ptr<Table> abud, bbud, cbud, dbud, ebud;
 
     // The tables of the work areas that open_all fills (abud 1, bbud 2,
@@ -57,15 +57,15 @@ struct LaborRow {
     bool deleted = false;
     std::string name, unit;
     double price = 0;
-    double usage = 0;  // as on disk when the run started
+    double usage = 0; // as on disk when the run started
 };
 
 struct TractorRow {
     bool deleted = false;
     std::string name, size, ftcode;
-    int torpu = 0;   // 1 tractor, 2 harvester
-    int oorl = 0;    // 1 own, 2 lease
-    int ltcode = 0;  // labor reference
+    int torpu = 0;  // 1 tractor, 2 harvester
+    int oorl = 0;   // 1 own, 2 lease
+    int ltcode = 0; // labor reference
     double purprice = 0, fcrate = 0, lmult = 0, svrate = 0, rmrate = 0, uselife = 0, annuse = 0;
     double leaseamt = 0, lrmrate = 0, leasetime = 0;
     double usage = 0;
@@ -108,7 +108,7 @@ struct OpinputRow {
     bool deleted = false;
     std::string name, unit, costyld;
     double price = 0;
-    int catnum = 0;  // opincats reference (category number)
+    int catnum = 0; // opincats reference (category number)
     double usage = 0;
 };
 
@@ -132,11 +132,11 @@ struct ProductRow {
 struct AbudRow {
     int recno = 0;
     bool deleted = false;
-    std::string budid;              // key as stored, trailing blanks removed ("   7")
+    std::string budid; // key as stored, trailing blanks removed ("   7")
     std::string title1, title2, budunit;
-    std::string budnum_text;        // budnum as stored
+    std::string budnum_text; // budnum as stored
     double bcfm = 0, eim = 0, ulm = 0, budnum = 0, acrebud = 0;
-    std::array<int, 4> rnum{};      // r1num .. r4num (residual references)
+    std::array<int, 4> rnum{}; // r1num .. r4num (residual references)
     int entordur = 0;
 };
 
@@ -147,8 +147,8 @@ struct BbudRow {
     double bdoptimes = 0;
     int bdopname = 0, bdopimpl1 = 0, bdopimpl2 = 0, bdoptrac = 0, bdopself = 0, bdsplabor = 0;
     double bdsplabiq = 0;
-    std::array<int, 6> bdopoi{};      // bdop1oi .. bdop6oi
-    std::array<double, 6> bdopoiq{};  // bdop1oiq .. bdop6oiq
+    std::array<int, 6> bdopoi{};     // bdop1oi .. bdop6oi
+    std::array<double, 6> bdopoiq{}; // bdop1oiq .. bdop6oiq
     // The raw numeric values of the two references the data error check
     // tests (a value below 1 counts as none).
     double bdoptrac_num = 0, bdopimpl1_num = 0;
@@ -168,9 +168,9 @@ struct DbudRow {
     Date bdopdate;
     int bdopodi = 0;
     double bdoptimes = 0, bdopbudus = 0, bdopbudvs = 0;
-    std::array<Date, 8> bdopdates{};      // bdopdate1 .. bdopdate8
-    std::array<double, 8> bdopodiq{};     // bdopodiq1 .. bdopodiq8
-    std::array<int, 8> appl{};            // appl1 .. appl8 (opnames references)
+    std::array<Date, 8> bdopdates{};  // bdopdate1 .. bdopdate8
+    std::array<double, 8> bdopodiq{}; // bdopodiq1 .. bdopodiq8
+    std::array<int, 8> appl{};        // appl1 .. appl8 (opnames references)
 };
 
 struct EbudRow {
@@ -179,9 +179,9 @@ struct EbudRow {
     Date bdopdate;
     double bdoptimes = 0;
     int bdopname = 0;
-    double bdodbudid_num = 0;   // numeric value of bdodbudid; the link counts when > 0
-    std::string bdodbudid;      // key of the durable input budget ("   7"); "" when none
-    int calcmethod = 0;         // 1, 2, or any other value (0) when not a whole number
+    double bdodbudid_num = 0; // numeric value of bdodbudid; the link counts when > 0
+    std::string bdodbudid;    // key of the durable input budget ("   7"); "" when none
+    int calcmethod = 0;       // 1, 2, or any other value (0) when not a whole number
     double bdodbudyr = 0, bdopbudus = 0, bdopbudvs = 0;
     bool linked() const { return bdodbudid_num > 0; }
 };
@@ -189,7 +189,7 @@ struct EbudRow {
 struct RunContext {
     RunTables tables;
 
-    ParamRow param;  // record 1 of param; all blank when param is empty
+    ParamRow param; // record 1 of param; all blank when param is empty
 
     // Input rows by record number; element 0 is the blank row.
     std::vector<LaborRow> labor_rows;

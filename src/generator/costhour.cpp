@@ -25,9 +25,7 @@ double price_of(const CostParam& p, int fuel) {
 }
 
 // Owned repair per hour, guarded on useful life and annual use.
-double owned_repair(const CostMachine& m) {
-    return rm_owned_hr(m.purprice, m.rmrate, m.uselife, m.annuse);
-}
+double owned_repair(const CostMachine& m) { return rm_owned_hr(m.purprice, m.rmrate, m.uselife, m.annuse); }
 
 // Capital recovery per hour, guarded on useful life and annual use only (as
 // the generator charges it): a machine with salvage 0 still recovers its
@@ -55,28 +53,33 @@ void ownership(const CostMachine& m, double intint, PowerCost& c) {
 double finite(double v) { return std::isfinite(v) ? v : 0.0; }
 
 CostRows finite_rows(CostRows r) {
-    for (double& v : r) v = finite(v);
+    for (double& v : r)
+        v = finite(v);
     return r;
 }
 
 CostRows per_acre(const CostRows& hr, double p) {
     CostRows r{};
-    for (int k = 0; k < cost_row_count; ++k) r[k] = hr[k] * p;
+    for (int k = 0; k < cost_row_count; ++k)
+        r[k] = hr[k] * p;
     return r;
 }
 
 double field_num(const Table& t, int recno, const char* field) {
-    if (!t.valid(recno) || !t.hasField(field)) return 0;
+    if (!t.valid(recno) || !t.hasField(field))
+        return 0;
     return t.num(recno, field);
 }
 
 std::string field_str(const Table& t, int recno, const char* field) {
-    if (!t.valid(recno) || !t.hasField(field)) return {};
+    if (!t.valid(recno) || !t.hasField(field))
+        return {};
     return t.str(recno, field);
 }
 
 double wage_of(const Table& t, int recno, const char* field, const Table* labor) {
-    if (!labor) return 0;
+    if (!labor)
+        return 0;
     const int k = refnum(field_str(t, recno, field), labor->recCount());
     return k > 0 && labor->hasField("price") ? labor->num(k, "price") : 0.0;
 }
@@ -110,9 +113,7 @@ struct CostLayout {
     std::vector<FieldDef> fields; // label first, then the numeric columns
 };
 
-CostLayout layout_of(const char* table) {
-    return CostLayout{work_schema_of(table).fields};
-}
+CostLayout layout_of(const char* table) { return CostLayout{work_schema_of(table).fields}; }
 
 const char* row_text(int rec) { return costhour_row_texts[static_cast<size_t>(rec - 1)]; }
 
@@ -121,8 +122,7 @@ const char* row_text(int rec) { return costhour_row_texts[static_cast<size_t>(re
 // that keep their texts), filled with every value, synced, and only then
 // renamed over the old file. A value that does not fit its column, or a
 // failed write, leaves the old file as it was, byte for byte.
-void write_columns(const fs::path& file, const CostLayout& l,
-                   const std::vector<const CostRows*>& cols) {
+void write_columns(const fs::path& file, const CostLayout& l, const std::vector<const CostRows*>& cols) {
     const fs::path real = Table::resolve(file);
     std::shared_ptr<Table> old;
     std::vector<FieldDef> fields = l.fields;
@@ -130,7 +130,8 @@ void write_columns(const fs::path& file, const CostLayout& l,
         old = Table::open(real);
         fields = old->fields();
         for (const auto& f : l.fields)
-            if (!old->hasField(f.name)) fields.push_back(f);
+            if (!old->hasField(f.name))
+                fields.push_back(f);
     }
     fs::path part = real;
     part += ".new~";
@@ -140,26 +141,34 @@ void write_columns(const fs::path& file, const CostLayout& l,
     };
     try {
         auto t = Table::create(part, fields);
-        if (old) t->appendFrom(*old, true);
+        if (old)
+            t->appendFrom(*old, true);
         const std::string& label = l.fields.front().name;
-        while (t->recCount() < cost_row_count) t->appendBlank();
+        while (t->recCount() < cost_row_count)
+            t->appendBlank();
         for (int rec = 1; rec <= cost_row_count; ++rec) {
-            if (t->deleted(rec)) t->setDeleted(rec, false);
-            if (t->str(rec, label).empty()) t->setStr(rec, label, row_text(rec));
+            if (t->deleted(rec))
+                t->setDeleted(rec, false);
+            if (t->str(rec, label).empty())
+                t->setStr(rec, label, row_text(rec));
             for (size_t c = 0; c < cols.size(); ++c)
                 t->setNum(rec, l.fields[c + 1].name, finite((*cols[c])[static_cast<size_t>(rec - 1)]));
         }
         // The grid shows seven rows: any further record is hidden.
         for (int rec = cost_row_count + 1; rec <= t->recCount(); ++rec)
-            if (!t->deleted(rec)) t->setDeleted(rec, true);
+            if (!t->deleted(rec))
+                t->setDeleted(rec, true);
         t.reset();
         const int fd = ::open(part.c_str(), O_RDONLY | O_CLOEXEC);
         const bool synced = fd >= 0 && ::fsync(fd) == 0;
-        if (fd >= 0) ::close(fd);
-        if (!synced) throw DbfError(part, std::string("cannot write the new table: ") + std::strerror(errno));
+        if (fd >= 0)
+            ::close(fd);
+        if (!synced)
+            throw DbfError(part, std::string("cannot write the new table: ") + std::strerror(errno));
         std::error_code ec;
         fs::rename(part, real, ec);
-        if (ec) throw DbfError(part, "cannot replace the table file: " + ec.message());
+        if (ec)
+            throw DbfError(part, "cannot replace the table file: " + ec.message());
     } catch (const DbfError& e) {
         drop_part();
         // The message names the table the user knows, not the one being built.
@@ -238,7 +247,8 @@ ImplCost impl_cost(const CostParam& p, const CostMachine& i, const CostMachine* 
                  tc.recovery,
                  tc.labour + tc.fuel + tc.repair + tc.recovery};
     r.implchr = {il, 0.0, ir, 0.0, il + ir, icr, il + ir + icr};
-    for (int k = 0; k < cost_row_count; ++k) r.totchr[k] = r.tracchr[k] + r.implchr[k];
+    for (int k = 0; k < cost_row_count; ++k)
+        r.totchr[k] = r.tracchr[k] + r.implchr[k];
     r.totchr[4] += tc.lease;
     r.totchr[6] += tc.lease;
     r.tracchr = finite_rows(r.tracchr);
@@ -256,7 +266,8 @@ CostParam param_p(const Table* param) {
     CostParam p;
     // An empty or missing param reads as zeros, so the table is still
     // rewritten and never shows the previous machine's figures.
-    if (!param || param->recCount() < 1) return p;
+    if (!param || param->recCount() < 1)
+        return p;
     for (int k = 0; k < 5; ++k)
         p.fuel[static_cast<size_t>(k)] = field_num(*param, 1, fuel_price_fields[k]);
     p.intint = field_num(*param, 1, "itint") / 100.0;
@@ -264,14 +275,16 @@ CostParam param_p(const Table* param) {
 }
 
 CostMachine tractor_p(const Table* tractors, int recno, const Table* labor) {
-    if (!tractors || !tractors->valid(recno)) return CostMachine{};
+    if (!tractors || !tractors->valid(recno))
+        return CostMachine{};
     CostMachine m = common_of(*tractors, recno, labor);
     power_of(*tractors, recno, m);
     return m;
 }
 
 CostMachine selfp_p(const Table* selfpros, int recno, const Table* labor) {
-    if (!selfpros || !selfpros->valid(recno)) return CostMachine{};
+    if (!selfpros || !selfpros->valid(recno))
+        return CostMachine{};
     CostMachine m = common_of(*selfpros, recno, labor);
     power_of(*selfpros, recno, m);
     m.addwage = wage_of(*selfpros, recno, "addltcod", labor);
@@ -281,7 +294,8 @@ CostMachine selfp_p(const Table* selfpros, int recno, const Table* labor) {
 }
 
 CostMachine impl_p(const Table* implmnts, int recno, const Table* labor) {
-    if (!implmnts || !implmnts->valid(recno)) return CostMachine{};
+    if (!implmnts || !implmnts->valid(recno))
+        return CostMachine{};
     CostMachine m = common_of(*implmnts, recno, labor);
     m.oorl = 1; // implements are always owned
     m.addlab = field_num(*implmnts, recno, "addlab");
@@ -291,15 +305,15 @@ CostMachine impl_p(const Table* implmnts, int recno, const Table* labor) {
     return m;
 }
 
-ImplCost impl_cost_p(const Table* param, const Table* labor, const Table* tractors,
-                     const Table* implmnts, int recno) {
+ImplCost impl_cost_p(const Table* param, const Table* labor, const Table* tractors, const Table* implmnts,
+                     int recno) {
     const CostMachine i = impl_p(implmnts, recno, labor);
     // tracnum 0 or past the end of tractors names no power unit: the tractor
     // columns stay 0 rather than costing whichever record happens to be near.
-    const int tr = implmnts && tractors
-                       ? refnum(field_str(*implmnts, recno, "tracnum"), tractors->recCount())
-                       : 0;
-    if (tr <= 0) return impl_cost(param_p(param), i, nullptr);
+    const int tr = implmnts && tractors ? refnum(field_str(*implmnts, recno, "tracnum"), tractors->recCount())
+                                        : 0;
+    if (tr <= 0)
+        return impl_cost(param_p(param), i, nullptr);
     const CostMachine t = tractor_p(tractors, tr, labor);
     return impl_cost(param_p(param), i, &t);
 }
@@ -328,8 +342,8 @@ SelfCost selfp_cost_of(const Table& param, const Table& labor, const Table& self
     return selfp_cost(param_p(&param), selfp_p(&selfpros, recno, &labor));
 }
 
-ImplCost impl_cost_of(const Table& param, const Table& labor, const Table& tractors,
-                      const Table& implmnts, int recno) {
+ImplCost impl_cost_of(const Table& param, const Table& labor, const Table& tractors, const Table& implmnts,
+                      int recno) {
     return impl_cost_p(&param, &labor, &tractors, &implmnts, recno);
 }
 
@@ -368,12 +382,14 @@ CostMachine power_in(const RunContext& ctx, const Row& r) {
 } // namespace
 
 TracCost tractor_cost_of(const RunContext& ctx, int recno) {
-    if (recno < 1 || recno > ctx.ntractors()) return tractor_cost(param_of(ctx), CostMachine{});
+    if (recno < 1 || recno > ctx.ntractors())
+        return tractor_cost(param_of(ctx), CostMachine{});
     return tractor_cost(param_of(ctx), power_in(ctx, ctx.tractor(recno)));
 }
 
 SelfCost selfp_cost_of(const RunContext& ctx, int recno) {
-    if (recno < 1 || recno > ctx.nselfpros()) return selfp_cost(param_of(ctx), CostMachine{});
+    if (recno < 1 || recno > ctx.nselfpros())
+        return selfp_cost(param_of(ctx), CostMachine{});
     const SelfproRow& r = ctx.selfpro(recno);
     CostMachine m = power_in(ctx, r);
     m.addwage = wage_in(ctx, r.addltcod);
@@ -400,7 +416,8 @@ ImplCost impl_cost_of(const RunContext& ctx, int recno) {
         i.fmult = r.fmult;
         tr = r.tracnum;
     }
-    if (tr < 1 || tr > ctx.ntractors()) return impl_cost(param_of(ctx), i, nullptr);
+    if (tr < 1 || tr > ctx.ntractors())
+        return impl_cost(param_of(ctx), i, nullptr);
     const CostMachine t = power_in(ctx, ctx.tractor(tr));
     return impl_cost(param_of(ctx), i, &t);
 }
@@ -424,15 +441,15 @@ namespace {
 // the editor's grid shows it at its first record.
 void reopen_costhour(WorkAreas& wa, const fs::path& file) {
     auto held = wa.at(area::costhour);
-    if (!held || held->file() != Table::resolve(file)) wa.open(area::costhour, file);
+    if (!held || held->file() != Table::resolve(file))
+        wa.open(area::costhour, file);
 }
 
 } // namespace
 
 TracCost tractorcost(WorkAreas& wa, int recno, const fs::path& file) {
     const TracCost c = tractor_cost(param_p(wa.at(area::param).get()),
-                                    tractor_p(wa.at(area::tractors).get(), recno,
-                                              wa.at(area::labor).get()));
+                                    tractor_p(wa.at(area::tractors).get(), recno, wa.at(area::labor).get()));
     write_traccost(file, c);
     reopen_costhour(wa, file);
     wa.current = area::tractors;
@@ -441,8 +458,7 @@ TracCost tractorcost(WorkAreas& wa, int recno, const fs::path& file) {
 
 SelfCost selfpcost(WorkAreas& wa, int recno, const fs::path& file) {
     const SelfCost c = selfp_cost(param_p(wa.at(area::param).get()),
-                                  selfp_p(wa.at(area::selfpros).get(), recno,
-                                          wa.at(area::labor).get()));
+                                  selfp_p(wa.at(area::selfpros).get(), recno, wa.at(area::labor).get()));
     write_selfcost(file, c);
     reopen_costhour(wa, file);
     wa.current = area::selfpros;

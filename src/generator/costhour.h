@@ -45,13 +45,13 @@ struct CostParam {
 struct CostMachine {
     double purprice = 0, rmrate = 0, svrate = 0, uselife = 0, annuse = 0;
     double leaseamt = 0, lrmrate = 0, leasetime = 0;
-    int oorl = 1;          // 1 owned, 2 leased, anything else neither
-    int fuel = -1;         // fuel index 0..4 of ftcode, -1 none
+    int oorl = 1;  // 1 owned, 2 leased, anything else neither
+    int fuel = -1; // fuel index 0..4 of ftcode, -1 none
     double fcrate = 0;
-    double wage = 0;       // wage of ltcode (driver, or added labour of an implement)
+    double wage = 0; // wage of ltcode (driver, or added labour of an implement)
     double lmult = 0;
-    double addwage = 0;    // self-propelled: wage of addltcod
-    double addlab = 0;     // self-propelled and implement: added laborers
+    double addwage = 0; // self-propelled: wage of addltcod
+    double addlab = 0;  // self-propelled and implement: added laborers
     double perfrate = 0;
     double tmult = 0, fmult = 0; // implement
 };
@@ -73,8 +73,8 @@ CostMachine impl_of(const Table& implmnts, int recno, const Table& labor);
 // tractor is the tractors record named by tracnum.
 TracCost tractor_cost_of(const Table& param, const Table& labor, const Table& tractors, int recno);
 SelfCost selfp_cost_of(const Table& param, const Table& labor, const Table& selfpros, int recno);
-ImplCost impl_cost_of(const Table& param, const Table& labor, const Table& tractors,
-                      const Table& implmnts, int recno);
+ImplCost impl_cost_of(const Table& param, const Table& labor, const Table& tractors, const Table& implmnts,
+                      int recno);
 
 // The same from a loaded run context (the whole-farm resources table prices
 // the machines of a run without touching the work tables): the guarded rows

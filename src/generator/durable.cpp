@@ -64,22 +64,22 @@ constexpr double DurStore::*odur_money[] = {&DurStore::bud_dur_odurrmc, &DurStor
 
 // Fuel pairs by fuel index (DI, EL, GA, LP, NG).
 using RunPair = double RunState::*;
-constexpr RunPair trac_f[5] = {&RunState::tracdif, &RunState::tracelf, &RunState::tracgaf,
-                               &RunState::traclpf, &RunState::tracngf};
-constexpr RunPair trac_c[5] = {&RunState::tracdic, &RunState::tracelc, &RunState::tracgac,
-                               &RunState::traclpc, &RunState::tracngc};
-constexpr RunPair harv_f[5] = {&RunState::harvdif, &RunState::harvelf, &RunState::harvgaf,
-                               &RunState::harvlpf, &RunState::harvngf};
-constexpr RunPair harv_c[5] = {&RunState::harvdic, &RunState::harvelc, &RunState::harvgac,
-                               &RunState::harvlpc, &RunState::harvngc};
-constexpr RunPair self_f[5] = {&RunState::selfdif, &RunState::selfelf, &RunState::selfgaf,
-                               &RunState::selflpf, &RunState::selfngf};
-constexpr RunPair self_c[5] = {&RunState::selfdic, &RunState::selfelc, &RunState::selfgac,
-                               &RunState::selflpc, &RunState::selfngc};
-constexpr RunPair total_f[5] = {&RunState::digal, &RunState::elkwh, &RunState::gagal,
-                                &RunState::lpcuft, &RunState::ngcuft};
-constexpr RunPair total_c[5] = {&RunState::dicst, &RunState::elcst, &RunState::gacst,
-                                &RunState::lpcst, &RunState::ngcst};
+constexpr RunPair trac_f[5] = {&RunState::tracdif, &RunState::tracelf, &RunState::tracgaf, &RunState::traclpf,
+                               &RunState::tracngf};
+constexpr RunPair trac_c[5] = {&RunState::tracdic, &RunState::tracelc, &RunState::tracgac, &RunState::traclpc,
+                               &RunState::tracngc};
+constexpr RunPair harv_f[5] = {&RunState::harvdif, &RunState::harvelf, &RunState::harvgaf, &RunState::harvlpf,
+                               &RunState::harvngf};
+constexpr RunPair harv_c[5] = {&RunState::harvdic, &RunState::harvelc, &RunState::harvgac, &RunState::harvlpc,
+                               &RunState::harvngc};
+constexpr RunPair self_f[5] = {&RunState::selfdif, &RunState::selfelf, &RunState::selfgaf, &RunState::selflpf,
+                               &RunState::selfngf};
+constexpr RunPair self_c[5] = {&RunState::selfdic, &RunState::selfelc, &RunState::selfgac, &RunState::selflpc,
+                               &RunState::selfngc};
+constexpr RunPair total_f[5] = {&RunState::digal, &RunState::elkwh, &RunState::gagal, &RunState::lpcuft,
+                                &RunState::ngcuft};
+constexpr RunPair total_c[5] = {&RunState::dicst, &RunState::elcst, &RunState::gacst, &RunState::lpcst,
+                                &RunState::ngcst};
 
 struct FuelMap {
     FuelPairs DurStore::*store;
@@ -104,18 +104,12 @@ struct LabourField {
     bool money;
 };
 constexpr LabourField labour_fields[] = {
-    {&LaborUse::labor_hrs, false},
-    {&LaborUse::labor_cst, true},
-    {&LaborUse::tractor_labor_amt, false},
-    {&LaborUse::tractor_labor_cst, true},
-    {&LaborUse::harvester_labor_amt, false},
-    {&LaborUse::harvester_labor_cst, true},
-    {&LaborUse::implmnt_labor_amt, false},
-    {&LaborUse::implmnt_labor_cst, true},
-    {&LaborUse::selfprop_labor_amt, false},
-    {&LaborUse::selfprop_labor_cst, true},
-    {&LaborUse::special_labor_amt, false},
-    {&LaborUse::special_labor_cst, true},
+    {&LaborUse::labor_hrs, false},           {&LaborUse::labor_cst, true},
+    {&LaborUse::tractor_labor_amt, false},   {&LaborUse::tractor_labor_cst, true},
+    {&LaborUse::harvester_labor_amt, false}, {&LaborUse::harvester_labor_cst, true},
+    {&LaborUse::implmnt_labor_amt, false},   {&LaborUse::implmnt_labor_cst, true},
+    {&LaborUse::selfprop_labor_amt, false},  {&LaborUse::selfprop_labor_cst, true},
+    {&LaborUse::special_labor_amt, false},   {&LaborUse::special_labor_cst, true},
 };
 
 double scale(double v, double s, bool isMoney) { return isMoney ? money(v * s) : v * s; }
@@ -136,7 +130,8 @@ void add_fuel(FuelPairs& p, const FuelPairs& o) {
 }
 
 double share_of(double bdopbudus, double bdoptimes) {
-    if (bdopbudus == 0 || bdoptimes == 0) return 1;
+    if (bdopbudus == 0 || bdoptimes == 0)
+        return 1;
     return 1 / bdopbudus * bdoptimes / 100;
 }
 
@@ -162,9 +157,11 @@ DurStore odur_part(const RunState& rs, int D) {
 }
 
 bool has_amounts(const DurableUse& u) {
-    if (u.odurrmc != 0 || u.odurfix != 0) return true;
+    if (u.odurrmc != 0 || u.odurfix != 0)
+        return true;
     for (int k = 0; k < 5; ++k)
-        if (u.*odur_f[k] != 0 || u.*odur_c[k] != 0) return true;
+        if (u.*odur_f[k] != 0 || u.*odur_c[k] != 0)
+            return true;
     return !u.odurolab.empty() || !u.odurolc.empty();
 }
 
@@ -172,20 +169,24 @@ bool has_amounts(const DurableUse& u) {
 
 DurStore DurStore::scaled(double s) const {
     DurStore r = *this;
-    for (const Scalar& f : scalars) r.*f.store = scale(r.*f.store, s, f.money);
-    for (auto m : odur_money) r.*m = money(r.*m * s);
+    for (const Scalar& f : scalars)
+        r.*f.store = scale(r.*f.store, s, f.money);
+    for (auto m : odur_money)
+        r.*m = money(r.*m * s);
     scale_fuel(r.trac, s);
     scale_fuel(r.harv, s);
     scale_fuel(r.self, s);
     scale_fuel(r.odur, s);
     scale_fuel(r.fuel, s);
-    for (double& v : r.bud_dur_ditemamnt) v = money(v * s);
+    for (double& v : r.bud_dur_ditemamnt)
+        v = money(v * s);
     for (DurInput& in : r.inputs) {
         in.citemquan *= s;
         in.citemcst = money(in.citemcst * s);
     }
     for (DurLabour& l : r.labour) {
-        for (const LabourField& f : labour_fields) l.*f.field = scale(l.*f.field, s, f.money);
+        for (const LabourField& f : labour_fields)
+            l.*f.field = scale(l.*f.field, s, f.money);
         l.odur_labor_amt *= s;
         l.odur_labor_cst = money(l.odur_labor_cst * s);
     }
@@ -193,8 +194,10 @@ DurStore DurStore::scaled(double s) const {
 }
 
 void DurStore::add(const DurStore& o) {
-    for (const Scalar& f : scalars) this->*f.store = sum(this->*f.store, o.*f.store, f.money);
-    for (auto m : odur_money) this->*m = money(this->*m + o.*m);
+    for (const Scalar& f : scalars)
+        this->*f.store = sum(this->*f.store, o.*f.store, f.money);
+    for (auto m : odur_money)
+        this->*m = money(this->*m + o.*m);
     add_fuel(trac, o.trac);
     add_fuel(harv, o.harv);
     add_fuel(self, o.self);
@@ -207,10 +210,12 @@ void DurStore::add(const DurStore& o) {
     for (size_t g = 0; g < o.bud_dur_ditemamnt.size(); ++g)
         bud_dur_ditemamnt[g] = money(bud_dur_ditemamnt[g] + o.bud_dur_ditemamnt[g]);
     for (size_t g = 0; g < o.bud_dur_ditemname.size(); ++g)
-        if (!o.bud_dur_ditemname[g].empty()) bud_dur_ditemname[g] = o.bud_dur_ditemname[g];
+        if (!o.bud_dur_ditemname[g].empty())
+            bud_dur_ditemname[g] = o.bud_dur_ditemname[g];
     if (!o.inputs.empty()) {
         std::unordered_map<int, size_t> at;
-        for (size_t d = 0; d < inputs.size(); ++d) at.emplace(inputs[d].copinnum, d);
+        for (size_t d = 0; d < inputs.size(); ++d)
+            at.emplace(inputs[d].copinnum, d);
         for (const DurInput& in : o.inputs) {
             auto it = at.find(in.copinnum);
             if (it == at.end()) {
@@ -222,7 +227,8 @@ void DurStore::add(const DurStore& o) {
             }
         }
     }
-    if (labour.size() < o.labour.size()) labour.resize(o.labour.size());
+    if (labour.size() < o.labour.size())
+        labour.resize(o.labour.size());
     for (size_t k = 0; k < o.labour.size(); ++k) {
         for (const LabourField& f : labour_fields)
             labour[k].*f.field = sum(labour[k].*f.field, o.labour[k].*f.field, f.money);
@@ -233,7 +239,8 @@ void DurStore::add(const DurStore& o) {
 
 DurStore durable_snapshot(const RunState& rs, double s) {
     DurStore st;
-    for (const Scalar& f : scalars) st.*f.store = rs.*f.run;
+    for (const Scalar& f : scalars)
+        st.*f.store = rs.*f.run;
     for (const FuelMap& m : fuels)
         for (int k = 0; k < 5; ++k) {
             (st.*m.store).f[k] = rs.*m.f[k];
@@ -244,7 +251,8 @@ DurStore durable_snapshot(const RunState& rs, double s) {
     const int ee = std::min<int>(rs.ee, static_cast<int>(rs.citem.size()) - 1);
     for (int d = 1; d <= ee; ++d) {
         const OpInputItem& c = rs.citem[static_cast<size_t>(d)];
-        if (c.which_opinnum <= 0) continue; // the placeholder of a calculation without inputs
+        if (c.which_opinnum <= 0)
+            continue; // the placeholder of a calculation without inputs
         st.inputs.push_back(
             {c.which_opinnum, c.cincat, c.citemname, c.citemsize, c.citemprce, c.citemquan, c.citemcst});
     }
@@ -258,7 +266,8 @@ DurStore durable_snapshot(const RunState& rs, double s) {
     DurStore odur;
     odur.labour.resize(rs.labor.size());
     for (size_t D = 1; D < rs.odur.size(); ++D) {
-        if (!has_amounts(rs.odur[D])) continue;
+        if (!has_amounts(rs.odur[D]))
+            continue;
         odur.add(odur_part(rs, static_cast<int>(D)).scaled(s));
     }
     st.bud_dur_odurrmc = odur.bud_dur_odurrmc;
@@ -272,8 +281,10 @@ DurStore durable_snapshot(const RunState& rs, double s) {
 }
 
 double durable_share(int calcmethod, double bdopbudus, double bdoptimes) {
-    if (calcmethod == 1) return 1;
-    if (calcmethod == 2) return share_of(bdopbudus, bdoptimes);
+    if (calcmethod == 1)
+        return 1;
+    if (calcmethod == 2)
+        return share_of(bdopbudus, bdoptimes);
     return 0;
 }
 
@@ -323,8 +334,10 @@ void describe(const RunContext& ctx, const EbudRow& e, DurStore& st) {
 } // namespace
 
 void keep_durable(RunState& rs, const RunContext& ctx, int ebudrec) {
-    if (rs.yy < 1) rs.yy = 1;
-    if (static_cast<int>(rs.bud_dur.size()) < rs.yy) rs.bud_dur.resize(static_cast<size_t>(rs.yy));
+    if (rs.yy < 1)
+        rs.yy = 1;
+    if (static_cast<int>(rs.bud_dur.size()) < rs.yy)
+        rs.bud_dur.resize(static_cast<size_t>(rs.yy));
     DurStore& st = rs.bud_dur[static_cast<size_t>(rs.yy - 1)];
     st = DurStore{};
     const EbudRow& e = ctx.ebud(ebudrec);
@@ -336,7 +349,8 @@ void keep_durable(RunState& rs, const RunContext& ctx, int ebudrec) {
 }
 
 void merge_durable(RunState& rs, const DurStore& st) {
-    for (const Scalar& f : scalars) rs.*f.run += st.*f.store;
+    for (const Scalar& f : scalars)
+        rs.*f.run += st.*f.store;
     for (const FuelMap& m : fuels)
         for (int k = 0; k < 5; ++k) {
             rs.*m.f[k] += (st.*m.store).f[k];
@@ -346,7 +360,8 @@ void merge_durable(RunState& rs, const DurStore& st) {
     // Categories: every category with an amount, negative ones too.
     const size_t nc = std::min(st.bud_dur_ditemamnt.size(), rs.ditemamnt.size());
     for (size_t g = 1; g < nc; ++g) {
-        if (st.bud_dur_ditemamnt[g] == 0) continue;
+        if (st.bud_dur_ditemamnt[g] == 0)
+            continue;
         rs.ditemamnt[g] += st.bud_dur_ditemamnt[g];
         if (g < st.bud_dur_ditemname.size() && g < rs.ditemname.size())
             rs.ditemname[g] = st.bud_dur_ditemname[g];
@@ -355,13 +370,16 @@ void merge_durable(RunState& rs, const DurStore& st) {
     // Inputs: matched by opinputs record; the others appended after the
     // budget's own, in the order met.
     if (!st.inputs.empty()) {
-        if (rs.citem.empty()) rs.citem.resize(1);
+        if (rs.citem.empty())
+            rs.citem.resize(1);
         int ee = std::min<int>(rs.ee, static_cast<int>(rs.citem.size()) - 1);
         // A calculation without inputs holds one blank element; it is not an
         // input and is taken by the first merged one.
-        if (ee == 1 && rs.citem[1].which_opinnum <= 0) ee = 0;
+        if (ee == 1 && rs.citem[1].which_opinnum <= 0)
+            ee = 0;
         std::unordered_map<int, int> at;
-        for (int d = 1; d <= ee; ++d) at.emplace(rs.citem[static_cast<size_t>(d)].which_opinnum, d);
+        for (int d = 1; d <= ee; ++d)
+            at.emplace(rs.citem[static_cast<size_t>(d)].which_opinnum, d);
         for (const DurInput& in : st.inputs) {
             auto it = at.find(in.copinnum);
             if (it != at.end()) {
@@ -371,9 +389,10 @@ void merge_durable(RunState& rs, const DurStore& st) {
                 continue;
             }
             ++ee;
-            if (static_cast<int>(rs.citem.size()) <= ee) rs.citem.resize(static_cast<size_t>(ee) + 1);
+            if (static_cast<int>(rs.citem.size()) <= ee)
+                rs.citem.resize(static_cast<size_t>(ee) + 1);
             OpInputItem& c = rs.citem[static_cast<size_t>(ee)];
-            c = OpInputItem{in.copinnum, in.cincat, in.citemname, in.citemsize,
+            c = OpInputItem{in.copinnum,  in.cincat,    in.citemname, in.citemsize,
                             in.citemprce, in.citemquan, in.citemcst};
             at.emplace(in.copinnum, ee);
             if (in.copinnum > 0 && in.copinnum < static_cast<int>(rs.copinnum.size()))
@@ -386,14 +405,16 @@ void merge_durable(RunState& rs, const DurStore& st) {
     // store.
     const size_t nl = std::min(st.labour.size(), rs.labor.size());
     for (size_t k = 1; k < nl; ++k)
-        for (const LabourField& f : labour_fields) rs.labor[k].*f.field += st.labour[k].*f.field;
+        for (const LabourField& f : labour_fields)
+            rs.labor[k].*f.field += st.labour[k].*f.field;
 }
 
 void durbudg(RunState& rs, const RunContext& ctx) {
     rs.yy = 0;
     for (int rec : ctx.ebudOf(rs.rbud)) {
         const EbudRow& e = ctx.ebud(rec);
-        if (!e.linked()) continue;
+        if (!e.linked())
+            continue;
         ++rs.yy;
         DurStore described;
         const DurStore* st = rs.yy <= static_cast<int>(rs.bud_dur.size())

@@ -32,12 +32,12 @@ struct FuelPairs {
 
 // One operating input kept by a durable store.
 struct DurInput {
-    int copinnum = 0;       // opinputs record
-    int cincat = 0;         // category number
+    int copinnum = 0; // opinputs record
+    int cincat = 0;   // category number
     std::string citemname, citemsize;
     double citemprce = 0;
-    double citemquan = 0;   // quantity (unrounded)
-    double citemcst = 0;    // cost (cents)
+    double citemquan = 0; // quantity (unrounded)
+    double citemcst = 0;  // cost (cents)
 };
 
 // Labour of one labour record kept by a durable store: the calculation's
@@ -51,11 +51,11 @@ struct DurLabour : LaborUse {
 
 struct DurStore {
     // Kept for every link from the linked budget's row.
-    std::string bud_dur_name;     // opnames name of the link, trimmed; empty when not set
-    std::string bud_dur_budunit;  // budunit of the durable input budget, trimmed
-    std::string budunit_raw;      // the same as stored (the line's aitemsize)
-    std::string aitemdate;        // month of the link row ("Jan".."Dec", "" when none)
-    int calcmethod = 0;           // 1 capital recovery, 2 annual expenditure, other: nothing
+    std::string bud_dur_name;    // opnames name of the link, trimmed; empty when not set
+    std::string bud_dur_budunit; // budunit of the durable input budget, trimmed
+    std::string budunit_raw;     // the same as stored (the line's aitemsize)
+    std::string aitemdate;       // month of the link row ("Jan".."Dec", "" when none)
+    int calcmethod = 0;          // 1 capital recovery, 2 annual expenditure, other: nothing
 
     // Method 1 (rec_amt_quant also method 2: share times units).
     double rec_amt = 0, rec_amt_pu = 0, rec_amt_quant = 0;

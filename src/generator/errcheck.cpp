@@ -5,13 +5,13 @@
 
 namespace tavo {
 
-std::vector<DataError> find_data_errors(const RunContext& ctx, int budget_run)
-{
+std::vector<DataError> find_data_errors(const RunContext& ctx, int budget_run) {
     std::vector<DataError> out;
     for (int rec : ctx.abud_order) {
         const AbudRow& bud = ctx.abud(rec);
         const double units = budget_run == 2 ? bud.acrebud : bud.budnum;
-        if (!(units > 0)) continue;
+        if (!(units > 0))
+            continue;
         const std::string title = trim(bud.title1);
         int opnum = 0;
         for (int b : ctx.bbudOf(bud.budid)) {
@@ -21,7 +21,8 @@ std::vector<DataError> find_data_errors(const RunContext& ctx, int budget_run)
             if (op.bdopimpl1_num > 0 && (op.bdoptrac_num < 1 || op.bdoptrac_num >= ctx.ntractors() + 1))
                 out.push_back({title, opnum, errcheck_tractor});
             for (int n : op.bdopoi) {
-                if (n <= 0) continue;
+                if (n <= 0)
+                    continue;
                 const OpinputRow& in = ctx.opinput(n);
                 if (in.catnum < 1 || in.catnum > ctx.nopincats())
                     out.push_back({title, opnum, trim(in.name) + errcheck_category});
@@ -31,8 +32,7 @@ std::vector<DataError> find_data_errors(const RunContext& ctx, int budget_run)
     return out;
 }
 
-int errcheck(const RunContext& ctx, int budget_run, TextSink& dev)
-{
+int errcheck(const RunContext& ctx, int budget_run, TextSink& dev) {
     const std::vector<DataError> errors = find_data_errors(ctx, budget_run);
     dev.clear();
     dev.say(4, 0, errcheck_title);

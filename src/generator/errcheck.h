@@ -25,8 +25,8 @@ inline constexpr const char* errcheck_tractor = " Tractor number not valid.";
 inline constexpr const char* errcheck_category = " bad input category #";
 
 struct DataError {
-    std::string title;   // title1 of the budget, trimmed
-    int opnum = 0;       // operation row number in date order (1, 2, ...)
+    std::string title; // title1 of the budget, trimmed
+    int opnum = 0;     // operation row number in date order (1, 2, ...)
     std::string problem;
 };
 

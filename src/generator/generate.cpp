@@ -15,9 +15,9 @@ namespace tavo {
 namespace {
 
 // The integer part of a month field when it is 1 to 12, else 0.
-int month_of(double v)
-{
-    if (!std::isfinite(v)) return 0;
+int month_of(double v) {
+    if (!std::isfinite(v))
+        return 0;
     const double t = std::trunc(v);
     return (t >= 1 && t <= 12) ? static_cast<int>(t) : 0;
 }
@@ -38,55 +38,59 @@ int clamp_month(int m) { return m < 1 ? 1 : (m > 12 ? 12 : m); }
 // calculation is complete each is put back on the double nearest to its
 // exact cents (nothing is rounded: a sum of cents is in cents), so that the
 // returns, percentages and shares taken of them start from exact amounts.
-void exact_totals(RunState& st)
-{
-    for (double* v : {&st.totincome, &st.totdircst, &st.totfixcst, &st.tottotcst, &st.totintcst,
-                      &st.totleasecst, &st.totrmcst, &st.totfuelcst, &st.totlabcst, &st.taloclabc,
-                      &st.unallabcst, &st.totopicst, &st.teqdircst, &st.teqfixcst, &st.ttrdircst,
-                      &st.ttrfixcst, &st.idircy, &st.dicst, &st.elcst, &st.gacst, &st.lpcst, &st.ngcst})
+void exact_totals(RunState& st) {
+    for (double* v :
+         {&st.totincome, &st.totdircst,  &st.totfixcst, &st.tottotcst, &st.totintcst,  &st.totleasecst,
+          &st.totrmcst,  &st.totfuelcst, &st.totlabcst, &st.taloclabc, &st.unallabcst, &st.totopicst,
+          &st.teqdircst, &st.teqfixcst,  &st.ttrdircst, &st.ttrfixcst, &st.idircy,     &st.dicst,
+          &st.elcst,     &st.gacst,      &st.lpcst,     &st.ngcst})
         *v = in_cents(*v);
-    for (double& v : st.ditemamnt) v = in_cents(v);
+    for (double& v : st.ditemamnt)
+        v = in_cents(v);
 }
 
 } // namespace
 
-std::string monthlabel(const Date& d)
-{
-    static const char* names[13] = {"", "Jan", "Feb", "Mar", "Apr", "May", "Jun",
+std::string monthlabel(const Date& d) {
+    static const char* names[13] = {"",    "Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    if (d.empty() || d.m < 1 || d.m > 12) return std::string();
+    if (d.empty() || d.m < 1 || d.m > 12)
+        return std::string();
     return names[d.m];
 }
 
-int relmonth(int m, int begmth)
-{
-    if (m > begmth) return m - begmth + 1;
-    if (m < begmth) return 13 - begmth + m;
+int relmonth(int m, int begmth) {
+    if (m > begmth)
+        return m - begmth + 1;
+    if (m < begmth)
+        return 13 - begmth + m;
     return 1;
 }
 
-void getmths(RunState& st, const AbudRow& bud)
-{
+void getmths(RunState& st, const AbudRow& bud) {
     const int b = month_of(bud.bcfm);
     st.begmth = b ? b : 1;
     const int e = month_of(bud.eim);
-    if (e) st.endmth = e;
-    else st.endmth = st.begmth - 1 == 0 ? 12 : st.begmth - 1;
-    for (int i = 1; i <= 12; ++i) st.mth[i] = st.mt[(st.begmth - 1 + i - 1) % 12 + 1];
+    if (e)
+        st.endmth = e;
+    else
+        st.endmth = st.begmth - 1 == 0 ? 12 : st.begmth - 1;
+    for (int i = 1; i <= 12; ++i)
+        st.mth[i] = st.mt[(st.begmth - 1 + i - 1) % 12 + 1];
 }
 
-void gettime(RunState& st)
-{
+void gettime(RunState& st) {
     st.relmth = relmonth(st.opmth, st.begmth);
     st.relendmth = relmonth(st.endmth, st.begmth);
     int months = st.relendmth - st.relmth + 1;
-    if (months < 1 || st.endmth == st.begmth) months = 0;
+    if (months < 1 || st.endmth == st.begmth)
+        months = 0;
     st.timeper = months / 12.0;
 }
 
-void machcflow(RunState& st)
-{
-    if (flows_skipped(st)) return;
+void machcflow(RunState& st) {
+    if (flows_skipped(st))
+        return;
     const BudgetLine& ln = st.line[st.a];
     const int m = clamp_month(st.relmth);
     st.lbcst[m] += shared(st, ln.btotlabc);
@@ -97,19 +101,19 @@ void machcflow(RunState& st)
     st.leasecst[m] += shared(st, ln.btot_lease_cst);
 }
 
-void opcatflow(RunState& st)
-{
-    if (flows_skipped(st)) return;
+void opcatflow(RunState& st) {
+    if (flows_skipped(st))
+        return;
     const BudgetLine& ln = st.line[st.a];
     const int m = clamp_month(st.relmth);
     st.intop[m] += shared(st, ln.bintcst);
     st.drcst[m] += shared(st, ln.bdircst);
     std::vector<double>& cat = st.catcst[m];
-    if (st.catenum >= 1 && st.catenum < static_cast<int>(cat.size())) cat[st.catenum] += shared(st, ln.bcinp);
+    if (st.catenum >= 1 && st.catenum < static_cast<int>(cat.size()))
+        cat[st.catenum] += shared(st, ln.bcinp);
 }
 
-void calcbudget(const RunContext& ctx, RunState& st)
-{
+void calcbudget(const RunContext& ctx, RunState& st) {
     const int abudrec = ctx.abudByKey(st.rbud);
     const AbudRow& bud = ctx.abud(abudrec);
     st.prtinitab = budnumber(st.rbud);
@@ -124,22 +128,27 @@ void calcbudget(const RunContext& ctx, RunState& st)
     for (int rec : ops) {
         const BbudRow& b = ctx.bbud(rec);
         aa += (b.bdopname > 0) + (b.bdopimpl1 > 0) + (b.bdopimpl2 > 0) + (b.bdopself > 0) + (b.bdsplabor > 0);
-        for (int n : b.bdopoi) aa += n > 0;
+        for (int n : b.bdopoi)
+            aa += n > 0;
     }
     for (int rec : durs) {
         const DbudRow& d = ctx.dbud(rec);
-        if (d.bdopodi <= 0) continue;
+        if (d.bdopodi <= 0)
+            continue;
         aa += 1;
-        for (double q : d.bdopodiq) aa += q > 0;
+        for (double q : d.bdopodiq)
+            aa += q > 0;
     }
     if (st.budget_dur_flag == 0)
-        for (int rec : links) aa += ctx.ebud(rec).linked();
+        for (int rec : links)
+            aa += ctx.ebud(rec).linked();
     st.aa = std::max(aa, 1);
     st.line.assign(st.aa + 1, BudgetLine{});
 
     // Distinct operating inputs in order of first use. Only the entries the
     // last calculation set are cleared, so this stays linear.
-    if (st.copinnum.size() < static_cast<size_t>(st.bb) + 1) st.copinnum.resize(st.bb + 1, 0);
+    if (st.copinnum.size() < static_cast<size_t>(st.bb) + 1)
+        st.copinnum.resize(st.bb + 1, 0);
     for (const OpInputItem& it : st.citem)
         if (it.which_opinnum >= 0 && it.which_opinnum < static_cast<int>(st.copinnum.size()))
             st.copinnum[it.which_opinnum] = 0;
@@ -148,10 +157,13 @@ void calcbudget(const RunContext& ctx, RunState& st)
     for (int rec : ops) {
         const BbudRow& b = ctx.bbud(rec);
         for (int n : b.bdopoi) {
-            if (n <= 0) continue;
+            if (n <= 0)
+                continue;
             const int idx = n <= ctx.nopinputs() ? n : 0;
-            if (idx >= static_cast<int>(st.copinnum.size())) st.copinnum.resize(idx + 1, 0);
-            if (st.copinnum[idx] == 0) st.copinnum[idx] = ++ee;
+            if (idx >= static_cast<int>(st.copinnum.size()))
+                st.copinnum.resize(idx + 1, 0);
+            if (st.copinnum[idx] == 0)
+                st.copinnum[idx] = ++ee;
         }
     }
     st.ee = std::max(ee, 1);
@@ -160,7 +172,8 @@ void calcbudget(const RunContext& ctx, RunState& st)
 
     // Products.
     int gg = 0;
-    for (int rec : sold) gg += ctx.cbud(rec).bdpdnum > 0;
+    for (int rec : sold)
+        gg += ctx.cbud(rec).bdpdnum > 0;
     st.prod.assign(std::max(gg, 1) + 1, ProductLine{});
 
     zero_each_bud(st);
@@ -168,7 +181,8 @@ void calcbudget(const RunContext& ctx, RunState& st)
 
     for (int rec : sold) {
         const CbudRow& p = ctx.cbud(rec);
-        if (p.bdpdnum <= 0) continue;
+        if (p.bdpdnum <= 0)
+            continue;
         prodg(ctx, st, p.bdpdnum, p.bdpdquan, p.bdpddate.empty() ? 0 : p.bdpddate.m);
     }
 
@@ -204,10 +218,13 @@ void calcbudget(const RunContext& ctx, RunState& st)
             }
             implg2(ctx, st, b, b.bdopimpl2);
         }
-        if (b.bdopself > 0) selfg(ctx, st, b, b.bdopself, bud.ulm);
-        if (b.bdsplabor > 0) splab(ctx, st, b, b.bdsplabor, b.bdsplabiq);
+        if (b.bdopself > 0)
+            selfg(ctx, st, b, b.bdopself, bud.ulm);
+        if (b.bdsplabor > 0)
+            splab(ctx, st, b, b.bdsplabor, b.bdsplabiq);
         for (int s = 0; s < 6; ++s)
-            if (b.bdopoi[s] > 0) oping(ctx, st, b, b.bdopoi[s], b.bdopoiq[s]);
+            if (b.bdopoi[s] > 0)
+                oping(ctx, st, b, b.bdopoi[s], b.bdopoiq[s]);
     }
 
     for (int rec : durs) {
@@ -215,15 +232,16 @@ void calcbudget(const RunContext& ctx, RunState& st)
         st.firstop = 1;
         st.opmth = d.bdopdate.empty() ? 0 : d.bdopdate.m;
         gettime(st);
-        if (d.bdopodi > 0) odurg(ctx, st, d, d.bdopodi);
+        if (d.bdopodi > 0)
+            odurg(ctx, st, d, d.bdopodi);
     }
 
-    if (st.budget_dur_flag == 0) durbudg(st, ctx);
+    if (st.budget_dur_flag == 0)
+        durbudg(st, ctx);
     exact_totals(st);
 }
 
-void calc_one_budget(const RunContext& ctx, RunState& st, int abudrec, double units)
-{
+void calc_one_budget(const RunContext& ctx, RunState& st, int abudrec, double units) {
     const AbudRow& row = ctx.abud(abudrec);
     st.acres = units;
     st.yy = 0;
@@ -234,14 +252,16 @@ void calc_one_budget(const RunContext& ctx, RunState& st, int abudrec, double un
 
     for (int rec : ctx.ebudOf(row.budid)) {
         const EbudRow& e = ctx.ebud(rec);
-        if (!e.linked()) continue;
+        if (!e.linked())
+            continue;
         st.rbud = e.bdodbudid.empty() ? no_budget_key : e.bdodbudid;
         st.budget_dur_flag = 1;
         st.calc_method = e.calcmethod == 1 ? 1 : 0;
         st.dur_share = durable_share(e.calcmethod, e.bdopbudus, e.bdoptimes);
         st.yy += 1;
         calcbudget(ctx, st);
-        if (static_cast<int>(st.bud_dur.size()) < st.yy) st.bud_dur.resize(st.yy);
+        if (static_cast<int>(st.bud_dur.size()) < st.yy)
+            st.bud_dur.resize(st.yy);
         keep_durable(st, ctx, rec);
     }
 
@@ -252,15 +272,17 @@ void calc_one_budget(const RunContext& ctx, RunState& st, int abudrec, double un
     calcbudget(ctx, st);
 
     for (int n : row.rnum) {
-        if (n <= 0) continue;
-        if (st.budget_run == 1) resdg(ctx, st, n);
-        else resdwfg(st, ctx, n);
+        if (n <= 0)
+            continue;
+        if (st.budget_run == 1)
+            resdg(ctx, st, n);
+        else
+            resdwfg(st, ctx, n);
     }
 }
 
 GenerateResult GENERATE(const RunContext& ctx, RunState& st, int budget_run, BudgetPrinter& printer,
-                        TextSink& dev)
-{
+                        TextSink& dev) {
     // A run is one command for the table store: each table's file is checked
     // for changes by another program once, not at every usage batch.
     Table::Command command;
@@ -269,7 +291,8 @@ GenerateResult GENERATE(const RunContext& ctx, RunState& st, int budget_run, Bud
     st.budget_run = budget_run == 2 ? 2 : 1;
 
     res.errorcheck = errcheck(ctx, st.budget_run, dev);
-    if (res.errorcheck) return res;
+    if (res.errorcheck)
+        return res;
 
     dev.clear();
     zero_whole_farm(st);
@@ -290,11 +313,13 @@ GenerateResult GENERATE(const RunContext& ctx, RunState& st, int budget_run, Bud
             units = row.acrebud;
             st.calc_method = 0;
         }
-        if (!(units > 0)) continue;
+        if (!(units > 0))
+            continue;
         calc_one_budget(ctx, st, rec, units);
         if (st.budget_run == 1) {
             store_sum(st, ctx, rec);
-            if (printer.reads_usage_tables()) st.usage.flush(ctx);
+            if (printer.reads_usage_tables())
+                st.usage.flush(ctx);
             printer.prtbudout(ctx, st);
         } else {
             store_whole_farm(st);
@@ -302,14 +327,15 @@ GenerateResult GENERATE(const RunContext& ctx, RunState& st, int budget_run, Bud
     }
 
     st.usage.flush(ctx);
-    if (st.budget_run == 1) printer.endbudrun(ctx, st);
-    else printer.prtwfout(ctx, st);
+    if (st.budget_run == 1)
+        printer.endbudrun(ctx, st);
+    else
+        printer.prtwfout(ctx, st);
     res.bn = st.bn;
     return res;
 }
 
-GenerateResult GENERATE(const WorkAreas& wa, int budget_run, BudgetPrinter& printer, TextSink& dev)
-{
+GenerateResult GENERATE(const WorkAreas& wa, int budget_run, BudgetPrinter& printer, TextSink& dev) {
     const RunContext ctx = RunContext::load(wa);
     RunState st;
     return GENERATE(ctx, st, budget_run, printer, dev);

@@ -88,12 +88,11 @@ struct GenerateResult {
 
 // The whole run over a loaded context into `st` (which is sized afresh).
 // Throws DbfError when a usage field cannot be written.
-GenerateResult GENERATE(const RunContext& ctx, RunState& st, int budget_run,
-                        BudgetPrinter& printer, TextSink& dev);
+GenerateResult GENERATE(const RunContext& ctx, RunState& st, int budget_run, BudgetPrinter& printer,
+                        TextSink& dev);
 
 // The whole run over the tables of the work areas that open_all filled.
-GenerateResult GENERATE(const WorkAreas& wa, int budget_run, BudgetPrinter& printer,
-                        TextSink& dev);
+GenerateResult GENERATE(const WorkAreas& wa, int budget_run, BudgetPrinter& printer, TextSink& dev);
 
 // --- pieces of the run, for the durable budgets and for tests ---
 

@@ -17,42 +17,40 @@ bool labour_usage_gated(const RunState& st) { return st.calc_method == 1; }
 
 // Usage of a record; what a durable input budget adds for the budget
 // charging it follows its share.
-void use(RunState& st, UsageTable t, int k, double q)
-{
+void use(RunState& st, UsageTable t, int k, double q) {
     st.u2 = q * st.dur_share;
     st.usage.add(t, k, st.u2);
 }
 
-void use_labour(RunState& st, int k, double hrs)
-{
-    if (!labour_usage_gated(st)) use(st, UsageTable::labor, k, hrs);
+void use_labour(RunState& st, int k, double hrs) {
+    if (!labour_usage_gated(st))
+        use(st, UsageTable::labor, k, hrs);
 }
 
-LaborUse* labour_of(RunState& st, int k)
-{
-    if (k < 1 || k >= static_cast<int>(st.labor.size())) return nullptr;
+LaborUse* labour_of(RunState& st, int k) {
+    if (k < 1 || k >= static_cast<int>(st.labor.size()))
+        return nullptr;
     return &st.labor[k];
 }
 
 // The machine flow rule and, in a whole-farm run, its twin.
-void machine_flows(RunState& st)
-{
+void machine_flows(RunState& st) {
     machcflow(st);
-    if (st.budget_run == 2) wfmcflow(st, st.line[st.a]);
+    if (st.budget_run == 2)
+        wfmcflow(st, st.line[st.a]);
 }
 
-void line_head(const RunState& st, BudgetLine& ln, const BbudRow& row)
-{
+void line_head(const RunState& st, BudgetLine& ln, const BbudRow& row) {
     ln.aitemtime = row.bdoptimes * st.acres;
     ln.aitemdate = monthlabel(row.bdopdate);
 }
 
 } // namespace
 
-BudgetLine& newline(RunState& st)
-{
+BudgetLine& newline(RunState& st) {
     ++st.a;
-    if (st.a >= static_cast<int>(st.line.size())) st.line.resize(st.a + 1);
+    if (st.a >= static_cast<int>(st.line.size()))
+        st.line.resize(st.a + 1);
     BudgetLine& ln = st.line[st.a];
     ln = BudgetLine{};
     ln.aitemfrst = st.firstop == 1 ? "Y" : "N";
@@ -60,8 +58,7 @@ BudgetLine& newline(RunState& st)
     return ln;
 }
 
-void add_line_totals(RunState& st, const BudgetLine& ln)
-{
+void add_line_totals(RunState& st, const BudgetLine& ln) {
     st.toteqhrs += ln.aeqhr;
     st.tottrhrs += ln.atrachr;
     st.totlabhrs += ln.atotlab;
@@ -82,8 +79,7 @@ void add_line_totals(RunState& st, const BudgetLine& ln)
     st.totopicst += ln.bcinp;
 }
 
-double fuel_price(const RunState& st, int fuelIndex)
-{
+double fuel_price(const RunState& st, int fuelIndex) {
     switch (fuelIndex) {
     case 0: return st.prdi;
     case 1: return st.prel;
@@ -98,8 +94,7 @@ double labor_amount(const RunContext& ctx, int k, double hours) { return money(h
 
 // ---------------------------------------------------------------- implg
 
-void implg(const RunContext& ctx, RunState& st, const BbudRow& row, int implnum, int trcnum, double ulm)
-{
+void implg(const RunContext& ctx, RunState& st, const BbudRow& row, int implnum, int trcnum, double ulm) {
     const ImplmntRow& I = ctx.implmnt(implnum);
     const TractorRow& T = ctx.tractor(trcnum);
     const bool tractor = T.torpu == 1, harvester = T.torpu == 2;
@@ -176,11 +171,15 @@ void implg(const RunContext& ctx, RunState& st, const BbudRow& row, int implnum,
     const double implrep = money(ln.aeqhr * rm_owned_hr(I.purprice, I.rmrate, I.uselife, I.annuse));
     st.implrmc += implrep;
     double rate = 0;
-    if (T.oorl == 1) rate = rm_owned_hr(T.purprice, T.rmrate, T.uselife, T.annuse);
-    else if (T.oorl == 2) rate = rm_leased_hr(T.leaseamt, T.lrmrate, T.leasetime);
+    if (T.oorl == 1)
+        rate = rm_owned_hr(T.purprice, T.rmrate, T.uselife, T.annuse);
+    else if (T.oorl == 2)
+        rate = rm_leased_hr(T.leaseamt, T.lrmrate, T.leasetime);
     const double trrep = money(ln.atrachr * rate);
-    if (tractor) st.tracrmc += trrep;
-    else if (harvester) st.harvrmc += trrep;
+    if (tractor)
+        st.tracrmc += trrep;
+    else if (harvester)
+        st.harvrmc += trrep;
     ln.brmcst = implrep + trrep;
     ln.eqdircst = implrep;
 
@@ -190,8 +189,10 @@ void implg(const RunContext& ctx, RunState& st, const BbudRow& row, int implnum,
     double trfix = 0;
     if (T.oorl == 1) {
         trfix = money(cr_hr(T.purprice, T.svrate, st.intint, T.uselife, T.annuse) * ln.atrachr);
-        if (tractor) st.tracfix += trfix;
-        else if (harvester) st.harvfix += trfix;
+        if (tractor)
+            st.tracfix += trfix;
+        else if (harvester)
+            st.harvfix += trfix;
     }
     ln.bfixcst = implfixv + trfix;
     ln.eqfixcst = implfixv;
@@ -204,8 +205,10 @@ void implg(const RunContext& ctx, RunState& st, const BbudRow& row, int implnum,
         st.tractor_lease_hr = lease_hr(T.leaseamt, T.leasetime);
         ln.btot_lease_cst = money(st.tractor_lease_hr * ln.atrachr);
         st.btractor_lease_cst_op = ln.btot_lease_cst;
-        if (tractor) st.trac_lease += ln.btot_lease_cst;
-        else if (harvester) st.harv_lease += ln.btot_lease_cst;
+        if (tractor)
+            st.trac_lease += ln.btot_lease_cst;
+        else if (harvester)
+            st.harv_lease += ln.btot_lease_cst;
     }
 
     ln.bdircst = ln.btotlabc + ln.bfuelcst + ln.brmcst + ln.btot_lease_cst;
@@ -220,8 +223,7 @@ void implg(const RunContext& ctx, RunState& st, const BbudRow& row, int implnum,
 
 // ---------------------------------------------------------------- implg2
 
-void implg2(const RunContext& ctx, RunState& st, const BbudRow& row, int implnum)
-{
+void implg2(const RunContext& ctx, RunState& st, const BbudRow& row, int implnum) {
     const ImplmntRow& I = ctx.implmnt(implnum);
     BudgetLine& ln = newline(st);
     ln.aitemname = "+" + rtrim(I.name);
@@ -260,8 +262,7 @@ void implg2(const RunContext& ctx, RunState& st, const BbudRow& row, int implnum
 
 // ---------------------------------------------------------------- selfg
 
-void selfg(const RunContext& ctx, RunState& st, const BbudRow& row, int selfnum, double ulm)
-{
+void selfg(const RunContext& ctx, RunState& st, const BbudRow& row, int selfnum, double ulm) {
     const SelfproRow& M = ctx.selfpro(selfnum);
     BudgetLine& ln = newline(st);
     ln.aitemname = rtrim(M.name);
@@ -315,15 +316,18 @@ void selfg(const RunContext& ctx, RunState& st, const BbudRow& row, int selfnum,
     }
 
     double rate = 0;
-    if (M.oorl == 1) rate = rm_owned_hr(M.purprice, M.rmrate, M.uselife, M.annuse);
-    else if (M.oorl == 2) rate = rm_leased_hr(M.leaseamt, M.lrmrate, M.leasetime);
+    if (M.oorl == 1)
+        rate = rm_owned_hr(M.purprice, M.rmrate, M.uselife, M.annuse);
+    else if (M.oorl == 2)
+        rate = rm_leased_hr(M.leaseamt, M.lrmrate, M.leasetime);
     ln.brmcst = money(ln.atrachr * rate);
     st.selfrmc += ln.brmcst;
 
     st.selfprop_lease_hr = 0;
     st.bselfprop_lease_cst_op = 0;
     if (M.oorl == 1) {
-        ln.bfixcst = ln.trfixcst = money(cr_hr(M.purprice, M.svrate, st.intint, M.uselife, M.annuse) * ln.atrachr);
+        ln.bfixcst = ln.trfixcst = money(cr_hr(M.purprice, M.svrate, st.intint, M.uselife, M.annuse) *
+                                         ln.atrachr);
         st.selffix += ln.bfixcst;
     } else if (M.oorl == 2) {
         st.selfprop_lease_hr = lease_hr(M.leaseamt, M.leasetime);
@@ -344,8 +348,7 @@ void selfg(const RunContext& ctx, RunState& st, const BbudRow& row, int selfnum,
 
 // ---------------------------------------------------------------- splab
 
-void splab(const RunContext& ctx, RunState& st, const BbudRow& row, int splabornum, double splabquan)
-{
+void splab(const RunContext& ctx, RunState& st, const BbudRow& row, int splabornum, double splabquan) {
     const LaborRow& K = ctx.labor(splabornum);
     BudgetLine& ln = newline(st);
     ln.aitemname = rtrim(K.name);
@@ -372,13 +375,13 @@ void splab(const RunContext& ctx, RunState& st, const BbudRow& row, int splaborn
 
 // ---------------------------------------------------------------- oping
 
-void oping(const RunContext& ctx, RunState& st, const BbudRow& row, int opinnum, double opinquan)
-{
+void oping(const RunContext& ctx, RunState& st, const BbudRow& row, int opinnum, double opinquan) {
     // A reference past the end of opinputs prices as the blank record and
     // shares compact number slot 0 of copinnum.
     const int n = (opinnum >= 1 && opinnum <= ctx.nopinputs()) ? opinnum : 0;
     const OpinputRow& P = ctx.opinput(n);
-    if (n >= static_cast<int>(st.copinnum.size())) st.copinnum.resize(n + 1, 0);
+    if (n >= static_cast<int>(st.copinnum.size()))
+        st.copinnum.resize(n + 1, 0);
     int k = st.copinnum[n];
     if (k < 1) {
         // Not met while counting (cannot happen for the budget's own rows):
@@ -386,7 +389,8 @@ void oping(const RunContext& ctx, RunState& st, const BbudRow& row, int opinnum,
         k = ++st.ee;
         st.copinnum[n] = k;
     }
-    if (k >= static_cast<int>(st.citem.size())) st.citem.resize(k + 1);
+    if (k >= static_cast<int>(st.citem.size()))
+        st.citem.resize(k + 1);
     const int g = P.catnum;
 
     BudgetLine& ln = newline(st);
@@ -419,18 +423,21 @@ void oping(const RunContext& ctx, RunState& st, const BbudRow& row, int opinnum,
     add_line_totals(st, ln);
     st.catenum = g;
     opcatflow(st);
-    if (!labour_usage_gated(st)) use(st, UsageTable::opinputs, n, ln.aqinp);
-    if (!P.costyld.empty() && P.costyld[0] == 'Y') st.idircy += ln.bdircst;
-    if (st.budget_run == 2) wfopcflow(st, st.line[st.a], st.catenum);
+    if (!labour_usage_gated(st))
+        use(st, UsageTable::opinputs, n, ln.aqinp);
+    if (!P.costyld.empty() && P.costyld[0] == 'Y')
+        st.idircy += ln.bdircst;
+    if (st.budget_run == 2)
+        wfopcflow(st, st.line[st.a], st.catenum);
 }
 
 // ---------------------------------------------------------------- prodg
 
-void prodg(const RunContext& ctx, RunState& st, int prodnum, double prodquan, int prdmth)
-{
+void prodg(const RunContext& ctx, RunState& st, int prodnum, double prodquan, int prdmth) {
     const ProductRow& P = ctx.product(prodnum);
     ++st.c;
-    if (st.c >= static_cast<int>(st.prod.size())) st.prod.resize(st.c + 1);
+    if (st.c >= static_cast<int>(st.prod.size()))
+        st.prod.resize(st.c + 1);
     ProductLine& pl = st.prod[st.c];
     pl = ProductLine{};
     pl.cprodnum = prodnum;
@@ -449,7 +456,8 @@ void prodg(const RunContext& ctx, RunState& st, int prodnum, double prodquan, in
 
     // A durable input budget's income is already netted in what it charges
     // the budget: its products add nothing to the flows or the usage.
-    if (st.budget_dur_flag == 1) return;
+    if (st.budget_dur_flag == 1)
+        return;
 
     const int m = (prdmth >= 1 && prdmth <= 12) ? prdmth : st.endmth;
     if (m >= 1 && m <= 12) {
@@ -462,8 +470,7 @@ void prodg(const RunContext& ctx, RunState& st, int prodnum, double prodquan, in
 
 // ---------------------------------------------------------------- odurg
 
-void odurg(const RunContext& ctx, RunState& st, const DbudRow& row, int odurnum)
-{
+void odurg(const RunContext& ctx, RunState& st, const DbudRow& row, int odurnum) {
     const DurinvRow& D = ctx.durinv(odurnum);
     DurableUse scratch;
     const bool inrange = odurnum >= 1 && odurnum < static_cast<int>(st.odur.size());
@@ -524,15 +531,18 @@ void odurg(const RunContext& ctx, RunState& st, const DbudRow& row, int odurnum)
     const int fi = fuel_index(D.ftcode);
     for (int N = 1; N <= 8; ++N) {
         const double amount = row.bdopodiq[N - 1];
-        if (!(amount > 0)) continue;
+        if (!(amount > 0))
+            continue;
         const Date& when = row.bdopdates[N - 1];
         st.opmth = when.empty() ? 0 : when.m;
         gettime(st);
 
         BudgetLine& al = newline(st);
         const int act = row.appl[N - 1];
-        if (act >= 1 && act <= ctx.nopnames()) al.aitemname = rtrim(ctx.opname(act).name);
-        else al.aitemname = "Application " + std::to_string(N);
+        if (act >= 1 && act <= ctx.nopnames())
+            al.aitemname = rtrim(ctx.opname(act).name);
+        else
+            al.aitemname = "Application " + std::to_string(N);
         al.aitemsize = trim(D.unit);
         al.aitemtime = 1;
         al.aitemdate = monthlabel(when);
@@ -544,7 +554,8 @@ void odurg(const RunContext& ctx, RunState& st, const DbudRow& row, int odurnum)
             use(st, UsageTable::durinv, odurnum, al.aqinp);
             const double hrs = al.aqinp * D.labuse * t;
             const double cst = money(hrs * wage);
-            if (inrange) st.add_odurlab(k, odurnum, hrs, cst);
+            if (inrange)
+                st.add_odurlab(k, odurnum, hrs, cst);
             if (LaborUse* L = labour_of(st, k)) {
                 L->labor_hrs += hrs;
                 L->labor_cst += cst;
@@ -578,11 +589,11 @@ void odurg(const RunContext& ctx, RunState& st, const DbudRow& row, int odurnum)
 
 // ---------------------------------------------------------------- resdg
 
-void resdg(const RunContext& ctx, RunState& st, int resdnum)
-{
+void resdg(const RunContext& ctx, RunState& st, int resdnum) {
     const ResidualRow& R = ctx.residual(resdnum);
     ++st.r;
-    if (st.r >= static_cast<int>(st.resd.size())) st.resd.resize(st.r + 1);
+    if (st.r >= static_cast<int>(st.resd.size()))
+        st.resd.resize(st.r + 1);
     ResidualSlot& s = st.resd[st.r];
     s.rresdname = rtrim(R.name);
     s.rcalcnum = R.calnum;

@@ -32,12 +32,10 @@ double fuel_price(const RunState& st, int fuelIndex);
 // A labour amount: hours x wage of labour record k, to the cent.
 double labor_amount(const RunContext& ctx, int k, double hours);
 
-void implg(const RunContext& ctx, RunState& st, const BbudRow& row, int implnum, int trcnum,
-           double ulm);
+void implg(const RunContext& ctx, RunState& st, const BbudRow& row, int implnum, int trcnum, double ulm);
 void implg2(const RunContext& ctx, RunState& st, const BbudRow& row, int implnum);
 void selfg(const RunContext& ctx, RunState& st, const BbudRow& row, int selfnum, double ulm);
-void splab(const RunContext& ctx, RunState& st, const BbudRow& row, int splabornum,
-           double splabquan);
+void splab(const RunContext& ctx, RunState& st, const BbudRow& row, int splabornum, double splabquan);
 void oping(const RunContext& ctx, RunState& st, const BbudRow& row, int opinnum, double opinquan);
 // prdmth: calendar month of the sale, 0 for an empty date.
 void prodg(const RunContext& ctx, RunState& st, int prodnum, double prodquan, int prdmth);

@@ -6,17 +6,17 @@
 
 namespace tavo {
 
-double roundto(double v, int decimals)
-{
-    if (decimals < 0) decimals = 0;
-    if (decimals > 8) decimals = 8;
+double roundto(double v, int decimals) {
+    if (decimals < 0)
+        decimals = 0;
+    if (decimals > 8)
+        decimals = 8;
     return round_half_away(v, decimals);
 }
 
 double money(double v) { return roundto(v, 2); }
 
-long long cents_of(double amount)
-{
+long long cents_of(double amount) {
     // amount x 100 lies within a sliver of a whole number, so adding a half
     // towards its sign and cutting the fraction gives that number.
     const double x = amount * 100.0;
@@ -27,29 +27,28 @@ double of_cents(long long cents) { return static_cast<double>(cents) / 100.0; }
 
 namespace {
 
-bool exact_range(double a, double b)
-{
+bool exact_range(double a, double b) {
     // Also false for NaN.
     return std::fabs(a) < money_limit && std::fabs(b) < money_limit;
 }
 
 } // namespace
 
-double in_cents(double amount)
-{
-    if (!exact_range(amount, 0)) return amount;
+double in_cents(double amount) {
+    if (!exact_range(amount, 0))
+        return amount;
     return of_cents(cents_of(amount));
 }
 
-double add_money(double a, double b)
-{
-    if (!exact_range(a, b)) return a + b;
+double add_money(double a, double b) {
+    if (!exact_range(a, b))
+        return a + b;
     return of_cents(cents_of(a) + cents_of(b));
 }
 
-double sub_money(double a, double b)
-{
-    if (!exact_range(a, b)) return a - b;
+double sub_money(double a, double b) {
+    if (!exact_range(a, b))
+        return a - b;
     return of_cents(cents_of(a) - cents_of(b));
 }
 

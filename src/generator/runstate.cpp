@@ -13,8 +13,7 @@ namespace tavo {
 
 // ---------------------------------------------------------------- usage
 
-void UsageStore::init(const RunContext& ctx)
-{
+void UsageStore::init(const RunContext& ctx) {
     // What is on disk now is read from the tables themselves, not from the
     // context's copy: a context loaded before an earlier run holds the
     // values of that time, and a row whose new value matched the old copy
@@ -48,8 +47,7 @@ void UsageStore::init(const RunContext& ctx)
     fill(UsageTable::residual, ctx.residual_rows, ctx.tables.residual);
 }
 
-void UsageStore::touch(Acc& a, int k)
-{
+void UsageStore::touch(Acc& a, int k) {
     if (!a.dmark[k]) {
         a.dmark[k] = 1;
         a.dirty.push_back(k);
@@ -60,38 +58,38 @@ void UsageStore::touch(Acc& a, int k)
     }
 }
 
-void UsageStore::add(UsageTable t, int k, double q)
-{
+void UsageStore::add(UsageTable t, int k, double q) {
     Acc& a = acc(t);
-    if (k < 1 || k >= static_cast<int>(a.mem.size())) return;
+    if (k < 1 || k >= static_cast<int>(a.mem.size()))
+        return;
     a.mem[k] += q;
     touch(a, k);
 }
 
-double UsageStore::get(UsageTable t, int k) const
-{
+double UsageStore::get(UsageTable t, int k) const {
     const Acc& a = acc(t);
-    if (k < 1 || k >= static_cast<int>(a.mem.size())) return 0;
+    if (k < 1 || k >= static_cast<int>(a.mem.size()))
+        return 0;
     return a.mem[k];
 }
 
-void UsageStore::set(UsageTable t, int k, double v)
-{
+void UsageStore::set(UsageTable t, int k, double v) {
     Acc& a = acc(t);
-    if (k < 1 || k >= static_cast<int>(a.mem.size())) return;
+    if (k < 1 || k >= static_cast<int>(a.mem.size()))
+        return;
     a.mem[k] = v;
     touch(a, k);
 }
 
-void UsageStore::zero_all()
-{
+void UsageStore::zero_all() {
     for (Acc& a : acc_) {
         if (!a.zeroed_once) {
             // The first zeroing of a run covers every row, deleted rows too.
             std::fill(a.mem.begin(), a.mem.end(), 0.0);
             a.all_dirty = true;
             a.zeroed_once = true;
-            for (int k : a.nonzero) a.nmark[k] = 0;
+            for (int k : a.nonzero)
+                a.nmark[k] = 0;
             a.nonzero.clear();
             continue;
         }
@@ -110,11 +108,11 @@ void UsageStore::zero_all()
     }
 }
 
-void UsageStore::flush(const RunContext& ctx)
-{
-    const std::shared_ptr<Table>* tabs[usage_table_count] = {
-        &ctx.tables.products, &ctx.tables.tractors, &ctx.tables.selfpros, &ctx.tables.implmnts,
-        &ctx.tables.durinv,   &ctx.tables.opinputs, &ctx.tables.labor,    &ctx.tables.residual};
+void UsageStore::flush(const RunContext& ctx) {
+    const std::shared_ptr<Table>* tabs[usage_table_count] = {&ctx.tables.products, &ctx.tables.tractors,
+                                                             &ctx.tables.selfpros, &ctx.tables.implmnts,
+                                                             &ctx.tables.durinv,   &ctx.tables.opinputs,
+                                                             &ctx.tables.labor,    &ctx.tables.residual};
     // The usage of one flush reaches every table or none. First every
     // table's changed rows are collected and checked against the field, so a
     // value that does not fit refuses the flush before anything is written.
@@ -122,19 +120,25 @@ void UsageStore::flush(const RunContext& ctx)
     for (int t = 0; t < usage_table_count; ++t) {
         Acc& a = acc_[t];
         const std::shared_ptr<Table>& tp = *tabs[t];
-        if (!tp || !tp->hasField("usage")) continue;
+        if (!tp || !tp->hasField("usage"))
+            continue;
         auto& batch = batches[static_cast<size_t>(t)];
         auto write = [&](int k) {
-            if (a.mem[k] != a.disk[k] && k <= tp->recCount()) batch.emplace_back(k, a.mem[k]);
+            if (a.mem[k] != a.disk[k] && k <= tp->recCount())
+                batch.emplace_back(k, a.mem[k]);
         };
         if (a.all_dirty) {
-            for (int k = 1; k < static_cast<int>(a.mem.size()); ++k) write(k);
+            for (int k = 1; k < static_cast<int>(a.mem.size()); ++k)
+                write(k);
         } else {
-            for (int k : a.dirty) write(k);
+            for (int k : a.dirty)
+                write(k);
         }
-        if (batch.empty()) continue;
+        if (batch.empty())
+            continue;
         // The rows the run added to are the rows it read.
-        if (tp->readCount() != a.read_at) throw TableChangedError(tp->file());
+        if (tp->readCount() != a.read_at)
+            throw TableChangedError(tp->file());
         tp->checkNums("usage", batch);
     }
     // Then the changed tables are replaced together through the set
@@ -146,13 +150,15 @@ void UsageStore::flush(const RunContext& ctx)
     std::vector<std::unique_ptr<SetRewrite>> rewrites;
     auto rewrite_of = [&](const fs::path& folder) -> SetRewrite& {
         for (auto& rw : rewrites)
-            if (rw->folder() == folder) return *rw;
+            if (rw->folder() == folder)
+                return *rw;
         rewrites.push_back(std::make_unique<SetRewrite>(folder));
         return *rewrites.back();
     };
     for (int t = 0; t < usage_table_count; ++t) {
         const auto& batch = batches[static_cast<size_t>(t)];
-        if (batch.empty()) continue;
+        if (batch.empty())
+            continue;
         const fs::path file = (*tabs[t])->file();
         try {
             rewrite_of(file.parent_path()).stage(file.stem().string()).setNums("usage", batch);
@@ -163,7 +169,8 @@ void UsageStore::flush(const RunContext& ctx)
             throw DbfError(file, e.reason());
         }
     }
-    for (auto& rw : rewrites) rw->commit();
+    for (auto& rw : rewrites)
+        rw->commit();
     for (int u = 0; u < usage_table_count; ++u) {
         Acc& a = acc_[u];
         // The commit read its tables again, with the run's rows and its usage.
@@ -172,35 +179,38 @@ void UsageStore::flush(const RunContext& ctx)
             a.read_at = ctx.read_at[tp.get()] = tp->readCount();
         }
         if (a.all_dirty) {
-            for (int k = 1; k < static_cast<int>(a.mem.size()); ++k) a.disk[k] = a.mem[k];
+            for (int k = 1; k < static_cast<int>(a.mem.size()); ++k)
+                a.disk[k] = a.mem[k];
             a.all_dirty = false;
         } else {
-            for (int k : a.dirty) a.disk[k] = a.mem[k];
+            for (int k : a.dirty)
+                a.disk[k] = a.mem[k];
         }
-        for (int k : a.dirty) a.dmark[k] = 0;
+        for (int k : a.dirty)
+            a.dmark[k] = 0;
         a.dirty.clear();
     }
 }
 
 // ---------------------------------------------------------------- helpers
 
-double RunState::odurolab(int k, int D) const
-{
-    if (D < 1 || D >= static_cast<int>(odur.size())) return 0;
+double RunState::odurolab(int k, int D) const {
+    if (D < 1 || D >= static_cast<int>(odur.size()))
+        return 0;
     const auto& v = odur[D].odurolab;
     return (k >= 1 && k < static_cast<int>(v.size())) ? v[k] : 0;
 }
 
-double RunState::odurolc(int k, int D) const
-{
-    if (D < 1 || D >= static_cast<int>(odur.size())) return 0;
+double RunState::odurolc(int k, int D) const {
+    if (D < 1 || D >= static_cast<int>(odur.size()))
+        return 0;
     const auto& v = odur[D].odurolc;
     return (k >= 1 && k < static_cast<int>(v.size())) ? v[k] : 0;
 }
 
-void RunState::add_odurlab(int k, int D, double hrs, double cst)
-{
-    if (D < 1 || D >= static_cast<int>(odur.size()) || k < 1 || k > ll) return;
+void RunState::add_odurlab(int k, int D, double hrs, double cst) {
+    if (D < 1 || D >= static_cast<int>(odur.size()) || k < 1 || k > ll)
+        return;
     DurableUse& u = odur[D];
     if (static_cast<int>(u.odurolab.size()) < ll + 1) {
         u.odurolab.resize(ll + 1, 0.0);
@@ -235,8 +245,12 @@ int clampi(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 } // namespace
 
-double& class_fuel_qty(RunState& st, int cls, int fuel) { return st.*class_q[clampi(cls, 0, 2)][clampi(fuel, 0, 4)]; }
-double& class_fuel_cst(RunState& st, int cls, int fuel) { return st.*class_c[clampi(cls, 0, 2)][clampi(fuel, 0, 4)]; }
+double& class_fuel_qty(RunState& st, int cls, int fuel) {
+    return st.*class_q[clampi(cls, 0, 2)][clampi(fuel, 0, 4)];
+}
+double& class_fuel_cst(RunState& st, int cls, int fuel) {
+    return st.*class_c[clampi(cls, 0, 2)][clampi(fuel, 0, 4)];
+}
 double& fuel_total_qty(RunState& st, int fuel) { return st.*total_q[clampi(fuel, 0, 4)]; }
 double& fuel_total_cst(RunState& st, int fuel) { return st.*total_c[clampi(fuel, 0, 4)]; }
 double& odur_fuel_qty(DurableUse& u, int fuel) { return u.*odur_q[clampi(fuel, 0, 4)]; }
@@ -244,8 +258,7 @@ double& odur_fuel_cst(DurableUse& u, int fuel) { return u.*odur_c[clampi(fuel, 0
 
 // ---------------------------------------------------------------- sizing and zeroing
 
-void size_run(RunState& st, const RunContext& ctx)
-{
+void size_run(RunState& st, const RunContext& ctx) {
     st = RunState{};
     auto atleast1 = [](int n) { return n < 1 ? 1 : n; };
     st.ll = atleast1(ctx.nlabor());
@@ -264,9 +277,10 @@ void size_run(RunState& st, const RunContext& ctx)
     st.intint = ctx.param.itint / 100.0;
     st.locat = rtrim(ctx.param.location);
     st.comatend = rtrim(ctx.param.comment);
-    static const char* names[13] = {"", "Jan", "Feb", "Mar", "Apr", "May", "Jun",
+    static const char* names[13] = {"",    "Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    for (int m = 0; m <= 12; ++m) st.mt[m] = names[m];
+    for (int m = 0; m <= 12; ++m)
+        st.mt[m] = names[m];
 
     st.aa = 1;
     st.ee = 1;
@@ -279,22 +293,26 @@ void size_run(RunState& st, const RunContext& ctx)
     st.labor.assign(st.ll + 1, LaborUse{});
     st.odur.assign(st.dd + 1, DurableUse{});
     st.resd.assign(5, ResidualSlot{});
-    for (auto& v : st.catcst) v.assign(st.ff + 1, 0.0);
+    for (auto& v : st.catcst)
+        v.assign(st.ff + 1, 0.0);
 
     zero_whole_farm(st);
     zero_summary(st);
     st.usage.init(ctx);
 }
 
-void zero_each_bud(RunState& st)
-{
-    for (auto& ln : st.line) ln = BudgetLine{};
-    for (auto& x : st.citem) x = OpInputItem{};
-    for (auto& x : st.prod) x = ProductLine{};
+void zero_each_bud(RunState& st) {
+    for (auto& ln : st.line)
+        ln = BudgetLine{};
+    for (auto& x : st.citem)
+        x = OpInputItem{};
+    for (auto& x : st.prod)
+        x = ProductLine{};
     std::fill(st.ditemname.begin(), st.ditemname.end(), std::string());
     std::fill(st.ditemamnt.begin(), st.ditemamnt.end(), 0.0);
     std::fill(st.labor.begin(), st.labor.end(), LaborUse{});
-    for (auto& u : st.odur) u = DurableUse{};
+    for (auto& u : st.odur)
+        u = DurableUse{};
     for (auto& s : st.resd) {
         s.rresdname.clear();
         s.rcalcnum = 0;
@@ -329,24 +347,25 @@ void zero_each_bud(RunState& st)
     st.a = st.c = st.r = st.gg = 0;
     st.begmth = st.endmth = st.opmth = st.relmth = st.relendmth = 0;
     st.timeper = 0;
-    for (auto& s : st.mth) s.clear();
+    for (auto& s : st.mth)
+        s.clear();
 }
 
-void zero_within_bud(RunState& st)
-{
-    for (Months* m : {&st.income, &st.lbcst, &st.flcst, &st.rmcst, &st.intop, &st.drcst,
-                      &st.leasecst, &st.nitd})
+void zero_within_bud(RunState& st) {
+    for (Months* m :
+         {&st.income, &st.lbcst, &st.flcst, &st.rmcst, &st.intop, &st.drcst, &st.leasecst, &st.nitd})
         m->fill(0.0);
-    for (auto& v : st.catcst) v.assign(st.ff + 1, 0.0);
+    for (auto& v : st.catcst)
+        v.assign(st.ff + 1, 0.0);
     st.bud_dur.clear();
 }
 
-void zero_whole_farm(RunState& st)
-{
-    for (Months* m : {&st.wf_income, &st.wf_lbcst, &st.wf_flcst, &st.wf_rmcst, &st.wf_leasecst,
-                      &st.wf_intop, &st.wf_drcst, &st.wf_nitd})
+void zero_whole_farm(RunState& st) {
+    for (Months* m : {&st.wf_income, &st.wf_lbcst, &st.wf_flcst, &st.wf_rmcst, &st.wf_leasecst, &st.wf_intop,
+                      &st.wf_drcst, &st.wf_nitd})
         m->fill(0.0);
-    for (auto& v : st.wf_catcst) v.assign(st.ff + 1, 0.0);
+    for (auto& v : st.wf_catcst)
+        v.assign(st.ff + 1, 0.0);
     st.wf_ditemamnt.assign(st.ff + 1, 0.0);
     st.wf_cprodnum.assign(st.cfc + 1, 0);
     st.wf_cprodamnt.assign(st.cfc + 1, 0.0);
@@ -358,8 +377,7 @@ void zero_whole_farm(RunState& st)
     st.wf_lpcuft = st.wf_lpcst = st.wf_ngcuft = st.wf_ngcst = 0;
 }
 
-void zero_summary(RunState& st)
-{
+void zero_summary(RunState& st) {
     SummaryRow blank;
     blank.sum_ditemamnt.assign(st.ff + 1, 0.0);
     blank.sum_ditemname.assign(st.ff + 1, std::string());

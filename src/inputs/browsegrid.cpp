@@ -26,7 +26,8 @@ namespace {
 class FieldDelegate : public QStyledItemDelegate {
 public:
     FieldDelegate(TableModel* model, QObject* parent) : QStyledItemDelegate(parent), model_(model) {}
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o,
+                          const QModelIndex& i) const override {
         QWidget* w = QStyledItemDelegate::createEditor(parent, o, i);
         const BrowseColumn* c = model_->column(i);
         auto* e = qobject_cast<QLineEdit*>(w);
@@ -84,7 +85,8 @@ BrowseGrid::BrowseGrid(QWidget* parent, std::shared_ptr<Table> table, std::vecto
         if (model_->rows()[i] == current)
             row = static_cast<int>(i);
     if (!model_->rows().empty())
-        view_->setCurrentIndex(model_->index(row, model_->first() < model_->columnCount() ? model_->first() : 0));
+        view_->setCurrentIndex(
+            model_->index(row, model_->first() < model_->columnCount() ? model_->first() : 0));
     // As wide as its columns, within the screen.
     resize(700, 400);
     fit_window_to_grid(this, view_, 400);

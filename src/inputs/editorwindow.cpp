@@ -24,14 +24,15 @@ namespace tavo {
 
 EditorWindow::EditorWindow(EditorDef def, std::shared_ptr<Table> table, std::shared_ptr<Order> order,
                            QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
       def_(std::move(def)), cursor_(std::move(table), std::move(order)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QString::fromStdString(def_.form));
     setWindowTitle(def_.caption);
     setProperty("helpTopic", def_.help);
-    binder_ = std::make_unique<FieldBinder>(cursor_.table(), [this] { return cursor_.recno(); }, this);
+    binder_ = std::make_unique<FieldBinder>(
+        cursor_.table(), [this] { return cursor_.recno(); }, this);
     // The table read again under a field being written: the form as it is now.
     binder_->onReread([this] { redisplay(); });
 
@@ -76,7 +77,8 @@ EditorWindow::EditorWindow(EditorDef def, std::shared_ptr<Table> table, std::sha
                         // Another program changed the table: it is shown as it
                         // is now, and the button can be pressed again.
                         reread_changed_table(this, *cursor_.table(), e,
-                                             "Nothing was changed: press " + std::string(text) + " again to do so.");
+                                             "Nothing was changed: press " + std::string(text) +
+                                                 " again to do so.");
                         redisplay();
                     } catch (const DbfError& e) {
                         inform(this, error_text(e), "ERROR", MsgIcon::Stop);
@@ -356,7 +358,8 @@ void show_editor(AppContext& ctx, EditorWindow* w) {
     enter_presses_buttons(w);
     // Fields with a help topic of their own ask for it through helpRequested.
     const fs::path work = ctx.state.work_path;
-    QObject::connect(w, &EditorWindow::helpRequested, w, [w, work](HelpTopic topic) { show_help(w, work, topic); });
+    QObject::connect(w, &EditorWindow::helpRequested, w,
+                     [w, work](HelpTopic topic) { show_help(w, work, topic); });
     w->adjustSize();
     if (ctx.mainWindow) {
         QRect g = ctx.mainWindow->geometry();

@@ -85,37 +85,37 @@ struct EditorField {
     std::string field;
     QString label;
     Entry entry = Entry::Mask;
-    int mask = 0;    // count of "X" for Entry::Mask
-    QString unit;    // text shown after the control
-    QString hint;    // tool tip and status tip ("Y or N" for YesNo when empty)
+    int mask = 0; // count of "X" for Entry::Mask
+    QString unit; // text shown after the control
+    QString hint; // tool tip and status tip ("Y or N" for YesNo when empty)
     // Entry::Options: each button's text and the value it stores. The
     // buttons are named field + "_" + value; the QButtonGroup is named field.
     std::vector<std::pair<QString, int>> options;
 
     EditorField(std::string f, QString l, Entry e = Entry::Mask, int m = 0, QString u = {}, QString h = {})
-        : field(std::move(f)), label(std::move(l)), entry(e), mask(m), unit(std::move(u)), hint(std::move(h)) {}
+        : field(std::move(f)), label(std::move(l)), entry(e), mask(m), unit(std::move(u)),
+          hint(std::move(h)) {}
     EditorField(std::string f, QString l, std::vector<std::pair<QString, int>> opts)
         : field(std::move(f)), label(std::move(l)), entry(Entry::Options), options(std::move(opts)) {}
 };
 
 struct EditorDef {
-    std::string form;         // the form's name, also the window's objectName
-    QString caption;          // window caption
-    QString heading;          // heading above the fields
-    HelpTopic help{};         // help topic
-    bool recordBar = true;    // false: no bar and no Browse (Universal Parameters)
-    QString deleteTitle;      // title of "Are you sure?"
+    std::string form;      // the form's name, also the window's objectName
+    QString caption;       // window caption
+    QString heading;       // heading above the fields
+    HelpTopic help{};      // help topic
+    bool recordBar = true; // false: no bar and no Browse (Universal Parameters)
+    QString deleteTitle;   // title of "Are you sure?"
     std::vector<EditorField> fields;
     std::vector<BrowseColumn> browseColumns;
-    QString browseTitle;      // empty: the caption
+    QString browseTitle;            // empty: the caption
     std::string nameField = "name"; // Add puts the cursor here
 };
 
 class EditorWindow : public QWidget {
     Q_OBJECT
 public:
-    EditorWindow(EditorDef def, std::shared_ptr<Table> table, std::shared_ptr<Order> order,
-                 QWidget* parent);
+    EditorWindow(EditorDef def, std::shared_ptr<Table> table, std::shared_ptr<Order> order, QWidget* parent);
     ~EditorWindow() override;
 
     const EditorDef& def() const { return def_; }
@@ -123,11 +123,12 @@ public:
     FieldBinder& binder() { return *binder_; }
     const std::shared_ptr<Table>& table() const { return cursor_.table(); }
 
-    QGridLayout* formLayout() const { return form_; }  // columns: label, control, unit, extra
+    QGridLayout* formLayout() const { return form_; } // columns: label, control, unit, extra
     QVBoxLayout* bodyLayout() const { return body_; }
-    int rowOf(const std::string& field) const;          // -1 when not in the field table
+    int rowOf(const std::string& field) const; // -1 when not in the field table
     QWidget* control(const std::string& field) const;
-    template <class W> W* controlAs(const std::string& field) const {
+    template <class W>
+    W* controlAs(const std::string& field) const {
         return qobject_cast<W*>(control(field));
     }
     QPushButton* button(const QString& name) const;
@@ -158,13 +159,13 @@ signals:
 protected:
     EditorAction lastAction() const { return lastAction_; } // valid in afterMove()
 
-    virtual void opening() {}                       // before the first redisplay
-    virtual void addDefaults(int recno) {}          // defaults of a new record
-    virtual bool deleteAllowed() { return true; }   // may show its own message
-    virtual void afterMove() {}                     // after every move, Add, Delete, Browse
+    virtual void opening() {}                     // before the first redisplay
+    virtual void addDefaults(int recno) {}        // defaults of a new record
+    virtual bool deleteAllowed() { return true; } // may show its own message
+    virtual void afterMove() {}                   // after every move, Add, Delete, Browse
     virtual void afterRedisplay() {}
     virtual void afterBrowse() {}
-    virtual void activated() {}                     // each time the window becomes active
+    virtual void activated() {} // each time the window becomes active
     virtual void backgroundClicked() {}
 
     void closeEvent(QCloseEvent* e) override;

@@ -68,16 +68,16 @@ struct FieldBinder::Binding {
     QWidget* w = nullptr;
     QButtonGroup* group = nullptr;
     DisplayFn display;
-    bool numeric = false;  // an N or F field: stored as a number
+    bool numeric = false;          // an N or F field: stored as a number
     FieldUse use = FieldUse::Text; // what the control takes (field_use)
-    bool dirty = false;    // the user changed the control since it was shown or written
-    bool vetoed = false;   // a check or the table refused the text below
-    bool offered = false;  // ...because another program changed the table: stored again at the next leave
-    bool untold = false;   // ... and the user has not been told since the field was left
+    bool dirty = false;            // the user changed the control since it was shown or written
+    bool vetoed = false;           // a check or the table refused the text below
+    bool offered = false; // ...because another program changed the table: stored again at the next leave
+    bool untold = false;  // ... and the user has not been told since the field was left
     QString vetoText;
-    std::string vetoWhy;   // the message of that refusal ("" for a check's own)
-    int vetoRecno = 0;     // the record it was typed for
-    int width = 0;         // the most characters the control takes
+    std::string vetoWhy; // the message of that refusal ("" for a check's own)
+    int vetoRecno = 0;   // the record it was typed for
+    int width = 0;       // the most characters the control takes
 };
 
 FieldBinder::FieldBinder(std::shared_ptr<Table> table, RecnoFn recno, QWidget* owner)
@@ -109,8 +109,8 @@ QWidget* FieldBinder::widget(const std::string& field) const {
 
 // A new binding of `field`; an unnamed control (or group) takes the
 // field's name.
-std::unique_ptr<FieldBinder::Binding> FieldBinder::newBinding(int kind, const std::string& field, QObject* named,
-                                                              bool numeric) {
+std::unique_ptr<FieldBinder::Binding> FieldBinder::newBinding(int kind, const std::string& field,
+                                                              QObject* named, bool numeric) {
     auto b = std::make_unique<Binding>();
     b->kind = static_cast<Binding::Kind>(kind);
     b->field = field;
@@ -173,7 +173,8 @@ QPlainTextEdit* FieldBinder::bindText(QPlainTextEdit* w, const std::string& fiel
             c.removeSelectedText();
             t->setTextCursor(c);
             loading_ = false;
-            show_entry_tip(t, QString("%1 takes at most %2 characters").arg(field_caption(t)).arg(raw->width));
+            show_entry_tip(t,
+                           QString("%1 takes at most %2 characters").arg(field_caption(t)).arg(raw->width));
         }
     });
     w->installEventFilter(this);
@@ -223,13 +224,13 @@ Picker* FieldBinder::bindPicker(Picker* p, const std::string& field, DisplayFn d
     return p;
 }
 
-void FieldBinder::bindShow(QWidget* w, DisplayFn display) {
-    shows_.emplace_back(w, std::move(display));
-}
+void FieldBinder::bindShow(QWidget* w, DisplayFn display) { shows_.emplace_back(w, std::move(display)); }
 
 void FieldBinder::onLeave(const std::string& field, LeaveFn fn) { leaveHooks_.emplace(field, std::move(fn)); }
 void FieldBinder::setCheck(const std::string& field, CheckFn fn) { checks_.emplace(field, std::move(fn)); }
-void FieldBinder::beforePick(const std::string& field, PickFn fn) { beforePick_.emplace(field, std::move(fn)); }
+void FieldBinder::beforePick(const std::string& field, PickFn fn) {
+    beforePick_.emplace(field, std::move(fn));
+}
 void FieldBinder::onPick(const std::string& field, PickFn fn) { afterPick_.emplace(field, std::move(fn)); }
 
 void FieldBinder::setFieldEnabled(const std::string& field, bool enabled) {
@@ -294,13 +295,14 @@ namespace {
 
 // Why a text typed in the control `caption` names was not stored.
 std::string outside_why(const TableChangedError& e, const std::string& caption) {
-    return "Another program changed the table " + e.table() + " since this window showed it; what you typed in " +
-           caption + " was not stored.";
+    return "Another program changed the table " + e.table() +
+           " since this window showed it; what you typed in " + caption + " was not stored.";
 }
 
 // What becomes of that text.
 std::string typed_offer(const std::string& caption) {
-    return "What you typed in " + caption + " was not stored; it is left in the field to be stored when you leave it.";
+    return "What you typed in " + caption +
+           " was not stored; it is left in the field to be stored when you leave it.";
 }
 
 } // namespace
@@ -311,8 +313,8 @@ std::string typed_offer(const std::string& caption) {
 void FieldBinder::reread(Binding& b, const TableChangedError& e, bool quiet) {
     const bool typed = b.kind == Binding::Line || b.kind == Binding::Text;
     const std::string caption = field_caption(b.kind == Binding::Options ? nullptr : b.w).toStdString();
-    const std::string offer =
-        typed ? typed_offer(caption) : "The choice in " + caption + " was not stored: make it again.";
+    const std::string offer = typed ? typed_offer(caption)
+                                    : "The choice in " + caption + " was not stored: make it again.";
     b.vetoWhy = outside_why(e, caption);
     // Nothing is asked (the window lost the activation, or it closes): the
     // text stays refused, and the next real leave is refused the same way

@@ -148,10 +148,10 @@ public:
     void bindShow(QWidget* w, DisplayFn display);
 
     // Hooks, any number per field, run in the order added.
-    void onLeave(const std::string& field, LeaveFn fn);      // after a leave (and its write)
-    void setCheck(const std::string& field, CheckFn fn);     // veto before a write
-    void beforePick(const std::string& field, PickFn fn);    // a row was chosen, not yet stored
-    void onPick(const std::string& field, PickFn fn);        // the chosen row is stored
+    void onLeave(const std::string& field, LeaveFn fn);   // after a leave (and its write)
+    void setCheck(const std::string& field, CheckFn fn);  // veto before a write
+    void beforePick(const std::string& field, PickFn fn); // a row was chosen, not yet stored
+    void onPick(const std::string& field, PickFn fn);     // the chosen row is stored
     // Shows the form again after the table was read again (see the rules).
     void onReread(std::function<void()> fn) { reread_ = std::move(fn); }
 
@@ -190,7 +190,8 @@ public:
 
 private:
     struct Binding;
-    std::unique_ptr<Binding> newBinding(int kind, const std::string& field, QObject* named, bool numeric = true);
+    std::unique_ptr<Binding> newBinding(int kind, const std::string& field, QObject* named,
+                                        bool numeric = true);
     Binding* find(QObject* w);
     Binding* findField(const std::string& field);
     bool leave(Binding& b, bool fromFocusOut, bool quiet = false);

@@ -23,9 +23,10 @@ namespace {
 // The editor of `form` when one is open already.
 EditorWindow* open_editor(const AppContext& ctx, const std::string& form) {
     const QString name = QString::fromStdString(form);
-    const QList<QWidget*> windows =
-        ctx.mainWindow ? ctx.mainWindow->findChildren<QWidget*>(name, Qt::FindDirectChildrenOnly)
-                       : QApplication::topLevelWidgets();
+    const QList<QWidget*> windows = ctx.mainWindow
+                                        ? ctx.mainWindow->findChildren<QWidget*>(name,
+                                                                                 Qt::FindDirectChildrenOnly)
+                                        : QApplication::topLevelWidgets();
     for (QWidget* w : windows)
         if (auto* e = qobject_cast<EditorWindow*>(w); e && e->objectName() == name && e->isVisible())
             return e;

@@ -275,8 +275,9 @@ EditorWindow* make_input_editor(const std::string& form, WorkAreas& wa, QWidget*
     // A plain editor: the table in name order, Add writing `defaults`.
     auto by_name = [&](EditorDef def,
                        std::vector<std::pair<std::string, std::string>> defaults) -> EditorWindow* {
-        return new DefaultsEditor(std::move(def), table_of(*it), own_order(wa, it->area, keys::upper({"name"})),
-                                  parent, std::move(defaults));
+        return new DefaultsEditor(std::move(def), table_of(*it),
+                                  own_order(wa, it->area, keys::upper({"name"})), parent,
+                                  std::move(defaults));
     };
     EditorWindow* w = nullptr;
     if (form == "param") {

@@ -156,12 +156,12 @@ EditorDef implmnts_def() {
         {"dispimp", "Appears in Input Report?", Entry::YesNo},
         {"comment", "Comment", Entry::Box},
     };
-    s.browseColumns = {{"name", "Name"},         {"size", "Size"},        {"purprice", "Pur Price"},
-                       {"width", "Width"},       {"speed", "Speed"},      {"eff", "Eff"},
+    s.browseColumns = {{"name", "Name"},          {"size", "Size"},       {"purprice", "Pur Price"},
+                       {"width", "Width"},        {"speed", "Speed"},     {"eff", "Eff"},
                        {"rateperf", "Rate Perf"}, {"ut", "UT"},           {"perfrate", "Perf Rate"},
-                       {"tracnum", "Tractor"},   {"tmult", "Trac Mult"},  {"fmult", "Fuel Mult"},
-                       {"ltcode", "Lab Type"},   {"addlab", "Add Lab"},   {"svrate", "Salvage"},
-                       {"rmrate", "R & M %"},    {"uselife", "Life"},     {"annuse", "Ann Use"},
+                       {"tracnum", "Tractor"},    {"tmult", "Trac Mult"}, {"fmult", "Fuel Mult"},
+                       {"ltcode", "Lab Type"},    {"addlab", "Add Lab"},  {"svrate", "Salvage"},
+                       {"rmrate", "R & M %"},     {"uselife", "Life"},    {"annuse", "Ann Use"},
                        {"dispimp", "Display"}};
     s.browseTitle = QString::fromUtf8(input_table_of_form("implmnts")->gridTitle);
     return s;
@@ -184,7 +184,9 @@ public:
         : EditorWindow(std::move(s), std::move(table), std::move(order), parent), kind_(kind), wa_(wa) {
         param_ = need_table(wa, area::param, "param");
         labor_ = need_table(wa, area::labor, "labor");
-        const char* costName = kind == Kind::Tractor ? "traccost" : kind == Kind::Self ? "selfcost" : "implcost";
+        const char* costName = kind == Kind::Tractor ? "traccost"
+                               : kind == Kind::Self  ? "selfcost"
+                                                     : "implcost";
         costTable_ = need_table(wa, area::costhour, costName);
         costFile_ = costTable_->file();
         if (kind == Kind::Impl) {
@@ -582,7 +584,8 @@ private:
         // No scroll bars: the grid is as large as its seven rows and columns.
         grid_->resizeColumnsToContents();
         grid_->resizeRowsToContents();
-        int w = 2 * grid_->frameWidth(), h = 2 * grid_->frameWidth() + grid_->horizontalHeader()->sizeHint().height();
+        int w = 2 * grid_->frameWidth(),
+            h = 2 * grid_->frameWidth() + grid_->horizontalHeader()->sizeHint().height();
         for (int c = 0; c < grid_->columnCount(); ++c)
             w += grid_->columnWidth(c);
         for (int r = 0; r < grid_->rowCount(); ++r)
@@ -594,16 +597,17 @@ private:
         std::vector<std::string> fields;
         switch (kind_) {
         case Kind::Tractor:
-            fields = {"fcrate", "lmult", "purprice", "svrate", "rmrate", "uselife", "annuse",
+            fields = {"fcrate",   "lmult",   "purprice",  "svrate", "rmrate", "uselife", "annuse",
                       "leaseamt", "lrmrate", "leasetime", "ltcode", "ftcode", "oorl"};
             break;
         case Kind::Self:
-            fields = {"fcrate", "lmult", "addlab", "purprice", "svrate", "rmrate", "uselife", "annuse",
-                      "leaseamt", "lrmrate", "leasetime", "ltcode", "addltcod", "ftcode", "oorl"};
+            fields = {"fcrate",    "lmult",   "addlab",   "purprice", "svrate",
+                      "rmrate",    "uselife", "annuse",   "leaseamt", "lrmrate",
+                      "leasetime", "ltcode",  "addltcod", "ftcode",   "oorl"};
             break;
         case Kind::Impl:
-            fields = {"tmult", "fmult", "addlab", "purprice", "svrate", "rmrate", "uselife", "annuse",
-                      "tracnum", "ltcode"};
+            fields = {"tmult",  "fmult",   "addlab", "purprice", "svrate",
+                      "rmrate", "uselife", "annuse", "tracnum",  "ltcode"};
             break;
         }
         // Leaving a cost field prices the machine again, changed or not.
@@ -654,11 +658,11 @@ EditorDef durable_def() {
         {"dispdurb", "Appears in Input Report?", Entry::YesNo},
         {"comment", "Comment", Entry::Mask, 40},
     };
-    s.browseColumns = {{"name", "Name"},           {"unit", "Unit"},          {"transftn", "Op Time"},
-                       {"fullut", "Full Util"},    {"ftcode", "Fuel Code"},   {"fcrate", "Consumption Rate"},
-                       {"ltcode", "Labor Type"},   {"labuse", "Labor Use"},   {"purprice", "Purchase Price"},
-                       {"svrate", "Salvage"},      {"rmrate", "R&M Rate"},    {"uselife", "Usefull Life"},
-                       {"comment", "Comment"},     {"dispdurb", "Display"}};
+    s.browseColumns = {{"name", "Name"},         {"unit", "Unit"},        {"transftn", "Op Time"},
+                       {"fullut", "Full Util"},  {"ftcode", "Fuel Code"}, {"fcrate", "Consumption Rate"},
+                       {"ltcode", "Labor Type"}, {"labuse", "Labor Use"}, {"purprice", "Purchase Price"},
+                       {"svrate", "Salvage"},    {"rmrate", "R&M Rate"},  {"uselife", "Usefull Life"},
+                       {"comment", "Comment"},   {"dispdurb", "Display"}};
     s.browseTitle = QString::fromUtf8(input_table_of_form("durableinv")->gridTitle);
     return s;
 }

@@ -42,10 +42,10 @@ namespace tavo {
 class FieldBinder;
 
 struct PickRow {
-    QStringList columns;  // the texts shown (column 0 is the name)
-    std::string value;    // what a choice stores: reftext(recno), a fuel code
-    int recno = 0;        // the record of the row (0 for array rows)
-    int index = 0;        // 0-based row of the list
+    QStringList columns; // the texts shown (column 0 is the name)
+    std::string value;   // what a choice stores: reftext(recno), a fuel code
+    int recno = 0;       // the record of the row (0 for array rows)
+    int index = 0;       // 0-based row of the list
 };
 
 class Picker : public QComboBox {
@@ -98,8 +98,7 @@ QString ref_name(const Table& target, std::string_view ref, std::string_view fie
 // Display value of a reference field of the bound table: the named record's
 // `field` in `target`.
 std::function<QString(int recno)> ref_display(std::shared_ptr<Table> bound, std::string refField,
-                                              std::shared_ptr<Table> target,
-                                              std::string field = "name");
+                                              std::shared_ptr<Table> target, std::string field = "name");
 // fuelarray row of a fuel code, blank when the code is blank or unknown.
 QString fuel_name(std::string_view code);
 

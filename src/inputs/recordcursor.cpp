@@ -23,9 +23,7 @@ std::shared_ptr<Order> own_order(const WorkAreas& wa, int area, Order::KeyFn fal
 }
 
 Order::KeyFn opinputs_key() {
-    return [](const Table& t, int r) {
-        return upper(trim(t.raw(r, "category"))) + upper(t.raw(r, "name"));
-    };
+    return [](const Table& t, int r) { return upper(trim(t.raw(r, "category"))) + upper(t.raw(r, "name")); };
 }
 
 RecordCursor::RecordCursor(std::shared_ptr<Table> table, std::shared_ptr<Order> order)
@@ -35,9 +33,7 @@ RecordCursor::RecordCursor(std::shared_ptr<Table> table, std::shared_ptr<Order> 
 
 const std::vector<int>& RecordCursor::recs() const { return order_->recs(); }
 
-int RecordCursor::position() const {
-    return recno_ == 0 ? -1 : order_->position(recno_);
-}
+int RecordCursor::position() const { return recno_ == 0 ? -1 : order_->position(recno_); }
 
 int RecordCursor::go(int recno) {
     recno_ = table_->valid(recno) ? recno : 0;

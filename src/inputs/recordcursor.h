@@ -38,7 +38,7 @@ public:
     const std::shared_ptr<Table>& table() const { return table_; }
     const std::shared_ptr<Order>& order() const { return order_; }
 
-    int recno() const { return recno_; }  // 0 when no record is current
+    int recno() const { return recno_; } // 0 when no record is current
     bool eof() const { return recno_ == 0; }
     const std::vector<int>& recs() const; // visible records in order
     int count() const { return static_cast<int>(recs().size()); }
@@ -48,8 +48,8 @@ public:
     // Moves; each returns the new record number (0 when none).
     int first();
     int last();
-    int next();      // stays on the last record; from end of file: the last
-    int previous();  // stays on the first record; from end of file: the last
+    int next();     // stays on the last record; from end of file: the last
+    int previous(); // stays on the first record; from end of file: the last
     // Makes any record current, deleted or not (following a reference);
     // 0 or an invalid number gives "no record".
     int go(int recno);

@@ -45,7 +45,8 @@ UndeleteForm::UndeleteForm(const UndeleteDef& def, WorkAreas& wa, QWidget* paren
     setModal(true);
     setProperty("helpTopic", help_topic::browse_undelete);
     auto* lay = new QVBoxLayout(this);
-    auto* l1 = new QLabel("Toggle black/white button to the left of each record to delete or undelete.", this);
+    auto* l1 = new QLabel("Toggle black/white button to the left of each record to delete or undelete.",
+                          this);
     l1->setObjectName("line1");
     auto* l2 = new QLabel("Black are currently deleted.", this);
     l2->setObjectName("line2");

@@ -27,12 +27,12 @@ namespace tavo {
 class WorkAreas;
 
 struct UndeleteDef {
-    std::string bar;      // the sub-menu bar ("Labor", "Self Propelled", ...)
-    std::string form;     // "blabor", ...
+    std::string bar;  // the sub-menu bar ("Labor", "Self Propelled", ...)
+    std::string form; // "blabor", ...
     QString caption;
-    std::string table;    // "labor", ...
-    int area = 0;         // the work area the opener uses
-    QString gridTitle;    // empty: the table's name
+    std::string table; // "labor", ...
+    int area = 0;      // the work area the opener uses
+    QString gridTitle; // empty: the table's name
     std::vector<BrowseColumn> columns;
 };
 

@@ -24,9 +24,7 @@ const Table& need(const WorkAreas& wa, int n, const char* name) {
 std::string stored(const Table& t, int rec, const std::string& field) { return rtrim(t.raw(rec, field)); }
 
 // The first four characters of a reference, as the lines show it.
-std::string ref4(const Table& t, int rec, const std::string& field) {
-    return t.raw(rec, field).substr(0, 4);
-}
+std::string ref4(const Table& t, int rec, const std::string& field) { return t.raw(rec, field).substr(0, 4); }
 
 bool above0(const Table& t, int rec, const std::string& field) { return numval(t.raw(rec, field)) > 0; }
 
@@ -42,8 +40,7 @@ std::string mdy(const Table& t, int rec, const std::string& field) { return t.da
 
 // A field of the record a reference names; "" when the reference lies past
 // the end of its table (a deleted record is still reached by its number).
-std::string named(const Table& target, const Table& t, int rec, const std::string& ref,
-                  const char* field) {
+std::string named(const Table& target, const Table& t, int rec, const std::string& ref, const char* field) {
     const int r = refnum(t.raw(rec, ref), target.recCount());
     return r > 0 ? stored(target, r, field) : std::string();
 }
@@ -151,8 +148,7 @@ int operation_section(DeviceFile& dev, const Tables& tb, const std::string& k, i
                 dev.say(row, 57, stored(o, r, "bdoptimes"));
                 dev.say(row, 68, mdy(o, r, "bdopdate"));
             };
-            bool anyItem = above0(o, r, "bdopimpl1") || above0(o, r, "bdopself") ||
-                           above0(o, r, "bdsplabor");
+            bool anyItem = above0(o, r, "bdopimpl1") || above0(o, r, "bdopself") || above0(o, r, "bdsplabor");
             for (const char* f : oi)
                 anyItem = anyItem || above0(o, r, f);
             if (!anyItem) {
@@ -199,8 +195,7 @@ int operation_section(DeviceFile& dev, const Tables& tb, const std::string& k, i
 
 // The single durable inputs of the budget with key k, in stored order, each
 // with its applications.
-int durable_section(DeviceFile& dev, const Tables& tb, const std::string& k, const std::string& rule,
-                    int x) {
+int durable_section(DeviceFile& dev, const Tables& tb, const std::string& k, const std::string& rule, int x) {
     if (auto rows = rows_of_budget(*tb.dOrder, k); !rows.empty()) {
         dev.say(x++, 0, rule);
         dev.say(x++, 0, "REC# APP# ITEM NAME            SIZE/UNIT    RATE    TIMES OVER      DATE  ");
@@ -231,9 +226,9 @@ int durable_section(DeviceFile& dev, const Tables& tb, const std::string& k, con
                     continue;
                 dev.say(x, 0, ord);
                 dev.say(x, 4, std::to_string(kk));
-                const int on = hasAppl ? refnum(d.raw(r, "appl" + std::to_string(kk)), tb.opnames.recCount()) : 0;
-                dev.say(x, 10, on > 0 ? stored(tb.opnames, on, "name")
-                                      : "Application " + std::to_string(kk));
+                const int on = hasAppl ? refnum(d.raw(r, "appl" + std::to_string(kk)), tb.opnames.recCount())
+                                       : 0;
+                dev.say(x, 10, on > 0 ? stored(tb.opnames, on, "name") : "Application " + std::to_string(kk));
                 dev.say(x, 44, stored(d, r, q));
                 dev.say(x, 68, mdy(d, r, "bdopdate" + std::to_string(kk)));
                 ++x;
@@ -244,8 +239,7 @@ int durable_section(DeviceFile& dev, const Tables& tb, const std::string& k, con
 }
 
 // The durable budget links of the budget with key k, in stored order.
-int link_section(DeviceFile& dev, const Tables& tb, const std::string& k, const std::string& rule,
-                 int x) {
+int link_section(DeviceFile& dev, const Tables& tb, const std::string& k, const std::string& rule, int x) {
     if (auto rows = rows_of_budget(*tb.eOrder, k); !rows.empty()) {
         dev.say(x++, 0, rule);
         dev.say(x++, 0, "REC#      ITEM NAME             BUD ID  CALC   REC  UNITS      PCT    DATE  ");
@@ -332,14 +326,24 @@ bool budget_marked(const Table& abud, int recno) {
 }
 
 int print_budget_lists(DeviceFile& dev, const WorkAreas& wa) {
-    Tables tb{need(wa, area::abud, "abud"),         need(wa, area::bbud, "bbud"),
-              need(wa, area::cbud, "cbud"),         need(wa, area::dbud, "dbud"),
-              need(wa, area::ebud, "ebud"),         need(wa, area::residual, "residual"),
-              need(wa, area::products, "products"), need(wa, area::opnames, "opnames"),
-              need(wa, area::implmnts, "implmnts"), need(wa, area::tractors, "tractors"),
-              need(wa, area::selfpros, "selfpros"), need(wa, area::labor, "labor"),
-              need(wa, area::opinputs, "opinputs"), need(wa, area::durinv, "durinv"),
-              nullptr, nullptr, nullptr, nullptr};
+    Tables tb{need(wa, area::abud, "abud"),
+              need(wa, area::bbud, "bbud"),
+              need(wa, area::cbud, "cbud"),
+              need(wa, area::dbud, "dbud"),
+              need(wa, area::ebud, "ebud"),
+              need(wa, area::residual, "residual"),
+              need(wa, area::products, "products"),
+              need(wa, area::opnames, "opnames"),
+              need(wa, area::implmnts, "implmnts"),
+              need(wa, area::tractors, "tractors"),
+              need(wa, area::selfpros, "selfpros"),
+              need(wa, area::labor, "labor"),
+              need(wa, area::opinputs, "opinputs"),
+              need(wa, area::durinv, "durinv"),
+              nullptr,
+              nullptr,
+              nullptr,
+              nullptr};
     tb.bOrder = order_or_make(wa, area::bbud, true, "bdopdate");
     tb.cOrder = order_or_make(wa, area::cbud, true, "bdpddate");
     tb.dOrder = order_or_make(wa, area::dbud, false, nullptr);

@@ -16,12 +16,12 @@ namespace {
 // The pictures of the line-item tables, scanned once.
 constexpr Picture hrs{"#####.##"};
 constexpr Picture usd{"#####.##"};
-constexpr Picture perf_pic{"##.###"};      // performance rate
+constexpr Picture perf_pic{"##.###"};        // performance rate
 constexpr Picture amount_pic{"######.####"}; // input amount
-constexpr Picture small_pic{"####.##"};    // J: hours of allocated labour, input price
-constexpr Picture big{"#######.##"};       // J: total cost per line and the totals under it
-constexpr Picture times_a{"##.##"};        // times over, table A
-constexpr Picture times_j{"###.##"};       // times over, table J
+constexpr Picture small_pic{"####.##"};      // J: hours of allocated labour, input price
+constexpr Picture big{"#######.##"};         // J: total cost per line and the totals under it
+constexpr Picture times_a{"##.##"};          // times over, table A
+constexpr Picture times_j{"###.##"};         // times over, table J
 
 // The closing title rule and the footnote on the row after it.
 void closing(const RunState& st, DeviceFile& dev, LinePrinter& lp) {
@@ -53,9 +53,9 @@ void budt_rule(DeviceFile& dev, LinePrinter& lp) {
 }
 
 std::string budt_letter(int tn) {
-    static const char* letters[] = {"", "A", "B", "C", "D", "E", "F", "G",
-                                    "H", "I", "J", "K", "L", "D", "F"};
-    if (tn >= 1 && tn <= 14) return letters[tn];
+    static const char* letters[] = {"", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "D", "F"};
+    if (tn >= 1 && tn <= 14)
+        return letters[tn];
     return "?";
 }
 
@@ -129,7 +129,8 @@ void tahead(const RunContext& ctx, const RunState& st, DeviceFile& dev, LinePrin
         dev.sayNumNz(x, 97, l.atotlab - l.aloclab, hrs);
         ++lp.x;
     }
-    for (int c : {74, 82, 90, 98}) dev.say(lp.x, c, "-------");
+    for (int c : {74, 82, 90, 98})
+        dev.say(lp.x, c, "-------");
     ++lp.x;
     dev.say(lp.x, 0, "TOTALS");
     dev.sayNum(lp.x, 73, st.toteqhrs, hrs);
@@ -181,17 +182,20 @@ void tbhead(const RunContext& ctx, const RunState& st, DeviceFile& dev, LinePrin
         const int x = lp.x;
         dev.say(x, first ? 0 : 2, l.aitemname);
         dev.say(x, first ? 23 : 25, l.aitemsize);
-        const double v[] = {l.bcinp,  l.bfuelcst, l.brmcst,  l.btotlabc, l.btot_lease_cst,
-                            l.bintcst, l.bdircst, l.bfixcst, l.btotcst};
-        for (int k = 0; k < 9; ++k) dev.sayNumNz(x, 33 + 8 * k, v[k], usd);
+        const double v[] = {l.bcinp,   l.bfuelcst, l.brmcst,  l.btotlabc, l.btot_lease_cst,
+                            l.bintcst, l.bdircst,  l.bfixcst, l.btotcst};
+        for (int k = 0; k < 9; ++k)
+            dev.sayNumNz(x, 33 + 8 * k, v[k], usd);
         ++lp.x;
     }
-    for (int k = 0; k < 9; ++k) dev.say(lp.x, 34 + 8 * k, "-------");
+    for (int k = 0; k < 9; ++k)
+        dev.say(lp.x, 34 + 8 * k, "-------");
     ++lp.x;
     dev.say(lp.x, 0, "TOTALS");
     const double t[] = {st.totopicst, st.totfuelcst, st.totrmcst,  st.totlabcst, st.totleasecst,
                         st.totintcst, st.totdircst,  st.totfixcst, st.tottotcst};
-    for (int k = 0; k < 9; ++k) dev.sayNum(lp.x, 33 + 8 * k, t[k], usd);
+    for (int k = 0; k < 9; ++k)
+        dev.sayNum(lp.x, 33 + 8 * k, t[k], usd);
     ++lp.x;
     closing(st, dev, lp);
 }
@@ -254,13 +258,15 @@ void tjhead(const RunContext& ctx, RunState& st, DeviceFile& dev, LinePrinter& l
         // A durable input budget charged by capital recovery carries its
         // recovery amount already; every other line totals its own costs.
         if (l.fopcst == 0)
-            l.fopcst = round_half(l.trdircst + l.trfixcst + l.eqdircst + l.eqfixcst + l.aloclabcst + l.bcinp, 2);
+            l.fopcst = round_half(l.trdircst + l.trfixcst + l.eqdircst + l.eqfixcst + l.aloclabcst + l.bcinp,
+                                  2);
         tfop += l.fopcst;
         const bool first = first_line(l);
         const int x = lp.x;
         dev.say(x, first ? 0 : 2, l.aitemname);
         dev.say(x, first ? 21 : 23, l.aitemsize);
-        if (!trim_view(l.aitemtrac).empty()) dev.say(x, 33, l.aitemtrac);
+        if (!trim_view(l.aitemtrac).empty())
+            dev.say(x, 33, l.aitemtrac);
         dev.sayNumNz(x, 43, l.perfr, perf_pic);
         if (first) {
             dev.sayNumNz(x, 49, l.aitemtime, times_j);

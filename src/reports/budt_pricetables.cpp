@@ -52,10 +52,13 @@ void tghead(const RunContext& ctx, RunState& st, DeviceFile& dev, LinePrinter& l
     std::vector<const PriceKind*> kinds;
     for (const PriceKind& k : price_kinds) {
         bool any = false;
-        for (int b = 1; b <= n; ++b) any = any || st.prod[b].*k.price != 0;
-        if (any) kinds.push_back(&k);
+        for (int b = 1; b <= n; ++b)
+            any = any || st.prod[b].*k.price != 0;
+        if (any)
+            kinds.push_back(&k);
     }
-    if (kinds.empty()) return; // nothing at all for this budget
+    if (kinds.empty())
+        return; // nothing at all for this budget
     // Where a kind does not apply to a product, its budget price stands in.
     bool footnote = false;
     for (const PriceKind* k : kinds)
@@ -68,12 +71,14 @@ void tghead(const RunContext& ctx, RunState& st, DeviceFile& dev, LinePrinter& l
     const int yf = 25 + 9 * (numpric + 1);
     auto col = [](int d) { return 25 + 9 * d; };
     budt_start(ctx, st, dev, lp, title, "Estimated returns at selected prices, per", 44 + 9 * numpric);
-    for (int d = 1; d <= numpric; ++d) dev.say(lp.x, col(d), kinds[d - 1]->head1);
+    for (int d = 1; d <= numpric; ++d)
+        dev.say(lp.x, col(d), kinds[d - 1]->head1);
     ++lp.x;
     dev.say(lp.x, 0, "ITEM");
     dev.say(lp.x, 22, "YIELD");
     dev.say(lp.x, 29, "UNIT");
-    for (int d = 1; d <= numpric; ++d) dev.say(lp.x, col(d), kinds[d - 1]->head2);
+    for (int d = 1; d <= numpric; ++d)
+        dev.say(lp.x, col(d), kinds[d - 1]->head2);
     dev.say(lp.x, yf, " YOUR FARM");
     ++lp.x;
     budt_rule(dev, lp);
@@ -97,7 +102,8 @@ void tghead(const RunContext& ctx, RunState& st, DeviceFile& dev, LinePrinter& l
     }
     auto row = [&](const char* text, auto value) {
         dev.say(lp.x, 0, text);
-        for (int d = 1; d <= numpric; ++d) dev.sayNum(lp.x, col(d), value(d), "#####.##");
+        for (int d = 1; d <= numpric; ++d)
+            dev.sayNum(lp.x, col(d), value(d), "#####.##");
         dev.say(lp.x, yf, " _________");
         ++lp.x;
     };
@@ -125,7 +131,8 @@ void thhead(const RunContext& ctx, RunState& st, DeviceFile& dev, LinePrinter& l
     budt_start(ctx, st, dev, lp, title, "Estimated monthly income and expense flows per", 130);
     auto vcol = [](int m) { return 22 + 9 * (m - 1); };
     dev.say(lp.x, 0, "ITEM");
-    for (int m = 1; m <= 12; ++m) dev.say(lp.x, 28 + 9 * (m - 1), st.mth[m]);
+    for (int m = 1; m <= 12; ++m)
+        dev.say(lp.x, 28 + 9 * (m - 1), st.mth[m]);
     ++lp.x;
     budt_rule(dev, lp);
     dev.say(lp.x, 23, std::string(50, '-') + "dollars" + std::string(50, '-'));
@@ -133,7 +140,8 @@ void thhead(const RunContext& ctx, RunState& st, DeviceFile& dev, LinePrinter& l
     lp.linenumber = lp.x;
     auto row = [&](int col, const std::string& text, auto value) {
         dev.say(lp.x, col, text);
-        for (int m = 1; m <= 12; ++m) dev.sayNum(lp.x, vcol(m), value(m), "######.##");
+        for (int m = 1; m <= 12; ++m)
+            dev.sayNum(lp.x, vcol(m), value(m), "######.##");
         ++lp.x;
     };
     auto months = [](const Months& a) { return [&a](int m) { return a[m]; }; };
@@ -142,7 +150,8 @@ void thhead(const RunContext& ctx, RunState& st, DeviceFile& dev, LinePrinter& l
     dev.say(lp.x++, 0, "DIRECT EXPENSES");
     const int ff = std::min<int>(st.ff, static_cast<int>(st.ditemamnt.size()) - 1);
     for (int g = 1; g <= ff; ++g) {
-        if (st.ditemamnt[g] == 0) continue;
+        if (st.ditemamnt[g] == 0)
+            continue;
         const std::string name = g < static_cast<int>(st.ditemname.size()) ? st.ditemname[g] : "";
         row(2, name, [&](int m) {
             const auto& v = st.catcst[m];
@@ -154,7 +163,8 @@ void thhead(const RunContext& ctx, RunState& st, DeviceFile& dev, LinePrinter& l
     row(2, "FUEL", months(st.flcst));
     row(2, "REPAIR & MAINTENANCE", months(st.rmcst));
     row(2, "INTEREST ON OP. CAP.", months(st.intop));
-    for (int m = 1; m <= 12; ++m) dev.say(lp.x, 23 + 9 * (m - 1), "--------");
+    for (int m = 1; m <= 12; ++m)
+        dev.say(lp.x, 23 + 9 * (m - 1), "--------");
     ++lp.x;
     row(0, "TOTAL DIRECT EXPENSES", months(st.drcst));
     ++lp.x;
@@ -174,13 +184,15 @@ void thhead(const RunContext& ctx, RunState& st, DeviceFile& dev, LinePrinter& l
 
 double PriceYield::breakeven(double T, double idircy, double y) const {
     const double f = y * 0.01;
-    if (f * Q == 0) return 0;
+    if (f * Q == 0)
+        return 0;
     return (T - idircy + f * idircy - S) / (f * Q);
 }
 
 PriceYield price_yield(const RunState& st) {
     PriceYield py;
-    if (product_count(st) < 1) return py;
+    if (product_count(st) < 1)
+        return py;
     const ProductLine& p = st.prod[1];
     py.P = p.cprodprc;
     py.Q = st.usage.get(UsageTable::products, p.cprodnum);
@@ -210,9 +222,11 @@ void grid(const RunState& st, const PriceYield& py, DeviceFile& dev, LinePrinter
         dev.sayNum(lp.x, 2, y, "###");
         dev.sayNum(lp.x, 6, y * 0.01 * py.Q, "#####.##");
         dev.say(lp.x, 16, unit);
-        for (int k = 0; k <= 10; ++k) dev.sayNum(lp.x, grid_col(k), top(y, k), cell_pic);
+        for (int k = 0; k <= 10; ++k)
+            dev.sayNum(lp.x, grid_col(k), top(y, k), cell_pic);
         ++lp.x;
-        for (int k = 0; k <= 10; ++k) dev.sayNum(lp.x, grid_col(k), bottom(y, k), cell_pic);
+        for (int k = 0; k <= 10; ++k)
+            dev.sayNum(lp.x, grid_col(k), bottom(y, k), cell_pic);
         ++lp.x;
     }
     // The closing rule goes on a line of its own after the grid: written
@@ -236,15 +250,18 @@ void breakeven_table(const RunContext& ctx, const RunState& st, DeviceFile& dev,
                      const TitleBlockFn& title, const char* t2, double T) {
     const PriceYield py = price_yield(st);
     if (py.Q == 0) {
-        no_quantity(dev, lp, "Breakevens could not be calculated because there is no product quantity specified.");
+        no_quantity(dev, lp,
+                    "Breakevens could not be calculated because there is no product quantity specified.");
         return;
     }
     budt_start(ctx, st, dev, lp, title, t2, 120);
     dev.say(lp.x++, 22, std::string(43, '-') + "BREAKEVEN PRICE" + std::string(40, '-'));
     std::array<double, 11> be{};
-    for (int k = 0; k <= 10; ++k) be[k] = py.breakeven(T, st.idircy, 150 - 10 * k);
+    for (int k = 0; k <= 10; ++k)
+        be[k] = py.breakeven(T, st.idircy, 150 - 10 * k);
     dev.say(lp.x, 0, st.prod[1].cprodname);
-    for (int k = 0; k <= 10; ++k) dev.sayNum(lp.x, grid_col(k), be[k], price_pic);
+    for (int k = 0; k <= 10; ++k)
+        dev.sayNum(lp.x, grid_col(k), be[k], price_pic);
     ++lp.x;
     budt_rule(dev, lp);
     dev.say(lp.x, 0, "PERCENT");
@@ -268,7 +285,8 @@ void tihead(const RunContext& ctx, const RunState& st, DeviceFile& dev, LinePrin
             const TitleBlockFn& title) {
     const PriceYield py = price_yield(st);
     if (py.Q == 0) {
-        no_quantity(dev, lp, "Net Returns could not be calculated because there is no product quantity specified.");
+        no_quantity(dev, lp,
+                    "Net Returns could not be calculated because there is no product quantity specified.");
         return;
     }
     budt_start(ctx, st, dev, lp, title, "Estimated returns for various price/yield combinations, per", 120);
@@ -283,7 +301,8 @@ void tihead(const RunContext& ctx, const RunState& st, DeviceFile& dev, LinePrin
     dev.say(lp.x, 22, std::string(44, '-') + "PRODUCT PRICE" + std::string(41, '-'));
     ++lp.x;
     dev.say(lp.x, 0, st.prod[1].cprodname);
-    for (int k = 0; k <= 10; ++k) dev.sayNum(lp.x, grid_col(k), (75 + 5 * k) * 0.01 * py.P, price_pic);
+    for (int k = 0; k <= 10; ++k)
+        dev.sayNum(lp.x, grid_col(k), (75 + 5 * k) * 0.01 * py.P, price_pic);
     ++lp.x;
     budt_rule(dev, lp);
     dev.say(lp.x, 0, "PERCENT");

@@ -19,7 +19,8 @@ namespace {
 // The first n characters (code points) of a UTF-8 text.
 std::string cut_chars(std::string_view s, std::size_t n) {
     std::size_t i = 0;
-    for (std::size_t chars = 0; i < s.size() && chars < n; ++chars) i += utf8_next(s, i).len;
+    for (std::size_t chars = 0; i < s.size() && chars < n; ++chars)
+        i += utf8_next(s, i).len;
     return std::string(s.substr(0, i));
 }
 
@@ -29,12 +30,12 @@ struct Fixed {
 };
 
 const Fixed fixed_columns[] = {
-    {"Unal_lab", &SummaryRow::sum_unallabcst},   {"Diesel", &SummaryRow::sum_dicst},
-    {"Electric", &SummaryRow::sum_elcst},        {"Gasoline", &SummaryRow::sum_gacst},
-    {"Lp_gas", &SummaryRow::sum_lpcst},          {"Nat_gas", &SummaryRow::sum_ngcst},
-    {"Lease", &SummaryRow::sum_totleasecst},     {"R_m", &SummaryRow::sum_totrmcst},
-    {"Interest", &SummaryRow::sum_totintcst},    {"Tot_direct", &SummaryRow::sum_totdircst},
-    {"Tot_fixed", &SummaryRow::sum_totfixcst},   {"Tot_cost", &SummaryRow::sum_tottotcst},
+    {"Unal_lab", &SummaryRow::sum_unallabcst}, {"Diesel", &SummaryRow::sum_dicst},
+    {"Electric", &SummaryRow::sum_elcst},      {"Gasoline", &SummaryRow::sum_gacst},
+    {"Lp_gas", &SummaryRow::sum_lpcst},        {"Nat_gas", &SummaryRow::sum_ngcst},
+    {"Lease", &SummaryRow::sum_totleasecst},   {"R_m", &SummaryRow::sum_totrmcst},
+    {"Interest", &SummaryRow::sum_totintcst},  {"Tot_direct", &SummaryRow::sum_totdircst},
+    {"Tot_fixed", &SummaryRow::sum_totfixcst}, {"Tot_cost", &SummaryRow::sum_tottotcst},
 };
 
 double at(const std::vector<double>& v, int k) {
@@ -46,7 +47,8 @@ std::string mend(std::string name, const char* prefix, const char* empty, int n,
                  std::set<std::string>& used) {
     if (name.empty() || std::all_of(name.begin(), name.end(), [](char c) { return c == '_'; }))
         name = (empty + std::to_string(n)).substr(0, 10);
-    if (!std::isalpha(static_cast<unsigned char>(name[0]))) name = (prefix + name).substr(0, 10);
+    if (!std::isalpha(static_cast<unsigned char>(name[0])))
+        name = (prefix + name).substr(0, 10);
     std::string cand = name;
     for (int k = 2; used.count(upper(cand)); ++k) {
         const std::string suf = "_" + std::to_string(k);
@@ -85,7 +87,8 @@ CostSummary build_cost_summary(const RunContext& ctx, const RunState& st) {
     std::vector<const Fixed*> fixed;
     for (const Fixed& f : fixed_columns) {
         bool any = false;
-        for (int r = 1; r <= rows && !any; ++r) any = st.sum[r].*f.value != 0;
+        for (int r = 1; r <= rows && !any; ++r)
+            any = st.sum[r].*f.value != 0;
         if (any) {
             fixed.push_back(&f);
             used.insert(upper(f.name));
@@ -94,8 +97,10 @@ CostSummary build_cost_summary(const RunContext& ctx, const RunState& st) {
     for (int g = 1; g <= st.ff; ++g) {
         int first = 0;
         for (int r = 1; r <= rows && !first; ++r)
-            if (at(st.sum[r].sum_ditemamnt, g) != 0) first = r;
-        if (!first) continue;
+            if (at(st.sum[r].sum_ditemamnt, g) != 0)
+                first = r;
+        if (!first)
+            continue;
         const auto& names = st.sum[first].sum_ditemname;
         const std::string raw = g < static_cast<int>(names.size()) ? names[g] : "";
         sum.columns.push_back(mend(sum_column_name(raw), "C_", "Cat_", g, used));
@@ -103,8 +108,10 @@ CostSummary build_cost_summary(const RunContext& ctx, const RunState& st) {
     }
     for (int k = 1; k <= st.ll; ++k) {
         bool any = false;
-        for (int r = 1; r <= rows && !any; ++r) any = at(st.sum[r].sum_labor_cst, k) != 0;
-        if (!any) continue;
+        for (int r = 1; r <= rows && !any; ++r)
+            any = at(st.sum[r].sum_labor_cst, k) != 0;
+        if (!any)
+            continue;
         sum.columns.push_back(mend(sum_column_name(ctx.labor(k).name), "L_", "Lab_", k, used));
         get.push_back([k](const SummaryRow& row) { return at(row.sum_labor_cst, k); });
     }
@@ -134,7 +141,8 @@ CostSummary build_cost_summary(const RunContext& ctx, const RunState& st) {
 void write_sum_tempfile(const std::filesystem::path& reportsFolder, const CostSummary& sum) {
     const auto file = reportsFolder / sum_tempfile_name;
     std::vector<FieldDef> fields = {{"name1", 'C', 30, 0}, {"name2", 'C', 30, 0}};
-    for (const auto& c : sum.columns) fields.push_back({c, 'N', sum.width, 2});
+    for (const auto& c : sum.columns)
+        fields.push_back({c, 'N', sum.width, 2});
     auto t = Table::create(file, fields);
     // A character the table's code page cannot hold is written as "?".
     auto text = [&](int rec, const char* field, const std::string& s) {
@@ -159,7 +167,8 @@ void write_sum_tempfile(const std::filesystem::path& reportsFolder, const CostSu
     for (std::size_t c = 0; c < sum.columns.size(); ++c) {
         std::vector<std::pair<int, double>> vals;
         vals.reserve(n);
-        for (int r = 0; r < n; ++r) vals.emplace_back(r + 1, sum.values[r][c]);
+        for (int r = 0; r < n; ++r)
+            vals.emplace_back(r + 1, sum.values[r][c]);
         t->setNums(fields[c + 2].name, vals);
     }
 }
@@ -168,11 +177,13 @@ XlsSheet cost_summary_sheet(const CostSummary& sum) {
     XlsSheet s;
     s.name = "tempfile";
     std::vector<XlsCell> head = {XlsCell::txt("Name1"), XlsCell::txt("Name2")};
-    for (const auto& c : sum.columns) head.push_back(XlsCell::txt(c));
+    for (const auto& c : sum.columns)
+        head.push_back(XlsCell::txt(c));
     s.rows.push_back(std::move(head));
     for (std::size_t r = 0; r < sum.values.size(); ++r) {
         std::vector<XlsCell> row = {XlsCell::txt(sum.name1[r]), XlsCell::txt(sum.name2[r])};
-        for (double v : sum.values[r]) row.push_back(XlsCell::num(v));
+        for (double v : sum.values[r])
+            row.push_back(XlsCell::num(v));
         s.rows.push_back(std::move(row));
     }
     return s;
@@ -184,10 +195,13 @@ std::optional<std::filesystem::path> cdsumprt(
     const CostSummary sum = build_cost_summary(ctx, st);
     write_sum_tempfile(reportsFolder, sum);
     std::optional<std::string> name = printtoxlsfile ? printtoxlsfile() : std::nullopt;
-    if (!name) return std::nullopt;
+    if (!name)
+        return std::nullopt;
     std::string n = trim(*name);
-    if (n.size() >= 4 && upper(n.substr(n.size() - 4)) == ".XLS") n.resize(n.size() - 4);
-    if (trim(n).empty()) return std::nullopt;
+    if (n.size() >= 4 && upper(n.substr(n.size() - 4)) == ".XLS")
+        n.resize(n.size() - 4);
+    if (trim(n).empty())
+        return std::nullopt;
     const auto file = reportsFolder / (n + ".xls");
     write_xls(file, cost_summary_sheet(sum));
     return file;

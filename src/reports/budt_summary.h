@@ -40,10 +40,10 @@ struct RunState;
 struct XlsSheet;
 
 struct CostSummary {
-    std::vector<std::string> columns;             // after Name1 and Name2, in order
-    std::vector<std::string> name1, name2;        // per row
-    std::vector<std::vector<double>> values;      // per row, per column (cents)
-    int width = 7;                                // numeric width of the money columns
+    std::vector<std::string> columns;        // after Name1 and Name2, in order
+    std::vector<std::string> name1, name2;   // per row
+    std::vector<std::vector<double>> values; // per row, per column (cents)
+    int width = 7;                           // numeric width of the money columns
 };
 
 // The replacement rule of a column name (no mending of empty, clashing or

@@ -77,15 +77,12 @@ void tbhead(const RunContext& ctx, const RunState& st, DeviceFile& dev, LinePrin
 // equipment, allocated labour and input costs and sets st.tfopcst to the
 // sum of the lines' fopcst (set, not added, so a second print of the same
 // budget gives the same total).
-void tjhead(const RunContext& ctx, RunState& st, DeviceFile& dev, LinePrinter& lp,
-            const TitleBlockFn& title);
+void tjhead(const RunContext& ctx, RunState& st, DeviceFile& dev, LinePrinter& lp, const TitleBlockFn& title);
 
 // --- selected prices and monthly flows --------------------------------------
 // Prints nothing at all when no product line has an alternative price.
-void tghead(const RunContext& ctx, RunState& st, DeviceFile& dev, LinePrinter& lp,
-            const TitleBlockFn& title);
-void thhead(const RunContext& ctx, RunState& st, DeviceFile& dev, LinePrinter& lp,
-            const TitleBlockFn& title);
+void tghead(const RunContext& ctx, RunState& st, DeviceFile& dev, LinePrinter& lp, const TitleBlockFn& title);
+void thhead(const RunContext& ctx, RunState& st, DeviceFile& dev, LinePrinter& lp, const TitleBlockFn& title);
 
 // --- price/yield and breakeven grids ----------------------------------------
 // Q, the quantity of the first product line's products record in this
@@ -101,9 +98,9 @@ void tlhead(const RunContext& ctx, const RunState& st, DeviceFile& dev, LinePrin
 
 // The working values of tables I, K and L, for tests and for the printers.
 struct PriceYield {
-    double P = 0;   // budget price of product line 1
-    double Q = 0;   // quantity of its products record in the budget
-    double S = 0;   // income not attributed to the first product
+    double P = 0; // budget price of product line 1
+    double Q = 0; // quantity of its products record in the budget
+    double S = 0; // income not attributed to the first product
     // Breakeven price at yield y percent for cost base T.
     double breakeven(double T, double idircy, double y) const;
 };

@@ -132,8 +132,8 @@ private:
     std::string num_;  // the figure being written
     std::string fit_;  // the figure through the places it may have
     std::vector<int> pageStarts_;
-    int base_ = 0;        // line index of row 0 of the current page
-    int row_ = -1;        // last row written on the current page
+    int base_ = 0;         // line index of row 0 of the current page
+    int row_ = -1;         // last row written on the current page
     bool pending_ = false; // newPage() asked for
 };
 
@@ -141,17 +141,17 @@ private:
 // pass between their header, body and closing routines. Each build makes one
 // and hands it with the DeviceFile to its printers.
 struct LinePrinter {
-    int x = 0;           // row of the current page for the next line
-    int y = 0;           // indent: column of the item text
-    std::string t2;      // title text of the table being printed
-    std::string t3;      // a further title line
-    int ts = 0;          // width of the table, length of its title rule
-    int tn = 0;          // order number of the table being printed
-    int tbn = 0;         // budget number in a budget table's title
-    int wftn = 0;        // order number of the whole-farm table being printed
-    int linenumber = 0;  // first body row, left by a header routine
-    std::string locat;   // title extension of the parameters (rtrimmed)
-    std::string comatend;// footnote of the parameters (rtrimmed)
+    int x = 0;            // row of the current page for the next line
+    int y = 0;            // indent: column of the item text
+    std::string t2;       // title text of the table being printed
+    std::string t3;       // a further title line
+    int ts = 0;           // width of the table, length of its title rule
+    int tn = 0;           // order number of the table being printed
+    int tbn = 0;          // budget number in a budget table's title
+    int wftn = 0;         // order number of the whole-farm table being printed
+    int linenumber = 0;   // first body row, left by a header routine
+    std::string locat;    // title extension of the parameters (rtrimmed)
+    std::string comatend; // footnote of the parameters (rtrimmed)
 };
 
 } // namespace tavo

@@ -41,9 +41,7 @@ std::string recno4(int rec) {
 
 std::string rule(int w) { return std::string(static_cast<std::size_t>(w), '_'); }
 
-std::string title(int n, const char* name) {
-    return "Table " + std::to_string(n) + ".  " + name;
-}
+std::string title(int n, const char* name) { return "Table " + std::to_string(n) + ".  " + name; }
 
 // The frame of a record list: title, rule, headings, rule, blank row.
 // Returns the row of the first record line.
@@ -63,8 +61,7 @@ struct Col {
 };
 
 // One record line of plain texts at their columns.
-void texts(DeviceFile& dev, int x, const Table& t, int rec, std::initializer_list<Col> cols,
-           bool trim_them) {
+void texts(DeviceFile& dev, int x, const Table& t, int rec, std::initializer_list<Col> cols, bool trim_them) {
     for (const Col& c : cols)
         dev.say(x, c.col, trim_them ? trimmed(t, rec, c.field) : stored(t, rec, c.field));
 }
@@ -82,8 +79,8 @@ const InputList& list_at_row(int row) { return input_list_of_row(row); }
 
 // Shared walk of the ten record lists.
 template <typename LineFn>
-void record_list(DeviceFile& dev, const WorkAreas& wa, int order, int row, int n_area,
-                 const char* tname, std::initializer_list<const char*> heads, LineFn line) {
+void record_list(DeviceFile& dev, const WorkAreas& wa, int order, int row, int n_area, const char* tname,
+                 std::initializer_list<const char*> heads, LineFn line) {
     if (order <= 0)
         return;
     const InputList& l = list_at_row(row);
@@ -320,8 +317,7 @@ namespace {
 
 // A list of record numbers and names only (operation names, operating input
 // categories).
-void name_list(DeviceFile& dev, const WorkAreas& wa, int order, int row, int n_area,
-               const char* tname) {
+void name_list(DeviceFile& dev, const WorkAreas& wa, int order, int row, int n_area, const char* tname) {
     record_list(dev, wa, order, row, n_area, tname, {"RECORD", " NUM  ITEM NAME"},
                 [&](const Table& tb, int rec, int x) {
                     dev.say(x, 0, recno4(rec));

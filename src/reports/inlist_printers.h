@@ -31,17 +31,17 @@ class WorkAreas;
 struct AppState;
 
 // The eleven printers, rows 1 to 11 of whichinptab.
-void ppara(DeviceFile& dev, const WorkAreas& wa, const InputListTabs& t);     // Parameters
-void plabor(DeviceFile& dev, const WorkAreas& wa, const InputListTabs& t);    // Labor Inputs
-void ptrac(DeviceFile& dev, const WorkAreas& wa, const InputListTabs& t);     // Tractors/Harvesters
-void pself(DeviceFile& dev, const WorkAreas& wa, const InputListTabs& t);     // Self-Propelled Machines
-void pimpl(DeviceFile& dev, const WorkAreas& wa, const InputListTabs& t);     // Implements
-void podur(DeviceFile& dev, const WorkAreas& wa, const InputListTabs& t);     // Single Durable Inputs
-void popnames(DeviceFile& dev, const WorkAreas& wa, const InputListTabs& t);  // Operation Names
-void pocat(DeviceFile& dev, const WorkAreas& wa, const InputListTabs& t);     // Operating Input Categories
-void popin(DeviceFile& dev, const WorkAreas& wa, const InputListTabs& t);     // Operating Inputs
-void presid(DeviceFile& dev, const WorkAreas& wa, const InputListTabs& t);    // Residual Items
-void pprod(DeviceFile& dev, const WorkAreas& wa, const InputListTabs& t);     // Products
+void ppara(DeviceFile& dev, const WorkAreas& wa, const InputListTabs& t);    // Parameters
+void plabor(DeviceFile& dev, const WorkAreas& wa, const InputListTabs& t);   // Labor Inputs
+void ptrac(DeviceFile& dev, const WorkAreas& wa, const InputListTabs& t);    // Tractors/Harvesters
+void pself(DeviceFile& dev, const WorkAreas& wa, const InputListTabs& t);    // Self-Propelled Machines
+void pimpl(DeviceFile& dev, const WorkAreas& wa, const InputListTabs& t);    // Implements
+void podur(DeviceFile& dev, const WorkAreas& wa, const InputListTabs& t);    // Single Durable Inputs
+void popnames(DeviceFile& dev, const WorkAreas& wa, const InputListTabs& t); // Operation Names
+void pocat(DeviceFile& dev, const WorkAreas& wa, const InputListTabs& t);    // Operating Input Categories
+void popin(DeviceFile& dev, const WorkAreas& wa, const InputListTabs& t);    // Operating Inputs
+void presid(DeviceFile& dev, const WorkAreas& wa, const InputListTabs& t);   // Residual Items
+void pprod(DeviceFile& dev, const WorkAreas& wa, const InputListTabs& t);    // Products
 
 // One list: its whichinptab row, its report-line table (and layout), its
 // name in the title, its rule width and its printer.

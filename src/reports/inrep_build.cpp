@@ -14,7 +14,8 @@ namespace tavo {
 
 AppxValues appx_values(const Table& param) {
     AppxValues v;
-    if (param.recCount() < 1) return v;
+    if (param.recCount() < 1)
+        return v;
     v.prdi = inrep::num(param, 1, "diefuel");
     v.prel = inrep::num(param, 1, "elec");
     v.prgas = inrep::num(param, 1, "gas");
@@ -28,7 +29,8 @@ AppxValues appx_values(const Table& param) {
 AppxData appx_data(const WorkAreas& wa) {
     auto at = [&wa](int n, const char* name) {
         auto t = wa.at(n);
-        if (!t) throw DbfError(std::string(name) + ".dbf", "table is not open");
+        if (!t)
+            throw DbfError(std::string(name) + ".dbf", "table is not open");
         return t;
     };
     AppxData d;
@@ -60,27 +62,32 @@ std::vector<int> appx_listed(const Table& t, const Order* order, const char* fla
     std::vector<int> recs;
     if (order && order->table().get() == &t) {
         for (int rec : order->recs())
-            if (!t.deleted(rec)) recs.push_back(rec);
+            if (!t.deleted(rec))
+                recs.push_back(rec);
     } else {
         recs = t.scan(false);
     }
-    if (!flag) return recs;
-    if (!t.hasField(flag)) return {};
+    if (!flag)
+        return recs;
+    if (!t.hasField(flag))
+        return {};
     std::vector<int> shown;
     shown.reserve(recs.size());
     // The display flag works as a filter for the length of the report: only
     // "Y" rows are listed ("N", blank or anything else is left out).
     for (int rec : recs)
-        if (upper(trim(t.str(rec, flag))) == "Y") shown.push_back(rec);
+        if (upper(trim(t.str(rec, flag))) == "Y")
+            shown.push_back(rec);
     return shown;
 }
 
 void print_appx_row(int row, DeviceFile& dev, const AppxData& d, int tn) {
     using Printer = void (*)(DeviceFile&, LinePrinter&, const AppxData&);
-    static constexpr std::array<Printer, 11> printers = {
-        paramapx, laborapx, tracapx, selfapx, implapx, odurapx,
-        opnamesapx, opcatapx, opinapx, residapx, prodapx};
-    if (row < 1 || row > 11) throw std::out_of_range("input report row " + std::to_string(row));
+    static constexpr std::array<Printer, 11> printers = {paramapx, laborapx, tracapx,    selfapx,
+                                                         implapx,  odurapx,  opnamesapx, opcatapx,
+                                                         opinapx,  residapx, prodapx};
+    if (row < 1 || row > 11)
+        throw std::out_of_range("input report row " + std::to_string(row));
     LinePrinter lp;
     lp.tn = tn;
     lp.locat = d.values.locat;
@@ -99,14 +106,16 @@ constexpr std::array<int, 11> layout_order = {1, 4, 3, 5, 9, 6, 8, 11, 10, 2, 7}
 std::vector<int> appx_build_rows(const AppxTabs& t) {
     std::vector<int> rows;
     for (int r : build_order)
-        if (t.row(r) > 0) rows.push_back(r);
+        if (t.row(r) > 0)
+            rows.push_back(r);
     return rows;
 }
 
 std::string appx_layout(const AppxTabs& t) {
     std::string layout;
     for (int r : layout_order)
-        if (t.row(r) > 0) layout = input_report_tables[static_cast<size_t>(r - 1)];
+        if (t.row(r) > 0)
+            layout = input_report_tables[static_cast<size_t>(r - 1)];
     return layout;
 }
 
@@ -127,10 +136,12 @@ std::vector<std::string> prntappxout(const AppxTabs& t, const AppxData& d, const
 
 std::string appx_run(const AppState& st, WorkAreas& wa) {
     auto sel = wa.at(area::whichappx);
-    if (!sel) throw DbfError("whichappx.dbf", "table is not open");
+    if (!sel)
+        throw DbfError("whichappx.dbf", "table is not open");
     AppxTabs t;
     prntappx(*sel, t);
-    if (t.sum() == 0) return {};
+    if (t.sum() == 0)
+        return {};
     const auto loaded = prntappxout(t, appx_data(wa), st, wa);
     const std::string layout = appx_layout(t);
     // The output step prints the table in area 25: make it the layout's, also

@@ -110,7 +110,8 @@ OdurApxCost odurapx_cost(const OdurInput& d, const AppxValues& v) {
 
 OdurInput odur_of(const Table& durinv, int recno, const Table& labor) {
     OdurInput d;
-    if (!durinv.valid(recno)) return d;
+    if (!durinv.valid(recno))
+        return d;
     d.purprice = num(durinv, recno, "purprice");
     d.svrate = num(durinv, recno, "svrate");
     d.rmrate = num(durinv, recno, "rmrate");
@@ -205,11 +206,12 @@ void costend(DeviceFile& dev, LinePrinter& lp, const CostFace& f) {
 
 // Runs the body: for each listed record, the page rule, then `line`.
 template <typename Line>
-void cost_body(DeviceFile& dev, LinePrinter& lp, const CostFace& f, int limit,
-               const std::vector<int>& recs, Line line) {
+void cost_body(DeviceFile& dev, LinePrinter& lp, const CostFace& f, int limit, const std::vector<int>& recs,
+               Line line) {
     costheadt(dev, lp, f);
     for (int rec : recs) {
-        if (lp.x == limit) costheadt(dev, lp, f);
+        if (lp.x == limit)
+            costheadt(dev, lp, f);
         line(rec);
         ++lp.x;
     }
@@ -221,7 +223,8 @@ void cost_body(DeviceFile& dev, LinePrinter& lp, const CostFace& f, int limit,
 // --- tractors and harvesters ----------------------------------------------
 
 void tracapx(DeviceFile& dev, LinePrinter& lp, const AppxData& d) {
-    if (lp.tn <= 0) return;
+    if (lp.tn <= 0)
+        return;
     const Table& t = inrep::need(d.tractors, "tractors");
     const Table& labor = inrep::need(d.labor, "labor");
     const auto recs = appx_listed(t, d.tractorsOrder.get(), "disptrac");
@@ -247,7 +250,8 @@ void tracapx(DeviceFile& dev, LinePrinter& lp, const AppxData& d) {
 // --- self-propelled machines ----------------------------------------------
 
 void selfapx(DeviceFile& dev, LinePrinter& lp, const AppxData& d) {
-    if (lp.tn <= 0) return;
+    if (lp.tn <= 0)
+        return;
     const Table& t = inrep::need(d.selfpros, "selfpros");
     const Table& labor = inrep::need(d.labor, "labor");
     const auto recs = appx_listed(t, d.selfprosOrder.get(), "dispself");
@@ -274,7 +278,8 @@ void selfapx(DeviceFile& dev, LinePrinter& lp, const AppxData& d) {
 // --- implements -----------------------------------------------------------
 
 void implapx(DeviceFile& dev, LinePrinter& lp, const AppxData& d) {
-    if (lp.tn <= 0) return;
+    if (lp.tn <= 0)
+        return;
     const Table& t = inrep::need(d.implmnts, "implmnts");
     const Table& tractors = inrep::need(d.tractors, "tractors");
     const Table& labor = inrep::need(d.labor, "labor");
@@ -285,12 +290,14 @@ void implapx(DeviceFile& dev, LinePrinter& lp, const AppxData& d) {
         // marked deleted is still reached); 0 or past the end names none.
         const int pu = refnum(text(t, rec, "tracnum"), tractors.recCount());
         CostMachine unit;
-        if (pu > 0) unit = tractor_of(tractors, pu, labor);
+        if (pu > 0)
+            unit = tractor_of(tractors, pu, labor);
         const ImplApxCost c = implapx_cost(m, pu > 0 ? &unit : nullptr, d.values);
         const int r = lp.x;
         dev.say(r, 0, stored(t, rec, "name"));
         dev.say(r, 22, text(t, rec, "size"));
-        if (pu > 0) dev.say(r, 33, text(tractors, pu, "size"));
+        if (pu > 0)
+            dev.say(r, 33, text(tractors, pu, "size"));
         dev.sayNum(r, 43, m.purprice, "#,###,###");
         dev.sayNum(r, 52, m.annuse, "#######");
         dev.sayNum(r, 59, m.uselife, "######");
@@ -309,7 +316,8 @@ void implapx(DeviceFile& dev, LinePrinter& lp, const AppxData& d) {
 // --- single durable inputs ------------------------------------------------
 
 void odurapx(DeviceFile& dev, LinePrinter& lp, const AppxData& d) {
-    if (lp.tn <= 0) return;
+    if (lp.tn <= 0)
+        return;
     const Table& t = inrep::need(d.durinv, "durinv");
     const Table& labor = inrep::need(d.labor, "labor");
     const auto recs = appx_listed(t, d.durinvOrder.get(), "dispdurb");

@@ -40,7 +40,8 @@ inline double num(const Table& t, int rec, const char* field) {
 
 // The table a printer needs; DbfError naming it when it is not open.
 inline const Table& need(const std::shared_ptr<Table>& t, const char* name) {
-    if (!t) throw DbfError(std::string(name) + ".dbf", "table is not open");
+    if (!t)
+        throw DbfError(std::string(name) + ".dbf", "table is not open");
     return *t;
 }
 

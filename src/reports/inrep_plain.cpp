@@ -36,7 +36,8 @@ template <typename Line>
 void paged_rows(DeviceFile& dev, LinePrinter& lp, const std::vector<int>& recs, int limit,
                 void (*head)(DeviceFile&, LinePrinter&), Line line) {
     for (int rec : recs) {
-        if (lp.x == limit) head(dev, lp);
+        if (lp.x == limit)
+            head(dev, lp);
         line(rec);
         ++lp.x;
     }
@@ -48,7 +49,8 @@ void paged_rows(DeviceFile& dev, LinePrinter& lp, const std::vector<int>& recs, 
 // --- fuel prices and interest rates ---------------------------------------
 
 void paramapx(DeviceFile& dev, LinePrinter& lp, const AppxData& d) {
-    if (lp.tn <= 0) return;
+    if (lp.tn <= 0)
+        return;
     lp.ts = 59;
     const int col = title_line(dev, lp.tn, ".  Estimated fuel prices");
     dev.say(1, col, "   and interest rates" + lp.locat);
@@ -63,13 +65,13 @@ void paramapx(DeviceFile& dev, LinePrinter& lp, const AppxData& d) {
         const char* unit;
         const char* field;
     };
-    static const Item items[] = {
-        {7, "Diesel Fuel", "gal", "diefuel"}, {8, "Electricity", "kWh", "elec"},
-        {9, "Gasoline", "gal", "gas"},        {10, "LP Gas", "gal", "lpgas"},
-        {11, "Natural Gas", "Mcf", "natgas"}, {13, "Short-term", "%", "stint"},
-        {14, "Intermediate-term", "%", "itint"}};
+    static const Item items[] = {{7, "Diesel Fuel", "gal", "diefuel"},   {8, "Electricity", "kWh", "elec"},
+                                 {9, "Gasoline", "gal", "gas"},          {10, "LP Gas", "gal", "lpgas"},
+                                 {11, "Natural Gas", "Mcf", "natgas"},   {13, "Short-term", "%", "stint"},
+                                 {14, "Intermediate-term", "%", "itint"}};
     for (const Item& it : items) {
-        if (it.row == 13) dev.say(12, 0, "INTEREST RATES");
+        if (it.row == 13)
+            dev.say(12, 0, "INTEREST RATES");
         dev.say(it.row, 2, it.name);
         dev.say(it.row, 30, it.unit);
         dev.sayNum(it.row, 40, param_num(d, it.field), "########.##");
@@ -81,7 +83,8 @@ void paramapx(DeviceFile& dev, LinePrinter& lp, const AppxData& d) {
 // --- labor ----------------------------------------------------------------
 
 void laborapx(DeviceFile& dev, LinePrinter& lp, const AppxData& d) {
-    if (lp.tn <= 0) return;
+    if (lp.tn <= 0)
+        return;
     const Table& t = inrep::need(d.labor, "labor");
     lp.ts = 70;
     title_line(dev, lp.tn, ".  Labor names, units and wage rates.");
@@ -103,7 +106,8 @@ void laborapx(DeviceFile& dev, LinePrinter& lp, const AppxData& d) {
 // --- operation names ------------------------------------------------------
 
 void opnamesapx(DeviceFile& dev, LinePrinter& lp, const AppxData& d) {
-    if (lp.tn <= 0) return;
+    if (lp.tn <= 0)
+        return;
     const Table& t = inrep::need(d.opnames, "opnames");
     lp.ts = 37;
     title_line(dev, lp.tn, ".  Operation Names");
@@ -134,7 +138,8 @@ void ocatheadt(DeviceFile& dev, LinePrinter& lp) {
 } // namespace
 
 void opcatapx(DeviceFile& dev, LinePrinter& lp, const AppxData& d) {
-    if (lp.tn <= 0) return;
+    if (lp.tn <= 0)
+        return;
     const Table& t = inrep::need(d.opincats, "opincats");
     ocatheadt(dev, lp);
     paged_rows(dev, lp, appx_listed(t, d.opincatsOrder.get()), appx_page_limit_opcat, ocatheadt,
@@ -159,14 +164,16 @@ void opinheadt(DeviceFile& dev, LinePrinter& lp) {
 // a record number; anything unreadable is 0).
 long category_ref(const Table& opinputs, int rec) {
     const double v = num(opinputs, rec, "catnum");
-    if (!std::isfinite(v) || v <= 0 || v > 1e9) return 0;
+    if (!std::isfinite(v) || v <= 0 || v > 1e9)
+        return 0;
     return static_cast<long>(v);
 }
 
 } // namespace
 
 void opinapx(DeviceFile& dev, LinePrinter& lp, const AppxData& d) {
-    if (lp.tn <= 0) return;
+    if (lp.tn <= 0)
+        return;
     const Table& t = inrep::need(d.opinputs, "opinputs");
     opinheadt(dev, lp);
     {
@@ -178,7 +185,8 @@ void opinapx(DeviceFile& dev, LinePrinter& lp, const AppxData& d) {
         for (int rec : appx_listed(t, d.opinputsOrder.get(), "dispopin")) {
             // A group line and its input can both be printed in one turn, so
             // the limit is tested as "at or beyond".
-            if (lp.x >= appx_page_limit_opin) opinheadt(dev, lp);
+            if (lp.x >= appx_page_limit_opin)
+                opinheadt(dev, lp);
             const long ref = category_ref(t, rec);
             if (ref != remembered) {
                 std::string group = "NON-SPECIFIED";
@@ -215,18 +223,22 @@ void resdheadt(DeviceFile& dev, LinePrinter& lp) {
 } // namespace
 
 void residapx(DeviceFile& dev, LinePrinter& lp, const AppxData& d) {
-    if (lp.tn <= 0) return;
+    if (lp.tn <= 0)
+        return;
     const Table& t = inrep::need(d.residual, "residual");
     resdheadt(dev, lp);
     paged_rows(dev, lp, appx_listed(t, d.residualOrder.get()), appx_page_limit_resid, resdheadt,
                [&](int rec) {
                    dev.say(lp.x, 0, stored(t, rec, "name"));
                    // Each value prints only when it is above 0.
-                   static const std::pair<int, const char*> cols[] = {
-                       {25, "costacre"}, {35, "pincome"}, {45, "pdirexp"}, {55, "ptotexp"}};
+                   static const std::pair<int, const char*> cols[] = {{25, "costacre"},
+                                                                      {35, "pincome"},
+                                                                      {45, "pdirexp"},
+                                                                      {55, "ptotexp"}};
                    for (const auto& [col, field] : cols) {
                        const double v = num(t, rec, field);
-                       if (v > 0) dev.sayNum(lp.x, col, v, "######.##");
+                       if (v > 0)
+                           dev.sayNum(lp.x, col, v, "######.##");
                    }
                });
 }
@@ -248,11 +260,12 @@ void prodheadt(DeviceFile& dev, LinePrinter& lp) {
 } // namespace
 
 void prodapx(DeviceFile& dev, LinePrinter& lp, const AppxData& d) {
-    if (lp.tn <= 0) return;
+    if (lp.tn <= 0)
+        return;
     const Table& t = inrep::need(d.products, "products");
     prodheadt(dev, lp);
-    paged_rows(dev, lp, appx_listed(t, d.productsOrder.get(), "dispprod"), appx_page_limit_prod,
-               prodheadt, [&](int rec) {
+    paged_rows(dev, lp, appx_listed(t, d.productsOrder.get(), "dispprod"), appx_page_limit_prod, prodheadt,
+               [&](int rec) {
                    dev.say(lp.x, 0, stored(t, rec, "name"));
                    dev.say(lp.x, 21, stored(t, rec, "unit"));
                    dev.sayNum(lp.x, 27, num(t, rec, "budprice"), "########.##");

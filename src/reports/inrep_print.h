@@ -53,10 +53,10 @@ AppxValues appx_values(const Table& param);
 // set (a null order means record order). Rows marked deleted are never
 // listed; a record-number reference still reaches them.
 struct AppxData {
-    std::shared_ptr<Table> param, labor, tractors, selfpros, implmnts, durinv, opnames,
-        opincats, opinputs, residual, products;
-    std::shared_ptr<Order> tractorsOrder, selfprosOrder, implmntsOrder, durinvOrder,
-        opnamesOrder, opincatsOrder, opinputsOrder, residualOrder, productsOrder;
+    std::shared_ptr<Table> param, labor, tractors, selfpros, implmnts, durinv, opnames, opincats, opinputs,
+        residual, products;
+    std::shared_ptr<Order> tractorsOrder, selfprosOrder, implmntsOrder, durinvOrder, opnamesOrder,
+        opincatsOrder, opinputsOrder, residualOrder, productsOrder;
     AppxValues values;
 };
 
@@ -88,9 +88,8 @@ void print_appx_row(int row, DeviceFile& dev, const AppxData& d, int tn);
 
 // Page limits: a report prints its heading again when a record would start
 // on this row (the operating inputs report: on this row or beyond).
-inline constexpr int appx_page_limit_trac = 50, appx_page_limit_self = 50,
-                     appx_page_limit_impl = 44, appx_page_limit_odur = 50,
-                     appx_page_limit_opcat = 56, appx_page_limit_opin = 57,
+inline constexpr int appx_page_limit_trac = 50, appx_page_limit_self = 50, appx_page_limit_impl = 44,
+                     appx_page_limit_odur = 50, appx_page_limit_opcat = 56, appx_page_limit_opin = 57,
                      appx_page_limit_resid = 60, appx_page_limit_prod = 60;
 
 // --- costs of the machine and durable reports ---------------------------
@@ -105,8 +104,8 @@ struct SelfApxCost {
     double labor = 0, fuel = 0, rm = 0, direct = 0, fixed = 0, total = 0; // per acre
 };
 struct ImplApxCost { // per acre
-    double unitLabor = 0, implLabor = 0, labor = 0, unitFuel = 0, implRm = 0, unitRm = 0,
-           direct = 0, implFixed = 0, unitFixed = 0, total = 0;
+    double unitLabor = 0, implLabor = 0, labor = 0, unitFuel = 0, implRm = 0, unitRm = 0, direct = 0,
+           implFixed = 0, unitFixed = 0, total = 0;
 };
 // One single durable input, numbers read and its labor reference resolved.
 struct OdurInput {
@@ -114,8 +113,8 @@ struct OdurInput {
     double fullut = 0;   // units used per year
     double transftn = 0; // operation hours per unit
     double fcrate = 0, labuse = 0;
-    int fuel = -1;       // fuel index of ftcode, -1 none
-    double wage = 0;     // wage of ltcode, 0 when none
+    int fuel = -1;   // fuel index of ftcode, -1 none
+    double wage = 0; // wage of ltcode, 0 when none
 };
 struct OdurApxCost {
     double labor = 0, fuel = 0, rm = 0, direct = 0, fixed = 0, total = 0; // per year
@@ -144,8 +143,7 @@ std::string appx_layout(const AppxTabs& t);
 // prntappxout: sets the values from param, then builds every report whose
 // variable is above 0, each through a fresh device file loaded into its
 // report-line table (work area 25). Returns the tables loaded, in order.
-std::vector<std::string> prntappxout(const AppxTabs& t, const AppxData& d, const AppState& st,
-                                     WorkAreas& wa);
+std::vector<std::string> prntappxout(const AppxTabs& t, const AppxData& d, const AppState& st, WorkAreas& wa);
 
 // The OK of the Input Reports dialog over the tables open_appx left open:
 // reads the marks of `whichappx` (area 16) into the variables; when none is

@@ -32,26 +32,21 @@ OutputResult output_step(OutputSinks& sinks, OutputForm form, const std::vector<
         loc = 0;
     st.print_loc = loc;
     switch (loc) {
-    case 1:
-        return sinks.print(lines, layout) ? OutputResult::Printed : OutputResult::PrintCancelled;
-    case 2:
-        sinks.preview(lines, layout);
-        return OutputResult::Previewed;
+    case 1: return sinks.print(lines, layout) ? OutputResult::Printed : OutputResult::PrintCancelled;
+    case 2: sinks.preview(lines, layout); return OutputResult::Previewed;
     case 3: {
         auto name = sinks.fileName();
         if (!name)
             return OutputResult::FileCancelled;
         st.printfilename = *name;
         return sinks.writeFile(reportsFolder / *name, report_text(lines)) ? OutputResult::Written
-                                                                         : OutputResult::WriteFailed;
+                                                                          : OutputResult::WriteFailed;
     }
-    default:
-        return OutputResult::Cancelled;
+    default: return OutputResult::Cancelled;
     }
 }
 
-std::optional<std::string> print_file_name(std::string_view typed,
-                                           const std::filesystem::path& reportsFolder,
+std::optional<std::string> print_file_name(std::string_view typed, const std::filesystem::path& reportsFolder,
                                            std::string_view ext) {
     const std::string name = trim(typed);
     if (name.empty() || name.front() == '.' || name.find("..") != std::string::npos)
@@ -60,10 +55,16 @@ std::optional<std::string> print_file_name(std::string_view typed,
         if (c < 0x20 || c == 0x7F)
             return std::nullopt;
         switch (c) {
-        case '/': case '\\': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
-            return std::nullopt;
-        default:
-            break;
+        case '/':
+        case '\\':
+        case ':':
+        case '*':
+        case '?':
+        case '"':
+        case '<':
+        case '>':
+        case '|': return std::nullopt;
+        default: break;
         }
     }
     const std::string file = name + std::string(ext);
@@ -89,9 +90,7 @@ namespace {
 std::string errno_text(int err) { return std::strerror(err); }
 
 // Fails with the errno of a failed call on `file`.
-[[noreturn]] void fail(const std::filesystem::path& file, int err) {
-    throw DbfError(file, errno_text(err));
-}
+[[noreturn]] void fail(const std::filesystem::path& file, int err) { throw DbfError(file, errno_text(err)); }
 
 } // namespace
 

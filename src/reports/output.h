@@ -50,7 +50,15 @@ public:
 };
 
 // What an output step did.
-enum class OutputResult { Cancelled, Printed, PrintCancelled, Previewed, Written, WriteFailed, FileCancelled };
+enum class OutputResult {
+    Cancelled,
+    Printed,
+    PrintCancelled,
+    Previewed,
+    Written,
+    WriteFailed,
+    FileCancelled
+};
 
 // Runs one output step over `lines` with `layout`: asks for print_loc, keeps
 // it in `st` (a value outside 0..3 counts as 0) and acts on it. For the file
@@ -67,8 +75,7 @@ OutputResult output_step(OutputSinks& sinks, OutputForm form, const std::vector<
 // reports folder / name + ".txt" must lie directly in the reports folder.
 // Returns name + `ext`, or nullopt when refused ("Invalid File Name").
 // (The spreadsheet summary's twin passes ".xls".)
-std::optional<std::string> print_file_name(std::string_view typed,
-                                           const std::filesystem::path& reportsFolder,
+std::optional<std::string> print_file_name(std::string_view typed, const std::filesystem::path& reportsFolder,
                                            std::string_view ext = ".txt");
 
 inline constexpr int print_file_name_width = 10;

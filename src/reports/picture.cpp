@@ -24,7 +24,9 @@ public:
         }
     }
     bool negative() const { return negative_; }
-    std::string_view whole() const { return n_ < 0 ? std::string_view(big_->whole) : std::string_view(buf_, whole_); }
+    std::string_view whole() const {
+        return n_ < 0 ? std::string_view(big_->whole) : std::string_view(buf_, whole_);
+    }
     std::string_view frac() const {
         return n_ < 0 ? std::string_view(big_->frac)
                       : std::string_view(buf_ + whole_, static_cast<std::size_t>(n_ - whole_));
@@ -33,9 +35,12 @@ public:
     // As DecimalDigits::text(): "-12.35", "0.50", "7".
     void text(std::string& s) const {
         s.clear();
-        if (negative_) s += '-';
-        if (whole().empty()) s += '0';
-        else s += whole();
+        if (negative_)
+            s += '-';
+        if (whole().empty())
+            s += '0';
+        else
+            s += whole();
         if (!frac().empty()) {
             s += '.';
             s += frac();

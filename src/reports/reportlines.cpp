@@ -67,10 +67,8 @@ LoadRule load_rule_for(std::string_view table) {
 
 bool opens_group(std::string_view line, LoadRule rule) {
     switch (rule) {
-    case LoadRule::Plain:
-        return false;
-    case LoadRule::BudgetGroups:
-        return line.substr(0, 9) == "Budget #:";
+    case LoadRule::Plain: return false;
+    case LoadRule::BudgetGroups: return line.substr(0, 9) == "Budget #:";
     case LoadRule::TableGroups: {
         if (line.substr(0, 6) != "Table ")
             return false;
@@ -105,22 +103,25 @@ void load_lines(const std::vector<std::string>& lines, const DeviceFile& dev, Ta
     const std::vector<int>& starts = dev.pageStarts();
     std::size_t nextStart = 0;
     int counter = 0;
-    rpt.replaceRecords(fields, static_cast<int>(lines.size()), [&](int rec, std::vector<std::string>& texts) {
-        const int i = rec - 1;
-        const std::string& text = lines[i];
-        printable(rpt, text, texts[0]);
-        while (nextStart < starts.size() && starts[nextStart] < i)
-            ++nextStart;
-        if (hasMark && nextStart < starts.size() && starts[nextStart] == i)
-            texts[1] = "T";
-        if (hasTn) {
-            if (opens_group(text, rule))
-                ++counter;
-            char digits[16];
-            const auto res = std::to_chars(digits, digits + sizeof digits, counter);
-            texts[tnAt].assign(digits, res.ptr);
-        }
-    }, Table::Durability::Scratch);
+    rpt.replaceRecords(
+        fields, static_cast<int>(lines.size()),
+        [&](int rec, std::vector<std::string>& texts) {
+            const int i = rec - 1;
+            const std::string& text = lines[i];
+            printable(rpt, text, texts[0]);
+            while (nextStart < starts.size() && starts[nextStart] < i)
+                ++nextStart;
+            if (hasMark && nextStart < starts.size() && starts[nextStart] == i)
+                texts[1] = "T";
+            if (hasTn) {
+                if (opens_group(text, rule))
+                    ++counter;
+                char digits[16];
+                const auto res = std::to_chars(digits, digits + sizeof digits, counter);
+                texts[tnAt].assign(digits, res.ptr);
+            }
+        },
+        Table::Durability::Scratch);
 }
 
 } // namespace
@@ -129,9 +130,7 @@ void load_report_lines(const DeviceFile& dev, Table& rpt, LoadRule rule) {
     load_lines(dev.lines(), dev, rpt, rule);
 }
 
-std::vector<FieldDef> report_line_fields(std::string_view table) {
-    return report_line_layout(table);
-}
+std::vector<FieldDef> report_line_fields(std::string_view table) { return report_line_layout(table); }
 
 std::shared_ptr<Table> load_device_file(DeviceFile& dev, const AppState& st, WorkAreas& wa,
                                         const std::string& name) {

@@ -109,8 +109,8 @@ std::vector<ReportLine> read_report_lines(const Table& rpt);
 // A report layout: the name the output step runs, the report-line table it
 // prints, and whether it starts a printed page at each change of `tn`.
 struct ReportLayout {
-    std::string name;   // "table4", "table13", "wftable2", "apxprod", "list_ops"
-    std::string table;  // report-line table printed: "table4", "table4", ...
+    std::string name;       // "table4", "table13", "wftable2", "apxprod", "list_ops"
+    std::string table;      // report-line table printed: "table4", "table4", ...
     bool breakOnTn = false; // budget tables: each budget on its own pages
 };
 

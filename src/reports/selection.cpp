@@ -9,8 +9,7 @@ namespace tavo {
 
 SelectionTableError::SelectionTableError(const fs::path& file, int rows, int needed)
     : DbfError(file, "the report selection table has " + std::to_string(rows) +
-                         (rows == 1 ? " row" : " rows") + "; " + std::to_string(needed) +
-                         " are needed"),
+                         (rows == 1 ? " row" : " rows") + "; " + std::to_string(needed) + " are needed"),
       rows_(rows), needed_(needed) {}
 
 namespace {
@@ -42,9 +41,7 @@ constexpr std::array<int AppxTabs::*, 11> appx_members = {
     &AppxTabs::tabopin,    &AppxTabs::tabresid, &AppxTabs::tabprod};
 // clang-format on
 
-bool chosen(const Table& sel, int rec) {
-    return upper(trim(sel.str(rec, "yorn"))) == "Y";
-}
+bool chosen(const Table& sel, int rec) { return upper(trim(sel.str(rec, "yorn"))) == "Y"; }
 
 // The order number of a row as a whole number (the grids store whole
 // numbers; anything else is cut toward zero).

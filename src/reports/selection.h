@@ -35,11 +35,11 @@ private:
 
 // Budget Reports, rows 1..15 of `whichtab`.
 struct BudgetTabs {
-    int tabmicro = 0, tabtech = 0, tabcostfo = 0, tabincost = 0, tabincsum = 0, tabcost = 0,
-        tabcostsum = 0, tabslprc = 0, tabflows = 0, tabprcyld = 0, tabbrkevnd = 0,
-        tabbrkevnt = 0, tabincostcd = 0, tabcostcd = 0, tab_sum_cd = 0;
+    int tabmicro = 0, tabtech = 0, tabcostfo = 0, tabincost = 0, tabincsum = 0, tabcost = 0, tabcostsum = 0,
+        tabslprc = 0, tabflows = 0, tabprcyld = 0, tabbrkevnd = 0, tabbrkevnt = 0, tabincostcd = 0,
+        tabcostcd = 0, tab_sum_cd = 0;
     static constexpr int rows = 15;
-    int& row(int n);             // variable of row n (1-based); throws out_of_range
+    int& row(int n); // variable of row n (1-based); throws out_of_range
     int row(int n) const;
     int sum() const;
     void zero() { *this = BudgetTabs{}; }
@@ -57,8 +57,8 @@ struct WfTabs {
 
 // Input Lists, rows 1..11 of `whichinptab` (param .. products).
 struct InputListTabs {
-    int tabparam = 0, tablabor = 0, tabtrac = 0, tabself = 0, tabimpl = 0, tabdur = 0,
-        tabopnames = 0, tabopcat = 0, tabopin = 0, tabresid = 0, tabprod = 0;
+    int tabparam = 0, tablabor = 0, tabtrac = 0, tabself = 0, tabimpl = 0, tabdur = 0, tabopnames = 0,
+        tabopcat = 0, tabopin = 0, tabresid = 0, tabprod = 0;
     static constexpr int rows = 11;
     int& row(int n);
     int row(int n) const;
@@ -69,8 +69,8 @@ struct InputListTabs {
 // Input Reports, rows 1..11 of `whichappx` (param .. products; row 6 is
 // `tabodur`).
 struct AppxTabs {
-    int tabparam = 0, tablabor = 0, tabtrac = 0, tabself = 0, tabimpl = 0, tabodur = 0,
-        tabopnames = 0, tabopcat = 0, tabopin = 0, tabresid = 0, tabprod = 0;
+    int tabparam = 0, tablabor = 0, tabtrac = 0, tabself = 0, tabimpl = 0, tabodur = 0, tabopnames = 0,
+        tabopcat = 0, tabopin = 0, tabresid = 0, tabprod = 0;
     static constexpr int rows = 11;
     int& row(int n);
     int row(int n) const;
@@ -95,10 +95,10 @@ int last_chosen_row(const Table& sel, int rows);
 void clear_marks(Table& sel);
 
 // The report-line tables and layouts of the families, in row order.
-inline constexpr std::array<const char*, 11> input_list_tables =
-    input_table_column(&InputTableDef::listTable);
-inline constexpr std::array<const char*, 11> input_report_tables =
-    input_table_column(&InputTableDef::reportTable);
+inline constexpr std::array<const char*, 11> input_list_tables = input_table_column(
+    &InputTableDef::listTable);
+inline constexpr std::array<const char*, 11> input_report_tables = input_table_column(
+    &InputTableDef::reportTable);
 // Report-line table loaded by whichtab row 1..14 ("" for row 15).
 std::string budget_table_of_row(int row);
 

@@ -20,7 +20,8 @@ void BudTablePrinter::prtbudout(const RunContext& ctx, RunState& st) {
     lp.comatend = st.comatend;
     const TitleBlockFn title = budt_titleprt;
     auto run = [&](int n, auto&& print) {
-        if (n <= 0) return;
+        if (n <= 0)
+            return;
         lp.tn = n;
         print();
     };
@@ -44,13 +45,15 @@ void BudTablePrinter::prtbudout(const RunContext& ctx, RunState& st) {
 int bud_chosen_row(const BudgetTabs& t) {
     int row = 0;
     for (int n = 1; n <= 14; ++n)
-        if (t.row(n) > 0) row = n;
+        if (t.row(n) > 0)
+            row = n;
     return row;
 }
 
 void BudTablePrinter::endbudrun(const RunContext& ctx, RunState& st) {
     const int row = bud_chosen_row(tabs_);
-    if (row > 0) sink_.load(budget_table_of_row(row));
+    if (row > 0)
+        sink_.load(budget_table_of_row(row));
     if (tabs_.tab_sum_cd > 0 && askXls_) {
         xlsAttempted_ = true;
         std::error_code ec;
@@ -63,15 +66,18 @@ BudBuild bud_build(AppState& st, WorkAreas& wa, const XlsNameFn& askXls) {
     st.budget_run = 1;
     BudBuild out;
     auto sel = wa.at(area::whichtab);
-    if (!sel) throw DbfError(work_table(st, "whichtab"), "table is not open");
+    if (!sel)
+        throw DbfError(work_table(st, "whichtab"), "table is not open");
     BudgetTabs tabs;
     prnttabs(*sel, tabs);
     // Only a variable above 0 asks for a table; a negative order number
     // does not start a run that would print nothing.
     bool any = false;
     for (int n = 1; n <= BudgetTabs::rows; ++n)
-        if (tabs.row(n) > 0) any = true;
-    if (!any) return out;
+        if (tabs.row(n) > 0)
+            any = true;
+    if (!any)
+        return out;
 
     DeviceFile dev;
     DeviceSink sink(dev, st, wa);
@@ -83,8 +89,10 @@ BudBuild bud_build(AppState& st, WorkAreas& wa, const XlsNameFn& askXls) {
     out.summary = tabs.tab_sum_cd > 0;
     out.row = bud_chosen_row(tabs);
     out.xls = printer.xlsFile();
-    if (res.errorcheck) out.layout = "table2"; // the Data Error Report, for the summary too
-    else if (out.row > 0) out.layout = "table" + std::to_string(out.row);
+    if (res.errorcheck)
+        out.layout = "table2"; // the Data Error Report, for the summary too
+    else if (out.row > 0)
+        out.layout = "table" + std::to_string(out.row);
     return out;
 }
 

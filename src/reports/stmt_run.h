@@ -75,11 +75,11 @@ int bud_chosen_row(const BudgetTabs& t);
 
 // What one Continue built.
 struct BudBuild {
-    bool ran = false;        // false: nothing chosen, no run
-    bool summary = false;    // the spreadsheet cost summary was chosen
-    int errorcheck = 0;      // 1 when the data error check found errors
-    int row = 0;             // whichtab row loaded (1..14), 0 for none
-    std::string layout;      // "table<n>", or "table2" for the Data Error Report
+    bool ran = false;                         // false: nothing chosen, no run
+    bool summary = false;                     // the spreadsheet cost summary was chosen
+    int errorcheck = 0;                       // 1 when the data error check found errors
+    int row = 0;                              // whichtab row loaded (1..14), 0 for none
+    std::string layout;                       // "table<n>", or "table2" for the Data Error Report
     std::optional<std::filesystem::path> xls; // spreadsheet written
     // True when the output step is to run: a table was loaded, or the Data
     // Error Report replaces the chosen table (also the summary's).

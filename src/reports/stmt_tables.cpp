@@ -15,8 +15,7 @@ namespace tavo {
 
 namespace {
 
-constexpr const char* fuel_names[5] = {"DIESEL FUEL", "ELECTRICITY", "GASOLINE", "LP GAS",
-                                       "NATURAL GAS"};
+constexpr const char* fuel_names[5] = {"DIESEL FUEL", "ELECTRICITY", "GASOLINE", "LP GAS", "NATURAL GAS"};
 constexpr const char* fuel_units[5] = {"gal", "kWh", "gal", "gal", "Mcf"};
 
 double fuel_price(const RunState& st, int f) {
@@ -71,9 +70,7 @@ StmtLine total(StmtKind k, std::string_view text, double amount, bool narrow = f
 }
 
 // Counts bounded by what the run state holds.
-int count(int n, std::size_t size) {
-    return std::clamp(n, 0, static_cast<int>(size) - 1);
-}
+int count(int n, std::size_t size) { return std::clamp(n, 0, static_cast<int>(size) - 1); }
 int n_products(const RunState& st) { return count(st.c, st.prod.size()); }
 int n_categories(const RunState& st) {
     return count(st.ff, std::min(st.ditemamnt.size(), st.ditemname.size()));
@@ -81,9 +78,7 @@ int n_categories(const RunState& st) {
 int n_inputs(const RunState& st) { return count(st.ee, st.citem.size()); }
 int n_labor(const RunState& st) { return count(st.ll, st.labor.size()); }
 int n_durables(const RunState& st) { return count(st.dd, st.odur.size()); }
-int n_durbud(const RunState& st) {
-    return std::clamp(st.yy, 0, static_cast<int>(st.bud_dur.size()));
-}
+int n_durbud(const RunState& st) { return std::clamp(st.yy, 0, static_cast<int>(st.bud_dur.size())); }
 int n_resid(const RunState& st) { return count(st.r, st.resd.size()); }
 
 double durbud_labor_amt(const DurStore& s, int k) {
@@ -123,7 +118,8 @@ void incomeprt(const RunContext&, const RunState& st, std::vector<StmtLine>& out
     out.push_back(line(StmtKind::Section, "INCOME"));
     for (int i = 1; i <= n_products(st); ++i) {
         const ProductLine& p = st.prod[i];
-        if (p.cprodamnt == 0) continue;
+        if (p.cprodamnt == 0)
+            continue;
         out.push_back(item(2, p.cprodname, p.cprodunit, p.cprodprc, p.cprodquan, p.cprodamnt));
     }
     sum_total(out, "TOTAL INCOME", st.totincome);
@@ -134,13 +130,15 @@ namespace {
 
 // Unallocated labour: its price is 0 when there are no unallocated hours.
 void unallocated(const RunState& st, std::vector<StmtLine>& out) {
-    if (st.unallabcst == 0) return;
+    if (st.unallabcst == 0)
+        return;
     const double price = st.unallab != 0 ? st.unallabcst / st.unallab : 0;
     out.push_back(item(2, "UNALLOCATED LABOR", "hour", price, st.unallab, st.unallabcst));
 }
 
 void interest(const RunState& st, std::string_view unit, std::vector<StmtLine>& out) {
-    if (st.totintcst == 0) return;
+    if (st.totintcst == 0)
+        return;
     out.push_back(item(2, "INTEREST ON OP. CAP.", unit, st.totintcst, 1, st.totintcst));
 }
 
@@ -153,11 +151,13 @@ void direxpprt(const RunContext& ctx, const RunState& st, std::vector<StmtLine>&
     // 1. Operating inputs by category, inputs in the order of first use.
     const int ee = n_inputs(st);
     for (int g = 1; g <= n_categories(st); ++g) {
-        if (st.ditemamnt[g] == 0) continue;
+        if (st.ditemamnt[g] == 0)
+            continue;
         out.push_back(line(StmtKind::Group, st.ditemname[g]));
         for (int i = 1; i <= ee; ++i) {
             const OpInputItem& c = st.citem[i];
-            if (c.cincat != g || c.citemcst == 0) continue;
+            if (c.cincat != g || c.citemcst == 0)
+                continue;
             out.push_back(item(4, c.citemname, c.citemsize, c.citemprce, c.citemquan, c.citemcst));
         }
     }
@@ -166,7 +166,8 @@ void direxpprt(const RunContext& ctx, const RunState& st, std::vector<StmtLine>&
     const int dd = n_durables(st), yy = n_durbud(st);
     for (int k = 1; k <= n_labor(st); ++k) {
         const LaborUse& u = st.labor[k];
-        if (u.labor_cst == 0) continue;
+        if (u.labor_cst == 0)
+            continue;
         const LaborRow& lab = ctx.labor(k);
         StmtLine g = line(StmtKind::Group, lab.name);
         // The delimited heading is the name field with its trailing blanks.
@@ -175,7 +176,8 @@ void direxpprt(const RunContext& ctx, const RunState& st, std::vector<StmtLine>&
         const std::string_view lunit = rtrim_view(lab.unit);
         const double price = lab.price;
         auto src = [&](std::string_view text, double hrs, double cst) {
-            if (cst != 0) out.push_back(item(4, text, lunit, price, hrs, cst));
+            if (cst != 0)
+                out.push_back(item(4, text, lunit, price, hrs, cst));
         };
         src("Special Labor", u.special_labor_amt, u.special_labor_cst);
         src("Implements", u.implmnt_labor_amt, u.implmnt_labor_cst);
@@ -184,7 +186,8 @@ void direxpprt(const RunContext& ctx, const RunState& st, std::vector<StmtLine>&
         src("Self-Propelled", u.selfprop_labor_amt, u.selfprop_labor_cst);
         for (int D = 1; D <= dd; ++D) {
             const DurableUse& d = st.odur[D];
-            if (const double cst = odur_labor_cst(d, k); cst != 0) src(d.odurname, odur_labor_amt(d, k), cst);
+            if (const double cst = odur_labor_cst(d, k); cst != 0)
+                src(d.odurname, odur_labor_amt(d, k), cst);
         }
         for (int y = 1; y <= yy; ++y) {
             const DurStore& s = st.bud_dur[y - 1];
@@ -198,7 +201,8 @@ void direxpprt(const RunContext& ctx, const RunState& st, std::vector<StmtLine>&
     // 4. Fuels.
     static const char* classes[3] = {"Tractors", "Harvesters", "Self-Propelled"};
     for (int f = 0; f < 5; ++f) {
-        if (total_cst(st, f) == 0) continue;
+        if (total_cst(st, f) == 0)
+            continue;
         out.push_back(line(StmtKind::Group, fuel_names[f]));
         const double price = fuel_price(st, f);
         for (int cls = 0; cls < 3; ++cls)
@@ -208,8 +212,8 @@ void direxpprt(const RunContext& ctx, const RunState& st, std::vector<StmtLine>&
         for (int D = 1; D <= dd; ++D) {
             DurableUse& u = const_cast<DurableUse&>(st.odur[D]);
             if (odur_fuel_cst(u, f) != 0)
-                out.push_back(item(4, u.odurname, fuel_units[f], price, odur_fuel_qty(u, f),
-                                   odur_fuel_cst(u, f)));
+                out.push_back(
+                    item(4, u.odurname, fuel_units[f], price, odur_fuel_qty(u, f), odur_fuel_cst(u, f)));
         }
         for (int y = 1; y <= yy; ++y) {
             const DurStore& s = st.bud_dur[y - 1];
@@ -222,7 +226,8 @@ void direxpprt(const RunContext& ctx, const RunState& st, std::vector<StmtLine>&
     if (st.totleasecst != 0) {
         out.push_back(line(StmtKind::Group, "LEASE"));
         auto lease = [&](std::string_view text, double amt) {
-            if (amt != 0) out.push_back(item(4, text, unit, 1, amt, amt));
+            if (amt != 0)
+                out.push_back(item(4, text, unit, 1, amt, amt));
         };
         lease("Tractors", st.trac_lease);
         lease("Harvesters", st.harv_lease);
@@ -233,7 +238,8 @@ void direxpprt(const RunContext& ctx, const RunState& st, std::vector<StmtLine>&
     if (st.totrmcst != 0) {
         out.push_back(line(StmtKind::Group, "REPAIR & MAINTENANCE"));
         auto rm = [&](std::string_view text, double amt) {
-            if (amt != 0) out.push_back(item(4, text, unit, amt, 1, amt));
+            if (amt != 0)
+                out.push_back(item(4, text, unit, amt, 1, amt));
         };
         rm("Implements", st.implrmc);
         rm("Tractors", st.tracrmc);
@@ -244,7 +250,8 @@ void direxpprt(const RunContext& ctx, const RunState& st, std::vector<StmtLine>&
             if (u.odurrmc != 0)
                 out.push_back(item(4, u.odurname, u.odurunit, u.odurrmcpu, u.odurq, u.odurrmc));
         }
-        for (int y = 1; y <= yy; ++y) rm(st.bud_dur[y - 1].bud_dur_name, st.bud_dur[y - 1].bud_dur_odurrmc);
+        for (int y = 1; y <= yy; ++y)
+            rm(st.bud_dur[y - 1].bud_dur_name, st.bud_dur[y - 1].bud_dur_odurrmc);
     }
 
     // 7. Interest; 8. the total.
@@ -255,10 +262,10 @@ void direxpprt(const RunContext& ctx, const RunState& st, std::vector<StmtLine>&
 std::vector<int> labor_name_order(const RunContext& ctx, const RunState& st) {
     std::vector<int> ks;
     for (int k = 1; k <= n_labor(st); ++k)
-        if (st.labor[k].labor_cst != 0) ks.push_back(k);
-    std::stable_sort(ks.begin(), ks.end(), [&](int a, int b) {
-        return upper(ctx.labor(a).name) < upper(ctx.labor(b).name);
-    });
+        if (st.labor[k].labor_cst != 0)
+            ks.push_back(k);
+    std::stable_sort(ks.begin(), ks.end(),
+                     [&](int a, int b) { return upper(ctx.labor(a).name) < upper(ctx.labor(b).name); });
     return ks;
 }
 
@@ -276,8 +283,8 @@ void dirsumprt(const RunContext& ctx, const RunState& st, std::vector<StmtLine>&
     unallocated(st, out);
     for (int f = 0; f < 5; ++f)
         if (total_cst(st, f) != 0)
-            out.push_back(item(2, fuel_names[f], fuel_units[f], fuel_price(st, f), total_qty(st, f),
-                               total_cst(st, f)));
+            out.push_back(
+                item(2, fuel_names[f], fuel_units[f], fuel_price(st, f), total_qty(st, f), total_cst(st, f)));
     if (st.totleasecst != 0)
         out.push_back(item(2, "LEASE", unit, 1, st.totleasecst, st.totleasecst));
     if (st.totrmcst != 0)
@@ -291,7 +298,8 @@ void fixexpprt(const RunContext& ctx, const RunState& st, std::vector<StmtLine>&
     out.push_back(line(StmtKind::Section, "FIXED EXPENSES"));
     if (st.totfixcst != 0) {
         auto fx = [&](std::string_view text, double amt) {
-            if (amt != 0) out.push_back(item(4, text, unit, amt, 1, amt));
+            if (amt != 0)
+                out.push_back(item(4, text, unit, amt, 1, amt));
         };
         fx("Implements", st.implfix);
         fx("Tractors", st.tracfix);
@@ -305,8 +313,8 @@ void fixexpprt(const RunContext& ctx, const RunState& st, std::vector<StmtLine>&
         for (int y = 1; y <= n_durbud(st); ++y) {
             const DurStore& s = st.bud_dur[y - 1];
             if (s.rec_amt != 0)
-                out.push_back(item(4, s.bud_dur_name, s.bud_dur_budunit, s.rec_amt_pu,
-                                   s.rec_amt_quant, s.rec_amt));
+                out.push_back(
+                    item(4, s.bud_dur_name, s.bud_dur_budunit, s.rec_amt_pu, s.rec_amt_quant, s.rec_amt));
             fx(s.bud_dur_name, s.bud_dur_odurfix);
         }
     }
@@ -321,7 +329,8 @@ void fixsumprt(const RunContext&, const RunState& st, std::vector<StmtLine>& out
 
 void resdprt(const RunContext& ctx, const RunState& st, std::vector<StmtLine>& out) {
     const int r = n_resid(st);
-    if (r <= 0) return;
+    if (r <= 0)
+        return;
     const std::string_view unit = budunit_of(ctx, st);
     out.push_back(line(StmtKind::Empty));
     out.push_back(line(StmtKind::Section, "RESIDUAL ITEMS"));
@@ -402,8 +411,8 @@ constexpr Picture amount_pic{"#######.##"};
 constexpr Picture narrow_amount_pic{"######.##"};
 } // namespace
 
-void prtexp(DeviceFile& dev, LinePrinter& lp, std::string_view y1, std::string_view y2,
-            double y3, double y4, double y5) {
+void prtexp(DeviceFile& dev, LinePrinter& lp, std::string_view y1, std::string_view y2, double y3, double y4,
+            double y5) {
     dev.say(lp.x, lp.y, y1);
     dev.say(lp.x, 25, y2);
     dev.sayNum(lp.x, 31, y3, price_pic);
@@ -413,8 +422,8 @@ void prtexp(DeviceFile& dev, LinePrinter& lp, std::string_view y1, std::string_v
     ++lp.x;
 }
 
-void stmt_heading(const RunContext& ctx, const RunState& st, DeviceFile& dev, LinePrinter& lp,
-                  StmtTable t, const TitleBlockFn& title) {
+void stmt_heading(const RunContext& ctx, const RunState& st, DeviceFile& dev, LinePrinter& lp, StmtTable t,
+                  const TitleBlockFn& title) {
     budt_start(ctx, st, dev, lp, title, stmt_title(t), stmt_ts);
     const bool cd = t == StmtTable::C || t == StmtTable::D;
     dev.say(lp.x, 0, "ITEM");
@@ -447,8 +456,10 @@ void render_fixed(const RunContext& ctx, const RunState& st, const Statement& s,
         case StmtKind::Total:
         case StmtKind::Returns:
             dev.say(lp.x, 0, l.text);
-            if (l.narrow) dev.sayNum(lp.x, 51, l.amount, narrow_amount_pic);
-            else dev.sayNum(lp.x, 50, l.amount, amount_pic);
+            if (l.narrow)
+                dev.sayNum(lp.x, 51, l.amount, narrow_amount_pic);
+            else
+                dev.sayNum(lp.x, 50, l.amount, amount_pic);
             dev.say(lp.x, 62, your_farm);
             ++lp.x;
             break;
@@ -479,9 +490,12 @@ void tfhead(const RunContext& ctx, const RunState& st, DeviceFile& dev, LinePrin
 // --- semicolon renderer -----------------------------------------------------
 
 std::string cd_letter(int tn) {
-    if (tn == 13) return "M";
-    if (tn == 14) return "N";
-    if (tn >= 1 && tn <= 12) return std::string(1, static_cast<char>('A' + tn - 1));
+    if (tn == 13)
+        return "M";
+    if (tn == 14)
+        return "N";
+    if (tn >= 1 && tn <= 12)
+        return std::string(1, static_cast<char>('A' + tn - 1));
     return "?";
 }
 
@@ -498,7 +512,8 @@ void append_field(std::string& out, std::string_view s, std::size_t width = 0) {
     }
     out += '"';
     for (char ch : s) {
-        if (ch == '"') out += '"';
+        if (ch == '"')
+            out += '"';
         out += ch;
     }
     out.append(pad, ' ');
@@ -506,8 +521,7 @@ void append_field(std::string& out, std::string_view s, std::size_t width = 0) {
 }
 
 // The delimited item line of cdprtexp into `row`.
-void cd_item(std::string& row, std::string_view y1, std::string_view y2, double y3, double y4,
-             double y5) {
+void cd_item(std::string& row, std::string_view y1, std::string_view y2, double y3, double y4, double y5) {
     row.clear();
     append_field(row, y1);
     row += ';';
@@ -532,16 +546,17 @@ std::string cd_field(std::string_view s) {
 std::string cd_num(double v, int width, int decimals) {
     auto through = [&](int w) {
         std::string pic(static_cast<std::size_t>(w), '#');
-        if (decimals > 0) pic[static_cast<std::size_t>(w - decimals - 1)] = '.';
+        if (decimals > 0)
+            pic[static_cast<std::size_t>(w - decimals - 1)] = '.';
         return picture(v, pic);
     };
     std::string s = through(width);
     // A delimited field has no width to keep: a number too wide for its
     // picture is written in full with its decimals, never cut to a whole
     // number or to asterisks, so the spreadsheet reads the right value.
-    const bool cut = s.find('*') != std::string::npos ||
-                     (decimals > 0 && s.find('.') == std::string::npos);
-    if (cut && std::isfinite(v)) s = through(std::max(width, 40));
+    const bool cut = s.find('*') != std::string::npos || (decimals > 0 && s.find('.') == std::string::npos);
+    if (cut && std::isfinite(v))
+        s = through(std::max(width, 40));
     const auto p = s.find_first_not_of(' ');
     return p == std::string::npos ? std::string() : s.substr(p);
 }
@@ -551,8 +566,8 @@ constexpr const char* five = ";;;;;";
 std::string cd_rule() { return std::string(cd_ts, '_') + five; }
 } // namespace
 
-void cdprtexp(DeviceFile& dev, LinePrinter& lp, std::string_view y1, std::string_view y2,
-              double y3, double y4, double y5) {
+void cdprtexp(DeviceFile& dev, LinePrinter& lp, std::string_view y1, std::string_view y2, double y3,
+              double y4, double y5) {
     std::string row;
     cd_item(row, y1, y2, y3, y4, y5);
     dev.say(lp.x, 0, row);
@@ -570,8 +585,8 @@ void cdtitleprt(const RunContext& ctx, const RunState& st, DeviceFile& dev, Line
     lp.x = 4;
 }
 
-void render_delimited(const RunContext& ctx, const RunState& st, const Statement& s,
-                      DeviceFile& dev, LinePrinter& lp) {
+void render_delimited(const RunContext& ctx, const RunState& st, const Statement& s, DeviceFile& dev,
+                      LinePrinter& lp) {
     lp.t2 = s.t2;
     lp.ts = cd_ts;
     dev.newPage();

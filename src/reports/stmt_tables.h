@@ -47,11 +47,11 @@ enum class StmtKind {
 struct StmtLine {
     StmtKind kind = StmtKind::Empty;
     std::string_view text; // item, heading or total text
-    int delimWidth = 0;   // the delimited form pads the text with blanks to this width
-    int indent = 0;       // item lines: 2 or 4
+    int delimWidth = 0;    // the delimited form pads the text with blanks to this width
+    int indent = 0;        // item lines: 2 or 4
     std::string_view unit;
     double price = 0, quantity = 0, amount = 0;
-    bool narrow = false;  // Returns of table D: one column right, one digit less
+    bool narrow = false; // Returns of table D: one column right, one digit less
 };
 
 enum class StmtTable { C, D, E, F };
@@ -86,11 +86,11 @@ std::vector<int> labor_name_order(const RunContext& ctx, const RunState& st);
 // --- fixed-column renderer --------------------------------------------------
 inline constexpr int stmt_ts = 71;
 // One item line (prtexp) at lp.x from lp.y and the five values; lp.x + 1.
-void prtexp(DeviceFile& dev, LinePrinter& lp, std::string_view y1, std::string_view y2,
-            double y3, double y4, double y5);
+void prtexp(DeviceFile& dev, LinePrinter& lp, std::string_view y1, std::string_view y2, double y3, double y4,
+            double y5);
 // Title block and headings of the table (rows 0 to 6); lp.linenumber = 7.
-void stmt_heading(const RunContext& ctx, const RunState& st, DeviceFile& dev, LinePrinter& lp,
-                  StmtTable t, const TitleBlockFn& title);
+void stmt_heading(const RunContext& ctx, const RunState& st, DeviceFile& dev, LinePrinter& lp, StmtTable t,
+                  const TitleBlockFn& title);
 // Draws the statement from row 0 of a new page.
 void render_fixed(const RunContext& ctx, const RunState& st, const Statement& s, DeviceFile& dev,
                   LinePrinter& lp, const TitleBlockFn& title);
@@ -118,12 +118,12 @@ std::string cd_field(std::string_view s);
 // "123456.50"), since a delimited field has no column to fit.
 std::string cd_num(double v, int width, int decimals);
 // One delimited item line (cdprtexp) at lp.x; lp.x + 1.
-void cdprtexp(DeviceFile& dev, LinePrinter& lp, std::string_view y1, std::string_view y2,
-              double y3, double y4, double y5);
+void cdprtexp(DeviceFile& dev, LinePrinter& lp, std::string_view y1, std::string_view y2, double y3,
+              double y4, double y5);
 // The delimited title block (rows 0 to 3); lp.x = 4.
 void cdtitleprt(const RunContext& ctx, const RunState& st, DeviceFile& dev, LinePrinter& lp);
-void render_delimited(const RunContext& ctx, const RunState& st, const Statement& s,
-                      DeviceFile& dev, LinePrinter& lp);
+void render_delimited(const RunContext& ctx, const RunState& st, const Statement& s, DeviceFile& dev,
+                      LinePrinter& lp);
 
 void cdtchead(const RunContext& ctx, const RunState& st, DeviceFile& dev, LinePrinter& lp);
 void cdtehead(const RunContext& ctx, const RunState& st, DeviceFile& dev, LinePrinter& lp);

@@ -19,12 +19,11 @@ std::u32string to_u32(std::string_view s) {
 std::string to_utf8(std::u32string_view s) {
     std::string out;
     out.reserve(s.size());
-    for (char32_t cp : s) utf8_append(out, cp);
+    for (char32_t cp : s)
+        utf8_append(out, cp);
     return out;
 }
 
-int columns(std::string_view s) {
-    return static_cast<int>(utf8_length(s));
-}
+int columns(std::string_view s) { return static_cast<int>(utf8_length(s)); }
 
 } // namespace tavo

@@ -15,20 +15,26 @@ void WfPrinter::prtwfout(const RunContext& ctx, RunState& st) {
     lp.comatend = st.comatend;
     for (int row = 2; row <= 4; ++row) {
         const int n = tabs_.row(row);
-        if (n <= 0) continue;
+        if (n <= 0)
+            continue;
         lp.wftn = n;
-        if (row == 2) wftahead(dev_, lp, ctx, st);
-        else if (row == 3) wftbhead(dev_, lp, ctx, st);
-        else wftdhead(dev_, lp, ctx, st, &costs_);
+        if (row == 2)
+            wftahead(dev_, lp, ctx, st);
+        else if (row == 3)
+            wftbhead(dev_, lp, ctx, st);
+        else
+            wftdhead(dev_, lp, ctx, st, &costs_);
         printed_ = row;
     }
-    if (printed_ > 0) sink_.load(wf_table_of_row(printed_));
+    if (printed_ > 0)
+        sink_.load(wf_table_of_row(printed_));
 }
 
 int wf_chosen_row(const WfTabs& t) {
     int row = 0;
     for (int n = 1; n <= WfTabs::rows; ++n)
-        if (t.row(n) > 0) row = n;
+        if (t.row(n) > 0)
+            row = n;
     return row;
 }
 
@@ -36,11 +42,13 @@ WfBuild wf_build(AppState& st, WorkAreas& wa) {
     st.budget_run = 2;
     WfBuild out;
     auto sel = wa.at(area::whichwftab);
-    if (!sel) throw DbfError(work_table(st, "whichwftab"), "table is not open");
+    if (!sel)
+        throw DbfError(work_table(st, "whichwftab"), "table is not open");
     WfTabs tabs;
     prntwftabs(*sel, tabs);
     const int row = wf_chosen_row(tabs);
-    if (row == 0) return out; // nothing chosen: nothing is built, no run starts
+    if (row == 0)
+        return out; // nothing chosen: nothing is built, no run starts
 
     DeviceFile dev;
     if (row == 1) {
@@ -62,7 +70,8 @@ WfBuild wf_build(AppState& st, WorkAreas& wa) {
     WfPrinter printer(dev, sink, one);
     // Table 4 leaves each cost-per-hour table with the rows of the last
     // machine of its kind that it priced, as the machine editors do.
-    printer.setCostFiles({work_table(st, "traccost"), work_table(st, "selfcost"), work_table(st, "implcost")});
+    printer.setCostFiles(
+        {work_table(st, "traccost"), work_table(st, "selfcost"), work_table(st, "implcost")});
     const GenerateResult res = GENERATE(wa, 2, printer, sink);
     st.errorcheck = res.errorcheck;
     out.row = row;

@@ -60,9 +60,9 @@ private:
 
 // What one OK built.
 struct WfBuild {
-    int row = 0;            // whichwftab row built (0: nothing chosen, nothing built)
-    int errorcheck = 0;     // 1 when the generator's data error check found errors
-    std::string layout;     // "wftable1".."wftable4", or "table2" for the Data Error Report
+    int row = 0;        // whichwftab row built (0: nothing chosen, nothing built)
+    int errorcheck = 0; // 1 when the generator's data error check found errors
+    std::string layout; // "wftable1".."wftable4", or "table2" for the Data Error Report
     bool built() const { return row > 0; }
 };
 

@@ -98,7 +98,8 @@ void wftchead(DeviceFile& dev, LinePrinter& lp, const RunContext& ctx) {
     titwfbot(dev, lp);
     for (int rec : ctx.abud_order) {
         const AbudRow& b = ctx.abud(rec);
-        if (b.acrebud > 0) prtwflst(dev, lp, b, lp.locat);
+        if (b.acrebud > 0)
+            prtwflst(dev, lp, b, lp.locat);
     }
     ++lp.x; // blank row
     titwfbot(dev, lp);
@@ -112,10 +113,10 @@ void incwfprt(DeviceFile& dev, LinePrinter& lp, const RunContext& ctx, const Run
     dev.say(lp.x++, 0, "INCOME");
     const int n = ctx.nproducts();
     for (int b = 1; b <= n && b < static_cast<int>(st.wf_cprodamnt.size()); ++b) {
-        if (st.wf_cprodamnt[b] == 0) continue;
+        if (st.wf_cprodamnt[b] == 0)
+            continue;
         const ProductRow& p = ctx.product(b);
-        prtwfexp1(dev, lp,
-                  {rtrim(p.name), trim(p.unit), p.budprice, st.wf_cprodquan[b], st.wf_cprodamnt[b]});
+        prtwfexp1(dev, lp, {rtrim(p.name), trim(p.unit), p.budprice, st.wf_cprodquan[b], st.wf_cprodamnt[b]});
     }
     dashes(dev, lp);
     total_line(dev, lp, "TOTAL INCOME", st.wf_totincome);
@@ -126,7 +127,8 @@ void dirwfsprt(DeviceFile& dev, LinePrinter& lp, const RunContext& ctx, const Ru
     dev.say(lp.x++, 0, "DIRECT EXPENSES");
     for (int b = 1; b <= st.ff && b < static_cast<int>(st.wf_ditemamnt.size()); ++b) {
         const double amt = st.wf_ditemamnt[b];
-        if (amt == 0) continue;
+        if (amt == 0)
+            continue;
         prtwfexp(dev, lp, {trim(ctx.opincat(b).name), "farm", amt, 1, amt});
     }
     if (st.wf_labor_cst != 0)
@@ -136,14 +138,19 @@ void dirwfsprt(DeviceFile& dev, LinePrinter& lp, const RunContext& ctx, const Ru
         const double price = st.wf_unallab != 0 ? st.wf_unallabcst / st.wf_unallab : 0;
         prtwfexp1(dev, lp, {"UNALLOCATED LABOR", "hour", price, st.wf_unallab, st.wf_unallabcst});
     }
-    struct Fuel { const char* name; const char* unit; double price, qty, cst; };
+    struct Fuel {
+        const char* name;
+        const char* unit;
+        double price, qty, cst;
+    };
     const Fuel fuels[] = {{"DIESEL FUEL", "gal", st.prdi, st.wf_digal, st.wf_dicst},
                           {"ELECTRICITY", "kWh", st.prel, st.wf_elkwh, st.wf_elcst},
                           {"GASOLINE", "gal", st.prgas, st.wf_gagal, st.wf_gacst},
                           {"LP GAS", "gal", st.prlpg, st.wf_lpcuft, st.wf_lpcst},
                           {"NATURAL GAS", "Mcf", st.prnat, st.wf_ngcuft, st.wf_ngcst}};
     for (const Fuel& f : fuels)
-        if (f.cst != 0) prtwfexp1(dev, lp, {f.name, f.unit, f.price, f.qty, f.cst});
+        if (f.cst != 0)
+            prtwfexp1(dev, lp, {f.name, f.unit, f.price, f.qty, f.cst});
     if (st.wf_totleasecst != 0)
         prtwfexp1(dev, lp, {"LEASE", "farm", 1, st.wf_totleasecst, st.wf_totleasecst});
     if (st.wf_totrmcst != 0)
@@ -160,19 +167,21 @@ void fixwfsprt(DeviceFile& dev, LinePrinter& lp, const RunState& st) {
     total_line(dev, lp, "TOTAL SPECIFIED EXPENSES", st.wf_tottotcst);
 }
 
-void resdwfprt(DeviceFile& dev, LinePrinter& lp, const RunContext& ctx, const RunState& st,
-               double returns) {
+void resdwfprt(DeviceFile& dev, LinePrinter& lp, const RunContext& ctx, const RunState& st, double returns) {
     const std::vector<int> items = wf_name_order(ctx, WfList::residual);
     bool any = false;
     for (int k : items)
-        if (st.usage.get(UsageTable::residual, k) > 0) any = true;
-    if (!any) return;
+        if (st.usage.get(UsageTable::residual, k) > 0)
+            any = true;
+    if (!any)
+        return;
     ++lp.x;
     dev.say(lp.x++, 0, "ALLOCATED COST ITEMS");
     double listed = 0;
     for (int k : items) {
         const double amt = st.usage.get(UsageTable::residual, k);
-        if (!(amt > 0)) continue;
+        if (!(amt > 0))
+            continue;
         dev.say(lp.x, 2, trim(ctx.residual(k).name));
         dev.say(lp.x, 25, "Farm");
         dev.sayNum(lp.x, 32, amt, money_pic);
@@ -211,10 +220,10 @@ namespace {
 
 int month_col(int d) { return 22 + 8 * (d - 1); }
 
-void month_line(DeviceFile& dev, LinePrinter& lp, int col, const std::string& text,
-                const Months& v) {
+void month_line(DeviceFile& dev, LinePrinter& lp, int col, const std::string& text, const Months& v) {
     dev.say(lp.x, col, text);
-    for (int d = 1; d <= 12; ++d) dev.sayNum(lp.x, month_col(d), v[d], "########");
+    for (int d = 1; d <= 12; ++d)
+        dev.sayNum(lp.x, month_col(d), v[d], "########");
     ++lp.x;
 }
 
@@ -225,7 +234,8 @@ void wftbhead(DeviceFile& dev, LinePrinter& lp, const RunContext& ctx, RunState&
                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     start_table(dev, lp, 3);
     dev.say(lp.x, 0, "ITEM");
-    for (int d = 1; d <= 12; ++d) dev.say(lp.x, 27 + 8 * (d - 1), mt[d]);
+    for (int d = 1; d <= 12; ++d)
+        dev.say(lp.x, 27 + 8 * (d - 1), mt[d]);
     ++lp.x;
     titwfbot(dev, lp);
     dev.say(lp.x++, 0,
@@ -236,7 +246,8 @@ void wftbhead(DeviceFile& dev, LinePrinter& lp, const RunContext& ctx, RunState&
     ++lp.x;
     dev.say(lp.x++, 0, "DIRECT EXPENSES");
     for (int b = 1; b <= st.ff && b < static_cast<int>(st.wf_ditemamnt.size()); ++b) {
-        if (st.wf_ditemamnt[b] == 0) continue;
+        if (st.wf_ditemamnt[b] == 0)
+            continue;
         Months m{};
         for (int d = 1; d <= 12; ++d) {
             const auto& cat = st.wf_catcst[d];
@@ -256,7 +267,8 @@ void wftbhead(DeviceFile& dev, LinePrinter& lp, const RunContext& ctx, RunState&
     ++lp.x;
     dev.say(lp.x++, 0, "NET INCOME ABOVE");
     Months net{};
-    for (int d = 1; d <= 12; ++d) net[d] = sub_money(st.wf_income[d], st.wf_drcst[d]);
+    for (int d = 1; d <= 12; ++d)
+        net[d] = sub_money(st.wf_income[d], st.wf_drcst[d]);
     month_line(dev, lp, 0, "DIRECT EXPENSES", net);
     ++lp.x;
     dev.say(lp.x++, 0, "NET INCOME ABOVE DIRECT");
@@ -300,22 +312,23 @@ void use_line(DeviceFile& dev, LinePrinter& lp, const std::string& name, const s
 void wftdhead(DeviceFile& dev, LinePrinter& lp, const RunContext& ctx, const RunState& st,
               const WfCostFiles* costs) {
     start_table(dev, lp, 4);
-    dev.say(lp.x++, 0,
-            "ITEM NAME                SIZE         UNIT            USE     PRICE     AMOUNT");
+    dev.say(lp.x++, 0, "ITEM NAME                SIZE         UNIT            USE     PRICE     AMOUNT");
     titwfbot(dev, lp);
     auto use = [&](UsageTable t, int k) { return st.usage.get(t, k); };
 
     section(dev, lp, "Products"); // prtuseu
     for (int k : wf_name_order(ctx, WfList::products)) {
         const double u = use(UsageTable::products, k);
-        if (u == 0) continue;
+        if (u == 0)
+            continue;
         const ProductRow& p = ctx.product(k);
         use_line(dev, lp, p.name, "", trim(p.unit), u, p.budprice);
     }
     section(dev, lp, "Tractors/Harvesters"); // prtuses
     for (int k : wf_name_order(ctx, WfList::tractors)) {
         const double u = use(UsageTable::tractors, k);
-        if (u == 0) continue;
+        if (u == 0)
+            continue;
         const TractorRow& t = ctx.tractor(k);
         const TracCost c = tractor_cost_of(ctx, k);
         if (costs && !costs->traccost.empty())
@@ -325,7 +338,8 @@ void wftdhead(DeviceFile& dev, LinePrinter& lp, const RunContext& ctx, const Run
     section(dev, lp, "Self-Propelled Machines"); // prtusesp
     for (int k : wf_name_order(ctx, WfList::selfpros)) {
         const double u = use(UsageTable::selfpros, k);
-        if (u == 0) continue;
+        if (u == 0)
+            continue;
         const SelfproRow& m = ctx.selfpro(k);
         const SelfCost c = selfp_cost_of(ctx, k);
         if (costs && !costs->selfcost.empty())
@@ -335,7 +349,8 @@ void wftdhead(DeviceFile& dev, LinePrinter& lp, const RunContext& ctx, const Run
     section(dev, lp, "Implements"); // prtuseimpl
     for (int k : wf_name_order(ctx, WfList::implmnts)) {
         const double u = use(UsageTable::implmnts, k);
-        if (u == 0) continue;
+        if (u == 0)
+            continue;
         const ImplmntRow& m = ctx.implmnt(k);
         // The implement's own column: its labour, repair and capital
         // recovery, without the power unit.
@@ -347,7 +362,8 @@ void wftdhead(DeviceFile& dev, LinePrinter& lp, const RunContext& ctx, const Run
     section(dev, lp, "Single Durable Inputs"); // prtused
     for (int k : wf_name_order(ctx, WfList::durinv)) {
         const double u = use(UsageTable::durinv, k);
-        if (u == 0) continue;
+        if (u == 0)
+            continue;
         const DurinvRow& d = ctx.durinv(k);
         dev.say(lp.x, 2, d.name);
         dev.say(lp.x, 38, trim(d.unit));
@@ -359,7 +375,8 @@ void wftdhead(DeviceFile& dev, LinePrinter& lp, const RunContext& ctx, const Run
     section(dev, lp, "Labor"); // prtusel
     for (int k : wf_name_order(ctx, WfList::labor)) {
         const double u = use(UsageTable::labor, k);
-        if (u == 0) continue;
+        if (u == 0)
+            continue;
         const LaborRow& l = ctx.labor(k);
         use_line(dev, lp, l.name, "", trim(l.unit), u, l.price);
     }
@@ -367,7 +384,8 @@ void wftdhead(DeviceFile& dev, LinePrinter& lp, const RunContext& ctx, const Run
     int lastcat = 0;
     for (int k : wf_name_order(ctx, WfList::opinputs)) {
         const double u = use(UsageTable::opinputs, k);
-        if (u == 0) continue;
+        if (u == 0)
+            continue;
         const OpinputRow& in = ctx.opinput(k);
         // A category line before the first input of each category met; a
         // reference that names no category prints none, and its input stays
@@ -387,13 +405,34 @@ std::vector<int> wf_name_order(const RunContext& ctx, WfList which) {
     std::shared_ptr<Table> t;
     Order::KeyFn key;
     switch (which) {
-    case WfList::products: t = ctx.tables.products; key = keys::upper({"name"}); break;
-    case WfList::tractors: t = ctx.tables.tractors; key = keys::upper({"name", "size"}); break;
-    case WfList::selfpros: t = ctx.tables.selfpros; key = keys::upper({"name", "size"}); break;
-    case WfList::implmnts: t = ctx.tables.implmnts; key = keys::upper({"name", "size"}); break;
-    case WfList::durinv: t = ctx.tables.durinv; key = keys::upper({"name", "unit"}); break;
-    case WfList::labor: t = ctx.tables.labor; key = keys::upper({"name"}); break;
-    case WfList::residual: t = ctx.tables.residual; key = keys::upper({"name"}); break;
+    case WfList::products:
+        t = ctx.tables.products;
+        key = keys::upper({"name"});
+        break;
+    case WfList::tractors:
+        t = ctx.tables.tractors;
+        key = keys::upper({"name", "size"});
+        break;
+    case WfList::selfpros:
+        t = ctx.tables.selfpros;
+        key = keys::upper({"name", "size"});
+        break;
+    case WfList::implmnts:
+        t = ctx.tables.implmnts;
+        key = keys::upper({"name", "size"});
+        break;
+    case WfList::durinv:
+        t = ctx.tables.durinv;
+        key = keys::upper({"name", "unit"});
+        break;
+    case WfList::labor:
+        t = ctx.tables.labor;
+        key = keys::upper({"name"});
+        break;
+    case WfList::residual:
+        t = ctx.tables.residual;
+        key = keys::upper({"name"});
+        break;
     case WfList::opinputs:
         t = ctx.tables.opinputs;
         key = [](const Table& tab, int rec) {
@@ -402,7 +441,8 @@ std::vector<int> wf_name_order(const RunContext& ctx, WfList which) {
         };
         break;
     }
-    if (!t) return {};
+    if (!t)
+        return {};
     const Order order(t, key, /*showDeleted=*/true);
     return order.recs();
 }

@@ -36,10 +36,8 @@ struct RunState;
 // Title rule widths and titles of the four tables.
 inline constexpr int wf_ts[5] = {0, 85, 71, 118, 78};
 inline constexpr const char* wf_titles[5] = {
-    "", "Budgets and units in farm plan",
-    "Summary of estimated costs and returns for the whole farm",
-    "Estimated monthly income and direct expense flows for the whole farm",
-    "Resources used in farm plan"};
+    "", "Budgets and units in farm plan", "Summary of estimated costs and returns for the whole farm",
+    "Estimated monthly income and direct expense flows for the whole farm", "Resources used in farm plan"};
 // Report-line table and layout of row n: "wftable1" .. "wftable4".
 std::string wf_table_of_row(int row);
 

@@ -47,7 +47,8 @@ std::u16string utf16(const std::string& s, std::size_t maxChars) {
         i += u.len;
         char32_t cp = u.valid ? u.cp : replacement_char;
         if (cp >= 0x10000) {
-            if (chars + 2 > maxChars) break;
+            if (chars + 2 > maxChars)
+                break;
             cp -= 0x10000;
             r.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
             r.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
@@ -65,8 +66,10 @@ void unicode_chars(Biff& b, std::vector<std::uint8_t>& body, const std::u16strin
     const bool wide = std::any_of(s.begin(), s.end(), [](char16_t c) { return c > 0xFF; });
     b.u8(body, wide ? 1 : 0);
     for (char16_t c : s) {
-        if (wide) b.u16(body, c);
-        else b.u8(body, c);
+        if (wide)
+            b.u16(body, c);
+        else
+            b.u8(body, c);
     }
 }
 
@@ -90,14 +93,19 @@ std::vector<std::uint8_t> xls_workbook_stream(const XlsSheet& sheet) {
     Biff b;
     std::vector<std::uint8_t> body;
     bof(b, 0x0005);
-    body.clear(); b.u16(body, 0x04B0); b.record(0x0042, body); // CODEPAGE: UTF-16
-    body.clear();                                               // WINDOW1
-    for (unsigned v : {0u, 0u, 0x3000u, 0x1E00u, 0x38u, 0u, 0u, 1u, 0x258u}) b.u16(body, v);
+    body.clear();
+    b.u16(body, 0x04B0);
+    b.record(0x0042, body); // CODEPAGE: UTF-16
+    body.clear();           // WINDOW1
+    for (unsigned v : {0u, 0u, 0x3000u, 0x1E00u, 0x38u, 0u, 0u, 1u, 0x258u})
+        b.u16(body, v);
     b.record(0x003D, body);
     for (int f = 0; f < 5; ++f) { // FONT (index 4 is never used by the format)
         body.clear();
-        for (unsigned v : {200u, 0u, 0x7FFFu, 400u, 0u}) b.u16(body, v);
-        for (unsigned v : {0u, 0u, 0u, 0u}) b.u8(body, v);
+        for (unsigned v : {200u, 0u, 0x7FFFu, 400u, 0u})
+            b.u16(body, v);
+        for (unsigned v : {0u, 0u, 0u, 0u})
+            b.u8(body, v);
         const std::u16string arial = u"Arial";
         b.u8(body, static_cast<unsigned>(arial.size()));
         unicode_chars(b, body, arial);
@@ -105,10 +113,10 @@ std::vector<std::uint8_t> xls_workbook_stream(const XlsSheet& sheet) {
     }
     auto xf = [&](unsigned fmt, bool style) {
         body.clear();
-        b.u16(body, 0);                        // font
-        b.u16(body, fmt);                      // number format
-        b.u16(body, style ? 0xFFF5 : 0x0001);  // locked; style XFs have no parent
-        b.u8(body, 0x20);                      // bottom aligned
+        b.u16(body, 0);                       // font
+        b.u16(body, fmt);                     // number format
+        b.u16(body, style ? 0xFFF5 : 0x0001); // locked; style XFs have no parent
+        b.u8(body, 0x20);                     // bottom aligned
         b.u8(body, 0);
         b.u8(body, 0);
         b.u8(body, style ? 0xF4 : (fmt ? 0x04 : 0x00));
@@ -117,10 +125,15 @@ std::vector<std::uint8_t> xls_workbook_stream(const XlsSheet& sheet) {
         b.u16(body, 0x20C0);
         b.record(0x00E0, body);
     };
-    for (int i = 0; i < 15; ++i) xf(0, true);
+    for (int i = 0; i < 15; ++i)
+        xf(0, true);
     xf(0, false); // 15
     xf(2, false); // 16: built-in format 2, "0.00"
-    body.clear(); b.u16(body, 0x8000); b.u8(body, 0); b.u8(body, 0xFF); b.record(0x0293, body); // STYLE Normal
+    body.clear();
+    b.u16(body, 0x8000);
+    b.u8(body, 0);
+    b.u8(body, 0xFF);
+    b.record(0x0293, body); // STYLE Normal
     // BOUNDSHEET, its stream position patched below.
     const std::size_t boundsheet = b.out.size();
     body.clear();
@@ -133,11 +146,13 @@ std::vector<std::uint8_t> xls_workbook_stream(const XlsSheet& sheet) {
     b.record(0x000A, {}); // EOF of the globals
 
     const std::uint32_t sheetPos = static_cast<std::uint32_t>(b.out.size());
-    for (int k = 0; k < 4; ++k) b.out[boundsheet + 4 + k] = static_cast<std::uint8_t>((sheetPos >> (8 * k)) & 0xFF);
+    for (int k = 0; k < 4; ++k)
+        b.out[boundsheet + 4 + k] = static_cast<std::uint8_t>((sheetPos >> (8 * k)) & 0xFF);
 
     bof(b, 0x0010);
     std::size_t ncols = 0;
-    for (const auto& r : sheet.rows) ncols = std::max(ncols, r.size());
+    for (const auto& r : sheet.rows)
+        ncols = std::max(ncols, r.size());
     body.clear(); // DIMENSIONS
     b.u32(body, 0);
     b.u32(body, static_cast<std::uint32_t>(sheet.rows.size()));
@@ -168,12 +183,14 @@ std::vector<std::uint8_t> xls_workbook_stream(const XlsSheet& sheet) {
         }
     }
     body.clear(); // WINDOW2
-    for (unsigned v : {0x06B6u, 0u, 0u, 0x40u, 0u, 0u, 0u, 0u, 0u}) b.u16(body, v);
+    for (unsigned v : {0x06B6u, 0u, 0u, 0x40u, 0u, 0u, 0u, 0u, 0u})
+        b.u16(body, v);
     b.record(0x023E, body);
     b.record(0x000A, {});
     // A workbook stream under 4096 bytes would go to the compound file's
     // small-block stream, which some readers of the format do not accept.
-    if (b.out.size() < 4096) b.out.resize(4096, 0);
+    if (b.out.size() < 4096)
+        b.out.resize(4096, 0);
     return std::move(b.out);
 }
 
@@ -203,7 +220,8 @@ void write_xls(const std::filesystem::path& file, const XlsSheet& sheet) {
     // over it), so a full disk or any other failed write is told with its
     // reason and leaves an old file of the name as it was.
     GsfOutput* sink = gsf_output_memory_new();
-    if (!sink) throw DbfError(file, "cannot be written: out of memory");
+    if (!sink)
+        throw DbfError(file, "cannot be written: out of memory");
     bool ok = false;
     if (GsfOutfile* ole = gsf_outfile_msole_new(sink)) {
         GsfOutput* wb = gsf_outfile_new_child(ole, "Workbook", FALSE);
@@ -219,10 +237,12 @@ void write_xls(const std::filesystem::path& file, const XlsSheet& sheet) {
     if (ok) {
         const guint8* data = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink));
         const auto size = static_cast<std::size_t>(gsf_output_size(sink));
-        if (data && size > 0) bytes.assign(reinterpret_cast<const char*>(data), size);
+        if (data && size > 0)
+            bytes.assign(reinterpret_cast<const char*>(data), size);
     }
     g_object_unref(sink);
-    if (bytes.empty()) throw DbfError(file, "cannot be written: the workbook could not be laid out");
+    if (bytes.empty())
+        throw DbfError(file, "cannot be written: the workbook could not be laid out");
     save_output_file(file, bytes);
 }
 

@@ -33,7 +33,7 @@ struct XlsCell {
 
 struct XlsSheet {
     std::string name = "Sheet1";            // at most 31 characters are kept
-    std::vector<std::vector<XlsCell>> rows;  // rows of cells from A1
+    std::vector<std::vector<XlsCell>> rows; // rows of cells from A1
 };
 
 // Limits of the format: 65536 rows and 256 columns; a larger sheet is

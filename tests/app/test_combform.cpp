@@ -134,7 +134,8 @@ TEST_F(CombFormTest, NewNameCombinesAndOpensTheResult) {
     EXPECT_EQ(titles(budTree() / "ab"),
               (std::vector<std::string>{"   1A1", "   2A2", "   3A3", "   4B1", "   5B2"}));
     EXPECT_EQ(ctx.state.budget_sub_dir, "ab");
-    EXPECT_EQ(child<QLineEdit>(&mf, "budget_set_name")->text().toStdString(), (budTree() / "ab").string() + "/");
+    EXPECT_EQ(child<QLineEdit>(&mf, "budget_set_name")->text().toStdString(),
+              (budTree() / "ab").string() + "/");
     EXPECT_TRUE(mf.item("pad_wholefarm")->isEnabled());
 }
 
@@ -146,8 +147,8 @@ TEST_F(CombFormTest, AnExistingSetAsksOnceOrTwice) {
     const auto otherBefore = titles(budTree() / "other");
 
     // The target is another set: No to the first question, then Yes and No.
-    for (auto seq : {std::deque<MsgAnswer>{MsgAnswer::No},
-                     std::deque<MsgAnswer>{MsgAnswer::Yes, MsgAnswer::No}}) {
+    for (auto seq :
+         {std::deque<MsgAnswer>{MsgAnswer::No}, std::deque<MsgAnswer>{MsgAnswer::Yes, MsgAnswer::No}}) {
         answers = seq;
         hook.shown.clear();
         CombForm dlg(ctx, &mainForm());
@@ -245,7 +246,8 @@ TEST_F(CombFormTest, ADamagedTableIsNamedWithoutItsPathAndNothingIsWritten) {
     ASSERT_EQ(hook.shown.size(), 1u);
     const std::string& text = last().text;
     EXPECT_EQ(last().title, "ERROR");
-    EXPECT_EQ(text.substr(0, text.find('\n')).rfind("The table bbud of the budget data set \"b\": the table is damaged", 0),
+    EXPECT_EQ(text.substr(0, text.find('\n'))
+                  .rfind("The table bbud of the budget data set \"b\": the table is damaged", 0),
               0u)
         << text;
     EXPECT_EQ(text.substr(0, text.find('\n')).find('/'), std::string::npos) << text;

@@ -60,22 +60,21 @@ struct MenuCommand {
     const char* bar;
     CommandId id;
 };
-const MenuCommand commands[] = {
-    {"Budgets", CommandId::Budgets},
-    {"Whole Farm", CommandId::WholeFarm},
-    {"Universal Parameters", CommandId::UniversalParameters},
-    {"Labor", CommandId::Labor},
-    {"Tractors/Harvesters", CommandId::TractorsHarvesters},
-    {"Self-Propelled Machines", CommandId::SelfPropelledMachines},
-    {"Implements", CommandId::Implements},
-    {"Operating Inputs", CommandId::OperatingInputs},
-    {"Products", CommandId::Products},
-    {"Budget Reports", CommandId::BudgetReports},
-    {"Whole Farm Reports", CommandId::WholeFarmReports},
-    {"Budget Lists", CommandId::BudgetLists},
-    {"Input  Reports", CommandId::InputReports},
-    {"Input Lists", CommandId::InputLists},
-    {"Copy Budgets", CommandId::CopyBudgets}};
+const MenuCommand commands[] = {{"Budgets", CommandId::Budgets},
+                                {"Whole Farm", CommandId::WholeFarm},
+                                {"Universal Parameters", CommandId::UniversalParameters},
+                                {"Labor", CommandId::Labor},
+                                {"Tractors/Harvesters", CommandId::TractorsHarvesters},
+                                {"Self-Propelled Machines", CommandId::SelfPropelledMachines},
+                                {"Implements", CommandId::Implements},
+                                {"Operating Inputs", CommandId::OperatingInputs},
+                                {"Products", CommandId::Products},
+                                {"Budget Reports", CommandId::BudgetReports},
+                                {"Whole Farm Reports", CommandId::WholeFarmReports},
+                                {"Budget Lists", CommandId::BudgetLists},
+                                {"Input  Reports", CommandId::InputReports},
+                                {"Input Lists", CommandId::InputLists},
+                                {"Copy Budgets", CommandId::CopyBudgets}};
 
 class DamagedCommands : public ShellTest {
 protected:
@@ -98,14 +97,16 @@ protected:
         QTimer closer;
         closer.setInterval(20);
         QObject::connect(&closer, &QTimer::timeout, [] {
-            if (QWidget* w = QApplication::activeModalWidget()) w->close();
+            if (QWidget* w = QApplication::activeModalWidget())
+                w->close();
         });
         closer.start();
         ASSERT_TRUE(reg.run(name, ctx)) << name;
         closer.stop();
         ctx.editors.closeAll();
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w != form.get()) w->close();
+            if (w->isVisible() && w != form.get())
+                w->close();
         QApplication::processEvents();
         ctx.areas.closeAll();
     }
@@ -119,7 +120,8 @@ TEST_F(DamagedCommands, eachCommandNeedingTheTableSaysSoNamingIt) {
         WorkAreas wa;
         open_for_command(ctx.state, wa, m.id);
         for (int n = 0; n < area::count; ++n)
-            if (auto t = wa.at(n)) uses[m.bar].insert(t->file().filename().string());
+            if (auto t = wa.at(n))
+                uses[m.bar].insert(t->file().filename().string());
     }
     int tried = 0;
     for (const fs::path& file : {in / "tractors.dbf", bud / "bbud.dbf", in / "param.dbf"}) {
@@ -131,7 +133,8 @@ TEST_F(DamagedCommands, eachCommandNeedingTheTableSaysSoNamingIt) {
             const auto before = sets();
             for (const MenuCommand& m : commands) {
                 const char* c = m.bar;
-                if (!uses[c].count(name)) continue;
+                if (!uses[c].count(name))
+                    continue;
                 hook.shown.clear();
                 runCommand(c);
                 // The first line names the table as the user knows it ("bbud",
@@ -140,10 +143,10 @@ TEST_F(DamagedCommands, eachCommandNeedingTheTableSaysSoNamingIt) {
                 bool named = false;
                 for (const auto& m : hook.shown) {
                     const std::string first = m.text.substr(0, m.text.find('\n'));
-                    named = named || (m.text.find(name) != std::string::npos &&
-                                      first.find("table " + table + " ") != std::string::npos &&
-                                      first.find(d.says) != std::string::npos &&
-                                      first.find('/') == std::string::npos);
+                    named = named ||
+                            (m.text.find(name) != std::string::npos &&
+                             first.find("table " + table + " ") != std::string::npos &&
+                             first.find(d.says) != std::string::npos && first.find('/') == std::string::npos);
                 }
                 EXPECT_TRUE(named) << c << ": " << (hook.shown.empty() ? "no message" : hook.shown[0].text);
                 EXPECT_EQ(sets(), before) << c << " wrote to a set";

@@ -238,7 +238,7 @@ TEST_F(DelSetFormTest, TabLandsOnTheCheckedDriveAndTheArrowsCheckTheNext) {
         {Qt::Key_Down, "drv_d", "drv_d", 0}, // has data: checked, its list shown
         {Qt::Key_Down, "drv_d", "drv_d", 0}, // the last option
         {Qt::Key_Up, "drv_c", "drv_c", 0},
-        {Qt::Key_Up, "drv_b", "drv_c", 1},   // no data: the warning, C stays
+        {Qt::Key_Up, "drv_b", "drv_c", 1}, // no data: the warning, C stays
         {Qt::Key_Up, "drv_a", "drv_c", 2},
         {Qt::Key_Right, "drv_b", "drv_c", 3},
         {Qt::Key_Right, "drv_c", "drv_c", 3},

@@ -20,9 +20,11 @@ TEST_F(ShellTest, EveryMenuCommandIsRegisteredByTheAreas) {
     EXPECT_GE(names.size(), 38u);
     std::set<std::string> missing;
     for (const auto& n : names)
-        if (!reg.has(n)) missing.insert(n);
+        if (!reg.has(n))
+            missing.insert(n);
     std::string list;
-    for (const auto& n : missing) list += "\n  " + n;
+    for (const auto& n : missing)
+        list += "\n  " + n;
     EXPECT_TRUE(missing.empty()) << "bars without a command:" << list;
 }
 

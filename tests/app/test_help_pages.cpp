@@ -29,8 +29,7 @@ const int kFormTopics[] = {10,  20,  30,  42,  70,  80,  90,  110, 120, 160, 170
 // The help layer takes a registered topic, never a bare number, so every
 // topic the forms ask for is one of the registry's.
 static_assert(!std::is_convertible_v<int, tavo::HelpTopic>);
-static_assert(!std::is_invocable_v<decltype(&tavo::install_help_key), QWidget*,
-                                   const fs::path&, int>);
+static_assert(!std::is_invocable_v<decltype(&tavo::install_help_key), QWidget*, const fs::path&, int>);
 static_assert(!std::is_invocable_v<decltype(&tavo::show_help), QWidget*, const fs::path&, int>);
 
 TEST(HelpPages, EveryTopicTheProgramUsesHasAPage) {

@@ -28,9 +28,7 @@ using namespace tavo::shelltest;
 
 namespace {
 
-QString plain(QString s) {
-    return s.remove(QLatin1Char('&'));
-}
+QString plain(QString s) { return s.remove(QLatin1Char('&')); }
 
 } // namespace
 
@@ -39,7 +37,7 @@ TEST_F(ShellTest, MenuBarHasTenPadsInOrderWithHotKeysAndStatusTexts) {
     EXPECT_EQ(mf.windowTitle(), "TAVO v6.0");
     EXPECT_FALSE(mf.windowFlags() & Qt::WindowCloseButtonHint);
     const QList<QAction*> pads = mf.menuBar()->actions();
-    const QStringList texts = {"&Files",   "&Inputs",    "&Budgets", "&Whole Farm", "&Reports",
+    const QStringList texts = {"&Files",     "&Inputs",  "&Budgets", "&Whole Farm", "&Reports",
                                "&Utilities", "&Options", "&About",   "&Help",       "&Exit"};
     ASSERT_EQ(pads.size(), texts.size());
     for (int i = 0; i < pads.size(); ++i)
@@ -73,8 +71,8 @@ TEST_F(ShellTest, FilesMenuBarsInOrder) {
 
 TEST_F(ShellTest, AtStartOnlyFilesOptionsAboutHelpExit) {
     MainForm& mf = mainForm();
-    for (const char* on : {"pad_files", "pad_options", "pad_about", "pad_help", "pad_exit", "bar_open",
-                           "bar_createnew"})
+    for (const char* on :
+         {"pad_files", "pad_options", "pad_about", "pad_help", "pad_exit", "bar_open", "bar_createnew"})
         EXPECT_TRUE(mf.item(on)->isEnabled()) << on;
     for (const char* off : {"pad_inputs", "pad_budgets", "pad_wholefarm", "pad_reports", "pad_utilities",
                             "bar_close", "bar_saveas"})
@@ -235,8 +233,10 @@ TEST_F(ShellTest, MenuBarsEachHaveAnAccessKeyOfTheirOwn) {
     MainForm& mf = mainForm();
     // The Inputs, Reports and Utilities menus and the Browse/Undelete
     // sub-menu: every bar one letter, none twice within its menu.
-    const std::pair<const char*, int> menus[] = {
-        {"pad_inputs", 11}, {"pad_reports", 5}, {"pad_utilities", 7}, {"bar_browse", 10}};
+    const std::pair<const char*, int> menus[] = {{"pad_inputs", 11},
+                                                 {"pad_reports", 5},
+                                                 {"pad_utilities", 7},
+                                                 {"bar_browse", 10}};
     for (const auto& [menuName, count] : menus) {
         SCOPED_TRACE(menuName);
         QList<QAction*> bars;
@@ -306,7 +306,13 @@ TEST_F(ShellTest, F1OnTheMainWindowOpensItsTopic) {
 TEST(HelpPlace, BesideTheParentWhereThereIsRoomElseCentredAndBelowTheMenuBar) {
     const QRect screen(0, 0, 1400, 900);
     const QSize size(640, 520);
-    struct Case { QRect parent; int menuBottom; QPoint topLeft; QSize size; const char* what; };
+    struct Case {
+        QRect parent;
+        int menuBottom;
+        QPoint topLeft;
+        QSize size;
+        const char* what;
+    };
     const Case cases[] = {
         {QRect(100, 200, 500, 400), 30, QPoint(600, 200), size, "room on the right"},
         {QRect(800, 200, 500, 400), 30, QPoint(160, 200), size, "room on the left only"},
@@ -523,7 +529,8 @@ TEST_F(ShellTest, FirstSessionThroughTheMenu) {
     });
     EXPECT_EQ(child<QLineEdit>(&mf, "input_set_name")->text().toStdString(),
               (inputTree() / "farm2").string() + "/");
-    EXPECT_EQ(fixture::read_file(inputTree() / "farm2/param.dbf"), fixture::read_file(inputTree() / "farm1/param.dbf"));
+    EXPECT_EQ(fixture::read_file(inputTree() / "farm2/param.dbf"),
+              fixture::read_file(inputTree() / "farm1/param.dbf"));
     mf.item("bar_close")->trigger();
     EXPECT_EQ(child<QLineEdit>(&mf, "input_set_name")->text(), "");
     EXPECT_FALSE(mf.item("pad_inputs")->isEnabled());

@@ -86,7 +86,8 @@ TEST_F(OpenSets, ASetAnotherProgramHoldsIsRefusedByNameAndTheDialogStays) {
     pick(&dlg, "budget_sub_dir", "farm2");
     click(&dlg, "ok");
     const MsgRequest m = last();
-    EXPECT_EQ(m.text.substr(0, m.text.find('\n')), "The budget data set \"farm2\" is in use by another program.");
+    EXPECT_EQ(m.text.substr(0, m.text.find('\n')),
+              "The budget data set \"farm2\" is in use by another program.");
     EXPECT_EQ(m.text.find(farm2.string()), std::string::npos) << m.text;
     EXPECT_EQ(m.title, "WARNING");
     EXPECT_TRUE(dlg.isVisible());

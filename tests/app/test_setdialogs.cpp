@@ -96,7 +96,9 @@ TEST_F(SetDialogs, CreateNewMakesTheSetFromTemplatesAndShowsIt) {
     EXPECT_TRUE(hook.shown.empty());
     const fs::path folder = inputTree() / "farm1";
     for (const auto& t : create_order(SetKind::Input))
-        EXPECT_EQ(fixture::read_file(folder / (t + ".dbf")), fixture::read_file(templates() / ("blank_" + t + ".dbf"))) << t;
+        EXPECT_EQ(fixture::read_file(folder / (t + ".dbf")),
+                  fixture::read_file(templates() / ("blank_" + t + ".dbf")))
+            << t;
     EXPECT_EQ(child<QLineEdit>(&mf, "input_set_name")->text().toStdString(), folder.string() + "/");
     EXPECT_TRUE(mf.item("pad_inputs")->isEnabled());
     EXPECT_FALSE(mf.item("pad_budgets")->isEnabled());
@@ -206,7 +208,8 @@ TEST_F(SaveAs, ToANewNameGivesIdenticalFilesAndKeepsTheOldName) {
     ASSERT_TRUE(saveAs("farm2"));
     EXPECT_TRUE(hook.shown.empty());
     for (const auto& t : saveas_order(SetKind::Input))
-        EXPECT_EQ(fixture::read_file(inputTree() / "farm2" / (t + ".dbf")), fixture::read_file(inputTree() / "farm1" / (t + ".dbf")))
+        EXPECT_EQ(fixture::read_file(inputTree() / "farm2" / (t + ".dbf")),
+                  fixture::read_file(inputTree() / "farm1" / (t + ".dbf")))
             << t;
     EXPECT_EQ(child<QLineEdit>(&mainForm(), "input_set_name")->text().toStdString(),
               (inputTree() / "farm2").string() + "/");

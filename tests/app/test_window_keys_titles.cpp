@@ -48,7 +48,10 @@ protected:
 TEST_F(PadKeysTest, PadKeyInAnotherWindowOpensThePadAndTypesNothing) {
     ctx.state.input_sub_dir = "farm1";
     OtherWindow other;
-    struct Case { Qt::Key key; const char* menu; };
+    struct Case {
+        Qt::Key key;
+        const char* menu;
+    };
     for (const Case& c : {Case{Qt::Key_F, "pad_files_menu"}, Case{Qt::Key_I, "pad_inputs_menu"}}) {
         SCOPED_TRACE(c.menu);
         QTest::keyClick(other.edit, c.key, Qt::AltModifier);
@@ -134,7 +137,8 @@ protected:
 TEST_F(TitleFitTest, TitleWidthHoldsCaptionAndOuterTitle) {
     QDialog dlg;
     dlg.setWindowTitle(QStringLiteral("Save Input Data Set  As"));
-    const int full = boldWidth(QStringLiteral("Save Input Data Set  As \u2014 Corvale Budget Generator v6.0"));
+    const int full = boldWidth(
+        QStringLiteral("Save Input Data Set  As \u2014 Corvale Budget Generator v6.0"));
     EXPECT_GE(title_width(&dlg), full + 60); // room for the title-bar buttons too
 }
 

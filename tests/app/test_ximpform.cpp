@@ -23,9 +23,9 @@ protected:
     void oldInputSet(const std::string& name) {
         const fs::path f = inputTree() / name;
         fs::create_directories(f);
-        std::vector<FieldDef> tr = {{"name", 'C', 20, 0},  {"size", 'C', 8, 0},    {"purprice", 'C', 11, 0},
-                                    {"ftcode", 'C', 2, 0}, {"fcrate", 'C', 8, 0},  {"ltcode", 'C', 4, 0},
-                                    {"lmult", 'C', 8, 0},  {"svrate", 'C', 8, 0},  {"rmrate", 'C', 8, 0},
+        std::vector<FieldDef> tr = {{"name", 'C', 20, 0},   {"size", 'C', 8, 0},   {"purprice", 'C', 11, 0},
+                                    {"ftcode", 'C', 2, 0},  {"fcrate", 'C', 8, 0}, {"ltcode", 'C', 4, 0},
+                                    {"lmult", 'C', 8, 0},   {"svrate", 'C', 8, 0}, {"rmrate", 'C', 8, 0},
                                     {"uselife", 'C', 8, 0}, {"annuse", 'C', 8, 0}, {"disptrac", 'C', 1, 0},
                                     {"usage", 'N', 10, 2}};
         auto t = Table::create(f / "TRACTORS.DBF", tr);

@@ -66,16 +66,17 @@ protected:
         rows("tractors", {{{"name", "T-120"}, {"size", "120"}}, {{"name", "T-200"}, {"size", "200"}}});
         rows("selfpros", {{{"name", "Sprayer"}, {"size", "60ft"}}});
         rows("implmnts", {{{"name", "Plow"}, {"size", "5b"}, {"tracnum", "2"}},
-             {{"name", "Planter"}, {"size", "8r"}, {"tracnum", "1"}},
-             {{"name", "Disk"}, {"size", "20"}, {"tracnum", ""}},
-             {{"name", "Drill"}, {"size", "15"}, {"tracnum", "9"}},
-             {{"name", "Harrow"}, {"size", "30"}, {"tracnum", "0"}}});
+                          {{"name", "Planter"}, {"size", "8r"}, {"tracnum", "1"}},
+                          {{"name", "Disk"}, {"size", "20"}, {"tracnum", ""}},
+                          {{"name", "Drill"}, {"size", "15"}, {"tracnum", "9"}},
+                          {{"name", "Harrow"}, {"size", "30"}, {"tracnum", "0"}}});
         rows("labor", {{{"name", "Operator"}, {"unit", "hour"}}, {{"name", "Hired"}, {"unit", "hour"}}});
         rows("opincats", {{{"name", "SEED"}}, {{"name", "SEED TREATMENT"}}, {{"name", "FERTILIZER"}}});
-        rows("opinputs", {{{"name", "CORN SEED"}, {"unit", "bag"}, {"catnum", "1"}, {"category", "SEED"}},
-             {{"name", "A-TREAT"}, {"unit", "oz"}, {"catnum", "2"}, {"category", "SEED TREATMENT"}},
-             {{"name", "UREA"}, {"unit", "lb"}, {"catnum", "3"}, {"category", "FERTILIZER"}},
-             {{"name", "BEAN SEED"}, {"unit", "bag"}, {"catnum", "1"}, {"category", "SEED"}}});
+        rows("opinputs",
+             {{{"name", "CORN SEED"}, {"unit", "bag"}, {"catnum", "1"}, {"category", "SEED"}},
+              {{"name", "A-TREAT"}, {"unit", "oz"}, {"catnum", "2"}, {"category", "SEED TREATMENT"}},
+              {{"name", "UREA"}, {"unit", "lb"}, {"catnum", "3"}, {"category", "FERTILIZER"}},
+              {{"name", "BEAN SEED"}, {"unit", "bag"}, {"catnum", "1"}, {"category", "SEED"}}});
         hook.answer = [this](const MsgRequest& r) {
             if (!answers.empty()) {
                 MsgAnswer a = answers.front();
@@ -138,7 +139,8 @@ protected:
     }
 
     QWidget* page(BudgetForm* f, const char* name) { return f->findChild<QWidget*>(name); }
-    template <class W> W* in(BudgetForm* f, const char* pg, const char* name) {
+    template <class W>
+    W* in(BudgetForm* f, const char* pg, const char* name) {
         QWidget* p = page(f, pg);
         W* w = p ? p->findChild<W*>(name) : nullptr;
         EXPECT_TRUE(w) << pg << "/" << name;

@@ -81,8 +81,9 @@ TEST_F(BudgetOutside, TheCloseKeepsATableChangedMeanwhileAndSaysWhichOne) {
     ASSERT_FALSE(theirs.empty());
     ASSERT_EQ(hook.shown.size(), 1u);
     const std::string& text = hook.shown[0].text;
-    EXPECT_EQ(text.substr(0, text.find('\n')),
-              "Another program changed the table bbud since this program read it; nothing was written to it.");
+    EXPECT_EQ(
+        text.substr(0, text.find('\n')),
+        "Another program changed the table bbud since this program read it; nothing was written to it.");
     EXPECT_EQ(fixture::read_file(file), theirs);
     EXPECT_EQ(ctx.state.budform, "closed");
     EXPECT_TRUE(btab("abud")->deleted(1)); // the next close packs it
@@ -140,7 +141,8 @@ TEST_F(BudgetOutside, ADateRefusedAfterAnOutsideChangeIsShownAgainAndStoredAtThe
             leaveTo(in<QLineEdit>(f, c.page, c.next));
             ASSERT_EQ(outsideMessages(c.table), 1) << (hook.shown.empty() ? "" : hook.shown[0].text);
             EXPECT_EQ(hook.shown.size(), 1u);
-            EXPECT_NE(hook.shown[0].text.find(std::string("What you typed in ") + c.caption + " was not stored"),
+            EXPECT_NE(hook.shown[0].text.find(std::string("What you typed in ") + c.caption +
+                                              " was not stored"),
                       std::string::npos)
                 << hook.shown[0].text;
             // The row as the other program left it, the typed date still in
@@ -163,7 +165,8 @@ TEST_F(BudgetOutside, ADateRefusedAfterAnOutsideChangeIsShownAgainAndStoredAtThe
             click(f, c.page, "exit");
             settle();
             for (const char* t : {"abud", "bbud", "cbud", "dbud", "ebud"})
-                Table::create(bud / (std::string(t) + ".dbf"), schema_of(t).fields); // the next case starts afresh
+                Table::create(bud / (std::string(t) + ".dbf"),
+                              schema_of(t).fields); // the next case starts afresh
         }
     }
 }
@@ -250,9 +253,10 @@ TEST_F(BudgetOutside, ClosingWithADateRefusedThatWayPutsBackTheStoredDate) {
     settle();
     EXPECT_FALSE(alive);
     ASSERT_FALSE(hook.shown.empty());
-    EXPECT_EQ(hook.shown[0].text.rfind("Another program changed the table bbud since this window showed it; what you "
-                                       "typed in Date Performed was not stored.\nPut back the stored value",
-                                       0),
+    EXPECT_EQ(hook.shown[0].text.rfind(
+                  "Another program changed the table bbud since this window showed it; what you "
+                  "typed in Date Performed was not stored.\nPut back the stored value",
+                  0),
               0u)
         << hook.shown[0].text;
     EXPECT_EQ(onDisk("bbud")->date(1, "bdopdate"), (Date{2024, 3, 1}));

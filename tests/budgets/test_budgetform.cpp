@@ -56,7 +56,8 @@ TEST_F(BudgetEditor, EmptySetShowsZeroOfZeroAndTheThreeMessages) {
     EXPECT_EQ(hook.shown[0].text, "No Budgets!");
     EXPECT_EQ(hook.shown[0].title, "WARNING");
     EXPECT_EQ(hook.shown[0].icon, MsgIcon::Stop);
-    for (auto [t, pg, rec] : {std::tuple{1, "products", "prod_recno"}, std::tuple{2, "operations", "op_recno"}}) {
+    for (auto [t, pg, rec] :
+         {std::tuple{1, "products", "prod_recno"}, std::tuple{2, "operations", "op_recno"}}) {
         hook.shown.clear();
         tab(f, t);
         EXPECT_EQ(counter(f, pg, rec), "0 of 0");
@@ -77,7 +78,9 @@ TEST_F(BudgetEditor, EmptySetShowsZeroOfZeroAndTheThreeMessages) {
     EXPECT_EQ(ctx.state.budform, "closed");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull());
-    EXPECT_TRUE(hook.shown.empty()) << (hook.shown.empty() ? "" : hook.shown[0].text); // no renum, no packing error
+    EXPECT_TRUE(hook.shown.empty()) << (hook.shown.empty()
+                                            ? ""
+                                            : hook.shown[0].text); // no renum, no packing error
     EXPECT_TRUE(ctx.editors.empty());
 }
 
@@ -291,7 +294,11 @@ TEST_F(BudgetEditor, ImplementPickCopiesTheTractorAndRefusesBadOnes) {
     EXPECT_EQ(label(f, "operations", "impl1_size"), "5b");
     EXPECT_TRUE(trac->isEnabled());
     EXPECT_TRUE(impl2->isEnabled());
-    struct Case { const char* name; const char* recno; const char* trac; };
+    struct Case {
+        const char* name;
+        const char* recno;
+        const char* trac;
+    };
     for (const Case& c : {Case{"Disk", "3", ""}, Case{"Harrow", "5", "0"}, Case{"Drill", "4", "9"}}) {
         hook.shown.clear();
         choose(f, "operations", "bdopimpl1", c.name);
@@ -658,8 +665,9 @@ struct RecordingPrinter : BudgetPrinter {
         b.key = st.rbud;
         b.income = st.totincome;
         for (int i = 1; i <= st.c; ++i)
-            b.products.push_back(st.prod[i].cprodname + ":" + QString::number(st.prod[i].cprodquan).toStdString() +
-                                 ":" + QString::number(st.prod[i].cprodamnt).toStdString());
+            b.products.push_back(st.prod[i].cprodname + ":" +
+                                 QString::number(st.prod[i].cprodquan).toStdString() + ":" +
+                                 QString::number(st.prod[i].cprodamnt).toStdString());
         for (int i = 1; i <= st.a; ++i)
             b.lines.push_back(st.line[i].aitemname + ":" + QString::number(st.line[i].bcinp).toStdString());
         seen.push_back(b);

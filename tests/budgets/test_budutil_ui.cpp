@@ -30,7 +30,8 @@ protected:
     }
     // Runs the command; `drive` acts on its modal dialog while it is up.
     // Returns false when no dialog of that name opened.
-    template <class D> bool run(const std::string& command, std::function<void(D*)> drive) {
+    template <class D>
+    bool run(const std::string& command, std::function<void(D*)> drive) {
         bool seen = false;
         auto* t = new QTimer;
         t->setInterval(5);
@@ -72,7 +73,8 @@ protected:
 } // namespace
 
 TEST_F(BudgetUtilities, TheMenuCommandsAreRegisteredUnderTheMenuTexts) {
-    for (const char* c : {"Budgets", "Whole Farm", "Copy Budgets", "Renumber Budgets", "Increase Dates One Year"})
+    for (const char* c :
+         {"Budgets", "Whole Farm", "Copy Budgets", "Renumber Budgets", "Increase Dates One Year"})
         EXPECT_TRUE(reg.has(c)) << c;
 }
 
@@ -357,7 +359,9 @@ std::vector<std::string>& printed() {
     static std::vector<std::string> lines;
     return lines;
 }
-void keep_printed(QtMsgType, const QMessageLogContext&, const QString& m) { printed().push_back(m.toStdString()); }
+void keep_printed(QtMsgType, const QMessageLogContext&, const QString& m) {
+    printed().push_back(m.toStdString());
+}
 } // namespace
 
 TEST_F(BudgetUtilities, ReturnOnAGridEditsTheCellAndPressesNothing) {
@@ -410,7 +414,7 @@ TEST_F(BudgetUtilities, ReturnOnAGridEditsTheCellAndPressesNothing) {
         g->setCurrentIndex(g->model()->index(0, 1)); // a title: not editable
         QTest::keyClick(g, Qt::Key_Return);
         EXPECT_TRUE(d->isVisible());
-        EXPECT_EQ(QApplication::focusWidget(), g); // no cell editor
+        EXPECT_EQ(QApplication::focusWidget(), g);   // no cell editor
         g->setCurrentIndex(g->model()->index(0, 3)); // the units: edited and ended
         QTest::keyClick(g, Qt::Key_Return);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);

@@ -432,13 +432,18 @@ TEST_F(DurablePages, BrowseListsOfBothPages) {
     click(f, "durbudgets", "browse");
     ASSERT_TRUE(e.seen);
     EXPECT_EQ(e.title, "Bud Durables");
-    EXPECT_EQ(e.headers, (QStringList{"Bud ID", "Date", "% Alloc", "Op Name", "Dur BudID", "Calc Meth", "Rec Yrs",
-                                      "# Units"}));
+    EXPECT_EQ(e.headers, (QStringList{"Bud ID", "Date", "% Alloc", "Op Name", "Dur BudID", "Calc Meth",
+                                      "Rec Yrs", "# Units"}));
 }
 
 // Apply To More Budgets through its real dialog, from each of the three pages.
 TEST_F(DurablePages, ApplyToMoreBudgetsCopiesTheRowToTheChosenBudgets) {
-    struct Case { int tab; const char* page; const char* table; const char* which; };
+    struct Case {
+        int tab;
+        const char* page;
+        const char* table;
+        const char* which;
+    };
     const Case cases[] = {{2, "operations", "bbud", "operations"},
                           {3, "durables", "dbud", "singledur"},
                           {4, "durbudgets", "ebud", "budgetdur"}};
@@ -453,7 +458,10 @@ TEST_F(DurablePages, ApplyToMoreBudgetsCopiesTheRowToTheChosenBudgets) {
         click(f, "title", "next"); // budget 2
         tab(f, c.tab);
         click(f, c.page, "bottom");
-        EXPECT_EQ(counter(f, c.page, c.tab == 2 ? "op_recno" : c.tab == 3 ? "odur_recno" : "buddur_recno"),
+        EXPECT_EQ(counter(f, c.page,
+                          c.tab == 2   ? "op_recno"
+                          : c.tab == 3 ? "odur_recno"
+                                       : "buddur_recno"),
                   "2 of 2");
         bool seen = false;
         QStringList entries;
@@ -488,7 +496,10 @@ TEST_F(DurablePages, ApplyToMoreBudgetsCopiesTheRowToTheChosenBudgets) {
         for (int r = 1; r <= 3; ++r)
             EXPECT_EQ(btab("abud")->str(r, "budnum"), "N");
         // Back on the first row of the current budget, which got no copy.
-        EXPECT_EQ(counter(f, c.page, c.tab == 2 ? "op_recno" : c.tab == 3 ? "odur_recno" : "buddur_recno"),
+        EXPECT_EQ(counter(f, c.page,
+                          c.tab == 2   ? "op_recno"
+                          : c.tab == 3 ? "odur_recno"
+                                       : "buddur_recno"),
                   "1 of 2");
         // Cancel copies nothing and clears the marks.
         whenModal([&](QWidget* w) {
@@ -539,12 +550,19 @@ TEST_F(DurablePages, ColumnHeadsSitOverTheUnitFieldsTheyName) {
     budget(1, "Corn");
     BudgetForm* f = open();
     ASSERT_TRUE(f);
-    struct Case { int tab; const char* page; const char* usHead; const char* vsHead; };
-    for (const Case& c : {Case{3, "durables", "Budget Unit", "Units "}, Case{4, "durbudgets", "Enterprise", "Durable"}}) {
+    struct Case {
+        int tab;
+        const char* page;
+        const char* usHead;
+        const char* vsHead;
+    };
+    for (const Case& c :
+         {Case{3, "durables", "Budget Unit", "Units "}, Case{4, "durbudgets", "Enterprise", "Durable"}}) {
         SCOPED_TRACE(c.page);
         tab(f, c.tab);
         QWidget* pg = page(f, c.page);
-        std::vector<std::pair<const char*, const char*>> heads = {{c.usHead, "bdopbudus"}, {c.vsHead, "bdopbudvs"}};
+        std::vector<std::pair<const char*, const char*>> heads = {{c.usHead, "bdopbudus"},
+                                                                  {c.vsHead, "bdopbudvs"}};
         if (c.tab == 3) // the application columns too
             for (const char* field : {"bdopdate1", "bdopdate8"})
                 heads.emplace_back("Date", field);
@@ -583,18 +601,20 @@ TEST_F(DurablePages, UnitAndAmountFieldsCarryTheirCaptionsAsNames) {
                   QString("%1 Application Activity Name").arg(ord[k - 1]));
     }
     tab(f, 4);
-    EXPECT_EQ(accName(in<QLineEdit>(f, "durbudgets", "bdopbudus")), "units of this budget serviced by this durable");
+    EXPECT_EQ(accName(in<QLineEdit>(f, "durbudgets", "bdopbudus")),
+              "units of this budget serviced by this durable");
     // Every control a user can reach on the five pages has a name.
     for (int i = 0; i < f->pages()->count(); ++i) {
         QWidget* pg = f->pages()->widget(i);
         for (QWidget* w : pg->findChildren<QWidget*>()) {
-            if (!(qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractButton*>(w)))
+            if (!(qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+                  qobject_cast<QAbstractButton*>(w)))
                 continue;
             if (w->focusPolicy() == Qt::NoFocus || qobject_cast<QAbstractSpinBox*>(w->parentWidget()) ||
                 qobject_cast<QComboBox*>(w->parentWidget()))
                 continue;
-            EXPECT_FALSE(accName(w).trimmed().isEmpty()) << pg->objectName().toStdString() << "/"
-                                                          << w->objectName().toStdString();
+            EXPECT_FALSE(accName(w).trimmed().isEmpty())
+                << pg->objectName().toStdString() << "/" << w->objectName().toStdString();
         }
     }
 }

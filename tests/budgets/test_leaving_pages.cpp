@@ -169,7 +169,8 @@ TEST_F(PageLeaving, CloseBoxWithABadDateAsksOnceAndPutsItBack) {
     EXPECT_TRUE(alive.isNull());
     ASSERT_EQ(hook.shown.size(), 1u);
     EXPECT_EQ(hook.shown[0].buttons, MsgButtons::YesNo);
-    EXPECT_EQ(hook.shown[0].text.substr(0, hook.shown[0].text.find('\n')), "Date Sold takes a date typed as mm/dd/yy.");
+    EXPECT_EQ(hook.shown[0].text.substr(0, hook.shown[0].text.find('\n')),
+              "Date Sold takes a date typed as mm/dd/yy.");
     EXPECT_EQ(btab("cbud")->raw(1, "bdpddate"), "20240301");
 }
 

@@ -214,8 +214,8 @@ TEST_F(PageValues, ExitAfterARefusalAsksToPutBackTheStoredValue) {
     QTest::keyClick(date, Qt::Key_Tab);
     QApplication::processEvents();
     EXPECT_NE(QApplication::focusWidget(), date);
-    for (int i = 0; i < 40 && QApplication::focusWidget() && QApplication::focusWidget()->objectName() != "exit";
-         ++i)
+    for (int i = 0;
+         i < 40 && QApplication::focusWidget() && QApplication::focusWidget()->objectName() != "exit"; ++i)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_TRUE(QApplication::focusWidget());
     ASSERT_EQ(QApplication::focusWidget()->objectName(), "exit");

@@ -9,7 +9,11 @@
 using namespace tavo;
 
 TEST(RenumWithMessages, EachRefusalSaysWhy) {
-    struct Case { std::vector<const char*> nums; RenumStatus want; const char* text; };
+    struct Case {
+        std::vector<const char*> nums;
+        RenumStatus want;
+        const char* text;
+    };
     const Case cases[] = {
         {{}, RenumStatus::NoBudgets, "No Budgets"},
         {{"2", "2"}, RenumStatus::UsedTwice, "Budget Number Used Twice"},

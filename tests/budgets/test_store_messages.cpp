@@ -29,7 +29,8 @@ protected:
     // starts with `head`, no path in it, and `file`'s path last.
     std::string oneError(const std::string& head, const fs::path& file) {
         EXPECT_EQ(hook.shown.size(), 1u);
-        if (hook.shown.empty()) return {};
+        if (hook.shown.empty())
+            return {};
         const MsgRequest& m = hook.shown.front();
         EXPECT_EQ(m.title, "ERROR");
         const std::string first = first_line(m.text);
@@ -52,7 +53,8 @@ TEST_F(StoreMessages, copyBudgetsOnAFullDiskNamesTheTableItCouldNotWrite) {
     t.setInterval(5);
     QObject::connect(&t, &QTimer::timeout, [&] {
         auto* d = qobject_cast<CopyBudDialog*>(QApplication::activeModalWidget());
-        if (!d) return;
+        if (!d)
+            return;
         t.stop();
         seen = true;
         d->list()->item(1)->setSelected(true);
@@ -62,7 +64,8 @@ TEST_F(StoreMessages, copyBudgetsOnAFullDiskNamesTheTableItCouldNotWrite) {
             d->findChild<QPushButton*>("ok")->click();
             QApplication::processEvents();
         }
-        const std::string first = oneError("The table abud of the budget data set \"test\"", bud / "abud.dbf");
+        const std::string first = oneError("The table abud of the budget data set \"test\"",
+                                           bud / "abud.dbf");
         EXPECT_NE(first.find(std::strerror(ENOSPC)), std::string::npos) << first;
         EXPECT_EQ(fixture::folder_bytes({bud}), before) << "the failed copy wrote to the set";
         EXPECT_TRUE(d->isVisible());

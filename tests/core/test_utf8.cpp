@@ -144,7 +144,8 @@ TEST(Utf8Encode, TableOfCodePoints) {
 TEST(Utf8Encode, EveryScalarValueDecodesBackToItself) {
     std::string out;
     for (char32_t cp = 0; cp <= 0x10FFFF; ++cp) {
-        if (cp == 0xD800) cp = 0xE000;
+        if (cp == 0xD800)
+            cp = 0xE000;
         out.clear();
         utf8_append(out, cp);
         const Utf8Char u = utf8_next(out, 0);

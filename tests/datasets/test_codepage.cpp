@@ -171,7 +171,8 @@ TEST(CodePage, EveryKnownDriverByteHasItsCodePage) {
     int known = 0;
     for (int driver = 0; driver < 256; ++driver) {
         const int number = CodePage::numberOf(static_cast<uint8_t>(driver));
-        if (!number) continue;
+        if (!number)
+            continue;
         ++known;
         const CodePage* cp = CodePage::of(number);
         ASSERT_NE(cp, nullptr) << "byte " << driver << ", cp" << number;
@@ -197,7 +198,8 @@ TEST(CodePage, WhatIsReadIsWrittenBackAsTheSameBytes) {
         std::string utf8, back, again;
         auto check = [&](const std::string& stored) {
             cp->decode(stored, utf8);
-            if (utf8.find(fffd) != std::string::npos) return; // names nothing
+            if (utf8.find(fffd) != std::string::npos)
+                return; // names nothing
             ++readable;
             ASSERT_FALSE(cp->encode(utf8, back)) << "cannot write back what it read";
             if (back == stored) {
@@ -210,7 +212,8 @@ TEST(CodePage, WhatIsReadIsWrittenBackAsTheSameBytes) {
         for (int b = 0x80; b <= 0xFF; ++b) {
             check(std::string(1, static_cast<char>(b)));
             if (cp->doubleByte())
-                for (int t = 0x40; t <= 0xFF; ++t) check(std::string{static_cast<char>(b), static_cast<char>(t)});
+                for (int t = 0x40; t <= 0xFF; ++t)
+                    check(std::string{static_cast<char>(b), static_cast<char>(t)});
         }
         if (cp->doubleByte()) {
             EXPECT_GT(readable, 8000);
@@ -225,7 +228,8 @@ TEST(CodePage, WhatIsReadIsWrittenBackAsTheSameBytes) {
 // The built-in tables of the common code pages (kept for speed) agree with
 // the system's converter on every byte that names a character there.
 TEST(CodePage, BuiltInPagesAgreeWithTheSystemConverter) {
-    for (auto [number, name] : {std::pair{437, "CP437"}, std::pair{850, "CP850"}, std::pair{1252, "CP1252"}}) {
+    for (auto [number, name] :
+         {std::pair{437, "CP437"}, std::pair{850, "CP850"}, std::pair{1252, "CP1252"}}) {
         SCOPED_TRACE(name);
         iconv_t cd = iconv_open("UTF-8", name);
         ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
@@ -238,7 +242,8 @@ TEST(CodePage, BuiltInPagesAgreeWithTheSystemConverter) {
             char* op = out;
             size_t il = 1, ol = sizeof out;
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
-            if (iconv(cd, &ip, &il, &op, &ol) == static_cast<size_t>(-1)) continue; // a hole of the page
+            if (iconv(cd, &ip, &il, &op, &ol) == static_cast<size_t>(-1))
+                continue; // a hole of the page
             std::string ours;
             cp->decode(std::string(1, static_cast<char>(b)), ours);
             EXPECT_EQ(ours, std::string(out, sizeof out - ol)) << "byte " << b;

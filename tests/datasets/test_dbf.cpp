@@ -16,15 +16,13 @@ using tavo::fixture::TempDir;
 
 namespace {
 
-std::vector<FieldDef> sampleFields()
-{
+std::vector<FieldDef> sampleFields() {
     return {{"name", 'C', 10, 0}, {"price", 'N', 8, 2}, {"qty", 'N', 5, 0},
             {"when", 'D', 8, 0},  {"ok", 'L', 1, 0},    {"note", 'C', 6, 0}};
 }
 
 // The bytes of one field of one record, straight from the file.
-std::string onDisk(const fs::path& file, int recno, int offset, int width)
-{
+std::string onDisk(const fs::path& file, int recno, int offset, int width) {
     std::string b = fixture::read_file(file);
     unsigned headerLen = get16(b, 8), recLen = get16(b, 10);
     return b.substr(headerLen + size_t(recno - 1) * recLen + 1 + offset, width);
@@ -38,8 +36,7 @@ struct NumCase {
 
 class NumberWriter : public ::testing::TestWithParam<NumCase> {};
 
-TEST_P(NumberWriter, writesRightAlignedWithFieldDecimalsOrRefuses)
-{
+TEST_P(NumberWriter, writesRightAlignedWithFieldDecimalsOrRefuses) {
     const NumCase& c = GetParam();
     TempDir dir;
     auto t = Table::create(dir / "n.dbf", {{"v", 'N', c.width, c.decimals}});
@@ -97,8 +94,7 @@ struct ReadCase {
 
 class NumberReader : public ::testing::TestWithParam<ReadCase> {};
 
-TEST_P(NumberReader, readsLeadingNumberGarbageAsZero)
-{
+TEST_P(NumberReader, readsLeadingNumberGarbageAsZero) {
     TempDir dir;
     RawTable rt;
     rt.fields = {{"V", 'N', 8, 2}};
@@ -122,8 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, NumberReader,
 // A computed value written into a character field: fixed decimals rounded
 // half away from zero, then cut (never rounded again) to the width, so a
 // reciprocal keeps its first characters; integer digits are never cut.
-TEST(NumericText, characterFieldGetsTextCutOnlyInDecimals)
-{
+TEST(NumericText, characterFieldGetsTextCutOnlyInDecimals) {
     struct Case {
         int width, decimals;
         double value;
@@ -167,8 +162,7 @@ TEST(NumericText, characterFieldGetsTextCutOnlyInDecimals)
     }
 }
 
-TEST(Values, textIntoTypedFieldsIsConvertedOrRefused)
-{
+TEST(Values, textIntoTypedFieldsIsConvertedOrRefused) {
     TempDir dir;
     auto t = Table::create(dir / "v.dbf", sampleFields());
     t->appendBlank();
@@ -198,8 +192,7 @@ TEST(Values, textIntoTypedFieldsIsConvertedOrRefused)
     EXPECT_THROW(t->str(0, "note"), DbfError);
 }
 
-TEST(Dates, textFormsAndBlank)
-{
+TEST(Dates, textFormsAndBlank) {
     EXPECT_EQ((Date{2024, 3, 1}).yyyymmdd(), "20240301");
     EXPECT_EQ((Date{2024, 3, 1}).mdy(), "03/01/24");
     EXPECT_EQ((Date{1999, 12, 31}).mdy(), "12/31/99");
@@ -217,8 +210,7 @@ TEST(Dates, textFormsAndBlank)
     EXPECT_TRUE(Date::fromYmd("2024-3-1").empty());
 }
 
-TEST(Dates, blankAndSetDateOnDisk)
-{
+TEST(Dates, blankAndSetDateOnDisk) {
     TempDir dir;
     auto t = Table::create(dir / "d.dbf", sampleFields());
     t->appendBlank();
@@ -230,8 +222,7 @@ TEST(Dates, blankAndSetDateOnDisk)
     EXPECT_THROW(t->setDate(1, "when", (Date{2023, 2, 30})), DbfError);
 }
 
-TEST(Encoding, cp1252TextRoundTripsAndForeignCharactersAreRefused)
-{
+TEST(Encoding, cp1252TextRoundTripsAndForeignCharactersAreRefused) {
     TempDir dir;
     auto t = Table::create(dir / "e.dbf", sampleFields());
     t->appendBlank();
@@ -254,8 +245,7 @@ TEST(Encoding, cp1252TextRoundTripsAndForeignCharactersAreRefused)
 
 // Header bytes 1..3 hold today's date (year since 1900, month, day); `before`
 // is a time taken before the write, so a write just at midnight passes too.
-::testing::AssertionResult headerDateIsToday(const std::string& b, std::time_t before)
-{
+::testing::AssertionResult headerDateIsToday(const std::string& b, std::time_t before) {
     for (std::time_t when : {before, std::time(nullptr)}) {
         std::tm tm{};
         localtime_r(&when, &tm);
@@ -267,8 +257,7 @@ TEST(Encoding, cp1252TextRoundTripsAndForeignCharactersAreRefused)
                                          << int((unsigned char)b[2]) << "-" << int((unsigned char)b[3]);
 }
 
-TEST(Records, appendBlankKeepsHeaderCountDateAndEofMarker)
-{
+TEST(Records, appendBlankKeepsHeaderCountDateAndEofMarker) {
     TempDir dir;
     auto t = Table::create(dir / "a.dbf", sampleFields());
     int recLen = 1 + 10 + 8 + 5 + 8 + 1 + 6;
@@ -290,11 +279,11 @@ TEST(Records, appendBlankKeepsHeaderCountDateAndEofMarker)
     EXPECT_EQ(b.substr(headerLen + recLen, recLen), std::string(recLen, ' '));
 }
 
-TEST(Records, deletedRowsAreCountedReachableAndSkippedByScans)
-{
+TEST(Records, deletedRowsAreCountedReachableAndSkippedByScans) {
     TempDir dir;
     auto t = Table::create(dir / "s.dbf", sampleFields());
-    for (int i = 0; i < 4; ++i) t->appendBlank();
+    for (int i = 0; i < 4; ++i)
+        t->appendBlank();
     t->setDeleted(2, true);
     t->setDeleted(4, true);
     EXPECT_EQ(t->recCount(), 4);
@@ -316,11 +305,11 @@ TEST(Records, deletedRowsAreCountedReachableAndSkippedByScans)
     EXPECT_FALSE(t->deleted(2));
 }
 
-TEST(Rewrites, packAndZapRewriteHeaderAndData)
-{
+TEST(Rewrites, packAndZapRewriteHeaderAndData) {
     TempDir dir;
     auto t = Table::create(dir / "p.dbf", sampleFields());
-    for (const char* n : {"a", "b", "c", "d"}) t->setStr(t->appendBlank(), "name", n);
+    for (const char* n : {"a", "b", "c", "d"})
+        t->setStr(t->appendBlank(), "name", n);
     t->setDeleted(1, true);
     t->setDeleted(3, true);
     // The header the rewrite makes carries the date anew (here spoilt
@@ -348,11 +337,11 @@ TEST(Rewrites, packAndZapRewriteHeaderAndData)
     EXPECT_EQ(b.size(), get16(b, 8) + 1u);
 }
 
-TEST(Rewrites, interruptedBeforeReplaceLeavesOriginalIntact)
-{
+TEST(Rewrites, interruptedBeforeReplaceLeavesOriginalIntact) {
     TempDir dir;
     auto t = Table::create(dir / "keep.dbf", sampleFields());
-    for (const char* n : {"a", "b", "c"}) t->setStr(t->appendBlank(), "name", n);
+    for (const char* n : {"a", "b", "c"})
+        t->setStr(t->appendBlank(), "name", n);
     t->setDeleted(2, true);
     std::string before = fixture::read_file(t->file());
     bool tmpWasComplete = false;
@@ -382,8 +371,7 @@ TEST(Rewrites, interruptedBeforeReplaceLeavesOriginalIntact)
     EXPECT_EQ(t->str(3, "name"), "z");
 }
 
-TEST(Rewrites, addFieldsToTableWithRowsGivesBlankValues)
-{
+TEST(Rewrites, addFieldsToTableWithRowsGivesBlankValues) {
     TempDir dir;
     auto t = Table::create(dir / "add.dbf", {{"name", 'C', 6, 0}, {"size", 'C', 4, 0}});
     t->setStr(t->appendBlank(), "name", "one");
@@ -410,8 +398,7 @@ TEST(Rewrites, addFieldsToTableWithRowsGivesBlankValues)
     EXPECT_EQ(u->fieldCount(), 6);
 }
 
-TEST(Rewrites, widenCharacterFieldKeepsValues)
-{
+TEST(Rewrites, widenCharacterFieldKeepsValues) {
     TempDir dir;
     auto t = Table::create(dir / "w.dbf", {{"name", 'C', 6, 0}, {"size", 'C', 8, 0}, {"torpu", 'N', 1, 0}});
     int r = t->appendBlank();
@@ -432,8 +419,7 @@ TEST(Rewrites, widenCharacterFieldKeepsValues)
     EXPECT_THROW(t->widenField("torpu", 3), DbfError);
 }
 
-TEST(Rewrites, sortIsStableAndMovesDeleteMarks)
-{
+TEST(Rewrites, sortIsStableAndMovesDeleteMarks) {
     TempDir dir;
     auto t = Table::create(dir / "o.dbf", {{"k", 'C', 2, 0}, {"v", 'N', 3, 0}});
     const char* ks[] = {"b", "a", "b", "a"};
@@ -445,7 +431,8 @@ TEST(Rewrites, sortIsStableAndMovesDeleteMarks)
     t->setDeleted(3, true);
     t->sort(keys::upper({"k"}));
     std::vector<double> vs;
-    for (int r = 1; r <= 4; ++r) vs.push_back(t->num(r, "v"));
+    for (int r = 1; r <= 4; ++r)
+        vs.push_back(t->num(r, "v"));
     EXPECT_EQ(vs, (std::vector<double>{2, 4, 1, 3}));
     EXPECT_TRUE(t->deleted(4));
     EXPECT_FALSE(t->deleted(3));
@@ -453,8 +440,7 @@ TEST(Rewrites, sortIsStableAndMovesDeleteMarks)
 
 // Equal keys keep their record order also in a table large enough for an
 // unstable sort to mix them.
-TEST(Rewrites, sortKeepsTheRecordOrderOfEqualKeysInALargeTable)
-{
+TEST(Rewrites, sortKeepsTheRecordOrderOfEqualKeysInALargeTable) {
     TempDir dir;
     auto t = Table::create(dir / "o.dbf", {{"k", 'C', 1, 0}, {"v", 'N', 4, 0}});
     const int n = 300;
@@ -465,11 +451,13 @@ TEST(Rewrites, sortKeepsTheRecordOrderOfEqualKeysInALargeTable)
     }
     t->sort(keys::upper({"k"}));
     std::vector<std::pair<std::string, double>> got;
-    for (int r = 1; r <= n; ++r) got.emplace_back(t->str(r, "k"), t->num(r, "v"));
+    for (int r = 1; r <= n; ++r)
+        got.emplace_back(t->str(r, "k"), t->num(r, "v"));
     std::vector<std::pair<std::string, double>> want;
     for (const char* k : {"a", "b", "c"})
         for (int r = 1; r <= n; ++r)
-            if (std::string(1, "cab"[(r * 7) % 3]) == k) want.emplace_back(k, r);
+            if (std::string(1, "cab"[(r * 7) % 3]) == k)
+                want.emplace_back(k, r);
     EXPECT_EQ(got, want);
     t.reset();
     auto again = Table::open(dir / "o.dbf");
@@ -477,8 +465,7 @@ TEST(Rewrites, sortKeepsTheRecordOrderOfEqualKeysInALargeTable)
     EXPECT_EQ(again->num(n, "v"), want.back().second);
 }
 
-TEST(Append, fromAnotherTableByNameWithConversion)
-{
+TEST(Append, fromAnotherTableByNameWithConversion) {
     TempDir dir;
     // clang-format off
     auto src = Table::create(dir / "src.dbf", {{"name", 'C', 8, 0}, {"price", 'C', 8, 0}, {"qty", 'N', 6, 2},
@@ -523,8 +510,7 @@ TEST(Append, fromAnotherTableByNameWithConversion)
 
 // A number that a character field cannot hold is refused with the append,
 // never cut to a smaller number; a text is cut to the field as setStr cuts.
-TEST(Append, aNumberTooLongForACharacterFieldRefusesTheAppend)
-{
+TEST(Append, aNumberTooLongForACharacterFieldRefusesTheAppend) {
     TempDir dir;
     auto src = Table::create(dir / "src.dbf", {{"qty", 'N', 8, 2}, {"name", 'C', 8, 0}});
     auto dst = Table::create(dir / "dst.dbf", {{"qty", 'C', 5, 0}, {"name", 'C', 3, 0}});
@@ -546,8 +532,7 @@ TEST(Append, aNumberTooLongForACharacterFieldRefusesTheAppend)
     EXPECT_EQ(fixture::read_file(dst->file()), before);
 }
 
-TEST(Shared, oneInstancePerFileWhateverTheCaseOfTheName)
-{
+TEST(Shared, oneInstancePerFileWhateverTheCaseOfTheName) {
     TempDir dir;
     Table::create(dir / "param.dbf", sampleFields());
     auto a = Table::open(dir / "param.dbf");
@@ -570,8 +555,7 @@ TEST(Shared, oneInstancePerFileWhateverTheCaseOfTheName)
     EXPECT_FALSE(fs::exists(dir / "PARAM.DBF") && !fs::equivalent(dir / "PARAM.DBF", dir / "param.dbf"));
 }
 
-TEST(Shared, instanceEndsWithItsLastHolder)
-{
+TEST(Shared, instanceEndsWithItsLastHolder) {
     TempDir dir;
     Table::create(dir / "t.dbf", sampleFields());
     auto a = Table::open(dir / "t.dbf");
@@ -590,9 +574,9 @@ TEST(Shared, instanceEndsWithItsLastHolder)
 }
 
 // cbud-like rows: budget key and a date, some empty, some tied.
-std::shared_ptr<Table> childTable(const TempDir& dir)
-{
-    auto t = Table::create(dir / "cbud.dbf", {{"budid", 'C', 4, 0}, {"bdpddate", 'D', 8, 0}, {"name", 'C', 8, 0}});
+std::shared_ptr<Table> childTable(const TempDir& dir) {
+    auto t = Table::create(dir / "cbud.dbf",
+                           {{"budid", 'C', 4, 0}, {"bdpddate", 'D', 8, 0}, {"name", 'C', 8, 0}});
     struct Row {
         const char* budid;
         Date d;
@@ -611,8 +595,7 @@ std::shared_ptr<Table> childTable(const TempDir& dir)
     return t;
 }
 
-TEST(Orders, budgetKeyThenDateEmptyDateFirstTiesByRecordNumber)
-{
+TEST(Orders, budgetKeyThenDateEmptyDateFirstTiesByRecordNumber) {
     TempDir dir;
     auto t = childTable(dir);
     Order o2(t, keys::budidDate("bdpddate"));
@@ -631,8 +614,7 @@ TEST(Orders, budgetKeyThenDateEmptyDateFirstTiesByRecordNumber)
     EXPECT_EQ(o1.seekExact("  10"), 5);
 }
 
-TEST(Orders, nameOrderUpperCasedConcatenatedAtFullWidth)
-{
+TEST(Orders, nameOrderUpperCasedConcatenatedAtFullWidth) {
     TempDir dir;
     auto t = Table::create(dir / "m.dbf", {{"name", 'C', 4, 0}, {"size", 'C', 3, 0}});
     const char* rows[][2] = {{"ab", "2"}, {"Ab", "1"}, {"abc", "0"}, {"aB", "1"}, {"é", "1"}, {"E", "9"}};
@@ -652,8 +634,7 @@ TEST(Orders, nameOrderUpperCasedConcatenatedAtFullWidth)
     EXPECT_EQ(o.seek("B"), 0);
 }
 
-TEST(Orders, followEditsDeletesAndAppends)
-{
+TEST(Orders, followEditsDeletesAndAppends) {
     TempDir dir;
     auto t = childTable(dir);
     Order o(t, keys::upper({"name"}));
@@ -673,7 +654,8 @@ TEST(Orders, followEditsDeletesAndAppends)
     t->setStr(r, "name", "ALPHA");
     EXPECT_EQ(o.recs(), (std::vector<int>{1, 4, 7, 5, 2, 6}));
     // Many edits of non-key fields between reads.
-    for (int i = 0; i < 2000; ++i) t->setDate(1 + i % 7, "bdpddate", Date{2000 + i % 20, 1, 1});
+    for (int i = 0; i < 2000; ++i)
+        t->setDate(1 + i % 7, "bdpddate", Date{2000 + i % 20, 1, 1});
     EXPECT_EQ(o.recs(), (std::vector<int>{1, 4, 7, 5, 2, 6}));
     t->pack();
     EXPECT_EQ(o.recs(), (std::vector<int>{1, 3, 6, 4, 2, 5}));
@@ -681,22 +663,21 @@ TEST(Orders, followEditsDeletesAndAppends)
 
 // A key edit is seen by an order read after more edits than the table's log
 // of edits holds, the first of them the key edit.
-TEST(Orders, aKeyEditIsSeenAfterMoreEditsThanTheLogHolds)
-{
+TEST(Orders, aKeyEditIsSeenAfterMoreEditsThanTheLogHolds) {
     TempDir dir;
     auto t = childTable(dir);
     Order o(t, keys::upper({"name"}));
     EXPECT_EQ(o.recs(), (std::vector<int>{3, 4, 5, 2, 6, 1}));
     t->setStr(1, "name", "AAA");
-    for (int i = 0; i < 2000; ++i) t->setDate(2 + i % 5, "bdpddate", Date{2000 + i % 20, 1, 1});
+    for (int i = 0; i < 2000; ++i)
+        t->setDate(2 + i % 5, "bdpddate", Date{2000 + i % 20, 1, 1});
     EXPECT_EQ(o.recs(), (std::vector<int>{1, 3, 4, 5, 2, 6}));
     EXPECT_EQ(o.seek("AAA"), 1);
 }
 
 // Edits that leave every key as it was do not rebuild the order: only the
 // edited records are asked for their keys again.
-TEST(Orders, editsThatKeepTheKeysAskOnlyTheEditedRecordsForTheirKeys)
-{
+TEST(Orders, editsThatKeepTheKeysAskOnlyTheEditedRecordsForTheirKeys) {
     TempDir dir;
     auto t = childTable(dir);
     int asked = 0;
@@ -727,8 +708,7 @@ class RefusedLayout : public ::testing::TestWithParam<LayoutCase> {};
 
 // A layout the store could not write or read back is refused whole, and a
 // file of that name stays as it was.
-TEST_P(RefusedLayout, isRefusedAndLeavesTheFileAsItWas)
-{
+TEST_P(RefusedLayout, isRefusedAndLeavesTheFileAsItWas) {
     TempDir dir;
     const fs::path file = dir / "t.dbf";
     Table::create(file, {{"name", 'C', 4, 0}})->appendBlank();
@@ -758,11 +738,11 @@ INSTANTIATE_TEST_SUITE_P(
 // clang-format on
 
 // The widest numbers that still fit are taken.
-TEST(Create, takesTheWidestLayoutsThatFit)
-{
+TEST(Create, takesTheWidestLayoutsThatFit) {
     TempDir dir;
-    auto t = Table::create(dir / "t.dbf", {{"n", 'N', 4, 2}, {"w", 'N', 20, 18}, {"c", 'C', 254, 0},
-                                          {"d", 'D', 3, 0}, {"l", 'L', 9, 0}});
+    auto t = Table::create(
+        dir / "t.dbf",
+        {{"n", 'N', 4, 2}, {"w", 'N', 20, 18}, {"c", 'C', 254, 0}, {"d", 'D', 3, 0}, {"l", 'L', 9, 0}});
     EXPECT_EQ(t->field("n").decimals, 2);
     EXPECT_EQ(t->field("w").width, 20);
     EXPECT_EQ(t->field("d").width, 8); // dates and logicals take their own widths
@@ -776,8 +756,7 @@ TEST(Create, takesTheWidestLayoutsThatFit)
 
 namespace {
 
-TEST(Shared, fileChangedBehindTheStoreIsReadAgainOnOpenAndNotOverwritten)
-{
+TEST(Shared, fileChangedBehindTheStoreIsReadAgainOnOpenAndNotOverwritten) {
     TempDir dir;
     auto a = Table::create(dir / "x.dbf", {{"name", 'C', 4, 0}});
     a->setStr(a->appendBlank(), "name", "old");
@@ -799,11 +778,11 @@ TEST(Shared, fileChangedBehindTheStoreIsReadAgainOnOpenAndNotOverwritten)
 
 } // namespace
 
-TEST(Records, batchNumberWriteReachesDiskOrLeavesTableAsItWas)
-{
+TEST(Records, batchNumberWriteReachesDiskOrLeavesTableAsItWas) {
     TempDir dir;
     auto t = Table::create(dir / "u.dbf", {{"name", 'C', 10, 0}, {"usage", 'N', 8, 2}});
-    for (int i = 0; i < 3; ++i) t->appendBlank();
+    for (int i = 0; i < 3; ++i)
+        t->appendBlank();
     t->setNums("usage", {{1, 1.5}, {3, 12345.678}});
     std::string before = fixture::read_file(t->file());
     // A value whose integer part does not fit refuses the whole batch.

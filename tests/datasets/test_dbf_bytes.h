@@ -33,30 +33,28 @@ struct RawTable {
     bool terminator = true;
 };
 
-inline void put16(std::string& s, size_t at, unsigned v)
-{
+inline void put16(std::string& s, size_t at, unsigned v) {
     s[at] = char(v & 0xFF);
     s[at + 1] = char((v >> 8) & 0xFF);
 }
-inline void put32(std::string& s, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) s[at + i] = char((v >> (8 * i)) & 0xFF);
+inline void put32(std::string& s, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        s[at + i] = char((v >> (8 * i)) & 0xFF);
 }
-inline unsigned get16(const std::string& s, size_t at)
-{
+inline unsigned get16(const std::string& s, size_t at) {
     return unsigned((unsigned char)s[at]) | (unsigned((unsigned char)s[at + 1]) << 8);
 }
-inline uint32_t get32(const std::string& s, size_t at)
-{
+inline uint32_t get32(const std::string& s, size_t at) {
     uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | (unsigned char)s[at + i];
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | (unsigned char)s[at + i];
     return v;
 }
 
-inline std::string bytes(const RawTable& t)
-{
+inline std::string bytes(const RawTable& t) {
     int recLen = 1;
-    for (const auto& f : t.fields) recLen += f.width;
+    for (const auto& f : t.fields)
+        recLen += f.width;
     size_t headerLen = 32 + 32 * t.fields.size() + (t.terminator ? 1 : 0) + t.backlink.size();
     std::string h(headerLen, '\0');
     h[0] = char(t.version);
@@ -71,7 +69,8 @@ inline std::string bytes(const RawTable& t)
     for (size_t i = 0; i < t.fields.size(); ++i) {
         const auto& f = t.fields[i];
         size_t at = 32 + 32 * i;
-        for (size_t k = 0; k < f.name.size() && k < 10; ++k) h[at + k] = f.name[k];
+        for (size_t k = 0; k < f.name.size() && k < 10; ++k)
+            h[at + k] = f.name[k];
         h[at + 11] = f.type;
         put32(h, at + 12, uint32_t(off));
         h[at + 16] = char(f.width);
@@ -79,10 +78,13 @@ inline std::string bytes(const RawTable& t)
         off += f.width;
     }
     size_t p = 32 + 32 * t.fields.size();
-    if (t.terminator) h[p++] = 0x0D;
+    if (t.terminator)
+        h[p++] = 0x0D;
     h.replace(p, t.backlink.size(), t.backlink);
-    for (const auto& r : t.records) h += r;
-    if (t.eof) h += '\x1A';
+    for (const auto& r : t.records)
+        h += r;
+    if (t.eof)
+        h += '\x1A';
     return h;
 }
 

@@ -24,8 +24,7 @@ namespace {
 
 // `after`: the bytes after the field terminator (the VFP backlink, the NUL
 // of the first dBase III).
-RawTable threeFields(uint8_t version, std::string after = {})
-{
+RawTable threeFields(uint8_t version, std::string after = {}) {
     RawTable t;
     t.version = version;
     t.fields = {{"NAME", 'C', 6}, {"PRICE", 'N', 7, 2}, {"FLAG", 'C', 1}};
@@ -49,8 +48,7 @@ void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.what; }
 
 class HeaderLength : public ::testing::TestWithParam<HeaderCase> {};
 
-TEST_P(HeaderLength, mustAgreeWithTheFieldList)
-{
+TEST_P(HeaderLength, mustAgreeWithTheFieldList) {
     const HeaderCase& c = GetParam();
     TempDir dir;
     RawTable t = threeFields(c.version, c.after);
@@ -80,28 +78,26 @@ TEST_P(HeaderLength, mustAgreeWithTheFieldList)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HeaderLength,
-    ::testing::Values(HeaderCase{"dBase III as written", 0x03, "", 0, ""},
-                      HeaderCase{"dBase III one byte too large", 0x03, "", +1,
-                                 "header length 130 disagrees with the 3 fields"},
-                      HeaderCase{"dBase III two bytes too large", 0x03, "", +2, "disagrees"},
-                      HeaderCase{"dBase III one byte too small", 0x03, "", -1, "end marker"},
-                      // The first dBase III put a NUL after the terminator.
-                      HeaderCase{"first dBase III with its NUL", 0x03, nul, 0, ""},
-                      HeaderCase{"first dBase III with memo and its NUL", 0x83, nul, 0, ""},
-                      HeaderCase{"first dBase III NUL and one byte more", 0x03, nul, +1, "disagrees"},
-                      HeaderCase{"a blank after the terminator", 0x03, " ", 0, "disagrees"},
-                      HeaderCase{"FoxPro 2 one byte too large", 0xF5, "", +1, "disagrees"},
-                      HeaderCase{"FoxPro 2 with 263 bytes after the list", 0xF5, backlink, 0, "disagrees"},
-                      HeaderCase{"Visual FoxPro with backlink", 0x30, backlink, 0, ""},
-                      HeaderCase{"Visual FoxPro without backlink", 0x31, "", 0, ""},
-                      HeaderCase{"Visual FoxPro backlink one byte too large", 0x30, backlink, +1,
-                                 "(129 or 392 expected)"},
-                      HeaderCase{"Visual FoxPro backlink one byte too small", 0x30, backlink, -1, "disagrees"},
-                      HeaderCase{"Visual FoxPro without backlink one byte too large", 0x31, "", +1,
-                                 "disagrees"}));
+    ::testing::Values(
+        HeaderCase{"dBase III as written", 0x03, "", 0, ""},
+        HeaderCase{"dBase III one byte too large", 0x03, "", +1,
+                   "header length 130 disagrees with the 3 fields"},
+        HeaderCase{"dBase III two bytes too large", 0x03, "", +2, "disagrees"},
+        HeaderCase{"dBase III one byte too small", 0x03, "", -1, "end marker"},
+        // The first dBase III put a NUL after the terminator.
+        HeaderCase{"first dBase III with its NUL", 0x03, nul, 0, ""},
+        HeaderCase{"first dBase III with memo and its NUL", 0x83, nul, 0, ""},
+        HeaderCase{"first dBase III NUL and one byte more", 0x03, nul, +1, "disagrees"},
+        HeaderCase{"a blank after the terminator", 0x03, " ", 0, "disagrees"},
+        HeaderCase{"FoxPro 2 one byte too large", 0xF5, "", +1, "disagrees"},
+        HeaderCase{"FoxPro 2 with 263 bytes after the list", 0xF5, backlink, 0, "disagrees"},
+        HeaderCase{"Visual FoxPro with backlink", 0x30, backlink, 0, ""},
+        HeaderCase{"Visual FoxPro without backlink", 0x31, "", 0, ""},
+        HeaderCase{"Visual FoxPro backlink one byte too large", 0x30, backlink, +1, "(129 or 392 expected)"},
+        HeaderCase{"Visual FoxPro backlink one byte too small", 0x30, backlink, -1, "disagrees"},
+        HeaderCase{"Visual FoxPro without backlink one byte too large", 0x31, "", +1, "disagrees"}));
 
-TEST(HeaderLength, theNulOfTheFirstDBaseIIIIsKeptThroughEditsAndRewrites)
-{
+TEST(HeaderLength, theNulOfTheFirstDBaseIIIIsKeptThroughEditsAndRewrites) {
     TempDir dir;
     const fs::path file = dir / "old.dbf";
     fixture::write_file(file, bytes(threeFields(0x03, nul)));
@@ -122,8 +118,7 @@ TEST(HeaderLength, theNulOfTheFirstDBaseIIIIsKeptThroughEditsAndRewrites)
 // A table that was fine when opened and was then damaged by another
 // program: the next open refuses it, and a write through the instance held
 // from before is refused too, so the damaged file is not written to.
-TEST(HeaderLength, damagedUnderAnOpenTableIsNeitherReadNorWritten)
-{
+TEST(HeaderLength, damagedUnderAnOpenTableIsNeitherReadNorWritten) {
     for (int delta : {+1, -1}) {
         SCOPED_TRACE(delta);
         TempDir dir;
@@ -151,8 +146,7 @@ struct ValueCase {
 
 class DamagedValue : public ::testing::TestWithParam<ValueCase> {};
 
-TEST_P(DamagedValue, readsAsAFiniteNumber)
-{
+TEST_P(DamagedValue, readsAsAFiniteNumber) {
     const ValueCase& c = GetParam();
     TempDir dir;
     RawTable t;
@@ -194,8 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- files that are not tables --------------------------------------------
 
-TEST(NotATable, aFolderUnderTheTableNameIsRefusedNamingIt)
-{
+TEST(NotATable, aFolderUnderTheTableNameIsRefusedNamingIt) {
     TempDir dir;
     fs::create_directory(dir / "opinputs.dbf");
     try {
@@ -209,9 +202,9 @@ TEST(NotATable, aFolderUnderTheTableNameIsRefusedNamingIt)
     EXPECT_TRUE(fs::is_directory(dir / "opinputs.dbf"));
 }
 
-TEST(NotATable, readOnlyTableOpensAndRefusesWritesNamingIt)
-{
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
+TEST(NotATable, readOnlyTableOpensAndRefusesWritesNamingIt) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes read-only files";
     TempDir dir;
     RawTable t = threeFields(0x03);
     const fs::path file = dir / "products.dbf";
@@ -231,10 +224,10 @@ TEST(NotATable, readOnlyTableOpensAndRefusesWritesNamingIt)
 
 // A write-protected drive, which refuses root as well: the table opens,
 // every kind of write is refused naming it, and its bytes stay.
-TEST(NotATable, tableOnAReadOnlyDriveOpensAndRefusesWritesNamingIt)
-{
+TEST(NotATable, tableOnAReadOnlyDriveOpensAndRefusesWritesNamingIt) {
     fixture::SmallDisk disk;
-    if (!disk.mounted()) GTEST_SKIP() << disk.why();
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why();
     RawTable t = threeFields(0x03);
     const fs::path file = disk / "residual.dbf";
     fixture::write_file(file, bytes(t));

@@ -28,9 +28,9 @@ using tavo::fixture::TempDir;
 
 namespace {
 
-std::shared_ptr<Table> threeRows(const fs::path& file)
-{
-    auto t = Table::create(file, {{"name", 'C', 8, 0}, {"qty", 'N', 6, 1}, {"when", 'D', 8, 0}, {"ok", 'L', 1, 0}});
+std::shared_ptr<Table> threeRows(const fs::path& file) {
+    auto t = Table::create(file,
+                           {{"name", 'C', 8, 0}, {"qty", 'N', 6, 1}, {"when", 'D', 8, 0}, {"ok", 'L', 1, 0}});
     for (int r = 1; r <= 3; ++r) {
         t->appendBlank();
         t->setStr(r, "name", "row" + std::to_string(r));
@@ -40,16 +40,14 @@ std::shared_ptr<Table> threeRows(const fs::path& file)
 
 
 // Another program rewrites the file in place with other rows.
-void foreignRewrite(const fs::path& file)
-{
+void foreignRewrite(const fs::path& file) {
     RawTable rt;
     rt.fields = {{"NAME", 'C', 8}};
     rt.records = {" theirs  ", " theirs2 ", " theirs3 ", " theirs4 "};
     fixture::write_file(file, bytes(rt));
 }
 
-TEST(Descriptor, oneOpenForEveryWriteOfATableAndOneCloseWithIt)
-{
+TEST(Descriptor, oneOpenForEveryWriteOfATableAndOneCloseWithIt) {
     TempDir dir;
     threeRows(dir / "t.dbf").reset();
     auto t = Table::open(dir / "t.dbf");
@@ -70,13 +68,13 @@ TEST(Descriptor, oneOpenForEveryWriteOfATableAndOneCloseWithIt)
 
 // How many descriptors of this process are open on `file`, as the system
 // lists them in /proc/self/fd.
-int descriptorsOn(const fs::path& file)
-{
+int descriptorsOn(const fs::path& file) {
     const fs::path want = fs::canonical(file);
     int n = 0;
     for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
         std::error_code ec;
-        if (fs::read_symlink(e.path(), ec) == want) ++n;
+        if (fs::read_symlink(e.path(), ec) == want)
+            ++n;
     }
     return n;
 }
@@ -84,8 +82,7 @@ int descriptorsOn(const fs::path& file)
 // After a rewrite the file is a new one: later writes must reach it, not the
 // file it replaced. The table writes on through the descriptor it wrote the
 // new file with, so it holds just that one, the file it replaced none.
-TEST(Descriptor, writesAfterEveryKindOfRewriteReachTheNewFile)
-{
+TEST(Descriptor, writesAfterEveryKindOfRewriteReachTheNewFile) {
     struct Case {
         const char* what;
         std::function<void(Table&)> rewrite;
@@ -124,8 +121,7 @@ TEST(Descriptor, writesAfterEveryKindOfRewriteReachTheNewFile)
     }
 }
 
-TEST(Descriptor, aFileReplacedByAnotherProgramIsNeverWrittenThroughTheOldDescriptor)
-{
+TEST(Descriptor, aFileReplacedByAnotherProgramIsNeverWrittenThroughTheOldDescriptor) {
     TempDir dir;
     auto t = threeRows(dir / "t.dbf");
     // Another program writes a new file and renames it over the table.
@@ -148,14 +144,14 @@ TEST(Descriptor, aFileReplacedByAnotherProgramIsNeverWrittenThroughTheOldDescrip
     EXPECT_EQ(fixture::records_on_disk(dir / "t.dbf"), (std::vector<std::string>{" mine    "}));
 }
 
-TEST(Command, checksTheFileOnceAndWritesOnlyTheChangedBytes)
-{
+TEST(Command, checksTheFileOnceAndWritesOnlyTheChangedBytes) {
     TempDir dir;
     auto t = threeRows(dir / "t.dbf");
     const IoCounts before = Table::ioCounts();
     {
         Table::Command command;
-        for (int k = 0; k < 60; ++k) t->setNum(1 + k % 3, "qty", k);
+        for (int k = 0; k < 60; ++k)
+            t->setNum(1 + k % 3, "qty", k);
         // The check at the first write, then at each write only that the
         // path still names the file (one stat).
         EXPECT_EQ(fixture::io_since(before).stat, 60u);
@@ -176,8 +172,7 @@ TEST(Command, checksTheFileOnceAndWritesOnlyTheChangedBytes)
     EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(dir / "t.dbf"));
 }
 
-TEST(Command, aChangeByAnotherProgramIsRefusedAtTheNextCommandsFirstWrite)
-{
+TEST(Command, aChangeByAnotherProgramIsRefusedAtTheNextCommandsFirstWrite) {
     TempDir dir;
     auto t = threeRows(dir / "t.dbf");
     {
@@ -205,8 +200,7 @@ TEST(Command, aChangeByAnotherProgramIsRefusedAtTheNextCommandsFirstWrite)
     EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(dir / "t.dbf"));
 }
 
-TEST(Command, anOpenWithinTheCommandDoesNotReadTheTablesOwnWritesAgain)
-{
+TEST(Command, anOpenWithinTheCommandDoesNotReadTheTablesOwnWritesAgain) {
     TempDir dir;
     auto t = threeRows(dir / "t.dbf");
     Table::Command command;
@@ -220,13 +214,13 @@ TEST(Command, anOpenWithinTheCommandDoesNotReadTheTablesOwnWritesAgain)
     EXPECT_EQ(fixture::io_since(before).read, 0u);
 }
 
-TEST(Command, appendsUpdateTheHeaderCountAndDate)
-{
+TEST(Command, appendsUpdateTheHeaderCountAndDate) {
     TempDir dir;
     auto t = threeRows(dir / "t.dbf");
     {
         Table::Command command;
-        for (int k = 0; k < 4; ++k) t->setStr(t->appendBlank(), "name", "new" + std::to_string(k));
+        for (int k = 0; k < 4; ++k)
+            t->setStr(t->appendBlank(), "name", "new" + std::to_string(k));
     }
     const std::string b = fixture::read_file(dir / "t.dbf");
     EXPECT_EQ(get32(b, 4), 7u);
@@ -240,8 +234,7 @@ TEST(Command, appendsUpdateTheHeaderCountAndDate)
     EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(dir / "t.dbf"));
 }
 
-TEST(ReplaceRecords, storesEveryTextAsSetStrDoesInOneRewrite)
-{
+TEST(ReplaceRecords, storesEveryTextAsSetStrDoesInOneRewrite) {
     TempDir dir;
     auto t = threeRows(dir / "t.dbf");
     t->setDeleted(2, true);
@@ -250,28 +243,31 @@ TEST(ReplaceRecords, storesEveryTextAsSetStrDoesInOneRewrite)
     for (int r = 1; r <= 3; ++r) {
         const int rec = copy->appendBlank();
         const char* names[] = {"name", "qty", "when", "ok"};
-        for (int k = 0; k < 4; ++k) copy->setStr(rec, names[k], rows[r - 1][k]);
+        for (int k = 0; k < 4; ++k)
+            copy->setStr(rec, names[k], rows[r - 1][k]);
     }
     std::vector<int> order;
     const IoCounts before = Table::ioCounts();
     t->replaceRecords({"name", "qty", "when", "ok"}, 3, [&](int r, std::vector<std::string>& v) {
         order.push_back(r);
         ASSERT_EQ(v.size(), 4u);
-        for (const auto& s : v) EXPECT_TRUE(s.empty());
-        for (int k = 0; k < 4; ++k) v[k] = rows[r - 1][k];
+        for (const auto& s : v)
+            EXPECT_TRUE(s.empty());
+        for (int k = 0; k < 4; ++k)
+            v[k] = rows[r - 1][k];
     });
     IoCounts d = fixture::io_since(before);
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(d.rename, 1u);
     EXPECT_EQ(d.write, 1u);
-    EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_in_memory(*copy)); // the delete mark is gone too
+    EXPECT_EQ(fixture::records_in_memory(*t),
+              fixture::records_in_memory(*copy)); // the delete mark is gone too
     EXPECT_EQ(fixture::records_on_disk(dir / "t.dbf"), fixture::records_on_disk(dir / "c.dbf"));
     EXPECT_EQ(t->str(3, "name"), "toolongn");
     EXPECT_DOUBLE_EQ(t->num(1, "qty"), 1.5);
 }
 
-TEST(ReplaceRecords, aRefusedTextOrAFullDiskLeavesTheTableAsItWas)
-{
+TEST(ReplaceRecords, aRefusedTextOrAFullDiskLeavesTheTableAsItWas) {
     TempDir dir;
     auto t = threeRows(dir / "t.dbf");
     const std::string before = fixture::read_file(dir / "t.dbf");
@@ -282,10 +278,11 @@ TEST(ReplaceRecords, aRefusedTextOrAFullDiskLeavesTheTableAsItWas)
             v[1] = r == 2 ? qty : "1";
         };
     };
-    EXPECT_THROW(t->replaceRecords({"name", "qty"}, 5, fill("abc")), DbfError);      // not a number
-    EXPECT_THROW(t->replaceRecords({"name", "qty"}, 5, fill("1234567")), DbfError);  // does not fit
-    EXPECT_THROW(t->replaceRecords({"name", "nosuch"}, 5, fill("1")), DbfError);     // no such field
-    EXPECT_THROW(t->replaceRecords({"name"}, 1, [](int, std::vector<std::string>& v) { v[0] = "\xE2\x94\x80"; }),
+    EXPECT_THROW(t->replaceRecords({"name", "qty"}, 5, fill("abc")), DbfError);     // not a number
+    EXPECT_THROW(t->replaceRecords({"name", "qty"}, 5, fill("1234567")), DbfError); // does not fit
+    EXPECT_THROW(t->replaceRecords({"name", "nosuch"}, 5, fill("1")), DbfError);    // no such field
+    EXPECT_THROW(t->replaceRecords({"name"}, 1,
+                                   [](int, std::vector<std::string>& v) { v[0] = "\xE2\x94\x80"; }),
                  DbfError); // outside the code page
     EXPECT_FALSE(t->canHold("\xE2\x94\x80"));
     EXPECT_TRUE(t->canHold("Caf\xC3\xA9"));
@@ -300,15 +297,15 @@ TEST(ReplaceRecords, aRefusedTextOrAFullDiskLeavesTheTableAsItWas)
     Table::writeFaultHook() = nullptr;
     EXPECT_EQ(fixture::read_file(dir / "t.dbf"), before);
     EXPECT_EQ(fixture::records_in_memory(*t), memBefore);
-    for (const auto& e : fs::directory_iterator(dir.path())) EXPECT_EQ(e.path().filename(), "t.dbf");
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(e.path().filename(), "t.dbf");
     t->setStr(1, "name", "still");
     EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(dir / "t.dbf"));
 }
 
 // A table of several megabytes is written in pieces: every byte arrives, and
 // a disk that fills after the first piece leaves the old file.
-TEST(ReplaceRecords, aLargeTableIsWrittenWholeOrNotAtAll)
-{
+TEST(ReplaceRecords, aLargeTableIsWrittenWholeOrNotAtAll) {
     TempDir dir;
     auto t = Table::create(dir / "big.dbf", {{"line", 'C', 254, 0}, {"n", 'N', 6, 0}});
     auto fill = [](const char* tag) {
@@ -340,8 +337,7 @@ TEST(ReplaceRecords, aLargeTableIsWrittenWholeOrNotAtAll)
 
 // Whether the file system of `dir` swaps two names in one step
 // (renameat2 with RENAME_EXCHANGE), tried on two files of its own.
-bool swapsNames(const fs::path& dir)
-{
+bool swapsNames(const fs::path& dir) {
 #ifdef RENAME_EXCHANGE
     fixture::write_file(dir / "swap.a", "a");
     fixture::write_file(dir / "swap.b", "b");
@@ -364,25 +360,23 @@ class InodeWatch {
 public:
     explicit InodeWatch(const fs::path& file)
         : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
-          wd_(fd_ < 0 ? -1 : ::inotify_add_watch(fd_, file.c_str(), IN_MOVE_SELF | IN_MODIFY))
-    {
-    }
-    ~InodeWatch()
-    {
-        if (fd_ >= 0) ::close(fd_);
+          wd_(fd_ < 0 ? -1 : ::inotify_add_watch(fd_, file.c_str(), IN_MOVE_SELF | IN_MODIFY)) {}
+    ~InodeWatch() {
+        if (fd_ >= 0)
+            ::close(fd_);
     }
     InodeWatch(const InodeWatch&) = delete;
     InodeWatch& operator=(const InodeWatch&) = delete;
     bool watching() const { return wd_ >= 0; }
     // The events of the watched file so far, or-ed together.
-    uint32_t events() const
-    {
+    uint32_t events() const {
         uint32_t all = 0;
         alignas(inotify_event) char buf[4096];
         for (ssize_t n; (n = ::read(fd_, buf, sizeof buf)) > 0;)
             for (ssize_t at = 0; at < n;) {
                 const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
-                if (e->wd == wd_) all |= e->mask;
+                if (e->wd == wd_)
+                    all |= e->mask;
                 at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
             }
         return all;
@@ -399,8 +393,7 @@ private:
 // reads it whole while the name holds the new table; nothing is left beside
 // it. A table with no old file (just created elsewhere and removed) still
 // gets its file.
-TEST(ReplaceRecords, aScratchTableIsSwappedInWhole)
-{
+TEST(ReplaceRecords, aScratchTableIsSwappedInWhole) {
     TempDir dir;
     const fs::path file = dir / "table4.dbf";
     auto t = threeRows(file);
@@ -418,26 +411,28 @@ TEST(ReplaceRecords, aScratchTableIsSwappedInWhole)
     const uint32_t happened = oldFile.events();
     EXPECT_EQ(happened & IN_MODIFY, 0u) << "the old file was written into";
     if (swaps) {
-        EXPECT_NE(happened & IN_MOVE_SELF, 0u) << "the new table was renamed over the old file, not swapped with it";
+        EXPECT_NE(happened & IN_MOVE_SELF, 0u)
+            << "the new table was renamed over the old file, not swapped with it";
     }
     const std::string held((std::istreambuf_iterator<char>(reader)), std::istreambuf_iterator<char>());
     EXPECT_EQ(held, old);
     EXPECT_NE(fixture::read_file(file), old);
     EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(file));
     EXPECT_EQ(t->str(2, "name"), "new2");
-    for (const auto& e : fs::directory_iterator(dir.path())) EXPECT_EQ(e.path().filename(), "table4.dbf");
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(e.path().filename(), "table4.dbf");
 
     fs::remove(file);
     t->replaceRecords({"name"}, 1, fill, Table::Durability::Scratch);
     EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(file));
-    for (const auto& e : fs::directory_iterator(dir.path())) EXPECT_EQ(e.path().filename(), "table4.dbf");
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(e.path().filename(), "table4.dbf");
 }
 
 // A data-set table is on the disk before it takes the old one's place: each
 // rewrite flushes its temporary file and only then renames it over the
 // table. A scratch table is never flushed.
-TEST(Rewrites, aDataSetTableIsFlushedBeforeItReplacesTheOld)
-{
+TEST(Rewrites, aDataSetTableIsFlushedBeforeItReplacesTheOld) {
     // clang-format off
     const std::vector<std::pair<const char*, std::function<void(Table&)>>> rewrites = {
         {"pack", [](Table& t) { t.pack(); }},
@@ -473,14 +468,14 @@ TEST(Rewrites, aDataSetTableIsFlushedBeforeItReplacesTheOld)
     TempDir dir;
     auto t = threeRows(dir / "table4.dbf");
     dbftest::CallsSeen seen;
-    t->replaceRecords({"name"}, 2, [](int, std::vector<std::string>& v) { v[0] = "x"; }, Table::Durability::Scratch);
+    t->replaceRecords(
+        {"name"}, 2, [](int, std::vector<std::string>& v) { v[0] = "x"; }, Table::Durability::Scratch);
     EXPECT_EQ(seen.count("fsync"), 0);
     EXPECT_EQ(seen.count("swap") + seen.count("rename"), 1);
 }
 
 // The three rows on disk, the table closed again.
-fs::path threeRowFile(const fs::path& file)
-{
+fs::path threeRowFile(const fs::path& file) {
     threeRows(file);
     return file;
 }
@@ -488,8 +483,7 @@ fs::path threeRowFile(const fs::path& file)
 // A table opened to be replaced reads its layout, not its records; only
 // replacing them (or zapping) is allowed until then, and an open() of the
 // file meanwhile reads them in.
-TEST(OpenToReplace, readsTheLayoutAloneAndRefusesAllButTheReplace)
-{
+TEST(OpenToReplace, readsTheLayoutAloneAndRefusesAllButTheReplace) {
     TempDir dir;
     const fs::path file = threeRowFile(dir / "table4.dbf");
     const std::string before = fixture::read_file(file);
@@ -530,8 +524,7 @@ TEST(OpenToReplace, readsTheLayoutAloneAndRefusesAllButTheReplace)
 
 // Zapping needs none of the records either: the table is then whole, and
 // empty on disk as in memory.
-TEST(OpenToReplace, aZapEmptiesTheTableAndMakesItWhole)
-{
+TEST(OpenToReplace, aZapEmptiesTheTableAndMakesItWhole) {
     TempDir dir;
     const fs::path file = threeRowFile(dir / "table4.dbf");
     auto t = Table::openToReplace(file);
@@ -543,8 +536,7 @@ TEST(OpenToReplace, aZapEmptiesTheTableAndMakesItWhole)
     EXPECT_EQ(fixture::records_in_memory(*t), fixture::records_on_disk(file));
 }
 
-TEST(OpenToReplace, anOpenMeanwhileReadsTheRecordsAndAFailedReplaceKeepsThem)
-{
+TEST(OpenToReplace, anOpenMeanwhileReadsTheRecordsAndAFailedReplaceKeepsThem) {
     TempDir dir;
     const fs::path file = threeRowFile(dir / "table4.dbf");
     const std::string before = fixture::read_file(file);
@@ -560,7 +552,8 @@ TEST(OpenToReplace, anOpenMeanwhileReadsTheRecordsAndAFailedReplaceKeepsThem)
     // they were.
     t = Table::openToReplace(file);
     Table::writeFaultHook() = [](const fs::path&) { return ENOSPC; };
-    EXPECT_THROW(t->replaceRecords({"name"}, 5, [](int, std::vector<std::string>& v) { v[0] = "x"; }), DbfError);
+    EXPECT_THROW(t->replaceRecords({"name"}, 5, [](int, std::vector<std::string>& v) { v[0] = "x"; }),
+                 DbfError);
     Table::writeFaultHook() = nullptr;
     EXPECT_EQ(fixture::read_file(file), before);
     EXPECT_EQ(Table::open(file)->str(3, "name"), "row3");
@@ -571,8 +564,7 @@ TEST(OpenToReplace, anOpenMeanwhileReadsTheRecordsAndAFailedReplaceKeepsThem)
     EXPECT_EQ(open->recCount(), 3);
 }
 
-TEST(OpenToReplace, refusesWhatOpenRefuses)
-{
+TEST(OpenToReplace, refusesWhatOpenRefuses) {
     TempDir dir;
     fixture::write_file(dir / "short.dbf", std::string("\x03\x7d\x01", 3));
     EXPECT_THROW(Table::openToReplace(dir / "short.dbf"), DbfError);

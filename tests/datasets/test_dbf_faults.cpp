@@ -28,9 +28,9 @@ namespace {
 // Fails the n-th write (counting from 1) and every later one with ENOSPC.
 using FullDiskAt = fixture::FailingWrites;
 
-std::shared_ptr<Table> fiveRows(const fs::path& file)
-{
-    auto t = Table::create(file, {{"name", 'C', 8, 0}, {"qty", 'N', 8, 2}, {"when", 'D', 8, 0}, {"ok", 'L', 1, 0}});
+std::shared_ptr<Table> fiveRows(const fs::path& file) {
+    auto t = Table::create(file,
+                           {{"name", 'C', 8, 0}, {"qty", 'N', 8, 2}, {"when", 'D', 8, 0}, {"ok", 'L', 1, 0}});
     for (int r = 1; r <= 5; ++r) {
         t->appendBlank();
         t->setStr(r, "name", "row" + std::to_string(r));
@@ -40,8 +40,7 @@ std::shared_ptr<Table> fiveRows(const fs::path& file)
 }
 
 
-void expectDiskFull(const DbfError& e, const fs::path& file)
-{
+void expectDiskFull(const DbfError& e, const fs::path& file) {
     EXPECT_EQ(e.file(), file);
     EXPECT_NE(e.reason().find("cannot write"), std::string::npos) << e.what();
     EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
@@ -49,8 +48,7 @@ void expectDiskFull(const DbfError& e, const fs::path& file)
 
 } // namespace
 
-TEST(DbfFaults, setNumsFailingMidBatchKeepsMemoryAndFileInStep)
-{
+TEST(DbfFaults, setNumsFailingMidBatchKeepsMemoryAndFileInStep) {
     TempDir dir;
     fs::path file = dir / "usage.dbf";
     auto t = fiveRows(file);
@@ -88,12 +86,12 @@ TEST(DbfFaults, setNumsFailingMidBatchKeepsMemoryAndFileInStep)
 
 // A batch writes each changed record once, one write per run of adjacent
 // changed records, and never writes a record whose bytes stay the same.
-TEST(DbfFaults, setNumsWritesOnlyChangedRecordsOneWritePerRun)
-{
+TEST(DbfFaults, setNumsWritesOnlyChangedRecordsOneWritePerRun) {
     TempDir dir;
     fs::path file = dir / "usage.dbf";
     auto t = fiveRows(file); // qty of record r is r
-    for (int r = 6; r <= 9; ++r) t->setNum(t->appendBlank(), "qty", r);
+    for (int r = 6; r <= 9; ++r)
+        t->setNum(t->appendBlank(), "qty", r);
     struct Case {
         const char* what;
         std::vector<std::pair<int, double>> batch;
@@ -123,8 +121,7 @@ TEST(DbfFaults, setNumsWritesOnlyChangedRecordsOneWritePerRun)
     }
 }
 
-TEST(DbfFaults, setNumsRefusingAValueWritesNothing)
-{
+TEST(DbfFaults, setNumsRefusingAValueWritesNothing) {
     TempDir dir;
     fs::path file = dir / "usage.dbf";
     auto t = fiveRows(file);
@@ -145,8 +142,7 @@ class FailedWrite : public ::testing::TestWithParam<WriteCase> {};
 
 // The first write fails: the file is byte for byte as before, memory too, no
 // temporary file is left, and the message names the table.
-TEST_P(FailedWrite, leavesTableAsItWas)
-{
+TEST_P(FailedWrite, leavesTableAsItWas) {
     TempDir dir;
     fs::path file = dir / "t.dbf";
     auto t = fiveRows(file);
@@ -208,8 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The record reaches the file but the header update fails: memory holds what
 // the file holds, and the table stays writable.
-TEST(DbfFaults, headerUpdateFailingAfterRecordWrite)
-{
+TEST(DbfFaults, headerUpdateFailingAfterRecordWrite) {
     TempDir dir;
     fs::path file = dir / "t.dbf";
     auto t = fiveRows(file);
@@ -241,10 +236,10 @@ TEST(DbfFaults, headerUpdateFailingAfterRecordWrite)
 // way, after the system has touched the file. The failure is reported, and
 // once there is room again the table writes on: it does not take its own
 // failed write for another program's change.
-TEST(DbfFaults, aRecordWriteThatFailsPartWayLeavesTheTableWritable)
-{
+TEST(DbfFaults, aRecordWriteThatFailsPartWayLeavesTheTableWritable) {
     fixture::SmallDisk disk;
-    if (!disk.mounted()) GTEST_SKIP() << disk.why();
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why();
     // One text field of 200: a header of 65 bytes, records of 201; record 21
     // runs from byte 4085 over the end of the first page, and every page
     // after the first is a hole.
@@ -285,10 +280,10 @@ TEST(DbfFaults, aRecordWriteThatFailsPartWayLeavesTheTableWritable)
 //   mkdir -p /tmp/fulldisk && mount -t tmpfs -o size=64k tmpfs /tmp/fulldisk
 //   TAVO_FULLDISK_DIR=/tmp/fulldisk test_datasets --gtest_also_run_disabled_tests
 //       --gtest_filter='*realFullDisk*'
-TEST(DbfFaults, DISABLED_realFullDisk)
-{
+TEST(DbfFaults, DISABLED_realFullDisk) {
     const char* where = std::getenv("TAVO_FULLDISK_DIR");
-    if (!where) GTEST_SKIP() << "TAVO_FULLDISK_DIR names no small file system";
+    if (!where)
+        GTEST_SKIP() << "TAVO_FULLDISK_DIR names no small file system";
     fs::path file = fs::path(where) / "grow.dbf";
     auto t = Table::create(file, {{"name", 'C', 200, 0}});
     bool full = false;
@@ -313,11 +308,11 @@ TEST(DbfFaults, DISABLED_realFullDisk)
     fs::remove(file);
 }
 
-TEST(CopyFileWhole, copiesEveryByteOverAnOlderFile)
-{
+TEST(CopyFileWhole, copiesEveryByteOverAnOlderFile) {
     TempDir dir;
     std::string content;
-    for (int k = 0; k < 200000; ++k) content += static_cast<char>(k * 7 % 251); // several chunks
+    for (int k = 0; k < 200000; ++k)
+        content += static_cast<char>(k * 7 % 251); // several chunks
     fixture::write_file(dir / "from.dbf", content);
     fixture::write_file(dir / "to.dbf", std::string(300000, 'z')); // longer than the copy: must not linger
     std::error_code ec;
@@ -328,8 +323,7 @@ TEST(CopyFileWhole, copiesEveryByteOverAnOlderFile)
 
 // The copy is on the disk before the copy reports success: it is flushed,
 // and the file copied from is only read.
-TEST(CopyFileWhole, flushesTheCopyBeforeItReportsSuccess)
-{
+TEST(CopyFileWhole, flushesTheCopyBeforeItReportsSuccess) {
     TempDir dir;
     fixture::write_file(dir / "from.dbf", std::string(100000, 'c'));
     std::error_code ec;
@@ -340,8 +334,7 @@ TEST(CopyFileWhole, flushesTheCopyBeforeItReportsSuccess)
     EXPECT_EQ(fixture::read_file(dir / "to.dbf"), std::string(100000, 'c'));
 }
 
-TEST(CopyFileWhole, aFullDiskIsAFailureAndLeavesNoPartialCopy)
-{
+TEST(CopyFileWhole, aFullDiskIsAFailureAndLeavesNoPartialCopy) {
     TempDir dir;
     fixture::write_file(dir / "from.dbf", std::string(200000, 'a'));
     std::error_code ec;

@@ -13,16 +13,14 @@ using tavo::fixture::TempDir;
 
 namespace {
 
-std::string padded(std::string s, size_t width, char pad = ' ')
-{
+std::string padded(std::string s, size_t width, char pad = ' ') {
     s.resize(width, pad);
     return s;
 }
 
 // A cp850 table: a text field wider than eight bytes (its trailing blanks are
 // skipped a word at a time), a number and a logical.
-RawTable cp850Table()
-{
+RawTable cp850Table() {
     RawTable t;
     t.codepage = 0x02;
     t.fields = {{"NAME", 'C', 20}, {"QTY", 'N', 8, 2}, {"OK", 'L', 1}};
@@ -57,8 +55,7 @@ const Row kRows[] = {
 
 class ReadByFieldNumber : public ::testing::TestWithParam<Row> {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         fixture::write_file(dir / "cp850.dbf", bytes(cp850Table()));
         tab = Table::open(dir / "cp850.dbf");
     }
@@ -66,8 +63,7 @@ protected:
     std::shared_ptr<Table> tab;
 };
 
-TEST_P(ReadByFieldNumber, givesTheValuesOfReadingByName)
-{
+TEST_P(ReadByFieldNumber, givesTheValuesOfReadingByName) {
     const Row& r = GetParam();
     const int name = tab->fieldIndex("name"), qty = tab->fieldIndex("QTY"), ok = tab->fieldIndex("ok");
     ASSERT_EQ(name, 0);
@@ -99,8 +95,7 @@ TEST_P(ReadByFieldNumber, givesTheValuesOfReadingByName)
 INSTANTIATE_TEST_SUITE_P(Rows, ReadByFieldNumber, ::testing::ValuesIn(kRows),
                          [](const auto& info) { return "rec" + std::to_string(info.param.recno); });
 
-TEST(ReadByFieldNumberLimits, aRecordOrFieldOutOfRangeIsRefused)
-{
+TEST(ReadByFieldNumberLimits, aRecordOrFieldOutOfRangeIsRefused) {
     TempDir dir;
     fixture::write_file(dir / "cp850.dbf", bytes(cp850Table()));
     auto tab = Table::open(dir / "cp850.dbf");
@@ -115,8 +110,7 @@ TEST(ReadByFieldNumberLimits, aRecordOrFieldOutOfRangeIsRefused)
         EXPECT_THROW(tab->strAt(recno, 0), DbfError) << recno;
 }
 
-TEST(ReadByFieldNumberLimits, followsAnEditOfTheRecord)
-{
+TEST(ReadByFieldNumberLimits, followsAnEditOfTheRecord) {
     TempDir dir;
     fixture::write_file(dir / "cp850.dbf", bytes(cp850Table()));
     auto tab = Table::open(dir / "cp850.dbf");
@@ -153,12 +147,12 @@ const NumberText kNumbers[] = {
     {"", 0.0, 0.0},
 };
 
-TEST(ReadByFieldNumberLimits, numbersReadExactly)
-{
+TEST(ReadByFieldNumberLimits, numbersReadExactly) {
     TempDir dir;
     RawTable t;
     t.fields = {{"N", 'N', 20, 4}, {"C", 'C', 20}};
-    for (const auto& n : kNumbers) t.records.push_back(" " + padded(n.text, 20) + padded(n.text, 20));
+    for (const auto& n : kNumbers)
+        t.records.push_back(" " + padded(n.text, 20) + padded(n.text, 20));
     fixture::write_file(dir / "nums.dbf", bytes(t));
     auto tab = Table::open(dir / "nums.dbf");
     for (size_t k = 0; k < std::size(kNumbers); ++k) {

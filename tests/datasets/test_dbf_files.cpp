@@ -13,8 +13,7 @@ using tavo::fixture::TempDir;
 
 namespace {
 
-RawTable goodTable()
-{
+RawTable goodTable() {
     RawTable t;
     t.fields = {{"NAME", 'C', 6}, {"PRICE", 'N', 7, 2}, {"START", 'D', 8}};
     t.records = {" plow    12.5020240301", "*disk     1.00        "};
@@ -29,8 +28,7 @@ struct Damage {
 
 class DamagedFile : public ::testing::TestWithParam<Damage> {};
 
-TEST_P(DamagedFile, isRefusedWithMessageNamingFile)
-{
+TEST_P(DamagedFile, isRefusedWithMessageNamingFile) {
     TempDir dir;
     RawTable t = goodTable();
     std::string b = bytes(t);
@@ -53,7 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"empty", [](RawTable&, std::string& b) { b.clear(); }, "too short"},
         Damage{"shorter than a header", [](RawTable&, std::string& b) { b.resize(20); }, "too short"},
         Damage{"text file",
-               [](RawTable&, std::string& b) { b = "name,price\nplow,12.50\ndisk,1.00\n and more text here\n"; },
+               [](RawTable&, std::string& b) {
+                   b = "name,price\nplow,12.50\ndisk,1.00\n and more text here\n";
+               },
                "not a DBF table"},
         Damage{"header cut off", [](RawTable&, std::string& b) { b.resize(70); }, "exceeds the file size"},
         Damage{"header length beyond file",
@@ -119,9 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
 // or far beyond, with a longer header, and with data past the count.
 struct Span {
     const char* what;
-    int records;    // in the file
-    int counted;    // in the header's count
-    bool vfp;       // Visual FoxPro header with its 263-byte backlink
+    int records; // in the file
+    int counted; // in the header's count
+    bool vfp;    // Visual FoxPro header with its 263-byte backlink
     bool eof;
 };
 
@@ -129,8 +129,7 @@ void PrintTo(const Span& s, std::ostream* os) { *os << s.what; }
 
 class ReadWhole : public ::testing::TestWithParam<Span> {};
 
-TEST_P(ReadWhole, everyRecordIsReadInItsPlace)
-{
+TEST_P(ReadWhole, everyRecordIsReadInItsPlace) {
     const Span& c = GetParam();
     TempDir dir;
     RawTable t;
@@ -142,8 +141,8 @@ TEST_P(ReadWhole, everyRecordIsReadInItsPlace)
     auto name = [](int r) { return "r" + std::to_string(r); };
     for (int r = 1; r <= c.records; ++r) {
         std::string n = std::to_string(r);
-        t.records.push_back(std::string(r % 7 == 0 ? "*" : " ") + name(r) + std::string(10 - name(r).size(), ' ') +
-                            std::string(6 - n.size(), ' ') + n);
+        t.records.push_back(std::string(r % 7 == 0 ? "*" : " ") + name(r) +
+                            std::string(10 - name(r).size(), ' ') + std::string(6 - n.size(), ' ') + n);
     }
     t.countOverride = c.counted;
     t.eof = c.eof;
@@ -154,7 +153,8 @@ TEST_P(ReadWhole, everyRecordIsReadInItsPlace)
     int wrong = 0;
     for (int r = 1; r <= c.counted; ++r) {
         if (tab->str(r, "name") != name(r) || tab->num(r, "n") != r || tab->deleted(r) != (r % 7 == 0)) {
-            if (++wrong <= 3) ADD_FAILURE() << c.what << ": record " << r << " reads " << tab->str(r, "name");
+            if (++wrong <= 3)
+                ADD_FAILURE() << c.what << ": record " << r << " reads " << tab->str(r, "name");
         }
     }
     EXPECT_EQ(wrong, 0) << c.what;
@@ -163,18 +163,17 @@ TEST_P(ReadWhole, everyRecordIsReadInItsPlace)
 
 // 97 header bytes (361 for Visual FoxPro): 3849 records end at byte 65530,
 // the 3850th runs across byte 65536.
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ReadWhole,
-    ::testing::Values(Span{"a few records", 40, 40, false, true},
-                      Span{"ending just before 64 KB", 3849, 3849, false, true},
-                      Span{"one record across 64 KB", 3850, 3850, false, true},
-                      Span{"the uncounted record across 64 KB", 3850, 3849, false, false},
-                      Span{"a long header, across 64 KB", 3850, 3850, true, true},
-                      Span{"many records, no end mark", 30000, 30000, false, false},
-                      Span{"no records", 0, 0, false, true}));
+INSTANTIATE_TEST_SUITE_P(Cases, ReadWhole,
+                         ::testing::Values(Span{"a few records", 40, 40, false, true},
+                                           Span{"ending just before 64 KB", 3849, 3849, false, true},
+                                           Span{"one record across 64 KB", 3850, 3850, false, true},
+                                           Span{"the uncounted record across 64 KB", 3850, 3849, false,
+                                                false},
+                                           Span{"a long header, across 64 KB", 3850, 3850, true, true},
+                                           Span{"many records, no end mark", 30000, 30000, false, false},
+                                           Span{"no records", 0, 0, false, true}));
 
-TEST(ForeignLayouts, shortCountAndMissingEofMarkerAreAccepted)
-{
+TEST(ForeignLayouts, shortCountAndMissingEofMarkerAreAccepted) {
     TempDir dir;
     RawTable t = goodTable();
     t.countOverride = 1;
@@ -194,13 +193,13 @@ TEST(ForeignLayouts, shortCountAndMissingEofMarkerAreAccepted)
     EXPECT_TRUE(tab->date(2, "start").empty());
 }
 
-TEST(ForeignLayouts, foxPro2WithMemoAndCp850)
-{
+TEST(ForeignLayouts, foxPro2WithMemoAndCp850) {
     TempDir dir;
     RawTable t;
     t.version = 0xF5;
     t.codepage = 0x02;
-    t.fields = {{"NAME", 'C', 8}, {"RATE", 'F', 6, 3}, {"SINCE", 'D', 8}, {"OWNED", 'L', 1}, {"NOTES", 'M', 10}};
+    t.fields = {
+        {"NAME", 'C', 8}, {"RATE", 'F', 6, 3}, {"SINCE", 'D', 8}, {"OWNED", 'L', 1}, {"NOTES", 'M', 10}};
     t.records = {std::string(" M\x81ller  ") + " 1.250" + "19991231" + "T" + "         1",
                  std::string("*Gr\x9Bn    ") + "      " + "        " + "?" + "          "};
     fixture::write_file(dir / "FOXTAB.DBF", bytes(t));
@@ -236,8 +235,7 @@ TEST(ForeignLayouts, foxPro2WithMemoAndCp850)
 // Making a new table over an open FoxPro table fails on a full disk: the
 // open table keeps its version, code page and layout, reads and writes its
 // texts in its own code page, and its file is as it was.
-TEST(ForeignLayouts, aFailedCreateOverTheOpenTableLeavesItAsItWas)
-{
+TEST(ForeignLayouts, aFailedCreateOverTheOpenTableLeavesItAsItWas) {
     TempDir dir;
     RawTable t;
     t.version = 0xF5;
@@ -266,8 +264,7 @@ TEST(ForeignLayouts, aFailedCreateOverTheOpenTableLeavesItAsItWas)
     EXPECT_EQ(get16(b, 8), 32u + 2 * 32 + 1 + 1); // the byte after the terminator kept
 }
 
-TEST(ForeignLayouts, codePageBytesCp437AndUndeclared)
-{
+TEST(ForeignLayouts, codePageBytesCp437AndUndeclared) {
     TempDir dir;
     RawTable t;
     t.codepage = 0x01;
@@ -283,8 +280,7 @@ TEST(ForeignLayouts, codePageBytesCp437AndUndeclared)
     EXPECT_EQ(none->str(1, "name"), "ê‚á"); // read as cp1252
 }
 
-TEST(ForeignLayouts, visualFoxProBacklinkKeptOnRewrite)
-{
+TEST(ForeignLayouts, visualFoxProBacklinkKeptOnRewrite) {
     TempDir dir;
     RawTable t;
     t.version = 0x30;
@@ -317,10 +313,10 @@ TEST(ForeignLayouts, visualFoxProBacklinkKeptOnRewrite)
     EXPECT_EQ(b[32 + 5 * 32], '\x0D');
     EXPECT_EQ(b.substr(32 + 5 * 32 + 1, 263), t.backlink);
     // Field offsets (displacements) follow the new layout.
-    EXPECT_EQ(get32(b, 32 + 12), 1u);       // name
-    EXPECT_EQ(get32(b, 64 + 12), 11u);      // qty after the widened name
-    EXPECT_EQ(get32(b, 96 + 12), 16u);      // id
-    EXPECT_EQ(get32(b, 128 + 12), 20u);     // usage
+    EXPECT_EQ(get32(b, 32 + 12), 1u);   // name
+    EXPECT_EQ(get32(b, 64 + 12), 11u);  // qty after the widened name
+    EXPECT_EQ(get32(b, 96 + 12), 16u);  // id
+    EXPECT_EQ(get32(b, 128 + 12), 20u); // usage
     EXPECT_EQ(b.substr(128, 6), std::string("USAGE\0", 6));
     EXPECT_EQ(get16(b, 10), 1u + 10 + 5 + 4 + 14 + 8);
     EXPECT_EQ(get32(b, 4), 2u);
@@ -334,8 +330,7 @@ TEST(ForeignLayouts, visualFoxProBacklinkKeptOnRewrite)
     EXPECT_TRUE(again->date(1, "start").empty());
 }
 
-TEST(ForeignLayouts, unknownFieldTypeReadsAsText)
-{
+TEST(ForeignLayouts, unknownFieldTypeReadsAsText) {
     TempDir dir;
     RawTable t;
     t.version = 0x83;

@@ -8,17 +8,21 @@
 using namespace tavo;
 
 TEST(ParseMdy, Table) {
-    struct Case { const char* text; int y, m, d; bool ok; };
+    struct Case {
+        const char* text;
+        int y, m, d;
+        bool ok;
+    };
     const Case cases[] = {
-        {"03/01/24", 2024, 3, 1, true}, {"3/1/24", 2024, 3, 1, true},
+        {"03/01/24", 2024, 3, 1, true},   {"3/1/24", 2024, 3, 1, true},
         {"12/31/99", 1999, 12, 31, true}, {"01/15/49", 2049, 1, 15, true},
-        {"01/15/50", 1950, 1, 15, true}, {"02/29/24", 2024, 2, 29, true},
-        {"02/29/2023", 0, 0, 0, false}, {"02/29/00", 2000, 2, 29, true},
+        {"01/15/50", 1950, 1, 15, true},  {"02/29/24", 2024, 2, 29, true},
+        {"02/29/2023", 0, 0, 0, false},   {"02/29/00", 2000, 2, 29, true},
         {"06/05/2031", 2031, 6, 5, true}, {"", 0, 0, 0, true},
-        {"  /  /  ", 0, 0, 0, true}, {"13/01/24", 0, 0, 0, false},
-        {"00/10/24", 0, 0, 0, false}, {"04/31/24", 0, 0, 0, false},
-        {"4/1", 0, 0, 0, false}, {"ab/01/24", 0, 0, 0, false},
-        {"1/1/1/1", 0, 0, 0, false}, {"01/01/245", 0, 0, 0, false},
+        {"  /  /  ", 0, 0, 0, true},      {"13/01/24", 0, 0, 0, false},
+        {"00/10/24", 0, 0, 0, false},     {"04/31/24", 0, 0, 0, false},
+        {"4/1", 0, 0, 0, false},          {"ab/01/24", 0, 0, 0, false},
+        {"1/1/1/1", 0, 0, 0, false},      {"01/01/245", 0, 0, 0, false},
     };
     for (const Case& c : cases) {
         auto d = parse_mdy(c.text);
@@ -110,7 +114,8 @@ TEST(FieldNumbers, MessagesSayWhatTheFieldTakes) {
               "Speed takes a number from -999.9 to 9999.9 with at most 1 decimal");
     for (TypedNumber why : {TypedNumber::TooManyDecimals, TypedNumber::TooLarge, TypedNumber::NotANumber})
         EXPECT_EQ(number_message("Efficiency", eff, why), "Efficiency takes a whole number up to 999");
-    EXPECT_EQ(number_message("Efficiency", eff, TypedNumber::TooSmall), "Efficiency takes a whole number from -99 to 999");
+    EXPECT_EQ(number_message("Efficiency", eff, TypedNumber::TooSmall),
+              "Efficiency takes a whole number from -99 to 999");
     EXPECT_EQ(number_message("UT", ut, TypedNumber::TooLarge), "UT takes a whole number up to 9");
     EXPECT_EQ(number_message("Speed", speed, TypedNumber::Fits), "");
     const FieldDef quan{"bdpdquan", 'C', 10, 0};
@@ -119,7 +124,8 @@ TEST(FieldNumbers, MessagesSayWhatTheFieldTakes) {
               "Quantity Sold takes a number of at most 10 characters");
     EXPECT_EQ(number_message("Prod Num", ref, TypedNumber::NotANumber, FieldUse::WholeNumber),
               "Prod Num takes a whole number up to 9999");
-    EXPECT_EQ(number_message("Number", FieldDef{"taborder", 'N', 3, 0}, TypedNumber::TooSmall, FieldUse::WholeNumber),
+    EXPECT_EQ(number_message("Number", FieldDef{"taborder", 'N', 3, 0}, TypedNumber::TooSmall,
+                             FieldUse::WholeNumber),
               "Number takes a whole number up to 999");
 }
 
@@ -197,7 +203,8 @@ TEST(UnstorableChar, FirstCharacterTheCodePageLacks) {
 // what the field takes, then the table, the field and its kind.
 TEST(TypedTextProblem, MessagesNameTheCaptionThenTheTableAndField) {
     fixture::TempDir dir;
-    auto t = Table::create(dir / "plots.dbf", {{"name", 'C', 10, 0}, {"speed", 'N', 6, 1}, {"planted", 'D', 8, 0}});
+    auto t = Table::create(dir / "plots.dbf",
+                           {{"name", 'C', 10, 0}, {"speed", 'N', 6, 1}, {"planted", 'D', 8, 0}});
     const FieldDef& name = t->field("name");
     const FieldDef& speed = t->field("speed");
     const FieldDef& planted = t->field("planted");

@@ -16,7 +16,8 @@ namespace {
 std::string without_access_key(const char* text) {
     std::string s;
     for (const char* p = text; *p; ++p)
-        if (*p != '&') s += *p;
+        if (*p != '&')
+            s += *p;
     return s;
 }
 

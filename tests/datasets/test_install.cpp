@@ -25,8 +25,8 @@ TEST(Install, EmptyHomeGetsEverything) {
     fixture::TempDir home;
     const fs::path t = home / "tavo60";
     const auto r = install(t);
-    for (const char* d : {"", "work_data", "reports", "base_files", "input_data", "bud_data",
-                          "work_data/help"})
+    for (const char* d :
+         {"", "work_data", "reports", "base_files", "input_data", "bud_data", "work_data/help"})
         EXPECT_TRUE(fs::is_directory(t / d)) << d;
     for (const auto& s : work_schemas())
         EXPECT_TRUE(fs::exists(t / "work_data" / (s.name + ".dbf"))) << s.name;
@@ -48,8 +48,7 @@ TEST(Install, PartialInstallationIsCompletedWithoutOverwriting) {
     fs::create_directories(t / "work_data");
     // A user's own options row and report order, and a template in capitals.
     {
-        auto opt = Table::create(t / "work_data" / "options.dbf",
-                                 work_schema_of("options").fields);
+        auto opt = Table::create(t / "work_data" / "options.dbf", work_schema_of("options").fields);
         const int r = opt->appendBlank();
         opt->setStr(r, "walpaper", "fields.bmp");
         opt->setStr(r, "alt_drive", "e");
@@ -58,9 +57,7 @@ TEST(Install, PartialInstallationIsCompletedWithoutOverwriting) {
         w->setNum(1, "taborder", 0);
     }
     fs::create_directories(t / "base_files");
-    {
-        std::ofstream(t / "base_files" / "BLANK_PARAM.DBF") << "not touched";
-    }
+    { std::ofstream(t / "base_files" / "BLANK_PARAM.DBF") << "not touched"; }
     const std::string optBefore = bytes(t / "work_data" / "options.dbf");
     const std::string whichBefore = bytes(t / "work_data" / "whichtab.dbf");
 
@@ -135,7 +132,8 @@ TEST(SampleSet, EveryTableAndKeyRows) {
     EXPECT_EQ(impl->str(2, "perfrate"), "0.25");
     EXPECT_EQ(Table::open(in / "tractors.dbf")->num(2, "oorl"), 2.0);
     auto res = Table::open(in / "residual.dbf");
-    for (int r = 1; r <= 4; ++r) EXPECT_EQ(res->str(r, "calnum"), std::to_string(r));
+    for (int r = 1; r <= 4; ++r)
+        EXPECT_EQ(res->str(r, "calnum"), std::to_string(r));
     auto abud = Table::open(bud / "abud.dbf");
     EXPECT_EQ(abud->str(2, "budid"), "   2");
     EXPECT_EQ(abud->num(2, "entordur"), 2.0);

@@ -115,7 +115,8 @@ TEST(KilledWrites, rewritesLeaveTheWholeOldOrTheWholeNewTable) {
         makeTable(file, 3000);
         {
             auto t = Table::open(file);
-            for (int r = 2; r <= t->recCount(); r += 3) t->setDeleted(r, true);
+            for (int r = 2; r <= t->recCount(); r += 3)
+                t->setDeleted(r, true);
         }
         const auto old = fixture::records_in_memory(*Table::open(file));
         const auto oldFields = Table::open(file)->fields().size();
@@ -138,8 +139,10 @@ TEST(KilledWrites, rewritesLeaveTheWholeOldOrTheWholeNewTable) {
                 ASSERT_GE(now.size(), old.size());
                 ASSERT_LE(now.size(), fresh.size());
                 for (size_t i = 0; i < now.size(); ++i) {
-                    if (i < old.size()) EXPECT_EQ(now[i], old[i]);
-                    else EXPECT_TRUE(now[i] == fresh[i] || now[i].substr(1, 20) == std::string(20, ' '));
+                    if (i < old.size())
+                        EXPECT_EQ(now[i], old[i]);
+                    else
+                        EXPECT_TRUE(now[i] == fresh[i] || now[i].substr(1, 20) == std::string(20, ' '));
                 }
             } else {
                 EXPECT_TRUE((now == old && t->fields().size() == oldFields) || now == fresh) << "kill " << k;

@@ -8,19 +8,28 @@
 namespace tavo {
 namespace {
 
-struct ValCase { const char* text; double value; };
+struct ValCase {
+    const char* text;
+    double value;
+};
 
 TEST(Numval, LeadingNumberOfText) {
     const ValCase cases[] = {
-        {"  12.5ab", 12.5}, {"1,200", 1.0}, {"abc", 0.0}, {"-.5", -0.5}, {"", 0.0},
-        {"        ", 0.0},  {" 7", 7.0},    {"07", 7.0},  {"1.2.3", 1.2}, {"-", 0.0},
-        {".", 0.0},         {"+3", 3.0},    {"5.", 5.0},  {"1e5", 1.0},   {"12 34", 12.0},
+        {"  12.5ab", 12.5},   {"1,200", 1.0},     {"abc", 0.0}, {"-.5", -0.5},  {"", 0.0},
+        {"        ", 0.0},    {" 7", 7.0},        {"07", 7.0},  {"1.2.3", 1.2}, {"-", 0.0},
+        {".", 0.0},           {"+3", 3.0},        {"5.", 5.0},  {"1e5", 1.0},   {"12 34", 12.0},
         {"0.33333", 0.33333}, {"-12.25", -12.25}, {"$5", 0.0},
     };
-    for (const auto& c : cases) EXPECT_DOUBLE_EQ(numval(c.text), c.value) << '"' << c.text << '"';
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(numval(c.text), c.value) << '"' << c.text << '"';
 }
 
-struct TextCase { double value; int decimals; int width; const char* text; };
+struct TextCase {
+    double value;
+    int decimals;
+    int width;
+    const char* text;
+};
 
 TEST(Numtext, FixedDecimalsCutOnlyInTheDecimals) {
     // clang-format off
@@ -60,7 +69,11 @@ TEST(Reference, TextAndNumber) {
     EXPECT_EQ(reftext(0), "");
     EXPECT_EQ(reftext(-3), "");
 
-    struct Case { const char* text; int count; int rec; };
+    struct Case {
+        const char* text;
+        int count;
+        int rec;
+    };
     // clang-format off
     const Case cases[] = {
         {"12  ", 20, 12}, {"", 20, 0},  {"    ", 20, 0}, {"0", 20, 0},   {"-1", 20, 0},
@@ -68,7 +81,8 @@ TEST(Reference, TextAndNumber) {
         {"99999999999999999999", 5, 0}, {"2.7", 5, 2},
     };
     // clang-format on
-    for (const auto& c : cases) EXPECT_EQ(refnum(c.text, c.count), c.rec) << '"' << c.text << '"';
+    for (const auto& c : cases)
+        EXPECT_EQ(refnum(c.text, c.count), c.rec) << '"' << c.text << '"';
 }
 
 TEST(BudgetKey, RightJustifiedInFour) {
@@ -95,7 +109,8 @@ TEST(BudgetKey, RightJustifiedInFour) {
 TEST(BudgetKey, LeftJustifiedKeyMatchesNoSearch) {
     // Searches compare the converted key with the stored one as they stand.
     const std::string stored = "7   ";
-    for (const char* t : {"7", "07", " 7"}) EXPECT_NE(*budkey(std::string_view(t)), stored);
+    for (const char* t : {"7", "07", " 7"})
+        EXPECT_NE(*budkey(std::string_view(t)), stored);
 }
 
 } // namespace

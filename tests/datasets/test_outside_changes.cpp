@@ -26,8 +26,7 @@ using tavo::fixture::TempDir;
 namespace {
 
 // The message's first line names the table and no path; the path follows.
-void expectNamesTheTable(const TableChangedError& e, const std::string& table)
-{
+void expectNamesTheTable(const TableChangedError& e, const std::string& table) {
     expectFirstLineNamesTheTable(e, table);
     const std::string text = e.what();
     EXPECT_NE(text.find(e.file().string()), std::string::npos) << text;
@@ -39,8 +38,7 @@ struct Write {
     const char* what;
     std::function<void(Table&)> run;
 };
-const std::vector<Write>& writes()
-{
+const std::vector<Write>& writes() {
     // clang-format off
     static const std::vector<Write> w = {
         {"setStr", [](Table& t) { t.setStr(3, "name", "mine"); }},
@@ -60,8 +58,7 @@ const std::vector<Write>& writes()
 
 } // namespace
 
-TEST(OutsideChange, everyWriteIntoAChangedTableIsRefusedAndLeavesTheOtherProgramsFile)
-{
+TEST(OutsideChange, everyWriteIntoAChangedTableIsRefusedAndLeavesTheOtherProgramsFile) {
     for (const Meddling& m : kMeddlings) {
         for (bool inCommand : {false, true}) {
             for (const Write& w : writes()) {
@@ -72,7 +69,8 @@ TEST(OutsideChange, everyWriteIntoAChangedTableIsRefusedAndLeavesTheOtherProgram
                 meddleWith(m, file);
                 const std::string theirs = fixture::read_file(file);
                 std::optional<Table::Command> command;
-                if (inCommand) command.emplace();
+                if (inCommand)
+                    command.emplace();
                 try {
                     w.run(*t);
                     ADD_FAILURE() << "the write went through";
@@ -94,8 +92,7 @@ TEST(OutsideChange, everyWriteIntoAChangedTableIsRefusedAndLeavesTheOtherProgram
 // Within one command the file is checked once; a file that another program
 // renames into place after that check must not take the command's writes
 // into the file it replaced (which is gone with them).
-TEST(OutsideChange, aRenameAfterTheCommandsCheckIsCaughtAtTheNextWrite)
-{
+TEST(OutsideChange, aRenameAfterTheCommandsCheckIsCaughtAtTheNextWrite) {
     TempDir dir;
     const fs::path file = dir / "opinputs.dbf";
     auto t = fourRows(file);
@@ -117,8 +114,7 @@ TEST(OutsideChange, aRenameAfterTheCommandsCheckIsCaughtAtTheNextWrite)
 // The moment between the check of a rewrite and its replacement: another
 // program's file renamed (or written) into place then is not replaced by the
 // rewrite built from the old one.
-TEST(OutsideChange, aRewriteDoesNotReplaceAFileChangedJustBeforeItsReplacement)
-{
+TEST(OutsideChange, aRewriteDoesNotReplaceAFileChangedJustBeforeItsReplacement) {
     for (const Meddling& m : kMeddlings) {
         SCOPED_TRACE(m.what);
         TempDir dir;
@@ -144,8 +140,7 @@ TEST(OutsideChange, aRewriteDoesNotReplaceAFileChangedJustBeforeItsReplacement)
 
 // The table's own writes in a command are not taken for another program's:
 // a rewrite after them goes through.
-TEST(OutsideChange, theTablesOwnWritesInACommandDoNotStopItsRewrite)
-{
+TEST(OutsideChange, theTablesOwnWritesInACommandDoNotStopItsRewrite) {
     TempDir dir;
     const fs::path file = dir / "abud.dbf";
     auto t = fourRows(file);

@@ -196,7 +196,8 @@ TEST_F(TwoPrograms, WhatALiveProcessOfThisComputerMadeIsLeftAloneEvenUnderTheLoc
         EXPECT_EQ(kept, 2);
         if (at == 4) {
             const std::string journal = fixture::read_file(set / ".replace.journal");
-            EXPECT_NE(journal.find("owner\t" + ProcessStamp::self().host + "\t" + std::to_string(first.pid())),
+            EXPECT_NE(journal.find("owner\t" + ProcessStamp::self().host + "\t" +
+                                   std::to_string(first.pid())),
                       std::string::npos)
                 << journal;
         }

@@ -61,7 +61,9 @@ protected:
     // Fails the rename number `n` (1-based) with a full disk.
     void failRename(int n) {
         calls = 0;
-        replace_rename_hook() = [this, n](const fs::path&, const fs::path&) { return ++calls == n ? ENOSPC : 0; };
+        replace_rename_hook() = [this, n](const fs::path&, const fs::path&) {
+            return ++calls == n ? ENOSPC : 0;
+        };
     }
 
     fixture::TempDir tmp;
@@ -75,8 +77,11 @@ protected:
 
 TEST_F(ReplaceSet, EveryFileIsReplacedAndTheNewOneAppearsWithNothingLeftBehind) {
     replace_together(pairs);
-    const std::map<std::string, std::string> want = {
-        {"a.dbf", "new a"}, {"b.dbf", "new b"}, {"c.dbf", "new c"}, {"d.dbf", "new d"}, {"notes.txt", "keep"}};
+    const std::map<std::string, std::string> want = {{"a.dbf", "new a"},
+                                                     {"b.dbf", "new b"},
+                                                     {"c.dbf", "new c"},
+                                                     {"d.dbf", "new d"},
+                                                     {"notes.txt", "keep"}};
     EXPECT_EQ(fixture::files_by_name(dir), want);
 }
 
@@ -183,8 +188,11 @@ TEST_F(ReplaceSet, AKeptCopyIsWholeAndOnTheDiskBeforeItTakesItsName) {
         EXPECT_LT(named, journaled);
     }
     EXPECT_EQ(seen.count("link"), 0);
-    const std::map<std::string, std::string> want = {
-        {"a.dbf", "new a"}, {"b.dbf", "new b"}, {"c.dbf", "new c"}, {"d.dbf", "new d"}, {"notes.txt", "keep"}};
+    const std::map<std::string, std::string> want = {{"a.dbf", "new a"},
+                                                     {"b.dbf", "new b"},
+                                                     {"c.dbf", "new c"},
+                                                     {"d.dbf", "new d"},
+                                                     {"notes.txt", "keep"}};
     EXPECT_EQ(fixture::files_by_name(dir), want);
 }
 
@@ -320,8 +328,11 @@ TEST_F(ReplaceSet, AnInterruptedReplacementIsUndoneBeforeTheNextOneWithoutTaking
     fixture::write_file(dir / "b.dbf", "half new b");
     fixture::write_file(dir / ".replace.journal", "E\t.b.dbf.part\tb.dbf\nN\t.d.dbf.part\td.dbf\n");
     replace_together(pairs);
-    const std::map<std::string, std::string> want = {
-        {"a.dbf", "new a"}, {"b.dbf", "new b"}, {"c.dbf", "new c"}, {"d.dbf", "new d"}, {"notes.txt", "keep"}};
+    const std::map<std::string, std::string> want = {{"a.dbf", "new a"},
+                                                     {"b.dbf", "new b"},
+                                                     {"c.dbf", "new c"},
+                                                     {"d.dbf", "new d"},
+                                                     {"notes.txt", "keep"}};
     EXPECT_EQ(fixture::files_by_name(dir), want);
 }
 
@@ -467,8 +478,9 @@ TEST_F(ReplaceSet, WithoutAJournalKeptCopiesAndTheTemporariesOfEndedProcessesGo)
     fixture::write_file(dir / ".a.dbf.part", "untagged");
     fixture::write_file(dir / "a.dbf.12.part", "visible");
     auto want = fixture::files_by_name(dir);
-    for (const std::string& n : std::vector<std::string>{".a.dbf.old", ".b.dbf.old.part", ".c.dbf." + dead + ".part",
-                                ".c.dbf." + dead + ".part.tmp~", "NEW_cbud.dbf"})
+    for (const std::string& n :
+         std::vector<std::string>{".a.dbf.old", ".b.dbf.old.part", ".c.dbf." + dead + ".part",
+                                  ".c.dbf." + dead + ".part.tmp~", "NEW_cbud.dbf"})
         want.erase(n);
     EXPECT_TRUE(recover_replaced(dir));
     EXPECT_EQ(fixture::files_by_name(dir), want);
@@ -480,11 +492,11 @@ TEST_F(ReplaceSet, WithoutAJournalKeptCopiesAndTheTemporariesOfEndedProcessesGo)
 // the new tables in place one by one and then removed the copies.
 struct OldRewriteCase {
     const char* what;
-    bool oldWhole;      // abud.old.dbf holds every record its header counts
-    bool ownNewLeft;    // abud.new.dbf is still there
-    bool otherNewLeft;  // bbud.new.dbf is still there
-    const char* table;  // abud.dbf in place: "whole", "damaged" or "missing"
-    bool oldGoesBack;   // abud.dbf is the old copy afterwards
+    bool oldWhole;     // abud.old.dbf holds every record its header counts
+    bool ownNewLeft;   // abud.new.dbf is still there
+    bool otherNewLeft; // bbud.new.dbf is still there
+    const char* table; // abud.dbf in place: "whole", "damaged" or "missing"
+    bool oldGoesBack;  // abud.dbf is the old copy afterwards
 };
 
 void PrintTo(const OldRewriteCase& c, std::ostream* os) { *os << c.what; }
@@ -525,24 +537,23 @@ TEST_P(OldRewrite, PutsBackOnlyAWholeCopyOfAReplacedOrDamagedTable) {
         left.push_back(e.path().filename().string());
     std::sort(left.begin(), left.end());
     const bool tableThere = c.oldGoesBack || std::string(c.table) != "missing";
-    const std::vector<std::string> want =
-        tableThere ? std::vector<std::string>{"abud.dbf", "bbud.dbf"} : std::vector<std::string>{"bbud.dbf"};
+    const std::vector<std::string> want = tableThere ? std::vector<std::string>{"abud.dbf", "bbud.dbf"}
+                                                     : std::vector<std::string>{"bbud.dbf"};
     EXPECT_EQ(left, want);
     EXPECT_FALSE(recover_replaced(dir));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OldRewrite,
-    ::testing::Values(
-        OldRewriteCase{"replacedWhileAnotherWaits", true, false, true, "whole", true},
-        OldRewriteCase{"replacedButItsCopyBroken", false, false, true, "whole", false},
-        OldRewriteCase{"neverReplaced", true, true, true, "whole", false},
-        OldRewriteCase{"neverReplacedNoOtherWaits", true, true, false, "whole", false},
-        OldRewriteCase{"rewriteCompleted", true, false, false, "whole", false},
-        OldRewriteCase{"damagedTableWholeCopy", true, false, false, "damaged", true},
-        OldRewriteCase{"damagedTableBrokenCopy", false, false, false, "damaged", false},
-        OldRewriteCase{"missingTableWholeCopy", true, false, false, "missing", true},
-        OldRewriteCase{"missingTableBrokenCopy", false, false, false, "missing", false}),
+    ::testing::Values(OldRewriteCase{"replacedWhileAnotherWaits", true, false, true, "whole", true},
+                      OldRewriteCase{"replacedButItsCopyBroken", false, false, true, "whole", false},
+                      OldRewriteCase{"neverReplaced", true, true, true, "whole", false},
+                      OldRewriteCase{"neverReplacedNoOtherWaits", true, true, false, "whole", false},
+                      OldRewriteCase{"rewriteCompleted", true, false, false, "whole", false},
+                      OldRewriteCase{"damagedTableWholeCopy", true, false, false, "damaged", true},
+                      OldRewriteCase{"damagedTableBrokenCopy", false, false, false, "damaged", false},
+                      OldRewriteCase{"missingTableWholeCopy", true, false, false, "missing", true},
+                      OldRewriteCase{"missingTableBrokenCopy", false, false, false, "missing", false}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST(StagedFolder, AppearsWholeOnCommitAndLeavesNothingWhenDropped) {
@@ -562,8 +573,8 @@ TEST(StagedFolder, AppearsWholeOnCommitAndLeavesNothingWhenDropped) {
         // The program's mark, while the set is being made: the process that
         // makes it, with its start time and computer.
         const ProcessStamp& me = ProcessStamp::self();
-        const std::string mark =
-            ".tavo-new-set." + std::to_string(me.pid) + "-" + std::to_string(me.start) + "@" + me.host;
+        const std::string mark = ".tavo-new-set." + std::to_string(me.pid) + "-" + std::to_string(me.start) +
+                                 "@" + me.host;
         EXPECT_EQ(names_in(f.path()), (std::vector<std::string>{mark, "abud.dbf"}));
         f.commit();
     }
@@ -630,7 +641,9 @@ TEST(SweepSetTree, LeavesWhatAnotherComputerIsMaking) {
     const std::string mine = std::to_string(me.pid);
     const fs::path reused = tree / (".farm6." + mine + ".new");
     fs::create_directories(reused);
-    fixture::write_file(reused / (".tavo-new-set." + mine + "-" + std::to_string(me.start - 1) + "@" + me.host), "");
+    fixture::write_file(reused /
+                            (".tavo-new-set." + mine + "-" + std::to_string(me.start - 1) + "@" + me.host),
+                        "");
     sweep_set_tree(tree);
     EXPECT_EQ(fixture::read_file(elsewhere / "abud.dbf"), "theirs");
     EXPECT_FALSE(fs::exists(reused));
@@ -656,7 +669,8 @@ TEST(SweepSetTree, RemovesUnfinishedSetsAndTheTemporariesKilledCommandsLeft) {
     ASSERT_EQ(names_in(tree / "farm5").size(), 2u);
     StagedFolder being(tree / "farm3"); // being made by this process
     fs::create_directories(tree / "farm1");
-    for (const char* n : {".abud.dbf.part", ".import.add.part", "new_abud.dbf", "NEW_EBUD.DBF", "bbud.dbf.tmp~"})
+    for (const char* n :
+         {".abud.dbf.part", ".import.add.part", "new_abud.dbf", "NEW_EBUD.DBF", "bbud.dbf.tmp~"})
         fixture::write_file(tree / "farm1" / n, "litter");
     fixture::write_file(tree / "farm1" / ("." + std::string("cbud.dbf.") + dead + ".part"), "litter");
     for (const char* n : {"abud.dbf", "new_crop.dbf", "notes.txt"})
@@ -792,7 +806,9 @@ TEST(SetRewrite, EachTableReplacedIsHeardThroughTheStepHook) {
         tb->setStr(tb->appendBlank(), "name", "old");
     }
     std::vector<std::pair<ReplaceStep, std::string>> steps;
-    replace_step_hook() = [&](ReplaceStep s, const fs::path& file) { steps.emplace_back(s, file.filename().string()); };
+    replace_step_hook() = [&](ReplaceStep s, const fs::path& file) {
+        steps.emplace_back(s, file.filename().string());
+    };
     {
         SetRewrite rw(tmp.path());
         for (const char* t : {"bbud", "abud"})

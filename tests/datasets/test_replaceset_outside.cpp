@@ -27,25 +27,23 @@ namespace {
 // A set folder with three tables open in the program, staged together.
 class OutsideSet : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         for (const char* n : {"abud", "bbud", "cbud"}) {
             live[n] = fourRows(dir / (std::string(n) + ".dbf"));
             live[n]->setDeleted(3, true);
         }
         before = fixture::files_by_name(dir.path());
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         replace_step_hook() = nullptr;
         replace_rename_hook() = nullptr;
         replace_keep_by_copy() = false;
     }
     // Stages and packs every table, then commits.
-    void packAll()
-    {
+    void packAll() {
         SetRewrite rw(dir.path());
-        for (const char* n : {"abud", "bbud", "cbud"}) rw.stage(n).pack();
+        for (const char* n : {"abud", "bbud", "cbud"})
+            rw.stage(n).pack();
         rw.commit();
     }
 
@@ -58,8 +56,7 @@ protected:
 
 // The copy is changed by record number: it must be a copy of the rows the
 // program holds.
-TEST_F(OutsideSet, aTableChangedBeforeItIsStagedIsRefusedAndNothingIsReplaced)
-{
+TEST_F(OutsideSet, aTableChangedBeforeItIsStagedIsRefusedAndNothingIsReplaced) {
     const Meddling inPlaceSwap{"rows 1 and 2 swapped in place", {"1", "2", "inplace"}, "swap"};
     std::vector<Meddling> all(std::begin(kMeddlings), std::end(kMeddlings));
     all.push_back(inPlaceSwap);
@@ -85,8 +82,7 @@ TEST_F(OutsideSet, aTableChangedBeforeItIsStagedIsRefusedAndNothingIsReplaced)
 // Another program changes bbud while the rewrite is under way, at each step
 // of the replacement up to the rename of bbud itself: the rewrite is
 // refused, every table is as it was but bbud, which is the other program's.
-TEST_F(OutsideSet, aTableChangedWhileTheRewriteIsUnderWayIsNotReplaced)
-{
+TEST_F(OutsideSet, aTableChangedWhileTheRewriteIsUnderWayIsNotReplaced) {
     struct Moment {
         const char* what;
         bool byCopy;
@@ -96,37 +92,43 @@ TEST_F(OutsideSet, aTableChangedWhileTheRewriteIsUnderWayIsNotReplaced)
         {"when abud is kept", false,
          [](std::function<void()> f) {
              replace_step_hook() = [f](ReplaceStep s, const fs::path& p) {
-                 if (s == ReplaceStep::Kept && p.filename() == "abud.dbf") f();
+                 if (s == ReplaceStep::Kept && p.filename() == "abud.dbf")
+                     f();
              };
          }},
         {"when bbud is kept", false,
          [](std::function<void()> f) {
              replace_step_hook() = [f](ReplaceStep s, const fs::path& p) {
-                 if (s == ReplaceStep::Kept && p.filename() == "bbud.dbf") f();
+                 if (s == ReplaceStep::Kept && p.filename() == "bbud.dbf")
+                     f();
              };
          }},
         {"when bbud is kept by a copy", true,
          [](std::function<void()> f) {
              replace_step_hook() = [f](ReplaceStep s, const fs::path& p) {
-                 if (s == ReplaceStep::Kept && p.filename() == "bbud.dbf") f();
+                 if (s == ReplaceStep::Kept && p.filename() == "bbud.dbf")
+                     f();
              };
          }},
         {"when the journal is written", false,
          [](std::function<void()> f) {
              replace_step_hook() = [f](ReplaceStep s, const fs::path&) {
-                 if (s == ReplaceStep::Journaled) f();
+                 if (s == ReplaceStep::Journaled)
+                     f();
              };
          }},
         {"after abud was renamed into place", false,
          [](std::function<void()> f) {
              replace_step_hook() = [f](ReplaceStep s, const fs::path& p) {
-                 if (s == ReplaceStep::Renamed && p.filename() == "abud.dbf") f();
+                 if (s == ReplaceStep::Renamed && p.filename() == "abud.dbf")
+                     f();
              };
          }},
         {"just before bbud is renamed into place", false,
          [](std::function<void()> f) {
              replace_rename_hook() = [f](const fs::path&, const fs::path& final) {
-                 if (final.filename() == "bbud.dbf") f();
+                 if (final.filename() == "bbud.dbf")
+                     f();
                  return 0;
              };
          }},
@@ -153,13 +155,13 @@ TEST_F(OutsideSet, aTableChangedWhileTheRewriteIsUnderWayIsNotReplaced)
             want["bbud.dbf"] = theirs;
             EXPECT_EQ(fixture::files_by_name(dir.path()), want);
             fixture::write_file(bbud, before["bbud.dbf"]);
-            for (auto& [n, t] : live) t->reload();
+            for (auto& [n, t] : live)
+                t->reload();
         }
     }
 }
 
-TEST_F(OutsideSet, anUnchangedSetIsRewrittenAsBefore)
-{
+TEST_F(OutsideSet, anUnchangedSetIsRewrittenAsBefore) {
     packAll();
     for (const char* n : {"abud", "bbud", "cbud"}) {
         EXPECT_EQ(live[n]->recCount(), 3);

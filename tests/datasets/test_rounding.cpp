@@ -80,8 +80,7 @@ const Case cases[] = {
     {"12345678.00499 is no half", 12345678.00499, 2, "12345678.00"},
     {"-12345678.00499 is no half", -12345678.00499, 2, "-12345678.00"},
     {"1234567890.499 is no half", 1234567890.499, 0, "1234567890"},
-    {"12.10 x 1234.5678 x 1873.6711 = 27989405.494992018", 12.10 * (1234.5678 * 1873.6711), 2,
-     "27989405.49"},
+    {"12.10 x 1234.5678 x 1873.6711 = 27989405.494992018", 12.10 * (1234.5678 * 1873.6711), 2, "27989405.49"},
     {"1234.5678 x 1873.7264 = 2313242.27944992", 1234.5678 * 1873.7264, 4, "2313242.2794"},
     {"99999999999.9949 is no half", 99999999999.9949, 2, "99999999999.99"},
     {"99999999999.995 carries", 99999999999.995, 2, "100000000000.00"},
@@ -106,7 +105,8 @@ TEST_P(RoundingTable, RoundsHalvesAwayFromZeroOnTheDecimalValue) {
     // large to scale (at or above 2^44 units of the last kept place).
     std::string digits;
     for (char ch : want)
-        if (ch >= '0' && ch <= '9') digits += ch;
+        if (ch >= '0' && ch <= '9')
+            digits += ch;
     const long long units = round_units(c.v, c.decimals);
     if (units >= 0)
         EXPECT_EQ(units, std::stoll(digits)) << c.what;
@@ -133,8 +133,10 @@ TEST(Rounding, EveryComputedHalfOfCentsGoesUp) {
     int wrong = 0;
     for (int n = 0; n < 100000; ++n) {
         const double v = (0.01 * (2 * n + 1)) * 0.5; // (n + 0.5) cents
-        if (round_half_away(v, 2) * 100 < n + 0.9) ++wrong;
-        if (round_digits(v, 2).text() != fixedtext((n + 1) / 100.0, 2)) ++wrong;
+        if (round_half_away(v, 2) * 100 < n + 0.9)
+            ++wrong;
+        if (round_digits(v, 2).text() != fixedtext((n + 1) / 100.0, 2))
+            ++wrong;
     }
     EXPECT_EQ(wrong, 0);
 }
@@ -146,7 +148,12 @@ TEST(Rounding, EveryComputedHalfOfCentsGoesUp) {
 // (2^30 + 1/2), 0.375 at two decimals and 1073741.8245 at three, each with
 // the same last binary place on both sides.
 TEST(Rounding, FourUnitsOfTheLastBinaryPlaceMakeAHalf) {
-    struct Half { double h; int decimals; const char* up; const char* down; };
+    struct Half {
+        double h;
+        int decimals;
+        const char* up;
+        const char* down;
+    };
     const Half halves[] = {{6.5, 0, "7", "6"},
                            {1073741824.5, 0, "1073741825", "1073741824"},
                            {0.375, 2, "0.38", "0.37"},
@@ -156,7 +163,8 @@ TEST(Rounding, FourUnitsOfTheLastBinaryPlaceMakeAHalf) {
         for (int units = 0; units <= 6; ++units) {
             const std::string want = units <= 4 ? c.up : c.down;
             EXPECT_EQ(round_digits(v, c.decimals).text(), want) << c.h << " less " << units << " units";
-            EXPECT_EQ(round_digits(-v, c.decimals).text(), "-" + want) << -c.h << " less " << units << " units";
+            EXPECT_EQ(round_digits(-v, c.decimals).text(), "-" + want)
+                << -c.h << " less " << units << " units";
             v = std::nextafter(v, 0.0);
         }
         // Above the half every value goes up.

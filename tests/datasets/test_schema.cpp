@@ -13,7 +13,10 @@ namespace tavo {
 namespace {
 
 TEST(Schema, TablesAndFieldCounts) {
-    struct Case { const char* table; int fields; };
+    struct Case {
+        const char* table;
+        int fields;
+    };
     // clang-format off
     const Case cases[] = {{"param", 9},     {"labor", 6},     {"tractors", 19},
                           {"selfpros", 26}, {"implmnts", 21}, {"durinv", 16},
@@ -34,24 +37,31 @@ TEST(Schema, TablesAndFieldCounts) {
 
 const FieldDef& field(const char* table, const char* name) {
     for (const auto& f : schema_of(table).fields)
-        if (f.name == name) return f;
+        if (f.name == name)
+            return f;
     throw std::out_of_range(name);
 }
 
 TEST(Schema, WidthsThatTheProgramReliesOn) {
-    struct Case { const char* table; const char* field; char type; int width; int dec; };
+    struct Case {
+        const char* table;
+        const char* field;
+        char type;
+        int width;
+        int dec;
+    };
     const Case cases[] = {
-        {"tractors", "size", 'C', 10, 0},   {"selfpros", "size", 'C', 10, 0},
-        {"implmnts", "size", 'C', 10, 0},   {"selfpros", "addltcod", 'C', 2, 0},
-        {"residual", "usage", 'N', 10, 0},  {"labor", "usage", 'N', 14, 2},
-        {"products", "usage", 'N', 14, 2},  {"opinputs", "usage", 'N', 14, 2},
-        {"tractors", "usage", 'N', 14, 2},  {"durinv", "usage", 'N', 14, 2},
-        {"abud", "budid", 'C', 4, 0},       {"ebud", "bdodbudid", 'C', 4, 0},
-        {"abud", "entordur", 'N', 1, 0},    {"tractors", "oorl", 'N', 1, 0},
-        {"dbud", "bdopbudvs", 'C', 10, 0},  {"durinv", "ftntrans", 'C', 10, 0},
+        {"tractors", "size", 'C', 10, 0},     {"selfpros", "size", 'C', 10, 0},
+        {"implmnts", "size", 'C', 10, 0},     {"selfpros", "addltcod", 'C', 2, 0},
+        {"residual", "usage", 'N', 10, 0},    {"labor", "usage", 'N', 14, 2},
+        {"products", "usage", 'N', 14, 2},    {"opinputs", "usage", 'N', 14, 2},
+        {"tractors", "usage", 'N', 14, 2},    {"durinv", "usage", 'N', 14, 2},
+        {"abud", "budid", 'C', 4, 0},         {"ebud", "bdodbudid", 'C', 4, 0},
+        {"abud", "entordur", 'N', 1, 0},      {"tractors", "oorl", 'N', 1, 0},
+        {"dbud", "bdopbudvs", 'C', 10, 0},    {"durinv", "ftntrans", 'C', 10, 0},
         {"opinputs", "category", 'C', 20, 0}, {"param", "location", 'C', 30, 0},
-        {"bbud", "bdopdate", 'D', 8, 0},    {"cbud", "bdpddate", 'D', 8, 0},
-        {"dbud", "appl8", 'C', 4, 0},       {"selfpros", "width", 'N', 6, 1},
+        {"bbud", "bdopdate", 'D', 8, 0},      {"cbud", "bdpddate", 'D', 8, 0},
+        {"dbud", "appl8", 'C', 4, 0},         {"selfpros", "width", 'N', 6, 1},
     };
     for (const auto& c : cases) {
         const FieldDef& f = field(c.table, c.field);
@@ -95,11 +105,11 @@ TEST(Schema, FuelCodes) {
 // character fields take text; their N fields numbers.
 TEST(Schema, WhatEachFieldTakes) {
     const std::set<std::string> text = {"title1", "title2", "budunit", "bcfm", "eim", "budnum"};
-    std::set<std::string> number = {"ulm", "acrebud", "bdoptimes", "bdsplabiq", "bdpdquan", "bdopbudus",
-                                    "bdopbudvs", "bdodbudyr"};
-    std::set<std::string> whole = {"budid",    "r1num",     "r2num",    "r3num",   "r4num",
-                                   "bdopname", "bdopimpl1", "bdopimpl2", "bdoptrac", "bdopself",
-                                   "bdsplabor", "bdpdnum",  "bdopodi",  "bdodbudid"};
+    std::set<std::string> number = {"ulm",      "acrebud",   "bdoptimes", "bdsplabiq",
+                                    "bdpdquan", "bdopbudus", "bdopbudvs", "bdodbudyr"};
+    std::set<std::string> whole = {"budid",     "r1num",     "r2num",     "r3num",    "r4num",
+                                   "bdopname",  "bdopimpl1", "bdopimpl2", "bdoptrac", "bdopself",
+                                   "bdsplabor", "bdpdnum",   "bdopodi",   "bdodbudid"};
     for (int k = 1; k <= 6; ++k) {
         number.insert("bdop" + std::to_string(k) + "oiq");
         whole.insert("bdop" + std::to_string(k) + "oi");
@@ -130,7 +140,8 @@ TEST(Schema, WhatEachFieldTakes) {
     EXPECT_EQ(counted, 14 + 22 + 4 + 30 + 9);
     for (const auto& s : input_schemas())
         for (const auto& f : s.fields)
-            EXPECT_EQ(field_use(s.name, f), f.type == 'C' ? FieldUse::Text : FieldUse::Number) << s.name << "." << f.name;
+            EXPECT_EQ(field_use(s.name, f), f.type == 'C' ? FieldUse::Text : FieldUse::Number)
+                << s.name << "." << f.name;
     // An open table is known by its file's name, in any case.
     fixture::TempDir dir;
     auto t = Table::create(dir / "CBUD.DBF", schema_of("cbud").fields);
@@ -172,9 +183,12 @@ TEST(Templates, CurrentLayoutSoNoUpgradeApplies) {
 
 TEST(WorkTables, SelectionTablesShippedRows) {
     fixture::TempDir tmp;
-    struct Case { const char* name; int rows; };
-    for (const Case c : {Case{"whichtab", 15}, Case{"whichwftab", 4}, Case{"whichinptab", 11},
-                         Case{"whichappx", 11}}) {
+    struct Case {
+        const char* name;
+        int rows;
+    };
+    for (const Case c :
+         {Case{"whichtab", 15}, Case{"whichwftab", 4}, Case{"whichinptab", 11}, Case{"whichappx", 11}}) {
         auto t = create_work_table(tmp.path(), c.name);
         ASSERT_EQ(t->recCount(), c.rows) << c.name;
         for (int r = 1; r <= c.rows; ++r) {
@@ -185,11 +199,14 @@ TEST(WorkTables, SelectionTablesShippedRows) {
     // Budget tables: row 1 prints as J (10), rows 2..10 as A..I, 11..15 as 11..15.
     auto w = Table::open(tmp / "whichtab.dbf");
     const int expect[15] = {10, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15};
-    for (int r = 1; r <= 15; ++r) EXPECT_EQ(w->num(r, "taborder"), expect[r - 1]) << r;
+    for (int r = 1; r <= 15; ++r)
+        EXPECT_EQ(w->num(r, "taborder"), expect[r - 1]) << r;
     auto wf = Table::open(tmp / "whichwftab.dbf");
-    for (int r = 1; r <= 4; ++r) EXPECT_EQ(wf->num(r, "taborder"), r);
+    for (int r = 1; r <= 4; ++r)
+        EXPECT_EQ(wf->num(r, "taborder"), r);
     auto inp = Table::open(tmp / "whichinptab.dbf");
-    for (int r = 1; r <= 11; ++r) EXPECT_EQ(inp->num(r, "taborder"), r);
+    for (int r = 1; r <= 11; ++r)
+        EXPECT_EQ(inp->num(r, "taborder"), r);
     EXPECT_EQ(inp->str(3, "title"), "Tractors/Harvesters");
 }
 

@@ -57,7 +57,8 @@ class UsageWidth : public ::testing::TestWithParam<UsageCase> {};
 TEST_P(UsageWidth, NarrowFieldsAreWidenedOnceKeepingTheirValues) {
     const UsageCase& c = GetParam();
     fixture::TempDir dir;
-    auto t = Table::create(dir / "t.dbf", {{"name", 'C', 20, 0}, {"usage", c.type, c.width, c.decimals},
+    auto t = Table::create(dir / "t.dbf", {{"name", 'C', 20, 0},
+                                           {"usage", c.type, c.width, c.decimals},
                                            {"comment", 'C', 10, 0}});
     t->setStr(t->appendBlank(), "usage", c.value);
     t->setStr(1, "name", "first");
@@ -78,18 +79,18 @@ TEST_P(UsageWidth, NarrowFieldsAreWidenedOnceKeepingTheirValues) {
     EXPECT_EQ(again->str(1, "comment"), "kept");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, UsageWidth,
-    ::testing::Values(UsageCase{'N', 12, 4, false, 16, 4, "1234.5678", "1234.5678"},
-                      UsageCase{'N', 10, 2, false, 16, 4, "1234567.89", "1234567.8900"},
-                      UsageCase{'N', 14, 2, false, 14, 2, "36072105.25", "36072105.25"},
-                      UsageCase{'N', 11, 0, false, 11, 0, "12345678901", "12345678901"},
-                      UsageCase{'N', 18, 10, false, 18, 4, "1234567.0123456789", "1234567.0123"},
-                      UsageCase{'F', 12, 4, false, 16, 4, "-3.5", "-3.5000"},
-                      UsageCase{'C', 10, 0, false, 10, 0, "12.5", "12.5"},
-                      UsageCase{'N', 10, 0, true, 10, 0, "1234567890", "1234567890"},
-                      UsageCase{'N', 8, 0, true, 12, 0, "12345678", "12345678"},
-                      UsageCase{'N', 12, 4, true, 12, 0, "1234.5678", "1235"}));
+INSTANTIATE_TEST_SUITE_P(Cases, UsageWidth,
+                         ::testing::Values(UsageCase{'N', 12, 4, false, 16, 4, "1234.5678", "1234.5678"},
+                                           UsageCase{'N', 10, 2, false, 16, 4, "1234567.89", "1234567.8900"},
+                                           UsageCase{'N', 14, 2, false, 14, 2, "36072105.25", "36072105.25"},
+                                           UsageCase{'N', 11, 0, false, 11, 0, "12345678901", "12345678901"},
+                                           UsageCase{'N', 18, 10, false, 18, 4, "1234567.0123456789",
+                                                     "1234567.0123"},
+                                           UsageCase{'F', 12, 4, false, 16, 4, "-3.5", "-3.5000"},
+                                           UsageCase{'C', 10, 0, false, 10, 0, "12.5", "12.5"},
+                                           UsageCase{'N', 10, 0, true, 10, 0, "1234567890", "1234567890"},
+                                           UsageCase{'N', 8, 0, true, 12, 0, "12345678", "12345678"},
+                                           UsageCase{'N', 12, 4, true, 12, 0, "1234.5678", "1235"}));
 
 // A table that cannot be rewritten (a read-only file, seen here as a write
 // that fails) stops the open with a message naming it; every usage field

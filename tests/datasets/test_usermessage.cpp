@@ -122,7 +122,8 @@ TEST_P(ErrorText, firstLineNamesTheFileWithoutAPathAndThePathComesLast) {
     // the system's "Input/output error".
     std::string line = first_line(text);
     for (const char* word : {"3/4", "Input/output"})
-        if (const size_t q = line.find(word); q != std::string::npos) line.erase(q, std::strlen(word));
+        if (const size_t q = line.find(word); q != std::string::npos)
+            line.erase(q, std::strlen(word));
     EXPECT_EQ(line.find('/'), std::string::npos) << text;
     EXPECT_EQ(last_line(text), "(" + c.file.string() + ")");
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
@@ -137,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(Files, ErrorText, ::testing::ValuesIn(cases),
                          });
 
 TEST(ErrorText, driveIsNamedAsTheOptionsGiveIt) {
-    EXPECT_EQ(error_text(DbfError(fs::path("q:\\"), "names no drive")), "The drive q:\\ names no drive.\n(q:\\)");
+    EXPECT_EQ(error_text(DbfError(fs::path("q:\\"), "names no drive")),
+              "The drive q:\\ names no drive.\n(q:\\)");
 }
 
 TEST(ErrorText, errorWithoutAFileIsItsReasonAsASentence) {
@@ -160,8 +162,8 @@ TEST(ErrorText, fileSystemErrorIsNamedByItsFiles) {
                                  std::make_error_code(std::errc::permission_denied));
     const std::string text = error_text(static_cast<const std::exception&>(e));
     EXPECT_EQ(text, "The table bbud of the budget data set \"sample\": permission denied.\n(" +
-                        (bud / "sample" / "bbud.dbf").string() + ")\n(" + (bud / "copy" / "bbud.dbf").string() +
-                        ")");
+                        (bud / "sample" / "bbud.dbf").string() + ")\n(" +
+                        (bud / "copy" / "bbud.dbf").string() + ")");
 }
 
 TEST(ErrorText, otherErrorsKeepTheirOwnText) {
@@ -183,7 +185,8 @@ TEST(ErrorText, storeErrorsOfRealFilesNameTheirTable) {
         ADD_FAILURE() << "a damaged table was opened";
     } catch (const DbfError& e) {
         const std::string text = error_text(e);
-        EXPECT_EQ(first_line(text).rfind("The table bbud of the budget data set \"sample\": the table is damaged", 0),
+        EXPECT_EQ(first_line(text).rfind(
+                      "The table bbud of the budget data set \"sample\": the table is damaged", 0),
                   0u)
             << text;
         EXPECT_EQ(first_line(text).find('/'), std::string::npos) << text;
@@ -201,7 +204,8 @@ TEST(ErrorText, storeErrorsOfRealFilesNameTheirTable) {
             ADD_FAILURE() << "the rewrite did not fail";
         } catch (const DbfError& e) {
             const std::string text = error_text(e);
-            EXPECT_EQ(first_line(text).rfind("The table cbud of the budget data set \"sample\"", 0), 0u) << text;
+            EXPECT_EQ(first_line(text).rfind("The table cbud of the budget data set \"sample\"", 0), 0u)
+                << text;
             EXPECT_NE(first_line(text).find(std::strerror(ENOSPC)), std::string::npos) << text;
             EXPECT_EQ(first_line(text).find('/'), std::string::npos) << text;
             EXPECT_EQ(last_line(text).front(), '(');

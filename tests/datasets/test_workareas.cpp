@@ -41,7 +41,8 @@ TEST(Openers, OpenAllAreasOrdersAndCurrent) {
         {13, "cbud"},     {14, "dbud"},     {15, "whichwftab"}, {16, "ebud"},
         {17, "opnames"},  {22, "whichtab"}};
     // clang-format on
-    for (const auto& [area, name] : want) EXPECT_EQ(s.name_in(area), name) << area;
+    for (const auto& [area, name] : want)
+        EXPECT_EQ(s.name_in(area), name) << area;
     EXPECT_EQ(s.wa.current, 22);
     // labor by name in open_all; record 2 is marked deleted and hidden.
     EXPECT_EQ(s.order_of(area::labor), (std::vector<int>{3, 1}));
@@ -60,7 +61,10 @@ TEST(Openers, OpenAllAreasOrdersAndCurrent) {
 TEST(Openers, InputOpenersKeepLaborInEntryOrder) {
     for (int which = 0; which < 2; ++which) {
         SampleState s;
-        if (which == 0) open_inp(s.st, s.wa); else open_appx(s.st, s.wa);
+        if (which == 0)
+            open_inp(s.st, s.wa);
+        else
+            open_appx(s.st, s.wa);
         EXPECT_EQ(s.wa.order(area::labor), nullptr);
         EXPECT_EQ(s.name_in(16), which == 0 ? "whichinptab" : "whichappx");
         EXPECT_EQ(s.wa.current, 16);
@@ -105,7 +109,8 @@ TEST(RunOpens, AMissingSetTableStopsTheListBeforeAnyOpens) {
     } catch (const DbfError& e) {
         EXPECT_EQ(e.file().filename(), "ebud.dbf");
     }
-    for (int a : {area::options, area::labor, area::ebud}) EXPECT_EQ(s.wa.at(a), nullptr) << a;
+    for (int a : {area::options, area::labor, area::ebud})
+        EXPECT_EQ(s.wa.at(a), nullptr) << a;
     EXPECT_EQ(s.wa.current, 1);
 
     run_opens(s.st, s.wa, {list[0], list[1]}, area::labor);
@@ -125,8 +130,8 @@ TEST(WorkAreas, AnOpenFirstUndoesAnInterruptedReplacementOfTheFolder) {
     fixture::write_file(abud.parent_path() / ".abud.dbf.old", original);
     Table::open(abud)->appendBlank(); // the half-replaced table
     fixture::write_file(abud.parent_path() / ".replace.journal",
-                        "tavo replace journal 2\nE\t.abud.dbf.part\tabud.dbf\t" + std::to_string(original.size()) +
-                            "\n");
+                        "tavo replace journal 2\nE\t.abud.dbf.part\tabud.dbf\t" +
+                            std::to_string(original.size()) + "\n");
     auto t = s.wa.open(area::abud, abud);
     EXPECT_EQ(t->recCount(), rows);
     EXPECT_EQ(fixture::read_file(abud), original);

@@ -20,8 +20,10 @@ inline std::vector<FieldDef> without(const char* table, const std::vector<std::s
     std::vector<FieldDef> f;
     for (const auto& d : schema_of(table).fields) {
         bool skip = false;
-        for (const auto& n : drop) skip = skip || d.name == n;
-        if (!skip) f.push_back(d);
+        for (const auto& n : drop)
+            skip = skip || d.name == n;
+        if (!skip)
+            f.push_back(d);
     }
     return f;
 }
@@ -42,8 +44,8 @@ struct Sets {
 };
 
 inline void write_old_dbud(const fs::path& file) {
-    auto t = Table::create(file, without("dbud", {"appl1", "appl2", "appl3", "appl4", "appl5",
-                                                  "appl6", "appl7", "appl8"}));
+    auto t = Table::create(file, without("dbud", {"appl1", "appl2", "appl3", "appl4", "appl5", "appl6",
+                                                  "appl7", "appl8"}));
     ASSERT_EQ(t->fieldCount(), 22);
     const int r = t->appendBlank();
     t->setStr(r, "budid", "   1");

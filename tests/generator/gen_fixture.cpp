@@ -7,60 +7,74 @@
 
 namespace tavo::gentest {
 
-GenSet::GenSet()
-{
+GenSet::GenSet() {
     for (const auto* list : {&input_schemas(), &budget_schemas()})
-        for (const TableSchema& s : *list) table(s.name) = Table::create(dir / (s.name + ".dbf"), s.fields);
+        for (const TableSchema& s : *list)
+            table(s.name) = Table::create(dir / (s.name + ".dbf"), s.fields);
 }
 
-std::shared_ptr<Table>& GenSet::table(const std::string& n)
-{
-    if (n == "param") return t.param;
-    if (n == "labor") return t.labor;
-    if (n == "tractors") return t.tractors;
-    if (n == "selfpros") return t.selfpros;
-    if (n == "implmnts") return t.implmnts;
-    if (n == "durinv") return t.durinv;
-    if (n == "opnames") return t.opnames;
-    if (n == "opincats") return t.opincats;
-    if (n == "opinputs") return t.opinputs;
-    if (n == "residual") return t.residual;
-    if (n == "products") return t.products;
-    if (n == "abud") return t.abud;
-    if (n == "bbud") return t.bbud;
-    if (n == "cbud") return t.cbud;
-    if (n == "dbud") return t.dbud;
-    if (n == "ebud") return t.ebud;
+std::shared_ptr<Table>& GenSet::table(const std::string& n) {
+    if (n == "param")
+        return t.param;
+    if (n == "labor")
+        return t.labor;
+    if (n == "tractors")
+        return t.tractors;
+    if (n == "selfpros")
+        return t.selfpros;
+    if (n == "implmnts")
+        return t.implmnts;
+    if (n == "durinv")
+        return t.durinv;
+    if (n == "opnames")
+        return t.opnames;
+    if (n == "opincats")
+        return t.opincats;
+    if (n == "opinputs")
+        return t.opinputs;
+    if (n == "residual")
+        return t.residual;
+    if (n == "products")
+        return t.products;
+    if (n == "abud")
+        return t.abud;
+    if (n == "bbud")
+        return t.bbud;
+    if (n == "cbud")
+        return t.cbud;
+    if (n == "dbud")
+        return t.dbud;
+    if (n == "ebud")
+        return t.ebud;
     throw std::invalid_argument("no table " + n);
 }
 
-int GenSet::add(const std::string& name, const Vals& vals)
-{
+int GenSet::add(const std::string& name, const Vals& vals) {
     Table& tb = *table(name);
     const int r = tb.appendBlank();
     for (const auto& [f, v] : vals) {
         const char type = tb.field(f).type;
-        if (type == 'N' || type == 'F') tb.setNum(r, f, numval(v));
-        else if (type == 'D') tb.setDate(r, f, Date::fromYmd(v));
-        else tb.setStr(r, f, v);
+        if (type == 'N' || type == 'F')
+            tb.setNum(r, f, numval(v));
+        else if (type == 'D')
+            tb.setDate(r, f, Date::fromYmd(v));
+        else
+            tb.setStr(r, f, v);
     }
     return r;
 }
 
-int GenSet::bud(int n, Vals vals)
-{
+int GenSet::bud(int n, Vals vals) {
     vals.insert(vals.begin(), {"budid", *budkey(n)});
     return add("abud", vals);
 }
 
-int GenSet::child(const std::string& tb, int n, Vals vals)
-{
+int GenSet::child(const std::string& tb, int n, Vals vals) {
     vals.insert(vals.begin(), {"budid", *budkey(n)});
     return add(tb, vals);
 }
 
-void GenSet::param(const std::string& stint, const std::string& itint)
-{
+void GenSet::param(const std::string& stint, const std::string& itint) {
     // clang-format off
     add("param", {{"diefuel", "3.00"}, {"elec", "0.10"}, {"gas", "3.50"}, {"lpgas", "1.80"},
                   {"natgas", "0.90"}, {"stint", stint}, {"itint", itint},
@@ -68,8 +82,7 @@ void GenSet::param(const std::string& stint, const std::string& itint)
     // clang-format on
 }
 
-void RecSink::clear()
-{
+void RecSink::clear() {
     lines.clear();
     base_ = 0;
     row_ = -1;
@@ -77,37 +90,36 @@ void RecSink::clear()
     ++clears;
 }
 
-void RecSink::say(int row, int col, std::string_view text)
-{
+void RecSink::say(int row, int col, std::string_view text) {
     if (pending_ || (row_ >= 0 && row < row_)) {
         base_ = static_cast<int>(lines.size());
         pending_ = false;
     }
     row_ = row;
     const size_t abs = static_cast<size_t>(base_ + row);
-    if (lines.size() <= abs) lines.resize(abs + 1);
+    if (lines.size() <= abs)
+        lines.resize(abs + 1);
     std::string& ln = lines[abs];
-    if (ln.size() < col + text.size()) ln.resize(col + text.size(), ' ');
+    if (ln.size() < col + text.size())
+        ln.resize(col + text.size(), ' ');
     ln.replace(col, text.size(), text);
 }
 
-void RecSink::load(const std::string& table)
-{
+void RecSink::load(const std::string& table) {
     loaded[table] = lines;
     lines.clear();
     base_ = 0;
     row_ = -1;
 }
 
-std::vector<double> disk_usage(const std::shared_ptr<Table>& t)
-{
+std::vector<double> disk_usage(const std::shared_ptr<Table>& t) {
     std::vector<double> v(1, 0.0);
-    for (int r = 1; r <= t->recCount(); ++r) v.push_back(t->num(r, "usage"));
+    for (int r = 1; r <= t->recCount(); ++r)
+        v.push_back(t->num(r, "usage"));
     return v;
 }
 
-void RecPrinter::prtbudout(const RunContext& ctx, RunState& st)
-{
+void RecPrinter::prtbudout(const RunContext& ctx, RunState& st) {
     Seen s;
     s.prtinitab = st.prtinitab;
     s.totincome = st.totincome;
@@ -122,8 +134,7 @@ void RecPrinter::prtbudout(const RunContext& ctx, RunState& st)
     seen.push_back(s);
 }
 
-RunState calc(const RunContext& ctx, int n, double acres, int budget_run)
-{
+RunState calc(const RunContext& ctx, int n, double acres, int budget_run) {
     RunState st;
     size_run(st, ctx);
     st.budget_run = budget_run;

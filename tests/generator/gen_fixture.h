@@ -46,8 +46,8 @@ public:
     void newPage() override { pending_ = true; }
     void load(const std::string& table) override;
 
-    std::vector<std::string> lines;            // current device file
-    std::map<std::string, std::vector<std::string>> loaded;  // by report-line table
+    std::vector<std::string> lines;                         // current device file
+    std::map<std::string, std::vector<std::string>> loaded; // by report-line table
     int clears = 0;
 
 private:
@@ -60,7 +60,7 @@ struct Seen {
     int prtinitab = 0;
     double totincome = 0, totdircst = 0, tottotcst = 0;
     int a = 0;
-    std::map<std::string, std::vector<double>> usage;  // usage fields on disk, by table
+    std::map<std::string, std::vector<double>> usage; // usage fields on disk, by table
 };
 
 class RecPrinter : public BudgetPrinter {

@@ -149,7 +149,8 @@ TEST(SelfpCost, OwnedWithoutPerformanceRate) {
     // Repair and capital recovery are guarded on life and use only, as the
     // generator charges them; without a rate every per-acre value is 0.
     expect_rows(c.selfpchr, {11, 15, 0.54, 0, 26.54, cr_900, 27.5903486});
-    for (double v : c.selfpcac) EXPECT_EQ(v, 0);
+    for (double v : c.selfpcac)
+        EXPECT_EQ(v, 0);
 }
 
 TEST(SelfpCost, NeitherOwnedNorLeasedHasNoRate) {
@@ -158,7 +159,8 @@ TEST(SelfpCost, NeitherOwnedNorLeasedHasNoRate) {
     m.perfrate = 0.5;
     const SelfCost c = selfp_cost(prices(), m);
     expect_rows(c.selfpchr, {11, 15, 0, 0, 26, 0, 26});
-    for (double v : c.selfpcac) EXPECT_EQ(v, 0);
+    for (double v : c.selfpcac)
+        EXPECT_EQ(v, 0);
 }
 
 namespace {
@@ -227,9 +229,7 @@ TEST(EqCost, FuelMultiplierAndNoTractor) {
 
 namespace {
 
-std::shared_ptr<Table> make(const fs::path& file, std::vector<FieldDef> f) {
-    return Table::create(file, f);
-}
+std::shared_ptr<Table> make(const fs::path& file, std::vector<FieldDef> f) { return Table::create(file, f); }
 
 struct InputSet {
     fixture::TempDir dir;
@@ -274,7 +274,8 @@ struct InputSet {
             {"fmult", "1"},      {"ltcode", "2"},      {"addlab", "1"},  {"svrate", "10"},
             {"rmrate", "60"},    {"uselife", "5"},     {"annuse", "200"}};
         // clang-format on
-        for (auto [f, x] : v) implmnts->setStr(i, f, x);
+        for (auto [f, x] : v)
+            implmnts->setStr(i, f, x);
     }
 
     static void addTractor(Table& t, const char* ltcode) {
@@ -285,7 +286,8 @@ struct InputSet {
             {"lmult", "1.1"},    {"svrate", "10"},  {"rmrate", "60"},   {"uselife", "5"},
             {"annuse", "200"}};
         // clang-format on
-        for (auto [f, x] : v) t.setStr(r, f, x);
+        for (auto [f, x] : v)
+            t.setStr(r, f, x);
         t.setNum(r, "torpu", 1);
         t.setNum(r, "oorl", 1);
     }
@@ -303,7 +305,8 @@ struct InputSet {
 
 CostRows column(const Table& t, const char* field) {
     CostRows r{};
-    for (int k = 1; k <= cost_row_count; ++k) r[k - 1] = t.num(k, field);
+    for (int k = 1; k <= cost_row_count; ++k)
+        r[k - 1] = t.num(k, field);
     return r;
 }
 
@@ -422,16 +425,17 @@ TEST(CostTables, RunContextCostsAgreeWithTheTables) {
     t.implmnts = s.implmnts;
     const RunContext ctx = RunContext::load(t);
     expect_rows(tractor_cost_of(ctx, 1).tracchr, {11, 15, 0.54, 0, 26.54, cr_900, 27.5903486});
-    expect_rows(selfp_cost_of(ctx, 1).selfpcac,
-                selfp_cost_of(*s.param, *s.labor, *s.selfpros, 1).selfpcac);
+    expect_rows(selfp_cost_of(ctx, 1).selfpcac, selfp_cost_of(*s.param, *s.labor, *s.selfpros, 1).selfpcac);
     EXPECT_NEAR(selfp_cost_of(ctx, 1).selfpchr[3], 3.00, eps);
     const ImplCost a = impl_cost_of(ctx, 1);
     const ImplCost b = impl_cost_of(*s.param, *s.labor, *s.tractors, *s.implmnts, 1);
     expect_rows(a.totchr, b.totchr);
     expect_rows(a.tracchr, {22, 30, 1.08, 0, 53.08, 2 * cr_900, 55.1806972});
     // References outside the tables cost nothing.
-    for (double v : impl_cost_of(ctx, 9).totchr) EXPECT_EQ(v, 0);
-    for (double v : tractor_cost_of(ctx, 0).tracchr) EXPECT_EQ(v, 0);
+    for (double v : impl_cost_of(ctx, 9).totchr)
+        EXPECT_EQ(v, 0);
+    for (double v : tractor_cost_of(ctx, 0).tracchr)
+        EXPECT_EQ(v, 0);
 }
 
 TEST(CostTables, TableWithoutItsColumnsOrWithDeletedRowsIsMended) {
@@ -439,7 +443,8 @@ TEST(CostTables, TableWithoutItsColumnsOrWithDeletedRowsIsMended) {
     const fs::path file = dir / "implcost.dbf";
     {
         auto t = Table::create(file, {{"item", 'C', 25}, {"tracchr", 'N', 16, 7}});
-        for (int k = 0; k < 9; ++k) t->appendBlank();
+        for (int k = 0; k < 9; ++k)
+            t->appendBlank();
         t->setDeleted(3, true);
     }
     ImplCost c;

@@ -153,16 +153,16 @@ TEST(DurableMethod2, StoreIsTheQuarterAsRounded) {
     EXPECT_DOUBLE_EQ(st.rec_amt_quant, 0.25);
     EXPECT_EQ(st.rec_amt, 0);
     // Money: x 0.25 to the cent, halves away from zero.
-    EXPECT_DOUBLE_EQ(st.bud_dur_dircst, 25.00);  // 25.0025
-    EXPECT_DOUBLE_EQ(st.bud_dur_fixcst, 8.33);   // 8.3325
-    EXPECT_DOUBLE_EQ(st.bud_dur_totcst, 33.34);  // 33.335
-    EXPECT_DOUBLE_EQ(st.bud_dur_labcst, 7.51);   // 7.5075
+    EXPECT_DOUBLE_EQ(st.bud_dur_dircst, 25.00);    // 25.0025
+    EXPECT_DOUBLE_EQ(st.bud_dur_fixcst, 8.33);     // 8.3325
+    EXPECT_DOUBLE_EQ(st.bud_dur_totcst, 33.34);    // 33.335
+    EXPECT_DOUBLE_EQ(st.bud_dur_labcst, 7.51);     // 7.5075
     EXPECT_DOUBLE_EQ(st.bud_dur_aloclabcst, 5.01); // 5.005
     EXPECT_DOUBLE_EQ(st.bud_dur_unallabcst, 2.50); // 2.5025
-    EXPECT_DOUBLE_EQ(st.bud_dur_opicst, 2.53);   // 2.53
-    EXPECT_DOUBLE_EQ(st.bud_dur_fuelcst, 7.50);  // 7.5025
-    EXPECT_DOUBLE_EQ(st.bud_dur_tracrmc, 1.01);  // 1.005
-    EXPECT_DOUBLE_EQ(st.bud_dur_implfix, 0.56);  // 0.555
+    EXPECT_DOUBLE_EQ(st.bud_dur_opicst, 2.53);     // 2.53
+    EXPECT_DOUBLE_EQ(st.bud_dur_fuelcst, 7.50);    // 7.5025
+    EXPECT_DOUBLE_EQ(st.bud_dur_tracrmc, 1.01);    // 1.005
+    EXPECT_DOUBLE_EQ(st.bud_dur_implfix, 0.56);    // 0.555
     EXPECT_DOUBLE_EQ(st.trac.c[0], 7.50);
     EXPECT_DOUBLE_EQ(st.fuel.c[0], 7.50);
     // Quantities: x 0.25, unrounded.
@@ -408,7 +408,8 @@ TEST(DurableLines, OneLinePerLinkByMethod) {
 
 TEST(DurableLines, FiftyOneLinksAndFiftyOneInputs) {
     std::vector<EbudRow> rows;
-    for (int k = 0; k < 51; ++k) rows.push_back(link(2, 1 + k % 12));
+    for (int k = 0; k < 51; ++k)
+        rows.push_back(link(2, 1 + k % 12));
     const RunContext ctx = linking(rows);
 
     RunState dur = sized();

@@ -32,12 +32,11 @@ struct DurableSet : GenSet {
         add("opinputs", {{"name", "Oats"}, {"unit", "bu"}, {"price", "2.00"}, {"catnum", "2"}});
 
         bud(2, {{"title1", "Shed"}, {"budunit", "building"}, {"entordur", "2"}, {"budnum", "0"}});
-        child("bbud", 2, {{"bdopdate", "20240315"}, {"bdoptimes", "1"}, {"bdsplabor", "1"},
-                          {"bdsplabiq", "100"}});
-        bud(3, {{"title1", "Shed and feed"}, {"budunit", "building"}, {"entordur", "2"},
-                {"budnum", "0"}});
-        child("bbud", 3, {{"bdopdate", "20240315"}, {"bdoptimes", "1"}, {"bdsplabor", "1"},
-                          {"bdsplabiq", "100"}});
+        child("bbud", 2,
+              {{"bdopdate", "20240315"}, {"bdoptimes", "1"}, {"bdsplabor", "1"}, {"bdsplabiq", "100"}});
+        bud(3, {{"title1", "Shed and feed"}, {"budunit", "building"}, {"entordur", "2"}, {"budnum", "0"}});
+        child("bbud", 3,
+              {{"bdopdate", "20240315"}, {"bdoptimes", "1"}, {"bdsplabor", "1"}, {"bdsplabiq", "100"}});
         // clang-format off
         child("bbud", 3, {{"bdopdate", "20240510"}, {"bdoptimes", "1"}, {"bdop1oi", "1"},
                           {"bdop1oiq", "40"}, {"bdop2oi", "2"}, {"bdop2oiq", "10"}});
@@ -47,9 +46,9 @@ struct DurableSet : GenSet {
     // Budget n (an enterprise budget) with its own oats in April and links.
     void enterprise(int n, const std::vector<Vals>& links) {
         bud(n, {{"title1", "Oats"}, {"budunit", "acre"}, {"budnum", "1"}});
-        child("bbud", n, {{"bdopdate", "20240420"}, {"bdoptimes", "1"}, {"bdop1oi", "2"},
-                          {"bdop1oiq", "5"}});
-        for (const Vals& l : links) child("ebud", n, l);
+        child("bbud", n, {{"bdopdate", "20240420"}, {"bdoptimes", "1"}, {"bdop1oi", "2"}, {"bdop1oiq", "5"}});
+        for (const Vals& l : links)
+            child("ebud", n, l);
     }
 };
 
@@ -180,13 +179,17 @@ TEST(DurableRun, FiftyOneLinksRunWithoutLoss) {
     // Budget 4: a durable input budget with 51 distinct inputs.
     s.bud(4, {{"title1", "Many"}, {"budunit", "farm"}, {"entordur", "2"}, {"budnum", "0"}});
     for (int k = 1; k <= 51; ++k) {
-        s.add("opinputs", {{"name", "Input " + std::to_string(k)}, {"unit", "lb"},
-                           {"price", "1.00"}, {"catnum", "1"}});
-        s.child("bbud", 4, {{"bdopdate", "20240201"}, {"bdoptimes", "1"},
-                            {"bdop1oi", std::to_string(k + 2)}, {"bdop1oiq", "4"}});
+        s.add("opinputs",
+              {{"name", "Input " + std::to_string(k)}, {"unit", "lb"}, {"price", "1.00"}, {"catnum", "1"}});
+        s.child("bbud", 4,
+                {{"bdopdate", "20240201"},
+                 {"bdoptimes", "1"},
+                 {"bdop1oi", std::to_string(k + 2)},
+                 {"bdop1oiq", "4"}});
     }
     std::vector<Vals> links;
-    for (int k = 0; k < 51; ++k) links.push_back(link(4, 2));
+    for (int k = 0; k < 51; ++k)
+        links.push_back(link(4, 2));
     s.enterprise(1, links);
     const RunContext ctx = s.ctx();
     const RunState st = calc(ctx, 1);
@@ -195,7 +198,7 @@ TEST(DurableRun, FiftyOneLinksRunWithoutLoss) {
     EXPECT_EQ(st.a, 52);
     ASSERT_EQ(st.ee, 52); // oats and the 51 inputs
     for (int d = 2; d <= 52; ++d) {
-        EXPECT_DOUBLE_EQ(st.citem[d].citemquan, 51) << d;  // 1 lb from each link
+        EXPECT_DOUBLE_EQ(st.citem[d].citemquan, 51) << d; // 1 lb from each link
         EXPECT_DOUBLE_EQ(st.citem[d].citemcst, 51.00) << d;
     }
     EXPECT_DOUBLE_EQ(st.totdircst, 10.00 + 51 * 51.00);

@@ -44,7 +44,8 @@ constexpr double half_unit = 0x1p-53; // the relative error of one rounding of a
 
 mpz_class pow10z(int d) {
     mpz_class p = 1;
-    for (int i = 0; i < d; ++i) p *= 10;
+    for (int i = 0; i < d; ++i)
+        p *= 10;
     return p;
 }
 
@@ -86,7 +87,8 @@ public:
         t.v = numval(text);
         t.q = mpq_class(kz, p);
         t.q.canonicalize();
-        if (negative) t.q = -t.q;
+        if (negative)
+            t.q = -t.q;
         return t;
     }
 
@@ -97,8 +99,8 @@ private:
 // The exact rounding of q to d decimals, half away from zero, as a whole
 // number of the last kept place (signed) and as text ("-12.35", "0.50").
 struct Exact {
-    mpz_class units;   // signed
-    mpq_class dist;    // distance of q from the nearest half of the last kept place
+    mpz_class units; // signed
+    mpq_class dist;  // distance of q from the nearest half of the last kept place
     std::string text;
 };
 
@@ -110,12 +112,14 @@ Exact exact_round(const mpq_class& q, int d) {
     Exact e;
     mpq_class off = frac - mpq_class(1, 2);
     e.dist = abs(off) / mpq_class(p);
-    if (frac >= mpq_class(1, 2)) fl += 1;
+    if (frac >= mpq_class(1, 2))
+        fl += 1;
     e.units = sgn(q) < 0 ? mpz_class(-fl) : fl;
     std::string w = mpz_class(fl / p).get_str();
     std::string f = mpz_class(fl % p).get_str();
     e.text = (sgn(q) < 0 && fl != 0 ? "-" : "") + w;
-    if (d > 0) e.text += "." + std::string(static_cast<std::size_t>(d) - f.size(), '0') + f;
+    if (d > 0)
+        e.text += "." + std::string(static_cast<std::size_t>(d) - f.size(), '0') + f;
     return e;
 }
 
@@ -131,14 +135,14 @@ double nearest(const mpz_class& units, int d) {
 }
 
 struct Tally {
-    long compared = 0;      // roundings compared
-    long halves = 0;        // exact values that are a half of the last kept place
-    long halvesAway = 0;    // of them, rounded away from zero
-    long near = 0;          // values closer to a half than the double resolves
-    long nearDiffer = 0;    // of them, rounded otherwise than their exact value
-    long halvesDown = 0;    // of those, exact halves rounded toward zero
-    long differences = 0;   // values the double resolves, rounded otherwise
-    long outside = 0;       // drawn beyond 10^11 and not compared
+    long compared = 0;    // roundings compared
+    long halves = 0;      // exact values that are a half of the last kept place
+    long halvesAway = 0;  // of them, rounded away from zero
+    long near = 0;        // values closer to a half than the double resolves
+    long nearDiffer = 0;  // of them, rounded otherwise than their exact value
+    long halvesDown = 0;  // of those, exact halves rounded toward zero
+    long differences = 0; // values the double resolves, rounded otherwise
+    long outside = 0;     // drawn beyond 10^11 and not compared
     std::vector<std::string> examples;
 };
 
@@ -146,8 +150,8 @@ struct Tally {
 // program rounded, `err` the bound of v's error from q (0 for a value that
 // is exact in cents), `d` the decimals; `ok` says whether the program's
 // result matched the exact rounding.
-void tally(Tally& t, const char* what, const mpq_class& q, double v, double err, int d, const Exact& e, bool ok,
-           const std::string& got) {
+void tally(Tally& t, const char* what, const mpq_class& q, double v, double err, int d, const Exact& e,
+           bool ok, const std::string& got) {
     // Magnitudes from 0.01 to 10^11: the widest money and usage fields.
     if (!(std::fabs(v) <= 1e11)) {
         ++t.outside;
@@ -158,21 +162,25 @@ void tally(Tally& t, const char* what, const mpq_class& q, double v, double err,
     const bool near = e.dist <= mpq_class(err + 4 * ulp_of(v));
     if (half) {
         ++t.halves;
-        if (ok) ++t.halvesAway;
+        if (ok)
+            ++t.halvesAway;
     }
-    if (near) ++t.near;
-    if (ok) return;
+    if (near)
+        ++t.near;
+    if (ok)
+        return;
     if (near) {
         ++t.nearDiffer;
-        if (half) ++t.halvesDown;
+        if (half)
+            ++t.halvesDown;
         return;
     }
     ++t.differences;
     if (t.examples.size() < 8) {
         char buf[160];
         std::snprintf(buf, sizeof buf, " (double %.17g, %d decimals)", v, d);
-        t.examples.push_back(std::string(what) + ": exact " + q.get_str() + " gives " + e.text + ", program " + got +
-                             buf);
+        t.examples.push_back(std::string(what) + ": exact " + q.get_str() + " gives " + e.text +
+                             ", program " + got + buf);
     }
 }
 
@@ -199,8 +207,10 @@ void report(const char* name, const Tally& t) {
                 "%5ld closer to a half than a double resolves (%ld of them rounded the other way, "
                 "%ld of those exact halves), %ld differences\n",
                 name, t.compared, t.halves, t.halvesAway, t.near, t.nearDiffer, t.halvesDown, t.differences);
-    if (t.outside) std::printf("             (%ld drawn beyond 10^11 left out)\n", t.outside);
-    for (const auto& ex : t.examples) std::printf("             %s\n", ex.c_str());
+    if (t.outside)
+        std::printf("             (%ld drawn beyond 10^11 left out)\n", t.outside);
+    for (const auto& ex : t.examples)
+        std::printf("             %s\n", ex.c_str());
 }
 
 // Splits the magnitude 10^lm among the factors of a product: returns the
@@ -221,7 +231,8 @@ std::vector<double> split(Draw& dr, double lm, const std::vector<double>& lo, co
         rest -= x[i];
     }
     x[n - 1] = std::clamp(rest, lo[n - 1], hi[n - 1]);
-    for (double& v : x) v = std::pow(10.0, v);
+    for (double& v : x)
+        v = std::pow(10.0, v);
     return x;
 }
 
@@ -252,8 +263,8 @@ TEST(ExactMoney, LineAmountsOfTypedFigures) {
         }
         {
             const auto m = split(dr, lm, {-2, -1, -2, -2}, {3.9, 5.9, 5.9, 3.9});
-            const Typed times = dr.typed(4, 8, m[0]), units = dr.typed(4, 10, m[1]), qty = dr.typed(4, 8, m[2]),
-                        price = dr.typed(2, 8, m[3]);
+            const Typed times = dr.typed(4, 8, m[0]), units = dr.typed(4, 10, m[1]),
+                        qty = dr.typed(4, 8, m[2]), price = dr.typed(2, 8, m[3]);
             const double aqinp = (times.v * units.v) * qty.v;
             const double v = aqinp * price.v;
             const mpq_class q = times.q * units.q * qty.q * price.q;
@@ -261,8 +272,8 @@ TEST(ExactMoney, LineAmountsOfTypedFigures) {
         }
         {
             const auto m = split(dr, lm, {-2, -1, -4, -1}, {3.9, 5.9, 1.9, 4.9});
-            const Typed times = dr.typed(4, 8, m[0]), units = dr.typed(4, 10, m[1]), perf = dr.typed(6, 8, m[2]),
-                        wage = dr.typed(2, 10, m[3]);
+            const Typed times = dr.typed(4, 8, m[0]), units = dr.typed(4, 10, m[1]),
+                        perf = dr.typed(6, 8, m[2]), wage = dr.typed(2, 10, m[3]);
             const double hours = (times.v * units.v) * perf.v;
             const double v = hours * wage.v;
             const mpq_class q = times.q * units.q * perf.q * wage.q;
@@ -345,7 +356,8 @@ TEST(ExactMoney, FarmTotalsUsageAndResidualsOfAPlan) {
                 const double cprodquan = qty.v * units.v;
                 const double amount = money(price.v * cprodquan);
                 const Exact e = exact_round(price.q * qty.q * units.q, 2);
-                if (amount != nearest(e.units, 2)) lineDiffered = true;
+                if (amount != nearest(e.units, 2))
+                    lineDiffered = true;
                 total += amount;
                 exactTotal += mpq_class(e.units, 100);
                 use += cprodquan;
@@ -355,7 +367,8 @@ TEST(ExactMoney, FarmTotalsUsageAndResidualsOfAPlan) {
             }
             farmTotal = add_money(farmTotal, total);
             exactFarm += exactTotal;
-            if (lineDiffered) continue; // its exact total is not the program's
+            if (lineDiffered)
+                continue; // its exact total is not the program's
             // 5 % of income and the like: of the total's exact cents.
             const double ramount = in_cents(total) * pct.v / 100;
             const mpq_class q = mpq_class(resid) + exactTotal * pct.q / 100;
@@ -363,7 +376,8 @@ TEST(ExactMoney, FarmTotalsUsageAndResidualsOfAPlan) {
             const double err = 4 * half_unit * std::fabs(ramount) + half_unit * std::fabs(v);
             const Exact e = exact_round(q, 0);
             const double next = roundto(v, 0);
-            tally(residual, "residual", q, v, err, 0, e, next == nearest(e.units, 0), round_digits(next, 0).text());
+            tally(residual, "residual", q, v, err, 0, e, next == nearest(e.units, 0),
+                  round_digits(next, 0).text());
             resid = next;
         }
         ++plans;
@@ -390,7 +404,8 @@ TEST(ExactMoney, FarmTotalsUsageAndResidualsOfAPlan) {
     report("price x usage in dollars", priced);
     report("residual usage in dollars", residual);
     std::printf("[ exact    ] %ld plans, %ld left out of the farm totals\n", plans, skipped);
-    for (const Tally* t : {&farm, &usage, &priced, &residual}) EXPECT_EQ(t->differences, 0);
+    for (const Tally* t : {&farm, &usage, &priced, &residual})
+        EXPECT_EQ(t->differences, 0);
     // A farm total is exact in cents: none is out of reach of the double.
     EXPECT_EQ(farm.nearDiffer, 0);
     EXPECT_GT(farm.halves, 50);

@@ -27,8 +27,7 @@ using gentest::RecSink;
 // Three budgets selling 10, 20 and 30 of product 1 and using 1, 2, 3 hours
 // of special labour 1. Product 2 and labour 2 are marked deleted and carry
 // old usage.
-void three_budgets(GenSet& g, const char* b1, const char* b2, const char* b3)
-{
+void three_budgets(GenSet& g, const char* b1, const char* b2, const char* b3) {
     g.param("0", "8");
     g.add("products", {{"name", "Corn"}, {"unit", "bu"}, {"budprice", "2"}, {"usage", "4"}});
     g.add("products", {{"name", "Old"}, {"unit", "bu"}, {"budprice", "2"}, {"usage", "99"}});
@@ -44,8 +43,7 @@ void three_budgets(GenSet& g, const char* b1, const char* b2, const char* b3)
     }
 }
 
-TEST(UsageProtocol, ChosenOneAndTwoOfThreeLeavesZero)
-{
+TEST(UsageProtocol, ChosenOneAndTwoOfThreeLeavesZero) {
     GenSet g;
     three_budgets(g, "1", "1", "0");
     const RunContext ctx = g.ctx();
@@ -72,8 +70,7 @@ TEST(UsageProtocol, ChosenOneAndTwoOfThreeLeavesZero)
     EXPECT_EQ(disk_usage(g.t.labor), (std::vector<double>{0, 0, 0}));
 }
 
-TEST(UsageProtocol, ChosenAllThreeLeavesTheLastBudgetsQuantities)
-{
+TEST(UsageProtocol, ChosenAllThreeLeavesTheLastBudgetsQuantities) {
     GenSet g;
     three_budgets(g, "1", "1", "1");
     const RunContext ctx = g.ctx();
@@ -88,8 +85,7 @@ TEST(UsageProtocol, ChosenAllThreeLeavesTheLastBudgetsQuantities)
     EXPECT_EQ(st.num_bud, 3);
 }
 
-TEST(UsageProtocol, WholeFarmRunSumsTheFarmWithUnits)
-{
+TEST(UsageProtocol, WholeFarmRunSumsTheFarmWithUnits) {
     GenSet g;
     three_budgets(g, "0", "0", "0");
     g.t.abud->setStr(1, "acrebud", "2.5");
@@ -115,17 +111,20 @@ struct UsageAllOrNone : ::testing::Test {
     void SetUp() override {
         std::vector<FieldDef> f = g.t.labor->fields();
         for (FieldDef& d : f)
-            if (d.name == "usage") d = {"usage", 'N', 3, 0};
+            if (d.name == "usage")
+                d = {"usage", 'N', 3, 0};
         g.t.labor = Table::create(g.t.labor->file(), f);
         three_budgets(g, "0", "0", "0");
-        for (int r = 1; r <= 3; ++r) g.t.abud->setStr(r, "acrebud", "1000");
+        for (int r = 1; r <= 3; ++r)
+            g.t.abud->setStr(r, "acrebud", "1000");
     }
     void keep() {
         for (const char* n : {"products", "labor", "tractors", "residual"})
             before[n] = fixture::read_file(g.table(n)->file());
     }
     void expect_unchanged() {
-        for (const auto& [n, bytes] : before) EXPECT_EQ(fixture::read_file(g.table(n)->file()), bytes) << n;
+        for (const auto& [n, bytes] : before)
+            EXPECT_EQ(fixture::read_file(g.table(n)->file()), bytes) << n;
         EXPECT_EQ(disk_usage(g.t.products), (std::vector<double>{0, 4, 99}));
         EXPECT_EQ(disk_usage(g.t.labor), (std::vector<double>{0, 5, 7}));
     }
@@ -154,13 +153,15 @@ TEST_F(UsageAllOrNone, AValueThatDoesNotFitWritesNoTable) {
 
 TEST_F(UsageAllOrNone, AFailedWriteLeavesEveryTableAsItWas) {
     // 600 hours fit: the check passes, and the write to labor fails.
-    for (int r = 1; r <= 3; ++r) g.t.abud->setStr(r, "acrebud", "100");
+    for (int r = 1; r <= 3; ++r)
+        g.t.abud->setStr(r, "acrebud", "100");
     keep();
     std::vector<std::string> written;
     // Writes go to the copies that replace the tables: name each by its table.
     Table::writeFaultHook() = [&](const fs::path& f) {
         std::string n = f.filename().string();
-        if (n.size() > 1 && n[0] == '.') n = n.substr(1, n.find(".dbf") + 3);
+        if (n.size() > 1 && n[0] == '.')
+            n = n.substr(1, n.find(".dbf") + 3);
         written.push_back(n);
         return n == "labor.dbf" ? EROFS : 0;
     };
@@ -177,8 +178,7 @@ TEST_F(UsageAllOrNone, AFailedWriteLeavesEveryTableAsItWas) {
     EXPECT_EQ(disk_usage(g.t.labor), (std::vector<double>{0, 600, 0}));
 }
 
-TEST(UsageProtocol, OnlyChangedRowsAreWrittenBetweenBudgets)
-{
+TEST(UsageProtocol, OnlyChangedRowsAreWrittenBetweenBudgets) {
     GenSet g;
     three_budgets(g, "1", "0", "1");
     const RunContext ctx = g.ctx();
@@ -192,8 +192,7 @@ TEST(UsageProtocol, OnlyChangedRowsAreWrittenBetweenBudgets)
     EXPECT_DOUBLE_EQ(pr.seen[1].usage["labor"][1], 3);
 }
 
-TEST(UsageProtocol, SecondRunOverTheSameContextWritesWhatItLeaves)
-{
+TEST(UsageProtocol, SecondRunOverTheSameContextWritesWhatItLeaves) {
     // Budget 1 is chosen for a budget run and has no whole-farm units: the
     // budget run leaves its 10 bushels, the whole-farm run over the same
     // context (loaded while the field still read 0) must leave 0.
@@ -214,8 +213,7 @@ TEST(UsageProtocol, SecondRunOverTheSameContextWritesWhatItLeaves)
 }
 
 // A budget with every kind of line.
-void rich_budget(GenSet& g)
-{
+void rich_budget(GenSet& g) {
     // clang-format off
     g.param("8", "8");
     g.add("labor", {{"name", "Operator"}, {"unit", "hour"}, {"price", "13.37"}});
@@ -268,8 +266,7 @@ void rich_budget(GenSet& g)
     // clang-format on
 }
 
-TEST(ColumnSums, EveryTotalIsTheSumOfItsColumn)
-{
+TEST(ColumnSums, EveryTotalIsTheSumOfItsColumn) {
     GenSet g;
     rich_budget(g);
     const RunContext ctx = g.ctx();
@@ -330,7 +327,8 @@ TEST(ColumnSums, EveryTotalIsTheSumOfItsColumn)
         in += st.intop[m];
         le += st.leasecst[m];
         inc += st.income[m];
-        for (int c = 1; c <= st.ff; ++c) cat += st.catcst[m][c];
+        for (int c = 1; c <= st.ff; ++c)
+            cat += st.catcst[m][c];
     }
     EXPECT_NEAR(dr, st.totdircst, 1e-9);
     EXPECT_NEAR(lb, st.totlabcst, 1e-9);
@@ -341,22 +339,25 @@ TEST(ColumnSums, EveryTotalIsTheSumOfItsColumn)
     EXPECT_NEAR(inc, st.totincome, 1e-9);
     EXPECT_NEAR(cat, st.totopicst, 1e-9);
     double cats = 0;
-    for (int c = 1; c <= st.ff; ++c) cats += st.ditemamnt[c];
+    for (int c = 1; c <= st.ff; ++c)
+        cats += st.ditemamnt[c];
     EXPECT_NEAR(cats, st.totopicst, 1e-9);
     double lab = 0;
-    for (int k = 1; k <= st.ll; ++k) lab += st.labor[k].labor_cst;
+    for (int k = 1; k <= st.ll; ++k)
+        lab += st.labor[k].labor_cst;
     EXPECT_NEAR(lab + st.unallabcst, st.totlabcst, 1e-9);
     double fuel = 0;
-    for (int f = 0; f < 5; ++f) fuel += fuel_total_cst(st, f);
+    for (int f = 0; f < 5; ++f)
+        fuel += fuel_total_cst(st, f);
     EXPECT_NEAR(fuel, st.totfuelcst, 1e-9);
-    double classes = st.implrmc + st.tracrmc + st.harvrmc + st.selfrmc + st.odur[1].odurrmc + st.odur[2].odurrmc;
+    double classes = st.implrmc + st.tracrmc + st.harvrmc + st.selfrmc + st.odur[1].odurrmc +
+                     st.odur[2].odurrmc;
     EXPECT_NEAR(classes, st.totrmcst, 1e-9);
     double fix = st.implfix + st.tracfix + st.harvfix + st.selffix + st.odur[1].odurfix + st.odur[2].odurfix;
     EXPECT_NEAR(fix, st.totfixcst, 1e-9);
 }
 
-TEST(ColumnSums, BudgetWithoutRowsHasZeroTotalsAndOneElementFamilies)
-{
+TEST(ColumnSums, BudgetWithoutRowsHasZeroTotalsAndOneElementFamilies) {
     GenSet g;
     g.bud(1, {{"budnum", "1"}});
     const RunContext ctx = g.ctx();
@@ -364,15 +365,14 @@ TEST(ColumnSums, BudgetWithoutRowsHasZeroTotalsAndOneElementFamilies)
     EXPECT_EQ(st.a, 0);
     EXPECT_EQ(st.c, 0);
     EXPECT_DOUBLE_EQ(st.tottotcst, 0);
-    EXPECT_EQ(st.ff, 1);  // empty opincats still has one category element
+    EXPECT_EQ(st.ff, 1); // empty opincats still has one category element
     EXPECT_EQ(st.ditemamnt.size(), 2u);
     EXPECT_GE(st.prod.size(), 2u);
     EXPECT_EQ(st.begmth, 1);
     EXPECT_EQ(st.endmth, 12);
 }
 
-TEST(DurableBudgetProducts, AddNothingToTheChargedBudgetsIncomeOrUsage)
-{
+TEST(DurableBudgetProducts, AddNothingToTheChargedBudgetsIncomeOrUsage) {
     GenSet g;
     g.param("0", "8");
     g.add("products", {{"name", "Hay"}, {"unit", "ton"}, {"budprice", "2"}});
@@ -384,7 +384,8 @@ TEST(DurableBudgetProducts, AddNothingToTheChargedBudgetsIncomeOrUsage)
                         {"bdodbudyr", "10"}, {"bdopbudus", "1"}});
     // clang-format on
     g.child("cbud", 2, {{"bdpddate", "20240601"}, {"bdpdnum", "1"}, {"bdpdquan", "5"}});
-    g.child("bbud", 2, {{"bdopdate", "20240601"}, {"bdoptimes", "1"}, {"bdsplabor", "1"}, {"bdsplabiq", "3"}});
+    g.child("bbud", 2,
+            {{"bdopdate", "20240601"}, {"bdoptimes", "1"}, {"bdsplabor", "1"}, {"bdsplabiq", "3"}});
     const RunContext ctx = g.ctx();
     RunState st;
     RecPrinter pr(g.t);
@@ -393,7 +394,7 @@ TEST(DurableBudgetProducts, AddNothingToTheChargedBudgetsIncomeOrUsage)
     ASSERT_EQ(pr.seen.size(), 1u);
     EXPECT_DOUBLE_EQ(pr.seen[0].totincome, 0);
     EXPECT_DOUBLE_EQ(pr.seen[0].usage["products"][1], 0);
-    EXPECT_DOUBLE_EQ(pr.seen[0].usage["labor"][1], 0);  // capital recovery: no labour usage
+    EXPECT_DOUBLE_EQ(pr.seen[0].usage["labor"][1], 0); // capital recovery: no labour usage
     for (int m = 1; m <= 12; ++m) {
         EXPECT_DOUBLE_EQ(st.income[m], 0) << m;
         EXPECT_DOUBLE_EQ(st.wf_income[m], 0) << m;
@@ -404,8 +405,7 @@ TEST(DurableBudgetProducts, AddNothingToTheChargedBudgetsIncomeOrUsage)
 
 // --- data error check ---
 
-void error_set(GenSet& g)
-{
+void error_set(GenSet& g) {
     g.param();
     g.add("tractors", {{"name", "T1"}, {"torpu", "1"}});
     g.add("tractors", {{"name", "T2 (deleted)"}, {"torpu", "1"}});
@@ -419,17 +419,18 @@ void error_set(GenSet& g)
     g.bud(1, {{"title1", "  Corn budget  "}, {"budnum", "1"}, {"acrebud", "0"}});
     g.child("bbud", 1, {{"bdopdate", "20240101"}, {"bdoptimes", "1"}, {"bdopimpl1", "1"}, {"bdoptrac", "0"}});
     g.child("bbud", 1, {{"bdopdate", "20240201"}, {"bdoptimes", "1"}, {"bdopimpl1", "1"}, {"bdoptrac", "2"}});
-    g.child("bbud", 1, {{"bdopdate", "20240301"}, {"bdoptimes", "1"}, {"bdop1oi", "2"}, {"bdop2oi", "1"},
-                        {"bdop3oi", "3"}});
+    g.child(
+        "bbud", 1,
+        {{"bdopdate", "20240301"}, {"bdoptimes", "1"}, {"bdop1oi", "2"}, {"bdop2oi", "1"}, {"bdop3oi", "3"}});
     // Undated: number 1. No implement 1, so power unit 0 is no error.
     g.child("bbud", 1, {{"bdoptimes", "1"}, {"bdsplabor", "1"}, {"bdsplabiq", "1"}});
-    g.child("bbud", 1, {{"bdopdate", "20240401"}, {"bdoptimes", "1"}, {"bdopimpl1", "1"}, {"bdoptrac", "-1"}});
+    g.child("bbud", 1,
+            {{"bdopdate", "20240401"}, {"bdoptimes", "1"}, {"bdopimpl1", "1"}, {"bdoptrac", "-1"}});
     g.bud(2, {{"title1", "Other"}, {"budnum", "0"}, {"acrebud", "4"}});
     g.child("bbud", 2, {{"bdopdate", "20240101"}, {"bdoptimes", "1"}, {"bdopimpl1", "1"}, {"bdoptrac", "9"}});
 }
 
-std::string row(const std::string& title, const std::string& num, const std::string& problem)
-{
+std::string row(const std::string& title, const std::string& num, const std::string& problem) {
     std::string s = title;
     s.resize(40, ' ');
     s += num;
@@ -437,8 +438,7 @@ std::string row(const std::string& title, const std::string& num, const std::str
     return s + problem;
 }
 
-TEST(DataErrorCheck, LayoutOfTheReport)
-{
+TEST(DataErrorCheck, LayoutOfTheReport) {
     GenSet g;
     error_set(g);
     const RunContext ctx = g.ctx();
@@ -465,8 +465,7 @@ TEST(DataErrorCheck, LayoutOfTheReport)
     EXPECT_EQ(t[5].find("Problem"), 59u);
 }
 
-TEST(DataErrorCheck, InputPastTheEndOfOpinputsIsReportedAsABadCategory)
-{
+TEST(DataErrorCheck, InputPastTheEndOfOpinputsIsReportedAsABadCategory) {
     GenSet g;
     g.add("opincats", {{"name", "Seed"}});
     g.add("opinputs", {{"name", "Good"}, {"catnum", "1"}});
@@ -479,8 +478,7 @@ TEST(DataErrorCheck, InputPastTheEndOfOpinputsIsReportedAsABadCategory)
     EXPECT_EQ(e[1].problem, "Minus bad input category #");
 }
 
-TEST(DataErrorCheck, WholeFarmRunChecksThePlanOnly)
-{
+TEST(DataErrorCheck, WholeFarmRunChecksThePlanOnly) {
     GenSet g;
     error_set(g);
     const RunContext ctx = g.ctx();
@@ -490,8 +488,7 @@ TEST(DataErrorCheck, WholeFarmRunChecksThePlanOnly)
     EXPECT_EQ(e[0].opnum, 1);
 }
 
-TEST(DataErrorCheck, ErrorsStopTheRunBeforeAnythingIsTouched)
-{
+TEST(DataErrorCheck, ErrorsStopTheRunBeforeAnythingIsTouched) {
     GenSet g;
     error_set(g);
     const RunContext ctx = g.ctx();
@@ -503,13 +500,12 @@ TEST(DataErrorCheck, ErrorsStopTheRunBeforeAnythingIsTouched)
     EXPECT_EQ(res.bn, 0);
     EXPECT_TRUE(pr.seen.empty());
     EXPECT_EQ(pr.ends, 0);
-    EXPECT_EQ(dev.loaded.size(), 1u);  // only table2
-    EXPECT_EQ(dev.clears, 1);          // the run's own device file was never started
+    EXPECT_EQ(dev.loaded.size(), 1u); // only table2
+    EXPECT_EQ(dev.clears, 1);         // the run's own device file was never started
     EXPECT_DOUBLE_EQ(g.t.labor->num(1, "usage"), 5);
 }
 
-TEST(DataErrorCheck, CleanRunReportsHeadingsAndClosingOnly)
-{
+TEST(DataErrorCheck, CleanRunReportsHeadingsAndClosingOnly) {
     GenSet g;
     g.param();
     g.bud(1, {{"title1", "Fine"}, {"budnum", "1"}});
@@ -530,8 +526,7 @@ TEST(DataErrorCheck, CleanRunReportsHeadingsAndClosingOnly)
 
 // --- run context ---
 
-TEST(RunContext, ChildRowsInDateOrderEmptyDateFirstDeletedLeftOut)
-{
+TEST(RunContext, ChildRowsInDateOrderEmptyDateFirstDeletedLeftOut) {
     GenSet g;
     g.bud(7, {});
     const int r1 = g.child("bbud", 7, {{"bdopdate", "20240501"}});
@@ -540,7 +535,7 @@ TEST(RunContext, ChildRowsInDateOrderEmptyDateFirstDeletedLeftOut)
     const int r4 = g.child("bbud", 7, {{"bdopdate", "20240301"}});
     const int r5 = g.child("bbud", 7, {{"bdopdate", "20240101"}});
     g.t.bbud->setDeleted(r5, true);
-    g.add("bbud", {{"budid", "7   "}, {"bdopdate", "20240101"}});  // wrong form of the key
+    g.add("bbud", {{"budid", "7   "}, {"bdopdate", "20240101"}}); // wrong form of the key
     const RunContext ctx = g.ctx();
     EXPECT_EQ(ctx.bbudOf("   7"), (std::vector<int>{r3, r2, r4, r1}));
     EXPECT_TRUE(ctx.bbudOf("   8").empty());
@@ -548,28 +543,26 @@ TEST(RunContext, ChildRowsInDateOrderEmptyDateFirstDeletedLeftOut)
     EXPECT_EQ(ctx.abudByKey("7"), 0);
 }
 
-TEST(RunContext, GuardedAccessorsGiveTheBlankRowOutsideTheTable)
-{
+TEST(RunContext, GuardedAccessorsGiveTheBlankRowOutsideTheTable) {
     GenSet g;
     g.add("labor", {{"name", "A"}, {"price", "10"}});
     g.add("labor", {{"name", "B"}, {"price", "12"}});
     g.t.labor->setDeleted(2, true);
     const RunContext ctx = g.ctx();
     EXPECT_EQ(ctx.nlabor(), 2);
-    EXPECT_EQ(ctx.labor(2).name, "B");  // deleted rows are reached by reference
+    EXPECT_EQ(ctx.labor(2).name, "B"); // deleted rows are reached by reference
     EXPECT_TRUE(ctx.labor(2).deleted);
     for (int k : {0, -1, 3, 1000000}) {
         EXPECT_EQ(ctx.labor(k).name, "") << k;
         EXPECT_DOUBLE_EQ(ctx.labor(k).price, 0) << k;
     }
-    EXPECT_EQ(ctx.tractor(1).name, "");  // empty table
+    EXPECT_EQ(ctx.tractor(1).name, ""); // empty table
     EXPECT_EQ(refval(2.9), 2);
     EXPECT_EQ(refval(0.5), 0);
     EXPECT_EQ(refval(-3), 0);
 }
 
-TEST(RunContext, TablesComeFromTheirWorkAreas)
-{
+TEST(RunContext, TablesComeFromTheirWorkAreas) {
     GenSet g;
     three_budgets(g, "0", "1", "0");
     WorkAreas wa;
@@ -582,7 +575,8 @@ TEST(RunContext, TablesComeFromTheirWorkAreas)
         {area::cbud, "cbud"},         {area::dbud, "dbud"},         {area::ebud, "ebud"},
         {area::opnames, "opnames"}};
     // clang-format on
-    for (auto [n, name] : areas) wa.open(n, g.dir / (std::string(name) + ".dbf"));
+    for (auto [n, name] : areas)
+        wa.open(n, g.dir / (std::string(name) + ".dbf"));
     RecPrinter pr(g.t);
     RecSink dev;
     const GenerateResult res = GENERATE(wa, 1, pr, dev);
@@ -592,10 +586,10 @@ TEST(RunContext, TablesComeFromTheirWorkAreas)
     EXPECT_DOUBLE_EQ(pr.seen[0].totincome, 40);
 }
 
-TEST(RunState, SecondRunTakesTheSizesOfItsOwnTables)
-{
+TEST(RunState, SecondRunTakesTheSizesOfItsOwnTables) {
     GenSet a, b;
-    for (int i = 0; i < 3; ++i) a.add("opincats", {{"name", "C" + std::to_string(i)}});
+    for (int i = 0; i < 3; ++i)
+        a.add("opincats", {{"name", "C" + std::to_string(i)}});
     a.bud(1, {{"budnum", "1"}});
     b.bud(1, {{"budnum", "1"}});
     RunState st;
@@ -615,8 +609,7 @@ TEST(RunState, SecondRunTakesTheSizesOfItsOwnTables)
 // 180.00; the calculation's totals are held at their exact cents, so the
 // budget's direct and total expenses, its input total and its category are
 // exactly 180.00.
-TEST(ColumnSums, TotalsAreHeldAtTheirExactCents)
-{
+TEST(ColumnSums, TotalsAreHeldAtTheirExactCents) {
     GenSet g;
     g.param("0", "8");
     g.add("opincats", {{"name", "Seed"}});
@@ -633,7 +626,8 @@ TEST(ColumnSums, TotalsAreHeldAtTheirExactCents)
     const RunContext ctx = g.ctx();
     const RunState st = gentest::calc(ctx, 1);
     double plain = 0;
-    for (int i = 1; i <= st.a; ++i) plain += st.line[i].bdircst;
+    for (int i = 1; i <= st.a; ++i)
+        plain += st.line[i].bdircst;
     ASSERT_EQ(st.a, 1800);
     ASSERT_NE(plain, 180.0); // the drift of a plain sum
     EXPECT_EQ(st.totdircst, 180.0);

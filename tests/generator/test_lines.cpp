@@ -16,8 +16,7 @@ using gentest::GenSet;
 // Labour 1 at 10.00; tractor 1 owned (P 50000 R 100 S 20 L 10 U 400, DI 5,
 // labour 1 x 1.1); implement 1 (P 900 S 10 R 60 L 5 U 200, perfrate 0.25,
 // tmult 1.5, fmult 1, no added labour).
-void machine_inputs(GenSet& g, const std::string& torpu = "1")
-{
+void machine_inputs(GenSet& g, const std::string& torpu = "1") {
     g.param("8", "8");
     g.add("labor", {{"name", "Operator"}, {"unit", "hour"}, {"price", "10.00"}});
     // clang-format off
@@ -31,8 +30,7 @@ void machine_inputs(GenSet& g, const std::string& torpu = "1")
     // clang-format on
 }
 
-TEST(Implg, FullLineHandComputed)
-{
+TEST(Implg, FullLineHandComputed) {
     GenSet g;
     machine_inputs(g);
     g.bud(1, {{"title1", "Corn"}, {"ulm", "0.2"}, {"budnum", "1"}});
@@ -78,7 +76,7 @@ TEST(Implg, FullLineHandComputed)
 
     EXPECT_NEAR(st.labor[1].tractor_labor_amt, 0.825, 1e-12);
     EXPECT_DOUBLE_EQ(st.labor[1].tractor_labor_cst, 8.25);
-    EXPECT_DOUBLE_EQ(st.labor[1].labor_cst, 8.25);  // unallocated labour is in no labour type
+    EXPECT_DOUBLE_EQ(st.labor[1].labor_cst, 8.25); // unallocated labour is in no labour type
     EXPECT_DOUBLE_EQ(st.tottotcst, 46.06);
     EXPECT_DOUBLE_EQ(st.totdircst, 32.85);
 
@@ -94,8 +92,7 @@ TEST(Implg, FullLineHandComputed)
     EXPECT_NEAR(st.usage.get(UsageTable::labor, 1), 0.825, 1e-12);
 }
 
-TEST(Implg, PowerUnitWithoutTypeHasNoOperatorAndNoFuel)
-{
+TEST(Implg, PowerUnitWithoutTypeHasNoOperatorAndNoFuel) {
     GenSet g;
     machine_inputs(g, "0");
     g.bud(1, {{"ulm", "0.2"}});
@@ -119,8 +116,7 @@ TEST(Implg, PowerUnitWithoutTypeHasNoOperatorAndNoFuel)
     EXPECT_DOUBLE_EQ(st.usage.get(UsageTable::tractors, 1), 0.75);
 }
 
-TEST(Implg, HarvesterGoesToTheHarvesterTotals)
-{
+TEST(Implg, HarvesterGoesToTheHarvesterTotals) {
     GenSet g;
     machine_inputs(g, "2");
     g.bud(1, {{"ulm", "0.2"}});
@@ -139,8 +135,7 @@ TEST(Implg, HarvesterGoesToTheHarvesterTotals)
     EXPECT_DOUBLE_EQ(st.line[1].btotcst, 46.06);
 }
 
-TEST(Implg, LeasedPowerUnitThenOwnedOne)
-{
+TEST(Implg, LeasedPowerUnitThenOwnedOne) {
     // Tractor 2 is tractor 1 leased: A 300, Q 10, H 100 (lease 3.00 and
     // repair 0.30 an hour). Row 1 (March) uses it, row 2 (March) the owned
     // tractor 1. Both: 0.5 implement hours, 0.75 power-unit hours.
@@ -184,8 +179,7 @@ TEST(Implg, LeasedPowerUnitThenOwnedOne)
 
 // Implement A (perfrate 0.25, tmult 1.5) and B (perfrate 0.3, tmult 1.2),
 // both P 900 S 10 R 60 L 5 U 200; tractor with diesel only; no interest.
-void two_implements(GenSet& g)
-{
+void two_implements(GenSet& g) {
     g.param("0", "8");
     // clang-format off
     g.add("tractors", {{"name", "Tractor"}, {"size", "100"}, {"torpu", "1"}, {"ftcode", "DI"},
@@ -197,8 +191,7 @@ void two_implements(GenSet& g)
     // clang-format on
 }
 
-TEST(Implg2, BothLinesUseTheGreaterRateAndLineTwoHasNoPowerUnit)
-{
+TEST(Implg2, BothLinesUseTheGreaterRateAndLineTwoHasNoPowerUnit) {
     GenSet g;
     two_implements(g);
     g.bud(1, {});
@@ -236,8 +229,7 @@ TEST(Implg2, BothLinesUseTheGreaterRateAndLineTwoHasNoPowerUnit)
     EXPECT_DOUBLE_EQ(st.usage.get(UsageTable::tractors, 1), 0.45);
 }
 
-TEST(Implg2, WithoutImplementOneUsesItsOwnRate)
-{
+TEST(Implg2, WithoutImplementOneUsesItsOwnRate) {
     GenSet g;
     two_implements(g);
     g.bud(1, {});
@@ -253,8 +245,7 @@ TEST(Implg2, WithoutImplementOneUsesItsOwnRate)
     EXPECT_DOUBLE_EQ(st.line[2].aeqhr, 0.6);
 }
 
-TEST(Selfg, LeasedMachine)
-{
+TEST(Selfg, LeasedMachine) {
     GenSet g;
     g.param("8", "8");
     g.add("labor", {{"name", "Operator"}, {"unit", "hour"}, {"price", "10.00"}});
@@ -295,8 +286,7 @@ TEST(Selfg, LeasedMachine)
     EXPECT_DOUBLE_EQ(st.usage.get(UsageTable::selfpros, 1), 1.0);
 }
 
-TEST(Selfg, OwnedMachineWithAddedLabour)
-{
+TEST(Selfg, OwnedMachineWithAddedLabour) {
     // P 40000 S 10 R 50 L 10 U 400 at 8 %: repair 5.00 an hour; capital
     // recovery (36000 x 0.1490295 + 320) / 400 = 14.2126546 an hour.
     GenSet g;
@@ -316,14 +306,14 @@ TEST(Selfg, OwnedMachineWithAddedLabour)
     ASSERT_EQ(st.a, 1);
     const BudgetLine& l = st.line[1];
     EXPECT_DOUBLE_EQ(l.atrachr, 1.0);
-    EXPECT_NEAR(l.aloclab, 2.1, 1e-12);          // 1 added + 1.1 operator
-    EXPECT_DOUBLE_EQ(l.aloclabcst, 19.00);       // 8.00 + 11.00
-    EXPECT_NEAR(l.atotlab, 2.32, 1e-12);         // + 0.22 unallocated
-    EXPECT_DOUBLE_EQ(l.btotlabc, 21.20);         // + 2.20 at the operator's wage
-    EXPECT_DOUBLE_EQ(l.bfuelcst, 14.00);         // 4 gal x 3.50
+    EXPECT_NEAR(l.aloclab, 2.1, 1e-12);    // 1 added + 1.1 operator
+    EXPECT_DOUBLE_EQ(l.aloclabcst, 19.00); // 8.00 + 11.00
+    EXPECT_NEAR(l.atotlab, 2.32, 1e-12);   // + 0.22 unallocated
+    EXPECT_DOUBLE_EQ(l.btotlabc, 21.20);   // + 2.20 at the operator's wage
+    EXPECT_DOUBLE_EQ(l.bfuelcst, 14.00);   // 4 gal x 3.50
     EXPECT_DOUBLE_EQ(l.brmcst, 5.00);
     EXPECT_DOUBLE_EQ(l.btot_lease_cst, 0);
-    EXPECT_DOUBLE_EQ(l.bintcst, 1.88);           // 40.20 x 0.08 x 7/12
+    EXPECT_DOUBLE_EQ(l.bintcst, 1.88); // 40.20 x 0.08 x 7/12
     EXPECT_DOUBLE_EQ(l.bdircst, 42.08);
     EXPECT_DOUBLE_EQ(l.trdircst, 19.00);
     EXPECT_DOUBLE_EQ(l.bfixcst, 14.21);
@@ -346,13 +336,13 @@ TEST(Selfg, OwnedMachineWithAddedLabour)
     EXPECT_DOUBLE_EQ(st.usage.get(UsageTable::labor, 2), 1);
 }
 
-TEST(Splab, SpecialLabourHasNoUnallocatedShare)
-{
+TEST(Splab, SpecialLabourHasNoUnallocatedShare) {
     GenSet g;
     g.param("8", "8");
     g.add("labor", {{"name", "Hand labor"}, {"unit", "hour"}, {"price", "12.50"}});
     g.bud(1, {{"ulm", "0.5"}});
-    g.child("bbud", 1, {{"bdopdate", "20240115"}, {"bdoptimes", "2"}, {"bdsplabor", "1"}, {"bdsplabiq", "3"}});
+    g.child("bbud", 1,
+            {{"bdopdate", "20240115"}, {"bdoptimes", "2"}, {"bdsplabor", "1"}, {"bdsplabiq", "3"}});
     const RunContext ctx = g.ctx();
     RunState st = gentest::calc(ctx, 1);
     const BudgetLine& l = st.line[1];
@@ -360,19 +350,19 @@ TEST(Splab, SpecialLabourHasNoUnallocatedShare)
     EXPECT_EQ(l.aitemsize, "hour");
     EXPECT_DOUBLE_EQ(l.atotlab, 6);
     EXPECT_DOUBLE_EQ(l.btotlabc, 75.00);
-    EXPECT_DOUBLE_EQ(l.bintcst, 6.00);  // 75 x 0.08 x 12/12
+    EXPECT_DOUBLE_EQ(l.bintcst, 6.00); // 75 x 0.08 x 12/12
     EXPECT_DOUBLE_EQ(l.bdircst, 81.00);
     EXPECT_DOUBLE_EQ(st.unallab, 0);
     EXPECT_DOUBLE_EQ(st.labor[1].special_labor_amt, 6);
     EXPECT_DOUBLE_EQ(st.usage.get(UsageTable::labor, 1), 6);
 }
 
-TEST(Oping, SameInputOnTwoRowsIsRoundedOnceInItsTotal)
-{
+TEST(Oping, SameInputOnTwoRowsIsRoundedOnceInItsTotal) {
     GenSet g;
     g.param("0", "8");
     g.add("opincats", {{"name", "Seed"}});
-    g.add("opinputs", {{"name", "Seed corn"}, {"unit", "lb"}, {"price", "0.125"}, {"catnum", "1"}, {"costyld", "N"}});
+    g.add("opinputs",
+          {{"name", "Seed corn"}, {"unit", "lb"}, {"price", "0.125"}, {"catnum", "1"}, {"costyld", "N"}});
     g.bud(1, {});
     for (const char* d : {"20240401", "20240501"})
         g.child("bbud", 1, {{"bdopdate", d}, {"bdoptimes", "1"}, {"bdop1oi", "1"}, {"bdop1oiq", "1"}});
@@ -394,14 +384,15 @@ TEST(Oping, SameInputOnTwoRowsIsRoundedOnceInItsTotal)
     EXPECT_DOUBLE_EQ(st.usage.get(UsageTable::opinputs, 1), 2);
 }
 
-TEST(Oping, YieldProportionalInputAndCompactNumbers)
-{
+TEST(Oping, YieldProportionalInputAndCompactNumbers) {
     GenSet g;
     g.param("8", "8");
     g.add("opincats", {{"name", "Seed"}});
     g.add("opincats", {{"name", "Other"}});
-    g.add("opinputs", {{"name", "Seed"}, {"unit", "bag"}, {"price", "100"}, {"catnum", "1"}, {"costyld", "N"}});
-    g.add("opinputs", {{"name", "Hauling"}, {"unit", "bu"}, {"price", "0.20"}, {"catnum", "2"}, {"costyld", "Y"}});
+    g.add("opinputs",
+          {{"name", "Seed"}, {"unit", "bag"}, {"price", "100"}, {"catnum", "1"}, {"costyld", "N"}});
+    g.add("opinputs",
+          {{"name", "Hauling"}, {"unit", "bu"}, {"price", "0.20"}, {"catnum", "2"}, {"costyld", "Y"}});
     g.bud(1, {});
     // Hauling is met first: compact number 1.
     // clang-format off
@@ -421,8 +412,7 @@ TEST(Oping, YieldProportionalInputAndCompactNumbers)
     EXPECT_DOUBLE_EQ(st.line[2].bcinp, 50.00);
 }
 
-TEST(Prodg, IncomeByMonthOfSaleOrEndOfInterest)
-{
+TEST(Prodg, IncomeByMonthOfSaleOrEndOfInterest) {
     GenSet g;
     g.param();
     // clang-format off
@@ -432,28 +422,27 @@ TEST(Prodg, IncomeByMonthOfSaleOrEndOfInterest)
     // clang-format on
     g.bud(1, {{"bcfm", "10"}});
     g.child("cbud", 1, {{"bdpddate", "20250315"}, {"bdpdnum", "1"}, {"bdpdquan", "10"}});
-    g.child("cbud", 1, {{"bdpdnum", "1"}, {"bdpdquan", "2"}});  // no date
+    g.child("cbud", 1, {{"bdpdnum", "1"}, {"bdpdquan", "2"}}); // no date
     const RunContext ctx = g.ctx();
     RunState st = gentest::calc(ctx, 1, 2.5, 2);
     ASSERT_EQ(st.c, 2);
     // The undated row comes first; it sells in the end-of-interest month, September.
     EXPECT_DOUBLE_EQ(st.prod[1].cprodquan, 5);
-    EXPECT_DOUBLE_EQ(st.prod[1].cprodamnt, 20.63);  // 20.625 rounded
+    EXPECT_DOUBLE_EQ(st.prod[1].cprodamnt, 20.63); // 20.625 rounded
     EXPECT_DOUBLE_EQ(st.prod[2].cprodquan, 25);
     EXPECT_DOUBLE_EQ(st.prod[2].cprodamnt, 103.13); // 103.125 rounded
     EXPECT_DOUBLE_EQ(st.prod[2].gprodhpic, 5);
     EXPECT_DOUBLE_EQ(st.prod[2].gprodlpic, 3);
     EXPECT_DOUBLE_EQ(st.totincome, 123.76);
-    EXPECT_DOUBLE_EQ(st.income[6], 103.13);  // March, October start
-    EXPECT_DOUBLE_EQ(st.income[12], 20.63);  // September
+    EXPECT_DOUBLE_EQ(st.income[6], 103.13); // March, October start
+    EXPECT_DOUBLE_EQ(st.income[12], 20.63); // September
     EXPECT_DOUBLE_EQ(st.wf_income[3], 103.13);
     EXPECT_DOUBLE_EQ(st.wf_income[9], 20.63);
     EXPECT_DOUBLE_EQ(st.usage.get(UsageTable::products, 1), 30);
 }
 
 // Durable P 10000, S 10, R 50, L 10 at 8 percent.
-void bin(GenSet& g, const std::string& transftn = "0")
-{
+void bin(GenSet& g, const std::string& transftn = "0") {
     g.param("8", "8");
     g.add("labor", {{"name", "Operator"}, {"unit", "hour"}, {"price", "10.00"}});
     g.add("opnames", {{"name", "Irrigate"}});
@@ -464,13 +453,13 @@ void bin(GenSet& g, const std::string& transftn = "0")
     // clang-format on
 }
 
-TEST(Odurg, WithoutOperationTimeRoundsPerUnitThenByUnits)
-{
+TEST(Odurg, WithoutOperationTimeRoundsPerUnitThenByUnits) {
     for (double units : {1.0, 3.0}) {
         GenSet g;
         bin(g);
         g.bud(1, {});
-        g.child("dbud", 1, {{"bdopdate", "20240115"}, {"bdopodi", "1"}, {"bdoptimes", "50"}, {"bdopbudus", "4"}});
+        g.child("dbud", 1,
+                {{"bdopdate", "20240115"}, {"bdopodi", "1"}, {"bdoptimes", "50"}, {"bdopbudus", "4"}});
         const RunContext ctx = g.ctx();
         RunState st = gentest::calc(ctx, 1, units, units == 1 ? 1 : 2);
         ASSERT_EQ(st.a, 1);
@@ -491,8 +480,7 @@ TEST(Odurg, WithoutOperationTimeRoundsPerUnitThenByUnits)
     }
 }
 
-TEST(Odurg, QuantitiesOfADurableAddUpOverItsRows)
-{
+TEST(Odurg, QuantitiesOfADurableAddUpOverItsRows) {
     GenSet g;
     bin(g);
     g.bud(1, {});
@@ -509,8 +497,7 @@ TEST(Odurg, QuantitiesOfADurableAddUpOverItsRows)
     EXPECT_DOUBLE_EQ(st.odur[1].odurq * st.odur[1].odurrmcpu, st.odur[1].odurrmc);
 }
 
-TEST(Odurg, ApplicationLinesWithOperationTime)
-{
+TEST(Odurg, ApplicationLinesWithOperationTime) {
     GenSet g;
     bin(g, "0.5");
     g.bud(1, {});
@@ -541,7 +528,7 @@ TEST(Odurg, ApplicationLinesWithOperationTime)
     EXPECT_DOUBLE_EQ(a1.bintcst, 0.98);
     EXPECT_DOUBLE_EQ(a1.bdircst, 21.98);
     const BudgetLine& a3 = st.line[3];
-    EXPECT_EQ(a3.aitemname, "Application 3");  // activity reference past the end of opnames
+    EXPECT_EQ(a3.aitemname, "Application 3"); // activity reference past the end of opnames
     EXPECT_EQ(a3.aitemdate, "Jul");
     EXPECT_DOUBLE_EQ(a3.btotlabc, 20.00);
     EXPECT_DOUBLE_EQ(a3.bintcst, 1.68);
@@ -553,15 +540,14 @@ TEST(Odurg, ApplicationLinesWithOperationTime)
     EXPECT_DOUBLE_EQ(st.odurolab(1, 1), 3);
     EXPECT_DOUBLE_EQ(st.odurolc(1, 1), 30.00);
     EXPECT_DOUBLE_EQ(st.labor[1].labor_cst, 30.00);
-    EXPECT_DOUBLE_EQ(st.usage.get(UsageTable::durinv, 1), 7);  // share 1 + applications 2 + 4
+    EXPECT_DOUBLE_EQ(st.usage.get(UsageTable::durinv, 1), 7); // share 1 + applications 2 + 4
     EXPECT_DOUBLE_EQ(st.usage.get(UsageTable::labor, 1), 3);
     EXPECT_DOUBLE_EQ(st.drcst[6], 21.98);
     EXPECT_DOUBLE_EQ(st.drcst[7], 43.68);
-    EXPECT_DOUBLE_EQ(st.drcst[2], 0);  // the durable line itself bears no flow
+    EXPECT_DOUBLE_EQ(st.drcst[2], 0); // the durable line itself bears no flow
 }
 
-TEST(Resdg, SlotsFollowTheSetReferences)
-{
+TEST(Resdg, SlotsFollowTheSetReferences) {
     GenSet g;
     g.param();
     g.add("residual", {{"name", "Land"}, {"calnum", "1"}, {"costacre", "150"}});
@@ -576,8 +562,7 @@ TEST(Resdg, SlotsFollowTheSetReferences)
     EXPECT_DOUBLE_EQ(st.resd[2].rperdc, 3);
 }
 
-TEST(GuardedReferences, ReferencesPastTheEndPriceAsBlankRows)
-{
+TEST(GuardedReferences, ReferencesPastTheEndPriceAsBlankRows) {
     GenSet g;
     machine_inputs(g);
     g.bud(1, {{"ulm", "0.2"}});
@@ -591,7 +576,7 @@ TEST(GuardedReferences, ReferencesPastTheEndPriceAsBlankRows)
     const RunContext ctx = g.ctx();
     RunState st = gentest::calc(ctx, 1);
     EXPECT_EQ(st.a, 5);
-    EXPECT_EQ(st.line[1].aitemname, "");     // blank implement: no rate, no hours
+    EXPECT_EQ(st.line[1].aitemname, ""); // blank implement: no rate, no hours
     EXPECT_DOUBLE_EQ(st.line[1].aeqhr, 0);
     EXPECT_DOUBLE_EQ(st.line[3].btotlabc, 0); // blank labour type: wage 0
     EXPECT_DOUBLE_EQ(st.line[4].aqinp, 3);

@@ -14,8 +14,7 @@ struct MoneyCase {
 
 class MoneyRounding : public ::testing::TestWithParam<MoneyCase> {};
 
-TEST_P(MoneyRounding, ToTheCentHalvesAwayFromZeroOnTheDecimalValue)
-{
+TEST_P(MoneyRounding, ToTheCentHalvesAwayFromZeroOnTheDecimalValue) {
     EXPECT_DOUBLE_EQ(money(GetParam().in), GetParam().out) << GetParam().in;
 }
 
@@ -41,16 +40,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, MoneyRounding,
 // as 21598681.499999996 though it stands for 21,598,681.50.
 static double summed_ten(double v) {
     double s = 0;
-    for (int i = 0; i < 10; ++i) s += v;
+    for (int i = 0; i < 10; ++i)
+        s += v;
     return s;
 }
 
 // The places the generator rounds besides cents: whole dollars (residual
 // usage), and the four decimals of quantities, on the products and sums that
 // lines compute.
-TEST(Roundto, ComputedHalvesAtNoneAndFourDecimals)
-{
-    struct Case { double in; int decimals; double out; };
+TEST(Roundto, ComputedHalvesAtNoneAndFourDecimals) {
+    struct Case {
+        double in;
+        int decimals;
+        double out;
+    };
     // clang-format off
     const Case cases[] = {
         {-6.5, 0, -7}, {-0.65 * 10, 0, -7}, {6.5, 0, 7}, {2.4999999, 0, 2},
@@ -67,19 +70,17 @@ TEST(Roundto, ComputedHalvesAtNoneAndFourDecimals)
     }
 }
 
-TEST(Money, WholeDollarsAndNonFiniteValues)
-{
+TEST(Money, WholeDollarsAndNonFiniteValues) {
     EXPECT_DOUBLE_EQ(roundto(2.5, 0), 3);
     EXPECT_DOUBLE_EQ(roundto(-2.5, 0), -3);
     EXPECT_DOUBLE_EQ(roundto(1.49, 0), 1);
-    EXPECT_DOUBLE_EQ(roundto(0.5 * 4.9, 0), 2);       // 2.45
-    EXPECT_DOUBLE_EQ(roundto(11.25 * 2.8, 0), 32);    // 31.499999999999996 stands for 31.5
+    EXPECT_DOUBLE_EQ(roundto(0.5 * 4.9, 0), 2);    // 2.45
+    EXPECT_DOUBLE_EQ(roundto(11.25 * 2.8, 0), 32); // 31.499999999999996 stands for 31.5
     EXPECT_TRUE(std::isnan(money(NAN)));
     EXPECT_TRUE(std::isinf(money(INFINITY)));
 }
 
-TEST(Money, SumsAndDifferencesInExactCents)
-{
+TEST(Money, SumsAndDifferencesInExactCents) {
     // 0.10 + 0.20 is held as 0.30000000000000004; in cents it is 0.30.
     EXPECT_EQ(add_money(0.10, 0.20), 0.30);
     EXPECT_EQ(sub_money(0.30, 0.10), 0.20);
@@ -104,8 +105,7 @@ TEST(Money, SumsAndDifferencesInExactCents)
     EXPECT_NE(plain, 3400.0);
 }
 
-TEST(Formulas, OwnedImplementKnownAnswers)
-{
+TEST(Formulas, OwnedImplementKnownAnswers) {
     // P 900, S 10, R 60, L 5, U 200, i 0.08.
     EXPECT_NEAR(crf(0.08, 5), 0.2504565, 1e-7);
     EXPECT_NEAR(annual_cr(900, 10, 0.08, 5), 210.0697, 1e-4);
@@ -116,18 +116,16 @@ TEST(Formulas, OwnedImplementKnownAnswers)
     EXPECT_DOUBLE_EQ(money(rm_owned_hr(900, 60, 5, 200) * 0.3), 0.16);
 }
 
-TEST(Formulas, CapitalRecoveryFactorEdges)
-{
-    EXPECT_DOUBLE_EQ(crf(0, 5), 0.2);       // no interest: 1/n, never NaN
-    EXPECT_DOUBLE_EQ(crf(0.08, 0), 0);      // no years
+TEST(Formulas, CapitalRecoveryFactorEdges) {
+    EXPECT_DOUBLE_EQ(crf(0, 5), 0.2);  // no interest: 1/n, never NaN
+    EXPECT_DOUBLE_EQ(crf(0.08, 0), 0); // no years
     EXPECT_DOUBLE_EQ(crf(0.08, -3), 0);
     EXPECT_NEAR(crf(0.08, 10), 0.1490295, 1e-7);
-    EXPECT_DOUBLE_EQ(annual_cr(900, 10, 0, 5), 162);  // 810 / 5
+    EXPECT_DOUBLE_EQ(annual_cr(900, 10, 0, 5), 162); // 810 / 5
     EXPECT_FALSE(std::isnan(cr_hr(900, 10, 0, 5, 200)));
 }
 
-TEST(Formulas, DivisionsByZeroGiveZero)
-{
+TEST(Formulas, DivisionsByZeroGiveZero) {
     EXPECT_DOUBLE_EQ(rm_owned_hr(900, 60, 0, 200), 0);
     EXPECT_DOUBLE_EQ(rm_owned_hr(900, 60, 5, 0), 0);
     EXPECT_DOUBLE_EQ(rm_leased_hr(300, 10, 0), 0);
@@ -138,8 +136,7 @@ TEST(Formulas, DivisionsByZeroGiveZero)
     EXPECT_DOUBLE_EQ(lease_hr(300, 100), 3.00);
 }
 
-TEST(Formulas, InterestOnOperatingCapital)
-{
+TEST(Formulas, InterestOnOperatingCapital) {
     EXPECT_DOUBLE_EQ(line_interest(100.00, 0.08, 0.5), 4.00);
     EXPECT_DOUBLE_EQ(line_interest(100.00, 0.08, 10.0 / 12), 6.67);
     EXPECT_DOUBLE_EQ(line_interest(30.80, 0.08, 10.0 / 12), 2.05);

@@ -17,8 +17,7 @@ struct MonthCase {
     int rel[6], months[6];
 };
 
-AbudRow bud_of(const char* bcfm, const char* eim)
-{
+AbudRow bud_of(const char* bcfm, const char* eim) {
     AbudRow b;
     b.bcfm = std::atof(bcfm);
     b.eim = std::atof(eim);
@@ -29,11 +28,11 @@ AbudRow bud_of(const char* bcfm, const char* eim)
 
 class CashFlowYear : public ::testing::TestWithParam<MonthCase> {};
 
-TEST_P(CashFlowYear, RelativeMonthsAndInterestTime)
-{
+TEST_P(CashFlowYear, RelativeMonthsAndInterestTime) {
     const MonthCase& c = GetParam();
     RunState st;
-    for (int m = 1; m <= 12; ++m) st.mt[m] = std::string("JanFebMarAprMayJunJulAugSepOctNovDec").substr((m - 1) * 3, 3);
+    for (int m = 1; m <= 12; ++m)
+        st.mt[m] = std::string("JanFebMarAprMayJunJulAugSepOctNovDec").substr((m - 1) * 3, 3);
     getmths(st, bud_of(c.bcfm, c.eim));
     EXPECT_EQ(st.begmth, c.begmth);
     EXPECT_EQ(st.endmth, c.endmth);
@@ -59,11 +58,12 @@ INSTANTIATE_TEST_SUITE_P(
                       MonthCase{"3.7", "2.9", 3, 2, {11, 1, 4, 6, 10, 10}, {2, 12, 9, 7, 3, 3}},
                       MonthCase{"0.5", "12.5", 1, 12, {1, 3, 6, 8, 12, 12}, {12, 10, 7, 5, 1, 1}}));
 
-TEST(CashFlowYear, MonthHeadsStartAtTheCashFlowMonth)
-{
+TEST(CashFlowYear, MonthHeadsStartAtTheCashFlowMonth) {
     RunState st;
-    const char* n[13] = {"", "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    for (int m = 1; m <= 12; ++m) st.mt[m] = n[m];
+    const char* n[13] = {"",    "Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    for (int m = 1; m <= 12; ++m)
+        st.mt[m] = n[m];
     getmths(st, bud_of("10", ""));
     EXPECT_EQ(st.mth[1], "Oct");
     EXPECT_EQ(st.mth[3], "Dec");
@@ -72,8 +72,7 @@ TEST(CashFlowYear, MonthHeadsStartAtTheCashFlowMonth)
     EXPECT_EQ(st.endmth, 9);
 }
 
-TEST(Interest, HandComputedCases)
-{
+TEST(Interest, HandComputedCases) {
     RunState st;
     st.shtint = 0.08;
     // Defaults, a March operation: 10 months.
@@ -95,13 +94,12 @@ TEST(Interest, HandComputedCases)
     }
 }
 
-TEST(Months, LabelsAndRelativeMonth)
-{
+TEST(Months, LabelsAndRelativeMonth) {
     EXPECT_EQ(monthlabel(Date{2024, 3, 15}), "Mar");
     EXPECT_EQ(monthlabel(Date{}), "");
-    EXPECT_EQ(relmonth(3, 10), 6);   // October start, sale in March
+    EXPECT_EQ(relmonth(3, 10), 6); // October start, sale in March
     EXPECT_EQ(relmonth(10, 10), 1);
-    EXPECT_EQ(relmonth(0, 1), 12);   // no date lands on December
+    EXPECT_EQ(relmonth(0, 1), 12); // no date lands on December
 }
 
 } // namespace tavo

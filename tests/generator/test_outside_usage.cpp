@@ -21,19 +21,30 @@ public:
     void prtwfout(const RunContext&, RunState&) override {}
 };
 
-TEST(OutsideUsage, aTableReadAgainAfterTheRunReadItTakesNoUsage)
-{
+TEST(OutsideUsage, aTableReadAgainAfterTheRunReadItTakesNoUsage) {
     fixture::TempDir dir;
     fixture::write_sample_input_set(dir / "in");
     fixture::write_sample_budget_set(dir / "bud");
     RunTables t;
-    auto o = [&](const char* set, const char* n) { return Table::open(dir / set / (std::string(n) + ".dbf")); };
-    for (auto [p, n] : {std::pair{&t.param, "param"}, {&t.labor, "labor"}, {&t.tractors, "tractors"},
-                        {&t.selfpros, "selfpros"}, {&t.implmnts, "implmnts"}, {&t.durinv, "durinv"},
-                        {&t.opnames, "opnames"}, {&t.opincats, "opincats"}, {&t.opinputs, "opinputs"},
-                        {&t.residual, "residual"}, {&t.products, "products"}})
+    auto o = [&](const char* set, const char* n) {
+        return Table::open(dir / set / (std::string(n) + ".dbf"));
+    };
+    for (auto [p, n] : {std::pair{&t.param, "param"},
+                        {&t.labor, "labor"},
+                        {&t.tractors, "tractors"},
+                        {&t.selfpros, "selfpros"},
+                        {&t.implmnts, "implmnts"},
+                        {&t.durinv, "durinv"},
+                        {&t.opnames, "opnames"},
+                        {&t.opincats, "opincats"},
+                        {&t.opinputs, "opinputs"},
+                        {&t.residual, "residual"},
+                        {&t.products, "products"}})
         *p = o("in", n);
-    for (auto [p, n] : {std::pair{&t.abud, "abud"}, {&t.bbud, "bbud"}, {&t.cbud, "cbud"}, {&t.dbud, "dbud"},
+    for (auto [p, n] : {std::pair{&t.abud, "abud"},
+                        {&t.bbud, "bbud"},
+                        {&t.cbud, "cbud"},
+                        {&t.dbud, "dbud"},
                         {&t.ebud, "ebud"}})
         *p = o("bud", n);
     const RunContext ctx = RunContext::load(t);

@@ -12,8 +12,7 @@ namespace {
 using gentest::GenSet;
 using gentest::RecSink;
 
-RunTables open_sets(const fs::path& in, const fs::path& bud)
-{
+RunTables open_sets(const fs::path& in, const fs::path& bud) {
     RunTables t;
     auto o = [](const fs::path& d, const char* n) { return Table::open(d / (std::string(n) + ".dbf")); };
     t.param = o(in, "param");
@@ -39,8 +38,7 @@ RunTables open_sets(const fs::path& in, const fs::path& bud)
 // line column.
 class SumPrinter : public BudgetPrinter {
 public:
-    void prtbudout(const RunContext&, RunState& st) override
-    {
+    void prtbudout(const RunContext&, RunState& st) override {
         ++budgets;
         double dir = 0, fix = 0, tot = 0, lab = 0, fuel = 0, rm = 0, in = 0, opi = 0, hrs = 0;
         for (int i = 1; i <= st.a; ++i) {
@@ -77,13 +75,13 @@ public:
     double income1 = 0, wftotal = 0;
 };
 
-TEST(SampleSet, BudgetRunOverEveryBudget)
-{
+TEST(SampleSet, BudgetRunOverEveryBudget) {
     fixture::TempDir dir;
     fixture::write_sample_input_set(dir / "in");
     fixture::write_sample_budget_set(dir / "bud");
     RunTables t = open_sets(dir / "in", dir / "bud");
-    for (int r = 1; r <= t.abud->recCount(); ++r) t.abud->setStr(r, "budnum", "1");
+    for (int r = 1; r <= t.abud->recCount(); ++r)
+        t.abud->setStr(r, "budnum", "1");
     const RunContext ctx = RunContext::load(t);
     RunState st;
     SumPrinter pr;
@@ -93,7 +91,7 @@ TEST(SampleSet, BudgetRunOverEveryBudget)
     EXPECT_EQ(pr.budgets, 3);
     EXPECT_EQ(res.bn, 3);
     EXPECT_EQ(pr.ends, 1);
-    EXPECT_EQ(pr.yy1, 2);       // two durable budget links
+    EXPECT_EQ(pr.yy1, 2); // two durable budget links
     EXPECT_GT(pr.a1, 10);
     // Corn 150 and 30 bushels: the product usage of the last budget (3) is on
     // disk now; budget 3 sells nothing of its own.
@@ -101,8 +99,7 @@ TEST(SampleSet, BudgetRunOverEveryBudget)
     EXPECT_EQ(st.num_bud, 3);
 }
 
-TEST(SampleSet, WholeFarmRunAddsThePlan)
-{
+TEST(SampleSet, WholeFarmRunAddsThePlan) {
     fixture::TempDir dir;
     fixture::write_sample_input_set(dir / "in");
     fixture::write_sample_budget_set(dir / "bud");
@@ -113,18 +110,17 @@ TEST(SampleSet, WholeFarmRunAddsThePlan)
     RecSink dev;
     const GenerateResult res = GENERATE(ctx, st, 2, pr, dev);
     ASSERT_EQ(res.errorcheck, 0);
-    EXPECT_EQ(res.bn, 1);  // only budget 1 has units in the plan
+    EXPECT_EQ(res.bn, 1); // only budget 1 has units in the plan
     EXPECT_EQ(pr.budgets, 0);
     EXPECT_GT(pr.wftotal, 0);
-    EXPECT_DOUBLE_EQ(pr.wftotal, st.tottotcst);  // one budget: the farm is that budget
+    EXPECT_DOUBLE_EQ(pr.wftotal, st.tottotcst); // one budget: the farm is that budget
     // Its 100 units multiply the product usage: 180 bushels of corn per acre.
     EXPECT_NEAR(t.products->num(1, "usage"), 18000, 1e-6);
 }
 
 // Budget 1 links budget 2 twice; budget 2 links budget 3, which sells a
 // product and uses labour.
-void linked(GenSet& g)
-{
+void linked(GenSet& g) {
     g.param("0", "8");
     g.add("labor", {{"name", "Hand"}, {"unit", "hour"}, {"price", "10"}});
     g.add("products", {{"name", "Hay"}, {"unit", "ton"}, {"budprice", "2"}});
@@ -144,11 +140,11 @@ void linked(GenSet& g)
                         {"bdopbudus", "1"}});
     // clang-format on
     g.child("cbud", 3, {{"bdpdnum", "1"}, {"bdpdquan", "9"}});
-    g.child("bbud", 3, {{"bdopdate", "20240601"}, {"bdoptimes", "1"}, {"bdsplabor", "1"}, {"bdsplabiq", "50"}});
+    g.child("bbud", 3,
+            {{"bdopdate", "20240601"}, {"bdoptimes", "1"}, {"bdsplabor", "1"}, {"bdsplabiq", "50"}});
 }
 
-TEST(DurableLinks, EachLinkIsAFreshCalculationWithoutNestedLinks)
-{
+TEST(DurableLinks, EachLinkIsAFreshCalculationWithoutNestedLinks) {
     GenSet g;
     linked(g);
     const RunContext ctx = g.ctx();
@@ -157,9 +153,9 @@ TEST(DurableLinks, EachLinkIsAFreshCalculationWithoutNestedLinks)
     RecSink dev;
     const GenerateResult res = GENERATE(ctx, st, 1, pr, dev);
     ASSERT_EQ(pr.seen.size(), 1u);
-    EXPECT_EQ(res.bn, 1);        // durable input budgets are not counted
-    EXPECT_EQ(st.yy, 3);         // three links with a durable budget, the empty one included
-    EXPECT_EQ(pr.seen[0].a, 3);  // one line per link, no lines of budget 2's own rows
+    EXPECT_EQ(res.bn, 1);       // durable input budgets are not counted
+    EXPECT_EQ(st.yy, 3);        // three links with a durable budget, the empty one included
+    EXPECT_EQ(pr.seen[0].a, 3); // one line per link, no lines of budget 2's own rows
     // Budget 2 was calculated for budget 1 without its link to budget 3:
     // labour usage is budget 2's 2 hours (method 2 link at share 1) only.
     EXPECT_DOUBLE_EQ(pr.seen[0].usage["labor"][1], 2);
@@ -170,8 +166,7 @@ TEST(DurableLinks, EachLinkIsAFreshCalculationWithoutNestedLinks)
     EXPECT_DOUBLE_EQ(st.drcst[6], 20.00);
 }
 
-TEST(DurableLinks, NoLimitOnTheNumberOfLinks)
-{
+TEST(DurableLinks, NoLimitOnTheNumberOfLinks) {
     GenSet g;
     g.param("0", "8");
     g.add("labor", {{"name", "Hand"}, {"unit", "hour"}, {"price", "10"}});
@@ -179,7 +174,8 @@ TEST(DurableLinks, NoLimitOnTheNumberOfLinks)
     g.bud(2, {{"budnum", "0"}});
     g.child("bbud", 2, {{"bdoptimes", "1"}, {"bdsplabor", "1"}, {"bdsplabiq", "1"}});
     for (int k = 0; k < 60; ++k)
-        g.child("ebud", 1, {{"bdoptimes", "100"}, {"bdodbudid", "2"}, {"calcmethod", "2"}, {"bdopbudus", "1"}});
+        g.child("ebud", 1,
+                {{"bdoptimes", "100"}, {"bdodbudid", "2"}, {"calcmethod", "2"}, {"bdopbudus", "1"}});
     const RunContext ctx = g.ctx();
     RunState st = gentest::calc(ctx, 1);
     EXPECT_EQ(st.yy, 60);

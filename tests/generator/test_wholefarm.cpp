@@ -26,7 +26,8 @@ RunState farm() {
     rs.ditemamnt.assign(4, 0.0);
     rs.ditemname.assign(4, std::string());
     rs.prod.resize(4);
-    for (auto& v : rs.wf_catcst) v.assign(4, 0.0);
+    for (auto& v : rs.wf_catcst)
+        v.assign(4, 0.0);
     rs.wf_ditemamnt.assign(4, 0.0);
     rs.wf_cprodnum.assign(5, 0);
     rs.wf_cprodamnt.assign(5, 0.0);
@@ -50,7 +51,8 @@ BudgetLine costed() {
 
 TEST(WholeFarmFlows, CalendarMonthOfALine) {
     const std::pair<int, int> cases[] = {{1, 1}, {3, 3}, {12, 12}, {0, 12}, {13, 12}, {-1, 12}};
-    for (auto [opmth, m] : cases) EXPECT_EQ(wf_month(opmth), m) << opmth;
+    for (auto [opmth, m] : cases)
+        EXPECT_EQ(wf_month(opmth), m) << opmth;
 }
 
 TEST(WholeFarmFlows, MachineLineAtItsCalendarMonth) {
@@ -163,7 +165,8 @@ long long dollars_of(long long cents) { return cents >= 0 ? (cents + 50) / 100 :
 // `cents` / 100 (0 when not below).
 double units_below(double held, long long cents) {
     const double exact = static_cast<double>(cents) / 100.0; // nearest double
-    if (!(held < exact)) return 0;
+    if (!(held < exact))
+        return 0;
     int e = 0;
     std::frexp(exact, &e);
     return (exact - held) / std::ldexp(1.0, e - 53);
@@ -189,7 +192,8 @@ TEST(StoreWholeFarm, FarmTotalsAreExactInCents) {
             // Three lines of 100.00 to 99,999.99; the last line of the last
             // budget makes the farm's cents end in 50.
             long long lines[3];
-            for (long long& c : lines) c = 10000 + static_cast<long long>(gen() % 9999999);
+            for (long long& c : lines)
+                c = 10000 + static_cast<long long>(gen() % 9999999);
             if (b == 250) {
                 const long long sofar = exact + lines[0] + lines[1] + lines[2];
                 lines[2] += ((50 - sofar % 100) % 100 + 100) % 100;
@@ -209,7 +213,8 @@ TEST(StoreWholeFarm, FarmTotalsAreExactInCents) {
         EXPECT_EQ(rs.wf_totdircst, -static_cast<double>(exact) / 100.0) << plan;
         EXPECT_EQ(roundto(rs.wf_totincome, 0), static_cast<double>(dollars_of(exact))) << plan;
         EXPECT_EQ(roundto(rs.wf_totdircst, 0), static_cast<double>(dollars_of(-exact))) << plan;
-        if (units_below(plain, exact) > 4) ++plainLow;
+        if (units_below(plain, exact) > 4)
+            ++plainLow;
     }
     EXPECT_EQ(plans, 60);
     EXPECT_GT(plainLow, 0) << "no plan shows the drift of plain sums";
@@ -322,7 +327,8 @@ TEST(Resdwfg, PercentOfATotalTakenOfItsExactCents) {
     RunState rs = farm();
     rs.usage.init(ctx);
     rs.acres = 1;
-    for (int i = 0; i < 14300; ++i) rs.totincome += 0.10;
+    for (int i = 0; i < 14300; ++i)
+        rs.totincome += 0.10;
     ASSERT_LT(rs.totincome, 1430.0);
     ASSERT_EQ(roundto(rs.totincome * 5 / 100, 0), 71); // the drift shows
     resdwfg(rs, ctx, 1);

@@ -39,13 +39,13 @@ struct Plan : GenSet {
                 {"acrebud", "10"}, {"budnum", "1"}, {"r1num", "1"}, {"r2num", "2"}});
         // clang-format on
         child("cbud", 1, {{"bdpddate", "20240801"}, {"bdpdnum", "1"}, {"bdpdquan", "100"}});
-        child("bbud", 1, {{"bdopdate", "20240310"}, {"bdoptimes", "1"}, {"bdsplabor", "1"},
-                          {"bdsplabiq", "1"}});
+        child("bbud", 1,
+              {{"bdopdate", "20240310"}, {"bdoptimes", "1"}, {"bdsplabor", "1"}, {"bdsplabiq", "1"}});
         bud(2, {{"title1", "Idle"}, {"acrebud", "0"}, {"budnum", "0"}});
-        child("bbud", 2, {{"bdopdate", "20240310"}, {"bdoptimes", "1"}, {"bdsplabor", "1"},
-                          {"bdsplabiq", "7"}});
-        bud(3, {{"title1", "Wheat 2"}, {"budunit", "acre"}, {"acrebud", "5"}, {"budnum", "1"},
-                {"r1num", "1"}});
+        child("bbud", 2,
+              {{"bdopdate", "20240310"}, {"bdoptimes", "1"}, {"bdsplabor", "1"}, {"bdsplabiq", "7"}});
+        bud(3,
+            {{"title1", "Wheat 2"}, {"budunit", "acre"}, {"acrebud", "5"}, {"budnum", "1"}, {"r1num", "1"}});
         child("cbud", 3, {{"bdpddate", "20240801"}, {"bdpdnum", "1"}, {"bdpdquan", "20"}});
         child("cbud", 3, {{"bdpddate", "20240901"}, {"bdpdnum", "1"}, {"bdpdquan", "20"}});
         child("bbud", 3, {{"bdoptimes", "1"}, {"bdsplabor", "3"}, {"bdsplabiq", "1"}});
@@ -103,7 +103,8 @@ TEST(WholeFarmRun, MarchIsCalendarMonthThreeAndBudgetMonthNine) {
 
 TEST(WholeFarmRun, PlanWithoutUnitsLeavesEverythingAtZero) {
     Plan p;
-    for (int r = 1; r <= p.t.abud->recCount(); ++r) p.t.abud->setStr(r, "acrebud", "0");
+    for (int r = 1; r <= p.t.abud->recCount(); ++r)
+        p.t.abud->setStr(r, "acrebud", "0");
     const RunContext ctx = p.ctx();
     RunState st;
     RecSink dev;
@@ -174,8 +175,7 @@ TEST(SummaryRun, OneRowPerChosenBudgetInKeyOrder) {
     EXPECT_DOUBLE_EQ(st.sum[3].sum_labor_cst[3], 50);
     for (int n = 1; n <= 3; ++n) {
         const SummaryRow& row = st.sum[n];
-        const double labour =
-            std::accumulate(row.sum_labor_cst.begin() + 1, row.sum_labor_cst.end(), 0.0);
+        const double labour = std::accumulate(row.sum_labor_cst.begin() + 1, row.sum_labor_cst.end(), 0.0);
         EXPECT_DOUBLE_EQ(labour + row.sum_unallabcst, row.sum_totdircst) << n;
     }
 }

@@ -94,7 +94,8 @@ protected:
         return found;
     }
 
-    template <class W = QLineEdit> static W* ctl(QWidget* w, const std::string& name) {
+    template <class W = QLineEdit>
+    static W* ctl(QWidget* w, const std::string& name) {
         return w->findChild<W*>(QString::fromStdString(name));
     }
 

@@ -104,7 +104,7 @@ TEST_F(EditorTest, CategoryPickedWithTheKeyboard) {
     p->setFocus(Qt::TabFocusReason);
     QTest::keyClick(p, Qt::Key_Down); // closed: nothing
     EXPECT_EQ(table("opinputs")->str(1, "catnum"), "1");
-    QTest::keyClick(p, Qt::Key_F4);   // opens the list
+    QTest::keyClick(p, Qt::Key_F4); // opens the list
     ASSERT_TRUE(p->isOpen());
     QAbstractItemView* v = p->view();
     v->setCurrentIndex(v->model()->index(0, 0)); // Chemicals comes first by name
@@ -444,9 +444,9 @@ TEST_F(EditorTest, OpinputsAddWhenEveryCategoryIsDeletedFilesUnderNewNone) {
 }
 
 TEST_F(EditorTest, PickedCategoryResortsTheInputAndNextGoesOnFromThere) {
-    add("opincats", {{"name", "Alpha"}}); // 1
-    add("opincats", {{"name", "Beta"}});  // 2
-    add("opincats", {{"name", "Gamma"}}); // 3
+    add("opincats", {{"name", "Alpha"}});                                     // 1
+    add("opincats", {{"name", "Beta"}});                                      // 2
+    add("opincats", {{"name", "Gamma"}});                                     // 3
     add("opinputs", {{"name", "A"}, {"catnum", "1"}, {"category", "Alpha"}}); // 1
     add("opinputs", {{"name", "B"}, {"catnum", "2"}, {"category", "Beta"}});  // 2
     add("opinputs", {{"name", "C"}, {"catnum", "3"}, {"category", "Gamma"}}); // 3
@@ -538,7 +538,8 @@ TEST_F(EditorTest, BrowseEditWritesThroughAndTheSelectedRowBecomesCurrent) {
     click(w, "browse");
     EXPECT_EQ(title, "Allocated Items");
     EXPECT_EQ(rows, (std::vector<int>{2, 1}));
-    EXPECT_EQ(headings, (QStringList{"Name", "Calculation", "Cost/Acre", "% Income", "% Dir Cost", "% Tot Cost"}));
+    EXPECT_EQ(headings,
+              (QStringList{"Name", "Calculation", "Cost/Acre", "% Income", "% Dir Cost", "% Tot Cost"}));
     EXPECT_EQ(table("residual")->str(1, "costacre"), "12.50");
     EXPECT_EQ(w->cursor().recno(), 1);
     EXPECT_EQ(ctl(w, "name")->text(), "Taxes");
@@ -619,9 +620,9 @@ TEST_F(EditorTest, BrowseWithoutATitleIsCalledAfterTheWindow) {
     });
     click(w, "browse");
     EXPECT_EQ(title, "PRODUCTS");
-    EXPECT_EQ(headings, (QStringList{"Name", "Unit", "Budget Price", "Contract Price", "Loan Price",
-                                     "Futures Price", "High Price", "Avg Price", "Low Price", "Comment",
-                                     "Display"}));
+    EXPECT_EQ(headings,
+              (QStringList{"Name", "Unit", "Budget Price", "Contract Price", "Loan Price", "Futures Price",
+                           "High Price", "Avg Price", "Low Price", "Comment", "Display"}));
 }
 
 // ------------------------------------------------------------------ windows
@@ -770,10 +771,11 @@ TEST_F(EditorTest, EveryFieldOfEveryEditorHasAName) {
         ASSERT_NE(w, nullptr);
         int checked = 0;
         for (QWidget* c : w->findChildren<QWidget*>()) {
-            if (!(qobject_cast<QLineEdit*>(c) || qobject_cast<QComboBox*>(c) || qobject_cast<QAbstractButton*>(c) ||
-                  qobject_cast<QPlainTextEdit*>(c)))
+            if (!(qobject_cast<QLineEdit*>(c) || qobject_cast<QComboBox*>(c) ||
+                  qobject_cast<QAbstractButton*>(c) || qobject_cast<QPlainTextEdit*>(c)))
                 continue;
-            if (c->focusPolicy() == Qt::NoFocus || !c->isVisibleTo(w) || qobject_cast<QComboBox*>(c->parentWidget()))
+            if (c->focusPolicy() == Qt::NoFocus || !c->isVisibleTo(w) ||
+                qobject_cast<QComboBox*>(c->parentWidget()))
                 continue;
             QAccessibleInterface* ai = QAccessible::queryAccessibleInterface(c);
             ASSERT_NE(ai, nullptr);

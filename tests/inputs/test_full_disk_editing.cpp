@@ -14,12 +14,14 @@ class FullDiskEditing : public InputSetTest {
 protected:
     fixture::SmallDisk disk{1024 * 1024};
     void SetUp() override {
-        if (!disk.mounted()) GTEST_SKIP() << disk.why();
+        if (!disk.mounted())
+            GTEST_SKIP() << disk.why();
         InputSetTest::SetUp();
         // The set moves onto the small drive.
         const fs::path set = disk / "testset";
         fs::create_directories(set);
-        for (const auto& s : input_schemas()) create_blank_table(set / (s.name + ".dbf"), s.name);
+        for (const auto& s : input_schemas())
+            create_blank_table(set / (s.name + ".dbf"), s.name);
         ctx.state.input_set_name = set.string() + "/";
     }
 };

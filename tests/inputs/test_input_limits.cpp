@@ -74,8 +74,8 @@ TEST_F(LimitsTest, NumbersAreStoredAsTypedOrRefusedWhole) {
         {"selfpros", "selfpros", "speed", "12.34", "   5.0", speedTakes},
         {"selfpros", "selfpros", "speed", "999999", "   5.0", speedTakes},
         {"selfpros", "selfpros", "speed", "7x", "   5.0", speedTakes},
-        {"selfpros", "selfpros", "speed", "-9999",
-         "   5.0", "Speed takes a number from -999.9 to 9999.9 with at most 1 decimal."},
+        {"selfpros", "selfpros", "speed", "-9999", "   5.0",
+         "Speed takes a number from -999.9 to 9999.9 with at most 1 decimal."},
         {"selfpros", "selfpros", "speed", "-999.9", "-999.9", ""},
         {"selfpros", "selfpros", "speed", "12.30", "  12.3", ""},
         {"selfpros", "selfpros", "width", "35.5", "  35.5", ""},
@@ -255,7 +255,8 @@ TEST_F(LimitsTest, ARefusedValueNeverKeepsTheWindowOpen) {
         // click asks.
         ASSERT_EQ(hook.shown.size(), 1u);
         const MsgRequest& m = hook.shown.back();
-        EXPECT_EQ(firstLine(m.text), "Name/Type: The character \"\u0424\" cannot be stored in this data set.");
+        EXPECT_EQ(firstLine(m.text),
+                  "Name/Type: The character \"\u0424\" cannot be stored in this data set.");
         if (way == "Exit") {
             EXPECT_EQ(m.buttons, MsgButtons::Ok);
             EXPECT_NE(m.text.find("The stored value is put back."), std::string::npos);
@@ -340,9 +341,8 @@ TEST_F(LimitsTest, CloseAndEscapeAfterARefusalAskAsTheCloseBoxDoes) {
     hook.shown.clear();
     // Tab on to Close and press it: it asks; No keeps the window and the text.
     QTest::keyClick(eff, Qt::Key_Tab);
-    for (int i = 0; i < 80 && QApplication::focusWidget() &&
-                    QApplication::focusWidget()->objectName() != "close";
-         ++i)
+    for (int i = 0;
+         i < 80 && QApplication::focusWidget() && QApplication::focusWidget()->objectName() != "close"; ++i)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QWidget* close = QApplication::focusWidget();
     ASSERT_NE(close, nullptr);
@@ -418,8 +418,9 @@ TEST_F(LimitsTest, BrowseCellsTakeWhatTheirFieldHolds) {
         EXPECT_FALSE(m->setData(m->index(0, 1), bad, Qt::EditRole)) << bad;
         EXPECT_EQ(fixture::field_on_disk(file, "oorl", 1), "1") << bad;
         ASSERT_EQ(hook.shown.size(), 1u) << bad;
-        EXPECT_EQ(firstLine(hook.shown[0].text),
-                  std::string(bad) == "-1" ? "Ownshp takes a whole number from 0 to 9." : "Ownshp takes a whole number up to 9.")
+        EXPECT_EQ(firstLine(hook.shown[0].text), std::string(bad) == "-1"
+                                                     ? "Ownshp takes a whole number from 0 to 9."
+                                                     : "Ownshp takes a whole number up to 9.")
             << bad;
         EXPECT_NE(hook.shown[0].text.find("tractors.dbf"), std::string::npos); // the detail, on the next line
     }
@@ -428,7 +429,8 @@ TEST_F(LimitsTest, BrowseCellsTakeWhatTheirFieldHolds) {
     hook.shown.clear();
     EXPECT_FALSE(m->setData(m->index(0, 0), QString::fromUtf8("JD \u0424"), Qt::EditRole));
     ASSERT_EQ(hook.shown.size(), 1u);
-    EXPECT_EQ(firstLine(hook.shown[0].text), "Name: The character \"\u0424\" cannot be stored in this data set.");
+    EXPECT_EQ(firstLine(hook.shown[0].text),
+              "Name: The character \"\u0424\" cannot be stored in this data set.");
     EXPECT_EQ(table("tractors")->str(1, "name"), "JD");
     // The cell editors: the numeric cell keeps what is typed and refuses it
     // whole when the grid closes; the name cell stops at 20 characters.

@@ -180,7 +180,8 @@ TEST_F(MachineTest, TractorLabourPickWarnsOnANonHourlyUnitAndStoresIt) {
 
 TEST_F(MachineTest, DeleteShowsTheNextTractorButKeepsTheDeletedOnesCosts) {
     exampleTractor("A tractor");
-    add("tractors", {{"name", "B tractor"}, {"ltcode", "2"}, {"lmult", "1"}, {"oorl", "1"}, {"ftcode", "GA"}});
+    add("tractors",
+        {{"name", "B tractor"}, {"ltcode", "2"}, {"lmult", "1"}, {"oorl", "1"}, {"ftcode", "GA"}});
     EditorWindow* w = open("tractors");
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(w->cursor().recno(), 1);
@@ -225,7 +226,8 @@ TEST_F(MachineTest, RefusedCostsAreShownForTheMachineOnScreenNotThePreviousOne) 
     ASSERT_GT(want.tracchr[2], 1e16);
     const std::vector<double> shown = gridColumn(w, 1);
     ASSERT_EQ(shown.size(), 7u);
-    for (int r = 0; r < 7; ++r) EXPECT_DOUBLE_EQ(shown[static_cast<size_t>(r)], want.tracchr[static_cast<size_t>(r)]) << r;
+    for (int r = 0; r < 7; ++r)
+        EXPECT_DOUBLE_EQ(shown[static_cast<size_t>(r)], want.tracchr[static_cast<size_t>(r)]) << r;
     // Back on the first tractor the table takes its figures again.
     click(w, "first");
     expectRows(gridColumn(w, 1), {11, 15, 0.54, 0, 26.54, tractor_cr, 27.5903486});
@@ -390,7 +392,8 @@ TEST_F(MachineTest, ImplementCostsItsTractorAndItself) {
     QStringList heads;
     for (int c = 0; c < g->columnCount(); ++c)
         heads << g->horizontalHeaderItem(c)->text();
-    EXPECT_EQ(heads, QStringList({"Item", "Trac$/hr", "Trac$/ac", "Imp$/hr", "Imp$/ac", "Total$/hr", "Total$/ac"}));
+    EXPECT_EQ(heads,
+              QStringList({"Item", "Trac$/hr", "Trac$/ac", "Imp$/hr", "Imp$/ac", "Total$/hr", "Total$/ac"}));
 }
 
 TEST_F(MachineTest, ImplementAddedWithoutTractorsShowsBlankTractorAndPricesAtOnce) {
@@ -550,7 +553,7 @@ TEST_F(MachineTest, DurableBoxUntouchedNeverRewritesATypedTime) {
         const char* typed;
         const char* transftn; // the bytes stored afterwards
         const char* ftntrans;
-        bool operation;       // fuel and labour enabled (and kept)
+        bool operation; // fuel and labour enabled (and kept)
     };
     const Case cases[] = {
         {"0", "0         ", "0.5       ", false},
@@ -639,8 +642,10 @@ TEST_F(MachineTest, BrowseEditsSkipTheRatePairAndThePricing) {
         auto* m = g->model();
         int perf = -1, lmult = -1;
         for (int c = 0; c < m->columnCount(); ++c) {
-            if (m->headerData(c, Qt::Horizontal).toString() == "Perf Rate") perf = c;
-            if (m->headerData(c, Qt::Horizontal).toString() == "Lab Mult") lmult = c;
+            if (m->headerData(c, Qt::Horizontal).toString() == "Perf Rate")
+                perf = c;
+            if (m->headerData(c, Qt::Horizontal).toString() == "Lab Mult")
+                lmult = c;
         }
         ASSERT_GE(perf, 0);
         ASSERT_GE(lmult, 0);

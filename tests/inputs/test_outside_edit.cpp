@@ -194,7 +194,8 @@ TEST_F(EditorOutside, ClosingWithAValueRefusedThatWayPutsBackTheStoredValue) {
     settle();
     EXPECT_FALSE(alive);
     ASSERT_FALSE(hook.shown.empty());
-    EXPECT_EQ(hook.shown[0].text.rfind("Another program changed the table labor", 0), 0u) << hook.shown[0].text;
+    EXPECT_EQ(hook.shown[0].text.rfind("Another program changed the table labor", 0), 0u)
+        << hook.shown[0].text;
     EXPECT_EQ(onDisk(1, "price"), "15.00");
     EXPECT_EQ(onDisk(1, "comment"), "theirs");
 }

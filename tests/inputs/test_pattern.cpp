@@ -70,7 +70,7 @@ TEST_F(CursorTest, RemoveMovesToTheNextAndAfterTheLastToNone) {
     EXPECT_TRUE(c.remove()); // c was the last
     EXPECT_EQ(c.recno(), 0);
     EXPECT_FALSE(c.remove());
-    EXPECT_EQ(c.next(), 1);  // from no record: the last one
+    EXPECT_EQ(c.next(), 1); // from no record: the last one
     EXPECT_EQ(t->recCount(), 3);
 }
 
@@ -97,7 +97,7 @@ TEST_F(CursorTest, AppendNumbersAfterDeletedRecords) {
 TEST_F(CursorTest, RecordDeletedElsewhereIsLeftByNextAndPrevious) {
     add("a"), add("b"), add("c");
     RecordCursor mine(t, byName());
-    mine.next(); // b
+    mine.next();            // b
     t->setDeleted(2, true); // another window deleted it
     EXPECT_EQ(mine.next(), 3);
     mine.go(2);
@@ -168,7 +168,8 @@ protected:
         ftcode = new Picker(form.get());
         for (QWidget* w : std::initializer_list<QWidget*>{name, lmult, torpu, ltcode, ftcode})
             lay->addWidget(w);
-        b = new FieldBinder(trac, [] { return 1; }, form.get());
+        b = new FieldBinder(
+            trac, [] { return 1; }, form.get());
         b->bindLine(name, "name", "XXXXXXXXXXXXXXXXXXXX");
         b->bindLine(lmult, "lmult", "XXXXXXXX");
         b->bindLine(torpu, "torpu");
@@ -296,7 +297,8 @@ TEST_F(BinderTest, CommitWritesWhatIsBeingTyped) {
 
 TEST_F(BinderTest, NoRecordBlanksAndDisablesEverything) {
     int rec = 1;
-    FieldBinder b2(trac, [&] { return rec; }, form.get());
+    FieldBinder b2(
+        trac, [&] { return rec; }, form.get());
     QLineEdit e(form.get());
     b2.bindLine(&e, "name");
     b2.load();
@@ -313,7 +315,8 @@ TEST_F(BinderTest, LabourWarningUnlessTheUnitBeginsWithHour) {
         const char* unit;
         bool warns;
     };
-    const Case cases[] = {{"hours", false}, {"hour", false}, {"Hour", true}, {"hr", true}, {"", true}, {" hour", true}};
+    const Case cases[] = {{"hours", false}, {"hour", false}, {"Hour", true},
+                          {"hr", true},     {"", true},      {" hour", true}};
     for (auto& c : cases)
         addLabor((std::string("L ") + c.unit).c_str(), c.unit);
     for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {

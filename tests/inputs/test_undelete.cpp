@@ -43,11 +43,12 @@ protected:
 };
 
 TEST_F(UndeleteTest, EveryBrowseBarOfTheMenuIsRegistered) {
-    for (const char* bar : {"Labor", "Tractors/Harvesters", "Self Propelled", "Implements",
-                            "Single Durable Inputs", "Operation/Activity Names", "Input Categories",
-                            "Operating Inputs", "Residuals", "Products"})
+    for (const char* bar :
+         {"Labor", "Tractors/Harvesters", "Self Propelled", "Implements", "Single Durable Inputs",
+          "Operation/Activity Names", "Input Categories", "Operating Inputs", "Residuals", "Products"})
         EXPECT_TRUE(reg.has(std::string("Browse:") + bar)) << bar;
-    for (const char* bar : {"Tractors/Harvesters", "Self-Propelled Machines", "Implements", "Single Durable Inputs"})
+    for (const char* bar :
+         {"Tractors/Harvesters", "Self-Propelled Machines", "Implements", "Single Durable Inputs"})
         EXPECT_TRUE(reg.has(bar)) << bar;
 }
 
@@ -76,7 +77,8 @@ TEST_F(UndeleteTest, FormsHaveTheirCaptionsTextsAndButtons) {
         EXPECT_EQ(f->findChild<QLabel*>("line1")->text(),
                   "Toggle black/white button to the left of each record to delete or undelete.");
         EXPECT_EQ(f->findChild<QLabel*>("line2")->text(), "Black are currently deleted.");
-        EXPECT_EQ(f->findChild<QPushButton*>("undeleteall")->text(), "Undelete All Records in File Automatically");
+        EXPECT_EQ(f->findChild<QPushButton*>("undeleteall")->text(),
+                  "Undelete All Records in File Automatically");
         EXPECT_EQ(f->findChild<QPushButton*>("browserecords")->text(), "Browse/Undelete/Delete Records");
         EXPECT_EQ(f->findChild<QPushButton*>("quit")->text(), "Quit");
     }

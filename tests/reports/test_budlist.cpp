@@ -61,9 +61,11 @@ std::vector<std::string> header(const char* key, const char* t1, const char* t2,
 
 const char* ops_head = "-----------------------------------Operations--------------------------------";
 const std::vector<std::string> durable_head = {
-    rule, "REC# APP# ITEM NAME            SIZE/UNIT    RATE    TIMES OVER      DATE",
+    rule,
+    "REC# APP# ITEM NAME            SIZE/UNIT    RATE    TIMES OVER      DATE",
     "                                             or          or",
-    "                                            UNITS   % APPLIED", rule,
+    "                                            UNITS   % APPLIED",
+    rule,
     "------------------------------Single Durables ------------------------------"};
 const std::vector<std::string> link_head = {
     rule, "REC#      ITEM NAME             BUD ID  CALC   REC  UNITS      PCT    DATE",
@@ -79,9 +81,7 @@ std::vector<std::string> cat(std::initializer_list<std::vector<std::string>> par
 
 class BudgetLists : public reptest::SampleTest {
 protected:
-    void SetUp() override {
-        useSample(true);
-    }
+    void SetUp() override { useSample(true); }
     // Marks the budgets (by record number), builds and returns Ops_table.
     std::vector<ReportLine> list(const std::vector<int>& budgets) {
         open_all(st, wa);
@@ -193,9 +193,9 @@ TEST_F(BudgetLists, OperationDurableAndLinkCases) {
         };
         // Stored out of date order: the list follows the dates.
         row("20240104", {{"bdoptimes", "1"}, {"bdop1oi", "9"}, {"bdop1oiq", "5"}}); // past opinputs
-        row("20240101", {{"bdoptimes", "3"}, {"bdoptrac", "2"}});                 // tractor only
+        row("20240101", {{"bdoptimes", "3"}, {"bdoptrac", "2"}});                   // tractor only
         row("20240103", {{"bdoptimes", "1"}, {"bdopimpl1", "1"}, {"bdopimpl2", "2"}, {"bdoptrac", "1"}});
-        row("20240102", {{"bdoptimes", "1"}, {"bdopname", "5"}});                 // name only
+        row("20240102", {{"bdoptimes", "1"}, {"bdopname", "5"}}); // name only
     }
     {
         auto d = bud("dbud");
@@ -216,8 +216,8 @@ TEST_F(BudgetLists, OperationDurableAndLinkCases) {
     }
     {
         auto e = bud("ebud");
-        auto link = [&](const char* name, const char* method, const char* yr, const char* us,
-                        const char* pct, const char* date) {
+        auto link = [&](const char* name, const char* method, const char* yr, const char* us, const char* pct,
+                        const char* date) {
             const int r = e->appendBlank();
             e->setStr(r, "budid", "   3");
             e->setStr(r, "bdopname", name);

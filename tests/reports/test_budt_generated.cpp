@@ -86,14 +86,16 @@ struct SampleRun {
 };
 
 double num_at(const std::string& l, int col, int w) {
-    if (static_cast<int>(l.size()) <= col) return 0;
+    if (static_cast<int>(l.size()) <= col)
+        return 0;
     const std::string f = l.substr(col, w);
     return f.find_first_not_of(' ') == std::string::npos ? 0 : std::stod(f);
 }
 
 void body_widths(const std::vector<std::string>& lines, int ts) {
     for (std::size_t i = 4; i < lines.size(); ++i) {
-        if (lines[i] == lines.back()) continue; // the footnote
+        if (lines[i] == lines.back())
+            continue; // the footnote
         EXPECT_LE(static_cast<int>(lines[i].size()), ts) << "line " << i << ": " << lines[i];
         if (!lines[i].empty() && lines[i].find_first_not_of('_') == std::string::npos) {
             EXPECT_EQ(static_cast<int>(lines[i].size()), ts) << "rule on line " << i;
@@ -121,13 +123,16 @@ TEST(BudtGenerated, SampleBudgetTotalsAreColumnSums) {
         body_widths(lines, c.ts);
         int tot = -1;
         for (std::size_t i = 0; i < lines.size(); ++i)
-            if (lines[i].rfind("TOTALS", 0) == 0) tot = static_cast<int>(i);
+            if (lines[i].rfind("TOTALS", 0) == 0)
+                tot = static_cast<int>(i);
         ASSERT_GT(tot, c.firstBody);
         for (auto [col, w] : c.cols) {
             double s = 0;
-            for (int i = c.firstBody; i < tot - 1; ++i) s += num_at(lines[i], col, w);
+            for (int i = c.firstBody; i < tot - 1; ++i)
+                s += num_at(lines[i], col, w);
             // Each printed figure is rounded to its picture; allow a cent a line.
-            EXPECT_NEAR(s, num_at(lines[tot], col, w), 0.01 * (tot - c.firstBody) + 0.005) << "column " << col;
+            EXPECT_NEAR(s, num_at(lines[tot], col, w), 0.01 * (tot - c.firstBody) + 0.005)
+                << "column " << col;
         }
         if (c.table == 'J') {
             EXPECT_NEAR(num_at(lines[tot], 133, 10) + num_at(lines[tot + 1], 133, 10) +
@@ -144,11 +149,13 @@ TEST(BudtGenerated, SampleMonthlyFlowsAndGridsKeepTheirShape) {
     body_widths(h, 130);
     int tde = -1;
     for (std::size_t i = 0; i < h.size(); ++i)
-        if (h[i].rfind("TOTAL DIRECT EXPENSES", 0) == 0) tde = static_cast<int>(i);
+        if (h[i].rfind("TOTAL DIRECT EXPENSES", 0) == 0)
+            tde = static_cast<int>(i);
     ASSERT_GT(tde, 11);
     for (int m = 0; m < 12; ++m) {
         double s = 0;
-        for (int i = 11; i < tde - 1; ++i) s += num_at(h[i], 22 + 9 * m, 9);
+        for (int i = 11; i < tde - 1; ++i)
+            s += num_at(h[i], 22 + 9 * m, 9);
         EXPECT_NEAR(s, num_at(h[tde], 22 + 9 * m, 9), 0.01 * (tde - 11)) << "month " << m + 1;
     }
     // The sample corn budget sells corn, so the grids print in full.

@@ -202,9 +202,11 @@ double column_sum(const std::vector<std::string>& lines, int first, int last, in
     double s = 0;
     for (int i = first; i <= last; ++i) {
         const std::string& l = lines[i];
-        if (static_cast<int>(l.size()) <= col) continue;
+        if (static_cast<int>(l.size()) <= col)
+            continue;
         const std::string f = l.substr(col, w);
-        if (f.find_first_not_of(' ') != std::string::npos) s += std::stod(f);
+        if (f.find_first_not_of(' ') != std::string::npos)
+            s += std::stod(f);
     }
     return s;
 }
@@ -273,7 +275,8 @@ TEST(BudtLineItems, LetterFollowsOrderNumberAndTablesOpenNewPages) {
     RunContext ctx = small_context();
     RunState st = line_state(ctx);
     DeviceFile dev;
-    const std::vector<std::pair<int, std::string>> cases = {{1, "A"}, {12, "L"}, {13, "D"}, {14, "F"}, {20, "?"}};
+    const std::vector<std::pair<int, std::string>> cases = {
+        {1, "A"}, {12, "L"}, {13, "D"}, {14, "F"}, {20, "?"}};
     for (const auto& [tn, letter] : cases) {
         LinePrinter lp = printer_for(tn);
         const int before = dev.lineCount();
@@ -291,7 +294,8 @@ TEST(BudtLineItems, NoLinesPrintsHeadingsAndZeroTotals) {
     tahead(ctx, st, dev, lp, budt_titleprt);
     const auto lines = dev.lines();
     ASSERT_EQ(lines.size(), 13u);
-    EXPECT_EQ(lines[10], at({{0, "TOTALS"}, {73, "    0.00"}, {81, "    0.00"}, {89, "    0.00"}, {97, "    0.00"}}));
+    EXPECT_EQ(lines[10],
+              at({{0, "TOTALS"}, {73, "    0.00"}, {81, "    0.00"}, {89, "    0.00"}, {97, "    0.00"}}));
 }
 
 } // namespace

@@ -114,7 +114,10 @@ TEST(BudtTableG, LoanRatesOnlyGiveOneColumnAndNoFootnote) {
 TEST(BudtTableG, KindHeadsDollarLinesAndWidthsByNumberOfKinds) {
     // Kinds switched on in the fixed order high, average, low, futures,
     // contract, loan; each case sets the first n of them on Corn.
-    const char* dollars[7] = {"", " dollars", "-----dollars----", "---------dollars---------",
+    const char* dollars[7] = {"",
+                              " dollars",
+                              "-----dollars----",
+                              "---------dollars---------",
                               "--------------dollars-------------",
                               "------------------dollars------------------",
                               "-----------------------dollars----------------------"};
@@ -159,7 +162,8 @@ std::string months_row(int col, const std::string& text, const std::array<std::s
     std::string s = at({{col, text}});
     for (int m = 0; m < 12; ++m) {
         const int c = 22 + 9 * m;
-        if (static_cast<int>(s.size()) < c) s.append(c - s.size(), ' ');
+        if (static_cast<int>(s.size()) < c)
+            s.append(c - s.size(), ' ');
         s += r(9, v[m]);
     }
     return s;
@@ -168,12 +172,15 @@ std::string months_row(int col, const std::string& text, const std::array<std::s
 TEST(BudtTableH, OctoberYearByHand) {
     RunContext ctx = small_context();
     RunState st = small_state(ctx);
-    const char* names[] = {"", "Oct", "Nov", "Dec", "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep"};
-    for (int m = 1; m <= 12; ++m) st.mth[m] = names[m];
+    const char* names[] = {"",    "Oct", "Nov", "Dec", "Jan", "Feb", "Mar",
+                           "Apr", "May", "Jun", "Jul", "Aug", "Sep"};
+    for (int m = 1; m <= 12; ++m)
+        st.mth[m] = names[m];
     st.ff = 2;
     st.ditemname = {"", "Seed", "Fertilizer"};
     st.ditemamnt = {0, 50, 0};
-    for (auto& v : st.catcst) v.assign(3, 0.0);
+    for (auto& v : st.catcst)
+        v.assign(3, 0.0);
     st.catcst[1][1] = 50;
     st.income[3] = 600;
     st.lbcst[1] = 10;
@@ -194,9 +201,11 @@ TEST(BudtTableH, OctoberYearByHand) {
         return a;
     };
     std::string heads = "ITEM";
-    for (int m = 1; m <= 12; ++m) heads = at({{0, heads}, {28 + 9 * (m - 1), names[m]}});
+    for (int m = 1; m <= 12; ++m)
+        heads = at({{0, heads}, {28 + 9 * (m - 1), names[m]}});
     std::string dashes;
-    for (int m = 0; m < 12; ++m) dashes = at({{0, dashes}, {23 + 9 * m, "--------"}});
+    for (int m = 0; m < 12; ++m)
+        dashes = at({{0, dashes}, {23 + 9 * m, "--------"}});
     std::array<std::string, 12> net, todate;
     net.fill(z);
     net[0] = "-68.00";
@@ -239,7 +248,8 @@ TEST(BudtTableH, OctoberYearByHand) {
     // Each month's direct expense total is the sum of its expense rows.
     for (int m = 0; m < 12; ++m) {
         double s = 0;
-        for (int row = 11; row <= 16; ++row) s += std::stod(got[row].substr(22 + 9 * m, 9));
+        for (int row = 11; row <= 16; ++row)
+            s += std::stod(got[row].substr(22 + 9 * m, 9));
         EXPECT_NEAR(s, std::stod(got[18].substr(22 + 9 * m, 9)), 0.005) << "month " << m + 1;
     }
 }
@@ -268,7 +278,8 @@ RunState py_state(const RunContext& ctx) {
 
 std::string cells(const std::string& lead, const std::array<int, 11>& v) {
     std::string s = lead;
-    for (int k = 0; k < 11; ++k) s = at({{0, s}, {21 + 9 * k, r(9, std::to_string(v[k]))}});
+    for (int k = 0; k < 11; ++k)
+        s = at({{0, s}, {21 + 9 * k, r(9, std::to_string(v[k]))}});
     return s;
 }
 

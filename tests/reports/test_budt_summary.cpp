@@ -61,15 +61,18 @@ TEST(BudtSummary, ColumnNamesFollowTheReplacementRule) {
         {"Bl\xC3\xA9 d'hiver", "Bl__d_hive"}, {"\xC5\xBD" "atec", "_atec"},
         {"\xF0\x9F\x8C\xBD corn", "__corn"}, {"a\xFF" "b", "a_b"}};
     // clang-format on
-    for (const auto& [in, out] : cases) EXPECT_EQ(sum_column_name(in), out) << in;
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(sum_column_name(in), out) << in;
 }
 
 TEST(BudtSummary, TitlesAreCutAtThirtyCharactersNotBytes) {
     RunContext ctx = small_context();
     RunState st = summary_state(ctx);
     std::string e35, e30;
-    for (int i = 0; i < 35; ++i) e35 += "\xC3\xA9";
-    for (int i = 0; i < 30; ++i) e30 += "\xC3\xA9";
+    for (int i = 0; i < 35; ++i)
+        e35 += "\xC3\xA9";
+    for (int i = 0; i < 30; ++i)
+        e30 += "\xC3\xA9";
     st.sum[1].bud_title1 = e35;
     st.sum[2].bud_title2 = "\xF0\x9F\x8C\xBD" + std::string(29, 'x') + "y";
     const CostSummary s = build_cost_summary(ctx, st);
@@ -111,8 +114,9 @@ TEST(BudtSummary, NamesThatATableCannotHoldAreMendedNotLost) {
     st.sum[1].sum_ditemamnt = {0, 1, 2, 3};
     st.sum[2].sum_ditemname[3] = "";
     const CostSummary s = build_cost_summary(ctx, st);
-    EXPECT_EQ(s.columns, (std::vector<std::string>{"Seed_Plant", "Diesel_2", "C_2_4_D", "Seed_Pla_2", "Irrigation",
-                                                   "Diesel", "Tot_direct", "Tot_fixed", "Tot_cost"}));
+    EXPECT_EQ(s.columns,
+              (std::vector<std::string>{"Seed_Plant", "Diesel_2", "C_2_4_D", "Seed_Pla_2", "Irrigation",
+                                        "Diesel", "Tot_direct", "Tot_fixed", "Tot_cost"}));
     // A category whose name is empty in the first row with a cost.
     st.sum[1].sum_ditemname[3] = "  ";
     EXPECT_EQ(build_cost_summary(ctx, st).columns[2], "Cat_3");
@@ -161,7 +165,8 @@ TEST(BudtSummary, CdsumprtWritesTheWorkbookUnderTheChosenName) {
     const XlsSheet s = parse_xls_workbook_stream(read_xls_workbook_stream(*file));
     ASSERT_EQ(s.rows.size(), 3u);
     std::vector<std::string> head;
-    for (const auto& c : s.rows[0]) head.push_back(c.text);
+    for (const auto& c : s.rows[0])
+        head.push_back(c.text);
     EXPECT_EQ(head, cat({"Name1", "Name2"}, want_columns));
     EXPECT_EQ(s.rows[1][0].text, "Corn after soybeans, irrigated");
     EXPECT_DOUBLE_EQ(s.rows[1][2].value, 41.25);
@@ -177,7 +182,8 @@ TEST(BudtSummary, CancelWritesNoWorkbookButKeepsTheTempfile) {
     EXPECT_FALSE(cdsumprt(ctx, st, dir.path(), [] { return std::optional<std::string>(); }));
     EXPECT_TRUE(fs::exists(dir / "tempfile.dbf"));
     int xls = 0;
-    for (const auto& e : fs::directory_iterator(dir.path())) xls += e.path().extension() == ".xls";
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        xls += e.path().extension() == ".xls";
     EXPECT_EQ(xls, 0);
 }
 
@@ -192,7 +198,8 @@ TEST(BudtSummary, OneBudgetGivesOneDataRow) {
     EXPECT_EQ(s.rows.size(), 2u);
     // Only row 1's costs make columns now.
     std::vector<std::string> head;
-    for (const auto& c : s.rows[0]) head.push_back(c.text);
+    for (const auto& c : s.rows[0])
+        head.push_back(c.text);
     EXPECT_EQ(head, (std::vector<std::string>{"Name1", "Name2", "Seed_Plant", "Hand_labor", "Diesel",
                                               "Tot_direct", "Tot_fixed", "Tot_cost"}));
 }

@@ -23,16 +23,20 @@ using namespace tavo;
 inline std::string at(std::initializer_list<std::pair<int, std::string>> parts) {
     std::string s;
     for (const auto& [col, text] : parts) {
-        if (text.empty()) continue;
+        if (text.empty())
+            continue;
         EXPECT_LE(static_cast<int>(s.size()), col) << "expected line overlaps at column " << col;
-        if (static_cast<int>(s.size()) < col) s.append(static_cast<std::size_t>(col) - s.size(), ' ');
+        if (static_cast<int>(s.size()) < col)
+            s.append(static_cast<std::size_t>(col) - s.size(), ' ');
         s += text;
     }
     return s;
 }
 // A hand-written figure right-aligned in a width.
 inline std::string r(int width, const std::string& text) {
-    return std::string(static_cast<std::size_t>(std::max<int>(0, width - static_cast<int>(text.size()))), ' ') + text;
+    return std::string(static_cast<std::size_t>(std::max<int>(0, width - static_cast<int>(text.size()))),
+                       ' ') +
+           text;
 }
 inline std::string rule(int n) { return std::string(static_cast<std::size_t>(n), '_'); }
 

@@ -48,9 +48,11 @@ protected:
         bud = base / "bud_data" / "sample";
         fixture::use_sample(st, base);
         auto a = Table::open(bud / "abud.dbf");
-        for (int rec = 1; rec <= a->recCount(); ++rec) a->setStr(rec, "budnum", rec == 1 ? "1" : "0");
+        for (int rec = 1; rec <= a->recCount(); ++rec)
+            a->setStr(rec, "budnum", rec == 1 ? "1" : "0");
         auto w = Table::open(st.work_path / "whichtab.dbf");
-        for (int rec = 1; rec <= w->recCount(); ++rec) w->setStr(rec, "yorn", rec == 4 ? "Y" : "N");
+        for (int rec = 1; rec <= w->recCount(); ++rec)
+            w->setStr(rec, "yorn", rec == 4 ? "Y" : "N");
         w->setNum(4, "taborder", 4);
     }
     // Every table file of both sets with its bytes.
@@ -108,7 +110,8 @@ TEST_P(DamagedHeader, damagedWhileOpenIsNotWrittenByTheUsageWrite) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, DamagedHeader,
-                         ::testing::Values(Spoiled{"tractors.dbf", false, +1}, Spoiled{"tractors.dbf", false, -1},
+                         ::testing::Values(Spoiled{"tractors.dbf", false, +1},
+                                           Spoiled{"tractors.dbf", false, -1},
                                            Spoiled{"opinputs.dbf", false, -1}, Spoiled{"bbud.dbf", true, +1}),
                          [](const auto& info) {
                              std::string n = info.param.table;
@@ -133,7 +136,8 @@ TEST_F(DamagedSet, hugeAndNanValuesPrintNoInfinityOrNan) {
         EXPECT_EQ(l.text.find("**"), std::string::npos) << l.text; // a figure too wide to print
     }
     wa.closeAll();
-    for (const auto& [path, bytes] : sets()) EXPECT_NO_THROW(Table::open(path)) << path;
+    for (const auto& [path, bytes] : sets())
+        EXPECT_NO_THROW(Table::open(path)) << path;
 }
 
 // Writes `text` into a field's bytes as they stand in the file, as another
@@ -148,7 +152,8 @@ void patchField(const fs::path& file, int recno, const std::string& field, const
         name = name.substr(0, name.find('\0'));
         const unsigned w = (unsigned char)b[d + 16];
         std::string up = field;
-        for (char& c : up) c = char(std::toupper((unsigned char)c));
+        for (char& c : up)
+            c = char(std::toupper((unsigned char)c));
         if (name == up) {
             std::string v = text;
             v.resize(w, ' ');
@@ -165,7 +170,8 @@ void patchField(const fs::path& file, int recno, const std::string& field, const
 void retypeField(const fs::path& file, const std::string& field, char type) {
     std::string b = fixture::read_file(file);
     std::string up = field;
-    for (char& c : up) c = char(std::toupper((unsigned char)c));
+    for (char& c : up)
+        c = char(std::toupper((unsigned char)c));
     for (size_t d = 32; b[d] != '\x0D'; d += 32) {
         std::string name = b.substr(d, 11);
         if (name.substr(0, name.find('\0')) == up) {
@@ -194,7 +200,8 @@ protected:
     }
     std::vector<std::string> wholeFarmReport(int row) {
         auto t = Table::open(st.work_path / "whichwftab.dbf");
-        for (int rec = 1; rec <= t->recCount(); ++rec) t->setStr(rec, "yorn", rec == row ? "Y" : "N");
+        for (int rec = 1; rec <= t->recCount(); ++rec)
+            t->setStr(rec, "yorn", rec == row ? "Y" : "N");
         t->setNum(row, "taborder", 1);
         open_all(st, wa);
         const WfBuild b = wf_build(st, wa);
@@ -202,7 +209,8 @@ protected:
     }
     std::vector<std::string> texts(const std::string& table) {
         std::vector<std::string> out;
-        for (const auto& l : read_report_lines(*Table::open(st.work_path / (table + ".dbf")))) out.push_back(l.text);
+        for (const auto& l : read_report_lines(*Table::open(st.work_path / (table + ".dbf"))))
+            out.push_back(l.text);
         return out;
     }
     static void expectFinite(const std::vector<std::string>& lines) {
@@ -218,7 +226,8 @@ protected:
 TEST_F(BadValueRun, soundSetPrintsNoStarsEither) {
     expectFinite(budgetReport());
     wa.closeAll();
-    for (int row = 1; row <= 4; ++row) expectFinite(wholeFarmReport(row));
+    for (int row = 1; row <= 4; ++row)
+        expectFinite(wholeFarmReport(row));
 }
 
 TEST_P(BadValueRun, reportsStayFiniteAndEveryTableOpens) {
@@ -231,7 +240,8 @@ TEST_P(BadValueRun, reportsStayFiniteAndEveryTableOpens) {
         expectFinite(wholeFarmReport(row));
         wa.closeAll();
     }
-    for (const auto& [path, bytes] : sets()) EXPECT_NO_THROW(Table::open(path)) << path;
+    for (const auto& [path, bytes] : sets())
+        EXPECT_NO_THROW(Table::open(path)) << path;
 }
 
 // clang-format off
@@ -280,7 +290,8 @@ TEST_F(DamagedSet, usageFieldOfAForeignTypeIsRefusedNamingTheTable) {
     {
         // A stored usage that the run must change, so the run has to write it.
         auto t = Table::open(file);
-        for (int r = 1; r <= t->recCount(); ++r) t->setNum(r, "usage", 777);
+        for (int r = 1; r <= t->recCount(); ++r)
+            t->setNum(r, "usage", 777);
     }
     retypeField(file, "usage", 'X');
     const std::string before = fixture::read_file(file);

@@ -20,8 +20,16 @@ using Lines = std::vector<std::string>;
 // separators, then its decimals; a figure with nothing to give up prints in
 // its own places. Asterisks are only for a figure too wide for its picture.
 TEST(DeviceFile, AdjacentFiguresTooWideKeepABlankBetweenThem) {
-    struct Fig { int col; double v; const char* pic; };
-    struct Case { const char* what; std::vector<Fig> figs; const char* want; };
+    struct Fig {
+        int col;
+        double v;
+        const char* pic;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Fig> figs;
+        const char* want;
+    };
     // clang-format off
     const Case cases[] = {
         {"eight-digit months print their digits in their places",
@@ -55,7 +63,8 @@ TEST(DeviceFile, AdjacentFiguresTooWideKeepABlankBetweenThem) {
     // clang-format on
     for (const Case& c : cases) {
         DeviceFile d;
-        for (const Fig& f : c.figs) d.sayNum(0, f.col, f.v, f.pic);
+        for (const Fig& f : c.figs)
+            d.sayNum(0, f.col, f.v, f.pic);
         EXPECT_EQ(d.line(0), c.want) << c.what;
     }
     // Zero as printed leaves its columns blank, so the next figure keeps all
@@ -108,9 +117,9 @@ TEST(DeviceFile, WriteAboveTheCurrentRowStartsANewPageOnTheNextLine) {
     DeviceFile d;
     d.say(0, 0, "Table 1.A");
     d.say(2, 0, "body");
-    d.say(0, 0, "Table 2.A");   // row 0 < row 2: page 2 begins on line 3
+    d.say(0, 0, "Table 2.A"); // row 0 < row 2: page 2 begins on line 3
     d.say(1, 4, "more");
-    d.say(0, 0, "Table 3.A");   // and again
+    d.say(0, 0, "Table 3.A"); // and again
     EXPECT_EQ(d.lines(), (Lines{"Table 1.A", "", "body", "Table 2.A", "    more", "Table 3.A"}));
     EXPECT_EQ(d.pageStarts(), (std::vector<int>{0, 3, 5}));
     EXPECT_TRUE(d.pageStart(3));
@@ -120,17 +129,17 @@ TEST(DeviceFile, WriteAboveTheCurrentRowStartsANewPageOnTheNextLine) {
 TEST(DeviceFile, NewPageAtALowerRowKeepsItsEmptyRows) {
     DeviceFile d;
     d.say(3, 0, "x");
-    d.say(1, 0, "y");           // new page; its row 0 is line 4, y on line 5
+    d.say(1, 0, "y"); // new page; its row 0 is line 4, y on line 5
     EXPECT_EQ(d.lines(), (Lines{"", "", "", "x", "", "y"}));
     EXPECT_EQ(d.pageStarts(), (std::vector<int>{0, 4}));
 }
 
 TEST(DeviceFile, NewPageForcesAPageEvenOnTheSameRow) {
     DeviceFile d;
-    d.newPage();                // nothing written yet: no empty page
+    d.newPage(); // nothing written yet: no empty page
     d.say(0, 0, "a");
     d.newPage();
-    d.newPage();                // twice is once
+    d.newPage(); // twice is once
     d.say(0, 0, "b");
     EXPECT_EQ(d.lines(), (Lines{"a", "b"}));
     EXPECT_EQ(d.pageStarts(), (std::vector<int>{0, 1}));
@@ -161,23 +170,22 @@ TEST_P(Overlap, NothingWrittenIsDestroyed) {
     EXPECT_EQ(d.line(0), c.want);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Overlap,
-    ::testing::Values(
-        // first non-blank still after the text: written at its own column
-        OverlapCase{"Hello", 3, "     World", "Hello   World"},
-        OverlapCase{"Hello", 2, "   X", "HelloX"},
-        OverlapCase{"Total", 1, "      12.50", "Total  12.50"},
-        // otherwise appended one blank after the text
-        OverlapCase{"Hello", 2, "World", "Hello World"},
-        OverlapCase{"Long item name", 10, "  3.25", "Long item name 3.25"},
-        // blanks alone only lengthen the line past its end
-        OverlapCase{"abc", 1, "    ", "abc  "}));
+INSTANTIATE_TEST_SUITE_P(Cases, Overlap,
+                         ::testing::Values(
+                             // first non-blank still after the text: written at its own column
+                             OverlapCase{"Hello", 3, "     World", "Hello   World"},
+                             OverlapCase{"Hello", 2, "   X", "HelloX"},
+                             OverlapCase{"Total", 1, "      12.50", "Total  12.50"},
+                             // otherwise appended one blank after the text
+                             OverlapCase{"Hello", 2, "World", "Hello World"},
+                             OverlapCase{"Long item name", 10, "  3.25", "Long item name 3.25"},
+                             // blanks alone only lengthen the line past its end
+                             OverlapCase{"abc", 1, "    ", "abc  "}));
 
 TEST(DeviceFile, NumbersGoThroughPictures) {
     DeviceFile d;
     d.sayNum(0, 0, 1234.5, "#####.##");
-    d.sayNumNz(0, 10, 0.004, "##.##");   // zero as printed: nothing written
+    d.sayNumNz(0, 10, 0.004, "##.##"); // zero as printed: nothing written
     d.sayNumNz(1, 2, -2.5, "##.##");
     EXPECT_EQ(d.lines(), (Lines{" 1234.50", "  -2.50"}));
 }
@@ -187,19 +195,19 @@ TEST(DeviceFile, NumbersGoThroughPictures) {
 // rules.
 TEST(DeviceFile, FiguresAfterTextsBlanksAndFigures) {
     DeviceFile d;
-    d.say(0, 0, "abc  ");                   // ends in blanks: nothing to keep apart
+    d.say(0, 0, "abc  "); // ends in blanks: nothing to keep apart
     d.sayNum(0, 5, 12345678, "########");
-    d.sayNum(2, 3, 1.5, "##.##");           // a row not written yet
-    d.sayNumNz(2, 8, 2.25, "##.##");        // right after a figure, with its own blank
-    d.sayNumNz(2, 13, 0.001, "#.##");       // zero as printed: nothing
-    d.sayNum(2, 13, -1234.5, "####.##");    // too wide: a whole number, still a blank
-    d.sayNum(2, 20, 123.456, "###.##");     // would touch: gives up its first place
+    d.sayNum(2, 3, 1.5, "##.##");        // a row not written yet
+    d.sayNumNz(2, 8, 2.25, "##.##");     // right after a figure, with its own blank
+    d.sayNumNz(2, 13, 0.001, "#.##");    // zero as printed: nothing
+    d.sayNum(2, 13, -1234.5, "####.##"); // too wide: a whole number, still a blank
+    d.sayNum(2, 20, 123.456, "###.##");  // would touch: gives up its first place
     EXPECT_EQ(d.lines(), (Lines{"abc  12345678", "", "    1.50 2.25  -1235   123"}));
 }
 
 TEST(DeviceFile, ColumnsCountCharactersNotBytes) {
     DeviceFile d;
-    d.say(0, 0, "Caf\xC3\xA9");         // "Café", five bytes, four columns
+    d.say(0, 0, "Caf\xC3\xA9"); // "Café", five bytes, four columns
     d.say(0, 6, "x");
     EXPECT_EQ(d.line(0), "Caf\xC3\xA9  x");
 }
@@ -224,12 +232,12 @@ TEST_P(WideLetters, LayOutByColumnsLikeAscii) {
     const auto& c = GetParam();
     auto writes = [](DeviceFile& d, const std::string& letter) {
         d.say(0, 0, with("Name NNNN", letter));
-        d.sayNum(0, 8, 1234.5, "####.##");      // gives up its first places
+        d.sayNum(0, 8, 1234.5, "####.##"); // gives up its first places
         d.say(1, 0, with("NN", letter));
-        d.say(1, 1, "xyz");                      // inside the text: after a blank
-        d.say(2, 0, with("N   ", letter));       // trailing blanks count as columns
+        d.say(1, 1, "xyz");                // inside the text: after a blank
+        d.say(2, 0, with("N   ", letter)); // trailing blanks count as columns
         d.say(2, 3, "y");
-        d.say(3, 2, with("  N", letter));        // leading blanks over the end
+        d.say(3, 2, with("  N", letter)); // leading blanks over the end
         d.say(3, 3, "z");
     };
     DeviceFile ascii, wide;
@@ -245,10 +253,10 @@ TEST_P(WideLetters, LayOutByColumnsLikeAscii) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Letters, WideLetters,
-                         ::testing::Values(WideCase{"\xC3\x91", "\xC3\x91"},          // Ñ
-                                           WideCase{"\xE2\x94\x80", "\xE2\x94\x80"},  // ─
+                         ::testing::Values(WideCase{"\xC3\x91", "\xC3\x91"},         // Ñ
+                                           WideCase{"\xE2\x94\x80", "\xE2\x94\x80"}, // ─
                                            WideCase{"\xF0\x9F\x8C\xBD", "\xF0\x9F\x8C\xBD"},
-                                           WideCase{"\xFF", "\xC3\xBF"}));       // invalid byte
+                                           WideCase{"\xFF", "\xC3\xBF"})); // invalid byte
 
 TEST(DeviceFile, NegativePositionsCountAsZero) {
     DeviceFile d;
@@ -267,7 +275,7 @@ TEST(DeviceFile, ClearStartsAfresh) {
     d.say(3, 0, "x");
     d.clear();
     EXPECT_TRUE(d.empty());
-    d.say(0, 0, "y");                    // row 0 after clear: no page from before
+    d.say(0, 0, "y"); // row 0 after clear: no page from before
     EXPECT_EQ(d.lines(), (Lines{"y"}));
     EXPECT_EQ(d.pageStarts(), (std::vector<int>{0}));
 }

@@ -48,7 +48,8 @@ using namespace tavo;
 
 mpz_class pow10z(int d) {
     mpz_class p = 1;
-    for (int i = 0; i < d; ++i) p *= 10;
+    for (int i = 0; i < d; ++i)
+        p *= 10;
     return p;
 }
 
@@ -58,14 +59,18 @@ mpq_class exact_of(std::string_view text) {
     int decimals = 0;
     bool point = false, negative = false;
     for (char c : text) {
-        if (c == '-') negative = true;
-        else if (c == '.') point = true;
+        if (c == '-')
+            negative = true;
+        else if (c == '.')
+            point = true;
         else if (c >= '0' && c <= '9') {
             digits += c;
-            if (point) ++decimals;
+            if (point)
+                ++decimals;
         }
     }
-    if (digits.empty()) return 0;
+    if (digits.empty())
+        return 0;
     mpq_class q(mpz_class(digits, 10), pow10z(decimals));
     q.canonicalize();
     return negative ? mpq_class(-q) : q;
@@ -76,7 +81,8 @@ mpq_class round_exact(const mpq_class& q, int d) {
     const mpz_class p = pow10z(d);
     const mpq_class a = abs(q) * p;
     mpz_class n = a.get_num() / a.get_den();
-    if (a - mpq_class(n) >= mpq_class(1, 2)) n += 1;
+    if (a - mpq_class(n) >= mpq_class(1, 2))
+        n += 1;
     mpq_class r(n, p);
     r.canonicalize();
     return sgn(q) < 0 ? mpq_class(-r) : r;
@@ -94,7 +100,8 @@ struct Counts {
     long printed = 0, printedDiff = 0, stars = 0;
     std::vector<std::string> examples;
     void note(const std::string& s) {
-        if (examples.size() < 12) examples.push_back(s);
+        if (examples.size() < 12)
+            examples.push_back(s);
     }
 };
 
@@ -102,7 +109,8 @@ struct Counts {
 void stored(Counts& c, const std::string& what, double got, const mpq_class& q, int d) {
     ++c.stored;
     const double want = rounded_double(q, d);
-    if (got == want) return;
+    if (got == want)
+        return;
     ++c.storedDiff;
     char buf[96];
     std::snprintf(buf, sizeof buf, ": stored %.17g, exact %.17g", got, want);
@@ -114,8 +122,10 @@ void stored(Counts& c, const std::string& what, double got, const mpq_class& q, 
 // against the exact ones; a drifted sum is counted.
 void stored_sum(Counts& c, const std::string& what, double got, const mpq_class& q) {
     ++c.stored;
-    if (got != rounded_double(q, 2)) ++c.drifted;
-    if (round_exact(mpq_class(got), 2) == q) return;
+    if (got != rounded_double(q, 2))
+        ++c.drifted;
+    if (round_exact(mpq_class(got), 2) == q)
+        return;
     ++c.storedDiff;
     char buf[96];
     std::snprintf(buf, sizeof buf, ": stored %.17g", got);
@@ -131,14 +141,16 @@ void printed(Counts& c, const std::string& what, const std::string& line, int co
                         : std::string();
     std::string t;
     for (char ch : f)
-        if (ch != ' ' && ch != ',') t += ch;
+        if (ch != ' ' && ch != ',')
+            t += ch;
     if (t.find('*') != std::string::npos) {
         // Asterisks only for a figure too wide for its picture even as a
         // whole number.
         ++c.stars;
         const mpq_class whole = round_exact(q, 0);
         const std::size_t need = mpz_class(abs(whole.get_num())).get_str().size() + (sgn(whole) < 0 ? 1 : 0);
-        if (need > static_cast<std::size_t>(width)) return;
+        if (need > static_cast<std::size_t>(width))
+            return;
         ++c.printedDiff;
         c.note(what + ": printed \"" + f + "\" for " + whole.get_str() + ", which fits");
         return;
@@ -146,14 +158,19 @@ void printed(Counts& c, const std::string& what, const std::string& line, int co
     ++c.printed;
     const auto dot = t.find('.');
     const int d = dot == std::string::npos ? 0 : static_cast<int>(t.size() - dot - 1);
-    if (!t.empty() && exact_of(t) == round_exact(q, d)) return;
+    if (!t.empty() && exact_of(t) == round_exact(q, d))
+        return;
     ++c.printedDiff;
     c.note(what + ": printed \"" + f + "\", exact " + round_exact(q, d).get_str() + " (" + q.get_str() + ")");
 }
 
 // --- the plan ------------------------------------------------------------------
 
-struct Sale { int product; std::string qty; int month; };
+struct Sale {
+    int product;
+    std::string qty;
+    int month;
+};
 struct Row {
     std::string times;
     int month;
@@ -168,12 +185,12 @@ struct Budget {
 };
 
 struct Plan {
-    std::vector<std::string> wage;      // labor 1..L (index 0 unused)
-    std::vector<std::string> inprice;   // opinputs 1..I
-    std::vector<int> incat;             // category of each input
-    std::vector<std::string> budprice;  // products 1..P
+    std::vector<std::string> wage;             // labor 1..L (index 0 unused)
+    std::vector<std::string> inprice;          // opinputs 1..I
+    std::vector<int> incat;                    // category of each input
+    std::vector<std::string> budprice;         // products 1..P
     std::string share = "5.25", rent = "12.5"; // residual: % of income, per unit
-    std::vector<Budget> budgets;        // budget n at index n - 1
+    std::vector<Budget> budgets;               // budget n at index n - 1
     static constexpr int categories = 8;
 };
 
@@ -205,7 +222,8 @@ Plan make_plan(int nbud, std::uint64_t seed) {
     Typist ty(seed);
     Plan p;
     p.wage.push_back("");
-    for (int k = 1; k <= 10; ++k) p.wage.push_back(ty.figure(8, 30, 2));
+    for (int k = 1; k <= 10; ++k)
+        p.wage.push_back(ty.figure(8, 30, 2));
     p.inprice.push_back("");
     p.incat.push_back(0);
     for (int k = 1; k <= 80; ++k) {
@@ -213,14 +231,16 @@ Plan make_plan(int nbud, std::uint64_t seed) {
         p.incat.push_back(1 + static_cast<int>(ty.below(Plan::categories)));
     }
     p.budprice.push_back("");
-    for (int k = 1; k <= 12; ++k) p.budprice.push_back(ty.figure(2, 20, 2));
+    for (int k = 1; k <= 12; ++k)
+        p.budprice.push_back(ty.figure(2, 20, 2));
     for (int b = 1; b <= nbud; ++b) {
         Budget bud;
         bud.units = ty.figure(1, 500, 4);
         for (int s = 0; s < 3; ++s)
             bud.sales.push_back({1 + static_cast<int>(ty.below(12)), ty.figure(5, 200, 4), 9 + s});
         std::vector<int> months;
-        for (int r = 0; r < 20; ++r) months.push_back(1 + static_cast<int>(ty.below(12)));
+        for (int r = 0; r < 20; ++r)
+            months.push_back(1 + static_cast<int>(ty.below(12)));
         std::sort(months.begin(), months.end());
         for (int m : months) {
             Row row;
@@ -231,9 +251,11 @@ Plan make_plan(int nbud, std::uint64_t seed) {
             std::vector<int> picked;
             while (picked.size() < 6) {
                 const int i = 1 + static_cast<int>(ty.below(80));
-                if (std::find(picked.begin(), picked.end(), i) == picked.end()) picked.push_back(i);
+                if (std::find(picked.begin(), picked.end(), i) == picked.end())
+                    picked.push_back(i);
             }
-            for (int i : picked) row.inputs.push_back({i, ty.figure(0.1, 5, 4)});
+            for (int i : picked)
+                row.inputs.push_back({i, ty.figure(0.1, 5, 4)});
             bud.rows.push_back(row);
         }
         p.budgets.push_back(bud);
@@ -251,16 +273,21 @@ RunTables write_plan(const fs::path& dir, const Plan& p) {
         auto tb = Table::create(dir / (std::string(name) + ".dbf"), schema_of(name).fields);
         std::vector<std::string> names;
         for (const FieldDef& f : tb->fields())
-            if (f.type == 'C' || f.type == 'D') names.push_back(f.name);
+            if (f.type == 'C' || f.type == 'D')
+                names.push_back(f.name);
         if (count > 0)
-            tb->replaceRecords(names, count, [&](int rec, std::vector<std::string>& texts) {
-                std::map<std::string, std::string> v;
-                fill(rec, v);
-                for (std::size_t i = 0; i < names.size(); ++i) {
-                    auto it = v.find(names[i]);
-                    if (it != v.end()) texts[i] = it->second;
-                }
-            }, Table::Durability::Scratch);
+            tb->replaceRecords(
+                names, count,
+                [&](int rec, std::vector<std::string>& texts) {
+                    std::map<std::string, std::string> v;
+                    fill(rec, v);
+                    for (std::size_t i = 0; i < names.size(); ++i) {
+                        auto it = v.find(names[i]);
+                        if (it != v.end())
+                            texts[i] = it->second;
+                    }
+                },
+                Table::Durability::Scratch);
         return tb;
     };
     t.param = make("param", 1, [](int, auto& v) {
@@ -272,8 +299,9 @@ RunTables write_plan(const fs::path& dir, const Plan& p) {
     t.labor = make("labor", static_cast<int>(p.wage.size()) - 1, [&](int k, auto& v) {
         v = {{"name", "Labor " + std::to_string(k)}, {"unit", "hour"}, {"price", p.wage[k]}};
     });
-    t.opincats = make("opincats", Plan::categories,
-                      [](int k, auto& v) { v = {{"name", "Category " + std::to_string(k)}}; });
+    t.opincats = make("opincats", Plan::categories, [](int k, auto& v) {
+        v = {{"name", "Category " + std::to_string(k)}};
+    });
     t.opinputs = make("opinputs", static_cast<int>(p.inprice.size()) - 1, [&](int k, auto& v) {
         // clang-format off
         v = {{"name", "Input " + std::to_string(k)}, {"unit", "lb"}, {"price", p.inprice[k]},
@@ -284,8 +312,10 @@ RunTables write_plan(const fs::path& dir, const Plan& p) {
         v = {{"name", "Product " + std::to_string(k)}, {"unit", "bu"}, {"budprice", p.budprice[k]}};
     });
     t.residual = make("residual", 2, [&](int k, auto& v) {
-        if (k == 1) v = {{"name", "Share"}, {"calnum", "2"}, {"pincome", p.share}};
-        else v = {{"name", "Rent"}, {"calnum", "1"}, {"costacre", p.rent}};
+        if (k == 1)
+            v = {{"name", "Share"}, {"calnum", "2"}, {"pincome", p.share}};
+        else
+            v = {{"name", "Rent"}, {"calnum", "1"}, {"costacre", p.rent}};
     });
     for (const char* n : {"tractors", "selfpros", "implmnts", "durinv", "opnames"})
         make(n, 0, [](int, auto&) {});
@@ -306,8 +336,10 @@ RunTables write_plan(const fs::path& dir, const Plan& p) {
     std::vector<std::pair<int, const Sale*>> sales;
     std::vector<std::pair<int, const Row*>> rows;
     for (int b = 1; b <= nb; ++b) {
-        for (const Sale& s : p.budgets[b - 1].sales) sales.push_back({b, &s});
-        for (const Row& r : p.budgets[b - 1].rows) rows.push_back({b, &r});
+        for (const Sale& s : p.budgets[b - 1].sales)
+            sales.push_back({b, &s});
+        for (const Row& r : p.budgets[b - 1].rows)
+            rows.push_back({b, &r});
     }
     t.cbud = make("cbud", static_cast<int>(sales.size()), [&](int rec, auto& v) {
         const auto& [b, s] = sales[static_cast<std::size_t>(rec - 1)];
@@ -335,11 +367,11 @@ RunTables write_plan(const fs::path& dir, const Plan& p) {
 // --- the exact recalculation of one budget at `units` ---------------------------
 
 struct ExactBudget {
-    std::vector<mpq_class> saleAmt, saleQty;            // by sale, in date order
-    std::map<int, mpq_class> inQty, inLines;            // by input: summed quantity, summed line amounts
-    std::map<int, mpq_class> labHrs, labCst;            // by labour record
-    mpq_class cat[Plan::categories + 1];                // line amounts by category
-    std::multimap<std::string, mpq_class> lines;        // every line amount by line name
+    std::vector<mpq_class> saleAmt, saleQty;     // by sale, in date order
+    std::map<int, mpq_class> inQty, inLines;     // by input: summed quantity, summed line amounts
+    std::map<int, mpq_class> labHrs, labCst;     // by labour record
+    mpq_class cat[Plan::categories + 1];         // line amounts by category
+    std::multimap<std::string, mpq_class> lines; // every line amount by line name
     mpq_class income, direct;
     mpq_class monthIncome[13], monthDirect[13], monthLabour[13];
     mpq_class monthCat[13][Plan::categories + 1];
@@ -418,17 +450,21 @@ private:
         std::multimap<std::string, double> got;
         for (int a = 1; a <= st.a; ++a) {
             const BudgetLine& l = st.line[static_cast<std::size_t>(a)];
-            if (l.aitemname.rfind("Input ", 0) == 0) got.insert({l.aitemname, l.bcinp});
-            else if (l.aitemname.rfind("Labor ", 0) == 0) got.insert({l.aitemname, l.btotlabc});
+            if (l.aitemname.rfind("Input ", 0) == 0)
+                got.insert({l.aitemname, l.bcinp});
+            else if (l.aitemname.rfind("Labor ", 0) == 0)
+                got.insert({l.aitemname, l.btotlabc});
         }
         ASSERT_EQ(got.size(), e.lines.size()) << tag;
         for (auto it = e.lines.begin(); it != e.lines.end();) {
             const auto range = e.lines.equal_range(it->first);
             std::vector<mpq_class> want;
             std::vector<double> have;
-            for (auto w = range.first; w != range.second; ++w) want.push_back(w->second);
+            for (auto w = range.first; w != range.second; ++w)
+                want.push_back(w->second);
             const auto g = got.equal_range(it->first);
-            for (auto h = g.first; h != g.second; ++h) have.push_back(h->second);
+            for (auto h = g.first; h != g.second; ++h)
+                have.push_back(h->second);
             std::sort(want.begin(), want.end());
             std::sort(have.begin(), have.end());
             for (std::size_t k = 0; k < want.size(); ++k)
@@ -471,19 +507,26 @@ private:
                 continue;
             }
             auto starts = [&](const char* s) { return l.rfind(s, 0) == 0; };
-            if (starts("TOTAL INCOME")) total(l, "total income", e.income);
-            else if (starts("TOTAL DIRECT EXPENSES")) total(l, "total direct", e.direct);
-            else if (starts("RETURNS ABOVE DIRECT EXPENSES")) total(l, "returns above direct", e.income - e.direct);
-            else if (starts("TOTAL FIXED EXPENSES")) total(l, "total fixed", 0);
-            else if (starts("TOTAL SPECIFIED EXPENSES")) total(l, "total specified", e.direct);
-            else if (starts("RETURNS ABOVE TOTAL SPECIFIED")) total(l, "returns above total", e.income - e.direct);
-            else if (starts("RESIDUAL RETURNS")) total(l, "residual returns", resret);
+            if (starts("TOTAL INCOME"))
+                total(l, "total income", e.income);
+            else if (starts("TOTAL DIRECT EXPENSES"))
+                total(l, "total direct", e.direct);
+            else if (starts("RETURNS ABOVE DIRECT EXPENSES"))
+                total(l, "returns above direct", e.income - e.direct);
+            else if (starts("TOTAL FIXED EXPENSES"))
+                total(l, "total fixed", 0);
+            else if (starts("TOTAL SPECIFIED EXPENSES"))
+                total(l, "total specified", e.direct);
+            else if (starts("RETURNS ABOVE TOTAL SPECIFIED"))
+                total(l, "returns above total", e.income - e.direct);
+            else if (starts("RESIDUAL RETURNS"))
+                total(l, "residual returns", resret);
             else if (section == "INCOME" && starts("  Product ")) {
                 // The sales print in date order, as the budget lists them.
                 const int j = sale++;
                 ASSERT_LT(j, static_cast<int>(b.sales.size())) << tag;
-                item(l, "sale", exact_of(p_.budprice[b.sales[static_cast<std::size_t>(j)].product]), e.saleQty[j],
-                     e.saleAmt[j]);
+                item(l, "sale", exact_of(p_.budprice[b.sales[static_cast<std::size_t>(j)].product]),
+                     e.saleQty[j], e.saleAmt[j]);
             } else if (section == "DIRECT EXPENSES" && starts("    Input ")) {
                 const int i = std::stoi(trim(l.substr(10, 15)));
                 item(l, "Input " + std::to_string(i), exact_of(p_.inprice[i]), e.inQty.at(i),
@@ -509,11 +552,13 @@ private:
 };
 
 void report(const char* what, const Counts& c) {
-    std::printf("[ exact    ] %s: %ld stored amounts compared, %ld differ (%ld sums by labour type a sliver of "
-                "a cent off the double nearest to their cents); %ld printed figures compared, %ld differ, %ld "
-                "shown as asterisks\n",
-                what, c.stored, c.storedDiff, c.drifted, c.printed, c.printedDiff, c.stars);
-    for (const auto& e : c.examples) std::printf("             %s\n", e.c_str());
+    std::printf(
+        "[ exact    ] %s: %ld stored amounts compared, %ld differ (%ld sums by labour type a sliver of "
+        "a cent off the double nearest to their cents); %ld printed figures compared, %ld differ, %ld "
+        "shown as asterisks\n",
+        what, c.stored, c.storedDiff, c.drifted, c.printed, c.printedDiff, c.stars);
+    for (const auto& e : c.examples)
+        std::printf("             %s\n", e.c_str());
 }
 
 } // namespace
@@ -556,7 +601,8 @@ void whole_farm_plan(int nbud, std::uint64_t seed, Counts& c) {
 
     // The farm, exactly: every budget at its units.
     const int P = static_cast<int>(p.budprice.size()) - 1, I = static_cast<int>(p.inprice.size()) - 1;
-    std::vector<mpq_class> prodAmt(P + 1), prodQty(P + 1), inQty(I + 1), labHrs(p.wage.size()), labCst(p.wage.size());
+    std::vector<mpq_class> prodAmt(P + 1), prodQty(P + 1), inQty(I + 1), labHrs(p.wage.size()),
+        labCst(p.wage.size());
     mpq_class cat[Plan::categories + 1], income, direct;
     mpq_class mInc[13], mDir[13], mLab[13], mCat[13][Plan::categories + 1];
     mpq_class shareUse, rentUse;
@@ -568,27 +614,35 @@ void whole_farm_plan(int nbud, std::uint64_t seed, Counts& c) {
             prodAmt[b.sales[j].product] += e.saleAmt[j];
             prodQty[b.sales[j].product] += e.saleQty[j];
         }
-        for (const auto& [i, q] : e.inQty) inQty[i] += q;
-        for (const auto& [k, h] : e.labHrs) labHrs[k] += h;
-        for (const auto& [k, v] : e.labCst) labCst[k] += v;
-        for (int g = 1; g <= Plan::categories; ++g) cat[g] += e.cat[g];
+        for (const auto& [i, q] : e.inQty)
+            inQty[i] += q;
+        for (const auto& [k, h] : e.labHrs)
+            labHrs[k] += h;
+        for (const auto& [k, v] : e.labCst)
+            labCst[k] += v;
+        for (int g = 1; g <= Plan::categories; ++g)
+            cat[g] += e.cat[g];
         income += e.income;
         direct += e.direct;
         for (int m = 1; m <= 12; ++m) {
             mInc[m] += e.monthIncome[m];
             mDir[m] += e.monthDirect[m];
             mLab[m] += e.monthLabour[m];
-            for (int g = 1; g <= Plan::categories; ++g) mCat[m][g] += e.monthCat[m][g];
+            for (int g = 1; g <= Plan::categories; ++g)
+                mCat[m][g] += e.monthCat[m][g];
         }
         // The residual usage holds whole dollars, rounded at each budget.
         shareUse = round_exact(shareUse + e.income * share / 100, 0);
         rentUse = round_exact(rentUse + rent * units, 0);
     }
     mpq_class labour;
-    for (const auto& v : labCst) labour += v;
+    for (const auto& v : labCst)
+        labour += v;
 
-    for (int k = 1; k <= P; ++k) stored(c, "farm product", st.wf_cprodamnt[k], prodAmt[k], 2);
-    for (int g = 1; g <= Plan::categories; ++g) stored(c, "farm category", st.wf_ditemamnt[g], cat[g], 2);
+    for (int k = 1; k <= P; ++k)
+        stored(c, "farm product", st.wf_cprodamnt[k], prodAmt[k], 2);
+    for (int g = 1; g <= Plan::categories; ++g)
+        stored(c, "farm category", st.wf_ditemamnt[g], cat[g], 2);
     stored(c, "farm income", st.wf_totincome, income, 2);
     stored(c, "farm direct", st.wf_totdircst, direct, 2);
     stored(c, "farm labour", st.wf_labor_cst, labour, 2);
@@ -600,8 +654,10 @@ void whole_farm_plan(int nbud, std::uint64_t seed, Counts& c) {
             stored(c, "farm month category", st.wf_catcst[m][g], mCat[m][g], 2);
     }
     // The usage fields on disk.
-    for (int k = 1; k <= P; ++k) stored(c, "product usage", t.products->num(k, "usage"), prodQty[k], 2);
-    for (int i = 1; i <= I; ++i) stored(c, "input usage", t.opinputs->num(i, "usage"), inQty[i], 2);
+    for (int k = 1; k <= P; ++k)
+        stored(c, "product usage", t.products->num(k, "usage"), prodQty[k], 2);
+    for (int i = 1; i <= I; ++i)
+        stored(c, "input usage", t.opinputs->num(i, "usage"), inQty[i], 2);
     for (std::size_t k = 1; k < p.wage.size(); ++k)
         stored(c, "labour usage", t.labor->num(static_cast<int>(k), "usage"), labHrs[k], 2);
     stored(c, "share usage", t.residual->num(1, "usage"), shareUse, 0);
@@ -629,12 +685,18 @@ void whole_farm_plan(int nbud, std::uint64_t seed, Counts& c) {
             } else if (starts("  LABOR")) {
                 printed(c, "table 2 labour", l, 35, 8, labour);
                 printed(c, "table 2 labour", l, 60, 11, labour);
-            } else if (starts("TOTAL INCOME")) printed(c, "table 2 income", l, 60, 11, income);
-            else if (starts("TOTAL DIRECT EXPENSES")) printed(c, "table 2 direct", l, 60, 11, direct);
-            else if (starts("RETURNS ABOVE")) printed(c, "table 2 returns", l, 60, 11, returns);
-            else if (starts("TOTAL SPECIFIED EXPENSES")) printed(c, "table 2 specified", l, 60, 11, direct);
-            else if (starts("  Share")) printed(c, "table 2 share", l, 60, 11, shareUse);
-            else if (starts("  Rent")) printed(c, "table 2 rent", l, 60, 11, rentUse);
+            } else if (starts("TOTAL INCOME"))
+                printed(c, "table 2 income", l, 60, 11, income);
+            else if (starts("TOTAL DIRECT EXPENSES"))
+                printed(c, "table 2 direct", l, 60, 11, direct);
+            else if (starts("RETURNS ABOVE"))
+                printed(c, "table 2 returns", l, 60, 11, returns);
+            else if (starts("TOTAL SPECIFIED EXPENSES"))
+                printed(c, "table 2 specified", l, 60, 11, direct);
+            else if (starts("  Share"))
+                printed(c, "table 2 share", l, 60, 11, shareUse);
+            else if (starts("  Rent"))
+                printed(c, "table 2 rent", l, 60, 11, rentUse);
             else if (starts("RESIDUAL RETURNS"))
                 printed(c, "table 2 residual returns", l, 60, 11, returns - shareUse - rentUse);
         }
@@ -650,20 +712,25 @@ void whole_farm_plan(int nbud, std::uint64_t seed, Counts& c) {
         for (const std::string& l : dev.lines()) {
             auto starts = [&](const char* s) { return l.rfind(s, 0) == 0; };
             auto months = [&](const char* what, auto value) {
-                for (int m = 1; m <= 12; ++m) printed(c, what, l, 22 + 8 * (m - 1), 8, value(m));
+                for (int m = 1; m <= 12; ++m)
+                    printed(c, what, l, 22 + 8 * (m - 1), 8, value(m));
             };
-            if (starts("TOTAL INCOME")) months("table 3 income", [&](int m) { return mInc[m]; });
+            if (starts("TOTAL INCOME"))
+                months("table 3 income", [&](int m) { return mInc[m]; });
             else if (starts("  Category ")) {
                 const int g = std::stoi(trim(l.substr(11, 10)));
                 months("table 3 category", [&](int m) { return mCat[m][g]; });
-            } else if (starts("  LABOR")) months("table 3 labour", [&](int m) { return mLab[m]; });
-            else if (starts("TOTAL DIRECT EXPENSES")) months("table 3 direct", [&](int m) { return mDir[m]; });
+            } else if (starts("  LABOR"))
+                months("table 3 labour", [&](int m) { return mLab[m]; });
+            else if (starts("TOTAL DIRECT EXPENSES"))
+                months("table 3 direct", [&](int m) { return mDir[m]; });
             else if (starts("DIRECT EXPENSES "))
                 months("table 3 net", [&](int m) { return mpq_class(mInc[m] - mDir[m]); });
             else if (starts("EXPENSES TO DATE"))
                 months("table 3 to date", [&](int m) {
                     mpq_class s;
-                    for (int k = 1; k <= m; ++k) s += mInc[k] - mDir[k];
+                    for (int k = 1; k <= m; ++k)
+                        s += mInc[k] - mDir[k];
                     return s;
                 });
         }
@@ -686,7 +753,8 @@ void whole_farm_plan(int nbud, std::uint64_t seed, Counts& c) {
                 use("table 4 product", prodQty[k], exact_of(p.budprice[k]));
             } else if (starts("  Labor ")) {
                 const int k = std::stoi(trim(l.substr(8, 10)));
-                use("table 4 labour", labHrs[static_cast<std::size_t>(k)], exact_of(p.wage[static_cast<std::size_t>(k)]));
+                use("table 4 labour", labHrs[static_cast<std::size_t>(k)],
+                    exact_of(p.wage[static_cast<std::size_t>(k)]));
             } else if (starts("  Input ")) {
                 const int i = std::stoi(trim(l.substr(8, 10)));
                 use("table 4 input", inQty[i], exact_of(p.inprice[i]));
@@ -699,7 +767,8 @@ void whole_farm_plan(int nbud, std::uint64_t seed, Counts& c) {
 
 TEST(ExactPlan, WholeFarmTablesAgreeWithAnExactRecalculation) {
     Counts c;
-    for (std::uint64_t seed = 9; seed < 14; ++seed) whole_farm_plan(300, seed, c);
+    for (std::uint64_t seed = 9; seed < 14; ++seed)
+        whole_farm_plan(300, seed, c);
     EXPECT_EQ(c.plans, 5);
     report("whole-farm run, tables 2 to 4", c);
     EXPECT_EQ(c.storedDiff, 0);

@@ -30,7 +30,8 @@ protected:
     fs::path base, in, bud;
 
     void SetUp() override {
-        if (!disk.mounted()) GTEST_SKIP() << disk.why();
+        if (!disk.mounted())
+            GTEST_SKIP() << disk.why();
         base = disk / "tavo60";
         fixture::install_sample(base);
         in = base / "input_data" / "sample";
@@ -38,11 +39,13 @@ protected:
         fixture::use_sample(st, base);
         fs::create_directories(st.file_path);
         auto a = Table::open(bud / "abud.dbf");
-        for (int rec = 1; rec <= a->recCount(); ++rec) a->setStr(rec, "budnum", rec == 1 ? "1" : "0");
+        for (int rec = 1; rec <= a->recCount(); ++rec)
+            a->setStr(rec, "budnum", rec == 1 ? "1" : "0");
     }
     void choose(int row) {
         auto w = Table::open(st.work_path / "whichtab.dbf");
-        for (int rec = 1; rec <= w->recCount(); ++rec) w->setStr(rec, "yorn", rec == row ? "Y" : "N");
+        for (int rec = 1; rec <= w->recCount(); ++rec)
+            w->setStr(rec, "yorn", rec == row ? "Y" : "N");
         w->setNum(row, "taborder", row);
     }
     void everyTableOpens() {

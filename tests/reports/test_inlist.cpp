@@ -30,8 +30,8 @@ void expect_lines(const std::vector<std::string>& want, const std::vector<Report
     const std::size_t n = std::min(want.size(), got.size());
     for (std::size_t i = 0; i < n; ++i) {
         if (want[i] != got[i].text) {
-            ADD_FAILURE() << "first difference at line " << i << "\n  want: [" << want[i]
-                          << "]\n  got:  [" << got[i].text << "]";
+            ADD_FAILURE() << "first difference at line " << i << "\n  want: [" << want[i] << "]\n  got:  ["
+                          << got[i].text << "]";
             return;
         }
     }
@@ -41,10 +41,10 @@ void expect_lines(const std::vector<std::string>& want, const std::vector<Report
 
 class InputLists : public reptest::SampleTest {
 protected:
-    void SetUp() override {
-        useSample(false);
+    void SetUp() override { useSample(false); }
+    fs::path inputFile(const char* t) const {
+        return base / "input_data" / "sample" / (std::string(t) + ".dbf");
     }
-    fs::path inputFile(const char* t) const { return base / "input_data" / "sample" / (std::string(t) + ".dbf"); }
 
     // Marks one row of whichinptab, runs the build of OK and returns the
     // lines of the loaded report-line table.
@@ -68,18 +68,17 @@ protected:
 const std::string head_rec = "RECORD";
 
 TEST_F(InputLists, Parameters) {
-    expect_lines(
-        {"Table 1.  Parameters", rule(78), "",
-         "Diesel Fuel (DI) Price . . . . . .($/gal):        3.00",
-         "Electricity (EL) Price . . . . . .($/kWh):        0.10",
-         "Gasoline (GA) Price. . . . . . . .($/gal):        3.50",
-         "LP Gas (LP) Price. . . . . . . . .($/gal):        1.80",
-         "Natural Gas (NG) Price . . . . . .($/Mcf):        0.90",
-         "Short-term Interest Rate . . . . . . .(%):        8.00",
-         "Intermediate-term Interest Rate. . . .(%):        8.00",
-         "Comment at End of Table Titles . . . . . : , Sample County",
-         "Comment at End of Tables:", "  Sample budgets for testing only.", rule(78)},
-        build_row(1));
+    expect_lines({"Table 1.  Parameters", rule(78), "",
+                  "Diesel Fuel (DI) Price . . . . . .($/gal):        3.00",
+                  "Electricity (EL) Price . . . . . .($/kWh):        0.10",
+                  "Gasoline (GA) Price. . . . . . . .($/gal):        3.50",
+                  "LP Gas (LP) Price. . . . . . . . .($/gal):        1.80",
+                  "Natural Gas (NG) Price . . . . . .($/Mcf):        0.90",
+                  "Short-term Interest Rate . . . . . . .(%):        8.00",
+                  "Intermediate-term Interest Rate. . . .(%):        8.00",
+                  "Comment at End of Table Titles . . . . . : , Sample County",
+                  "Comment at End of Tables:", "  Sample budgets for testing only.", rule(78)},
+                 build_row(1));
 }
 
 TEST_F(InputLists, ParametersNonNumericTextAndLongFootnote) {
@@ -211,9 +210,8 @@ TEST_F(InputLists, NamesAndCategoriesInNameOrder) {
                   "   6  Grain storage", "   4  Harvest", "   5  Irrigate", "   7  Pivot system",
                   "   2  Plant", "   1  Plow", "   3  Spray", rule(37)},
                  build_row(7));
-    expect_lines({"Table 8.  Operating Input Categories", rule(37), "RECORD", " NUM  ITEM NAME",
-                  rule(37), "", "   3  Chemicals", "   2  Fertilizer", "   4  Other", "   1  Seed",
-                  rule(37)},
+    expect_lines({"Table 8.  Operating Input Categories", rule(37), "RECORD", " NUM  ITEM NAME", rule(37), "",
+                  "   3  Chemicals", "   2  Fertilizer", "   4  Other", "   1  Seed", rule(37)},
                  build_row(8));
 }
 
@@ -238,7 +236,9 @@ TEST_F(InputLists, OperatingInputsUnderCategoryLines) {
 TEST_F(InputLists, OperatingInputGroupLineCases) {
     {
         auto t = Table::create(inputFile("opinputs"), schema_of("opinputs").fields);
-        struct R { const char *name, *cat, *copy; };
+        struct R {
+            const char *name, *cat, *copy;
+        };
         // Name order: blank copies first (Aaa..Add), then FERTILIZER, HERBICIDE, MICRO.
         // clang-format off
         const R rows[] = {{"Aaa", "", ""},           {"Abb", "1", ""},

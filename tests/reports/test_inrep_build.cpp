@@ -17,7 +17,8 @@ namespace {
 
 AppxTabs tabs_of(std::initializer_list<std::pair<int, int>> rows) {
     AppxTabs t;
-    for (const auto& [row, n] : rows) t.row(row) = n;
+    for (const auto& [row, n] : rows)
+        t.row(row) = n;
     return t;
 }
 
@@ -31,12 +32,13 @@ TEST(InrepBuild, LayoutOfARun) {
     EXPECT_EQ(appx_layout(tabs_of({{3, 1}, {4, 2}})), "apxtrac");
     EXPECT_EQ(appx_layout(tabs_of({{7, 1}, {1, 2}})), "apxopnames");
     EXPECT_EQ(appx_layout(tabs_of({{11, 1}, {10, 2}})), "apxresid");
-    EXPECT_EQ(appx_layout(tabs_of({{5, 0}})), "");   // order number 0: not chosen
+    EXPECT_EQ(appx_layout(tabs_of({{5, 0}})), ""); // order number 0: not chosen
 }
 
 TEST(InrepBuild, BuildingOrder) {
     AppxTabs all;
-    for (int row = 1; row <= 11; ++row) all.row(row) = row;
+    for (int row = 1; row <= 11; ++row)
+        all.row(row) = row;
     EXPECT_EQ(appx_build_rows(all), (std::vector<int>{1, 2, 4, 3, 5, 9, 6, 8, 11, 10, 7}));
     EXPECT_EQ(appx_build_rows(tabs_of({{9, 3}, {3, -1}})), (std::vector<int>{9}));
 }
@@ -91,7 +93,7 @@ TEST(InrepBuild, ChosenReportIsLoadedIntoItsTableInArea25) {
     EXPECT_EQ(got[0].text, "Table 4.  Products: estimated prices, Lake County");
     EXPECT_TRUE(got[0].pageStart);
     EXPECT_EQ(got[6].text, cols({{0, "Wheat"}, {21, "bu"}, {27, "       5.25"}}));
-    EXPECT_EQ(got[0].tn, "");   // input-report tables carry no group number
+    EXPECT_EQ(got[0].tn, ""); // input-report tables carry no group number
     // Other reports keep the lines of earlier runs; the marks stay.
     EXPECT_EQ(s.lines("apxlabor"), (std::vector<std::string>{"labor of an earlier run"}));
     EXPECT_EQ(s.sel().str(11, "yorn"), "Y");
@@ -104,12 +106,12 @@ TEST(InrepBuild, ChosenReportIsLoadedIntoItsTableInArea25) {
 TEST(InrepBuild, SeveralMarksLeaveTheLayoutTableInArea25) {
     RunSet s;
     s.mark(2);
-    s.mark(11);   // products are built after labor, but labor is the layout
+    s.mark(11); // products are built after labor, but labor is the layout
     ASSERT_EQ(appx_run(s.st, s.wa), "apxlabor");
     EXPECT_EQ(s.wa.at(area::reportlines)->file().stem().string(), "apxlabor");
     EXPECT_EQ(s.lines("apxprod").front(), "Table 11.  Products: estimated prices, Lake County");
     s.mark(11, "N");
-    s.mark(4);   // labor is built before self-propelled, but it is the layout
+    s.mark(4); // labor is built before self-propelled, but it is the layout
     ASSERT_EQ(appx_run(s.st, s.wa), "apxlabor");
     EXPECT_EQ(s.wa.at(area::reportlines)->file().stem().string(), "apxlabor");
     EXPECT_EQ(s.lines("apxlabor").front(), "Table 2.  Labor names, units and wage rates.");
@@ -119,7 +121,8 @@ TEST(InrepBuild, SeveralMarksLeaveTheLayoutTableInArea25) {
 TEST(InrepBuild, ShortSelectionTableIsReported) {
     RunSet s;
     auto t = Table::create(s.st.work_path / "whichappx.dbf", work_schema_of("whichappx").fields);
-    for (int k = 0; k < 10; ++k) t->appendBlank();
+    for (int k = 0; k < 10; ++k)
+        t->appendBlank();
     s.wa.open(area::whichappx, s.st.work_path / "whichappx.dbf");
     EXPECT_THROW(appx_run(s.st, s.wa), SelectionTableError);
 }
@@ -155,7 +158,8 @@ public:
 std::vector<std::string> file_lines(const fs::path& p) {
     std::ifstream in(p);
     std::vector<std::string> out;
-    for (std::string l; std::getline(in, l);) out.push_back(l);
+    for (std::string l; std::getline(in, l);)
+        out.push_back(l);
     return out;
 }
 
@@ -167,7 +171,8 @@ struct SampleRun {
     }
     // Builds whichappx row `row` alone and writes it to the reports folder.
     std::vector<std::string> run(int row) {
-        for (int r = 1; r <= 11; ++r) wa.at(area::whichappx)->setStr(r, "yorn", r == row ? "Y" : "N");
+        for (int r = 1; r <= 11; ++r)
+            wa.at(area::whichappx)->setStr(r, "yorn", r == row ? "Y" : "N");
         const std::string layout = appx_run(st, wa);
         EXPECT_EQ(layout, input_report_tables[row - 1]);
         FileSinks sinks;
@@ -187,7 +192,7 @@ struct SampleRun {
 TEST(InrepSample, ProductsToAFile) {
     SampleRun s;
     const Lines want = {
-        "Table 11.  Products: estimated prices, Sample County",   // no blank before it
+        "Table 11.  Products: estimated prices, Sample County", // no blank before it
         underscores(67),
         "ITEM NAME            UNIT        PRICE",
         underscores(67),

@@ -24,13 +24,12 @@ const char* const trac_head[] = {
 
 Lines heading(const char* const (&h)[8], int width) {
     Lines l;
-    for (const char* t : h) l.push_back(t ? t : underscores(width));
+    for (const char* t : h)
+        l.push_back(t ? t : underscores(width));
     return l;
 }
 
-Lines notes(int width, const char* a, const char* b) {
-    return {underscores(width), "Notes:", a, b};
-}
+Lines notes(int width, const char* a, const char* b) { return {underscores(width), "Notes:", a, b}; }
 
 Lines join(Lines a, const Lines& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -68,9 +67,9 @@ TEST(InrepCost, KnownAnswerTractor) {
     t.purprice = 900, t.svrate = 10, t.uselife = 10, t.annuse = 100, t.rmrate = 100;
     t.fuel = 0, t.fcrate = 5, t.wage = 15, t.lmult = 1.2;
     const TracApxCost c = tracapx_cost(t, v);
-    EXPECT_NEAR(c.fixed * 100, 127.913886, 1e-5);   // fixed cost per year
+    EXPECT_NEAR(c.fixed * 100, 127.913886, 1e-5); // fixed cost per year
     EXPECT_NEAR(c.rm, 0.90, 1e-12);
-    EXPECT_NEAR(c.labor, 15.0, 1e-12);                // the multiplier is not applied
+    EXPECT_NEAR(c.labor, 15.0, 1e-12); // the multiplier is not applied
     EXPECT_NEAR(c.fuel, 12.5, 1e-12);
     EXPECT_NEAR(c.direct, 28.4, 1e-12);
     EXPECT_NEAR(c.total, 29.679139, 1e-5);
@@ -150,10 +149,9 @@ TEST(InrepCost, ImplementsPerAcreWithTheirPowerUnit) {
     add_param(s);
     add_labor(s);
     add_tractors(s);
-    auto impl = [&](const char* name, const char* size, const char* P, const char* S,
-                    const char* R, const char* L, const char* U, const char* perf,
-                    const char* trac, const char* tmult, const char* lt, const char* addlab,
-                    const char* flag) {
+    auto impl = [&](const char* name, const char* size, const char* P, const char* S, const char* R,
+                    const char* L, const char* U, const char* perf, const char* trac, const char* tmult,
+                    const char* lt, const char* addlab, const char* flag) {
         // clang-format off
         s.add("implmnts", {{"name", name}, {"size", size}, {"purprice", P}, {"svrate", S},
                            {"rmrate", R}, {"uselife", L}, {"annuse", U}, {"perfrate", perf},
@@ -260,7 +258,7 @@ TEST(InrepCost, ZeroDivisorsAndZeroRate) {
     EXPECT_EQ(c.rm, 0.0);
     EXPECT_EQ(c.fixed, 0.0);
     t.annuse = 100;
-    c = tracapx_cost(t, v);   // i = 0: (1000 - 100) / 10 per year, / 100 hours
+    c = tracapx_cost(t, v); // i = 0: (1000 - 100) / 10 per year, / 100 hours
     EXPECT_NEAR(c.fixed, 0.9, 1e-12);
     OdurInput u;
     u.purprice = 1000, u.rmrate = 50, u.uselife = 0;

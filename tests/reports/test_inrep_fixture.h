@@ -51,7 +51,8 @@ public:
             else
                 t.setStr(rec, field, value);
         }
-        if (deleted) t.setDeleted(rec, true);
+        if (deleted)
+            t.setDeleted(rec, true);
         return rec;
     }
 
@@ -72,9 +73,15 @@ public:
 // LP gas 1.50, natural gas not a number, short-term 6, intermediate 8 (a
 // percent), title extension ", Lake County".
 inline void add_param(InrepSet& s, const std::string& natgas = "abc") {
-    s.add("param", {{"diefuel", "2.50"}, {"elec", "0.10"}, {"gas", "3.00"}, {"lpgas", "1.50"},
-                    {"natgas", natgas}, {"stint", "6"}, {"itint", "8"},
-                    {"location", ", Lake County"}, {"comment", "Footnote"}});
+    s.add("param", {{"diefuel", "2.50"},
+                    {"elec", "0.10"},
+                    {"gas", "3.00"},
+                    {"lpgas", "1.50"},
+                    {"natgas", natgas},
+                    {"stint", "6"},
+                    {"itint", "8"},
+                    {"location", ", Lake County"},
+                    {"comment", "Footnote"}});
 }
 
 // Labor: 1 Operator 15.00, 2 Hired 12.50 (display flag N), 3 Gone 9.00
@@ -90,7 +97,8 @@ inline void add_labor(InrepSet& s) {
 inline std::string cols(std::initializer_list<std::pair<int, std::string>> parts) {
     std::string s;
     for (const auto& [col, t] : parts) {
-        if (static_cast<int>(s.size()) < col) s.append(static_cast<size_t>(col) - s.size(), ' ');
+        if (static_cast<int>(s.size()) < col)
+            s.append(static_cast<size_t>(col) - s.size(), ' ');
         s += t;
     }
     return s;
@@ -106,7 +114,8 @@ inline std::string underscores(int n) { return std::string(static_cast<size_t>(n
 // The lines of a device file, trailing blanks removed.
 inline Lines lines_of(const DeviceFile& dev) {
     Lines out;
-    for (const auto& l : dev.lines()) out.push_back(rtrim(l));
+    for (const auto& l : dev.lines())
+        out.push_back(rtrim(l));
     return out;
 }
 
@@ -115,15 +124,13 @@ inline ::testing::AssertionResult same_lines(const Lines& got, const Lines& want
     const size_t n = std::min(got.size(), want.size());
     for (size_t i = 0; i < n; ++i) {
         if (rtrim(got[i]) != rtrim(want[i]))
-            return ::testing::AssertionFailure()
-                   << "first difference at line " << i << "\n  got:  [" << rtrim(got[i])
-                   << "]\n  want: [" << rtrim(want[i]) << "]";
+            return ::testing::AssertionFailure() << "first difference at line " << i << "\n  got:  ["
+                                                 << rtrim(got[i]) << "]\n  want: [" << rtrim(want[i]) << "]";
     }
     if (got.size() != want.size())
         return ::testing::AssertionFailure()
                << "line counts differ: got " << got.size() << ", want " << want.size()
-               << "; first extra line " << n << ": ["
-               << (got.size() > n ? got[n] : want[n]) << "]";
+               << "; first extra line " << n << ": [" << (got.size() > n ? got[n] : want[n]) << "]";
     return ::testing::AssertionSuccess();
 }
 

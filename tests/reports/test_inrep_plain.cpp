@@ -13,8 +13,8 @@ TEST(InrepValues, FromParamRecordOne) {
     EXPECT_DOUBLE_EQ(v.prel, 0.1);
     EXPECT_DOUBLE_EQ(v.prgas, 3.0);
     EXPECT_DOUBLE_EQ(v.prlpg, 1.5);
-    EXPECT_DOUBLE_EQ(v.prnat, 0.0);   // "abc" reads as 0
-    EXPECT_DOUBLE_EQ(v.intint, 8.0);  // a percent, not a fraction
+    EXPECT_DOUBLE_EQ(v.prnat, 0.0);  // "abc" reads as 0
+    EXPECT_DOUBLE_EQ(v.intint, 8.0); // a percent, not a fraction
     EXPECT_EQ(v.locat, ", Lake County");
     EXPECT_DOUBLE_EQ(v.fuelPrice(3), 1.5);
     EXPECT_DOUBLE_EQ(v.fuelPrice(-1), 0.0);
@@ -43,7 +43,7 @@ TEST(InrepPlain, FuelPricesAndInterestRates) {
         cols({{2, "Electricity"}, {30, "kWh"}, {40, "       0.10"}}),
         cols({{2, "Gasoline"}, {30, "gal"}, {40, "       3.00"}}),
         cols({{2, "LP Gas"}, {30, "gal"}, {40, "       1.50"}}),
-        cols({{2, "Natural Gas"}, {30, "Mcf"}, {40, "       0.00"}}),   // "abc"
+        cols({{2, "Natural Gas"}, {30, "Mcf"}, {40, "       0.00"}}), // "abc"
         "INTEREST RATES",
         cols({{2, "Short-term"}, {30, "%"}, {40, "       6.00"}}),
         cols({{2, "Intermediate-term"}, {30, "%"}, {40, "       8.00"}}),
@@ -76,7 +76,7 @@ TEST(InrepPlain, LaborListsEveryTypeInRecordOrderWhateverItsFlag) {
         "",
         cols({{0, "Operator"}, {22, "hour"}, {30, "     15.00"}}),
         cols({{0, "Hired"}, {22, "hour"}, {30, "     12.50"}}),  // flag N, still listed
-        cols({{0, "Family"}, {22, "hour"}, {30, "     10.00"}}),  // after Hired: record order
+        cols({{0, "Family"}, {22, "hour"}, {30, "     10.00"}}), // after Hired: record order
         underscores(50),
     };
     EXPECT_TRUE(same_lines(lines_of(print_row(2, d, 2)), want));
@@ -132,8 +132,8 @@ TEST(InrepPlain, OperatingInputsGroupedByCategory) {
     s.add("opincats", {{"name", "Seed"}});
     s.add("opincats", {{"name", "Fertilizer"}});
     s.add("opincats", {{"name", "Old"}}, true);
-    auto in = [&](const char* name, const char* unit, const char* price, const char* cat,
-                  const char* copy, const char* flag) {
+    auto in = [&](const char* name, const char* unit, const char* price, const char* cat, const char* copy,
+                  const char* flag) {
         // clang-format off
         s.add("opinputs", {{"name", name}, {"unit", unit}, {"price", price}, {"catnum", cat},
                            {"category", copy}, {"costyld", "N"}, {"dispopin", flag}});
@@ -158,13 +158,13 @@ TEST(InrepPlain, OperatingInputsGroupedByCategory) {
         cols({{2, "Adjuvant"}, {23, "ea"}, {29, "     1.00"}}),
         "Fertilizer",
         cols({{2, "Urea"}, {23, "lb"}, {29, "     0.50"}}),
-        "NON-SPECIFIED",  // reference 9, past the last category
+        "NON-SPECIFIED", // reference 9, past the last category
         cols({{2, "Lime"}, {23, "ton"}, {29, "    30.00"}}),
-        "Old",            // a deleted category is still reached by its number
+        "Old", // a deleted category is still reached by its number
         cols({{2, "Old stuff"}, {23, "gal"}, {29, "     2.25"}}),
         "Seed",
         cols({{2, "Corn seed"}, {23, "bag"}, {29, "   250.00"}}),
-        "NON-SPECIFIED",  // reference 0 after a group
+        "NON-SPECIFIED", // reference 0 after a group
         cols({{2, "Zinc"}, {23, "lb"}, {29, "     1.10"}}),
         underscores(75),
     };
@@ -212,8 +212,7 @@ TEST(InrepPlain, ProductsFlaggedYInNameOrder) {
     s.add("products", {{"name", "corn"}, {"unit", "bu"}, {"budprice", "4.1"}, {"dispprod", "Y"}});
     s.add("products", {{"name", "Hidden"}, {"unit", "bu"}, {"budprice", "1"}, {"dispprod", "N"}});
     s.add("products", {{"name", "Blank flag"}, {"unit", "bu"}, {"budprice", "1"}});
-    s.add("products", {{"name", "Deleted"}, {"unit", "bu"}, {"budprice", "1"}, {"dispprod", "Y"}},
-          true);
+    s.add("products", {{"name", "Deleted"}, {"unit", "bu"}, {"budprice", "1"}, {"dispprod", "Y"}}, true);
     const AppxData d = s.open();
     const Lines want = {
         "Table 11.  Products: estimated prices, Lake County",
@@ -240,8 +239,8 @@ TEST(InrepPlain, EmptyReportsCloseOnTheFirstBodyRow) {
         size_t rule_line;
         int width;
     };
-    for (const Case c : {Case{2, 5, 50}, Case{7, 5, 37}, Case{8, 5, 35}, Case{9, 5, 75},
-                         Case{10, 7, 78}, Case{11, 6, 67}}) {
+    for (const Case c :
+         {Case{2, 5, 50}, Case{7, 5, 37}, Case{8, 5, 35}, Case{9, 5, 75}, Case{10, 7, 78}, Case{11, 6, 67}}) {
         const Lines got = lines_of(print_row(c.row, d, 1));
         ASSERT_EQ(got.size(), c.rule_line + 1) << "row " << c.row;
         EXPECT_EQ(got.back(), underscores(c.width)) << "row " << c.row;
@@ -309,7 +308,7 @@ TEST(InrepPaging, OperatingInputsGroupLineAtTheLimit) {
     EXPECT_EQ(got[56], "B");
     EXPECT_EQ(got[57].substr(0, 5), "  B01");
     EXPECT_EQ(got[58], "Table 9.  Operating inputs: estimated prices, Lake County");
-    EXPECT_EQ(got[63].substr(0, 5), "  B02");   // row 5 of page 2, no group line
+    EXPECT_EQ(got[63].substr(0, 5), "  B02"); // row 5 of page 2, no group line
     EXPECT_EQ(got[64], underscores(75));
     EXPECT_EQ(dev.pageStarts(), (std::vector<int>{0, 58}));
 }

@@ -48,7 +48,8 @@ Rows rowsOf(const fs::path& file) {
     for (int r = 1; r <= t->recCount(); ++r) {
         std::string rec(1, t->deleted(r) ? '*' : ' ');
         for (const auto& f : t->fields())
-            if (f.name != "usage") rec += t->raw(r, f.name);
+            if (f.name != "usage")
+                rec += t->raw(r, f.name);
         out.own.push_back(rec);
         out.usage.push_back(t->hasField("usage") ? t->num(r, "usage") : 0.0);
     }
@@ -68,27 +69,34 @@ protected:
         bud = base / "bud_data" / "sample";
         fixture::use_sample(st, base);
         auto a = Table::open(bud / "abud.dbf");
-        for (int rec = 1; rec <= a->recCount(); ++rec) a->setStr(rec, "budnum", rec <= 3 ? "1" : "0");
+        for (int rec = 1; rec <= a->recCount(); ++rec)
+            a->setStr(rec, "budnum", rec <= 3 ? "1" : "0");
         auto w = Table::open(st.work_path / "whichtab.dbf");
-        for (int rec = 1; rec <= w->recCount(); ++rec) w->setStr(rec, "yorn", rec == 4 ? "Y" : "N");
+        for (int rec = 1; rec <= w->recCount(); ++rec)
+            w->setStr(rec, "yorn", rec == 4 ? "Y" : "N");
         w->setNum(4, "taborder", 4);
     }
     // Stale usage figures, so the old and the new ones differ everywhere.
     void staleUsage() {
         for (const auto& e : fs::directory_iterator(in)) {
             auto t = Table::open(e.path());
-            if (!t->hasField("usage")) continue;
+            if (!t->hasField("usage"))
+                continue;
             std::vector<std::pair<int, double>> v;
-            for (int r = 1; r <= t->recCount(); ++r) v.emplace_back(r, 7.0);
+            for (int r = 1; r <= t->recCount(); ++r)
+                v.emplace_back(r, 7.0);
             t->setNums("usage", v);
         }
     }
     std::map<std::string, Rows> inputs() const {
         std::map<std::string, Rows> out;
-        for (const auto& e : fs::directory_iterator(in)) out[e.path().filename().string()] = rowsOf(e.path());
+        for (const auto& e : fs::directory_iterator(in))
+            out[e.path().filename().string()] = rowsOf(e.path());
         return out;
     }
-    std::map<fs::path, std::string> files(const fs::path& folder) const { return fixture::folder_bytes({folder}); }
+    std::map<fs::path, std::string> files(const fs::path& folder) const {
+        return fixture::folder_bytes({folder});
+    }
     void run() {
         WorkAreas wa;
         open_all(st, wa);
@@ -118,12 +126,14 @@ TEST_F(KilledRun, everyTableOpensWithOldOrNewFigures) {
     const int kills = std::getenv("TAVO_KILLS") ? std::atoi(std::getenv("TAVO_KILLS")) : 24;
     for (int k = 0; k < kills; ++k) {
         SCOPED_TRACE("kill " + std::to_string(k));
-        for (const auto& [path, bytes] : stale) std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        for (const auto& [path, bytes] : stale)
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
         // Longer than the run in the parent: the child forks and opens too.
         const auto delay = std::chrono::microseconds(
             std::uniform_int_distribution<long>(0, static_cast<long>(full.count() * 3 / 2))(rnd));
         const char* many = std::getenv("TAVO_KILLS");
-        if (many && k == 0) std::printf("run takes %ld us\n", static_cast<long>(full.count()));
+        if (many && k == 0)
+            std::printf("run takes %ld us\n", static_cast<long>(full.count()));
         const bool killed_now = killAfter(delay);
         killed += killed_now;
         // The next command opens the sets, which finishes or undoes what the
@@ -148,17 +158,22 @@ TEST_F(KilledRun, everyTableOpensWithOldOrNewFigures) {
             for (size_t i = 0; i < rows.usage.size(); ++i) {
                 const double u = rows.usage[i];
                 EXPECT_TRUE(std::isfinite(u) && u >= 0) << name << " row " << i + 1 << ": " << u;
-                if (u == o.usage[i] && u == n.usage[i]) continue;
-                if (u == o.usage[i]) someOld = true;
-                else if (u == n.usage[i]) someNew = true;
-                else someBetween = true; // a figure of a run's earlier flush
+                if (u == o.usage[i] && u == n.usage[i])
+                    continue;
+                if (u == o.usage[i])
+                    someOld = true;
+                else if (u == n.usage[i])
+                    someNew = true;
+                else
+                    someBetween = true; // a figure of a run's earlier flush
             }
         }
         mixed += someOld && someNew;
         between += someBetween;
         if (std::getenv("TAVO_KILL_LOG"))
-            std::printf("kill %d after %ld us: %s, old %d new %d between %d\n", k, static_cast<long>(delay.count()),
-                        killed_now ? "killed" : "finished", someOld, someNew, someBetween);
+            std::printf("kill %d after %ld us: %s, old %d new %d between %d\n", k,
+                        static_cast<long>(delay.count()), killed_now ? "killed" : "finished", someOld,
+                        someNew, someBetween);
     }
     EXPECT_GT(killed, 0);
     // A kill during the usage writes can leave some tables with the new

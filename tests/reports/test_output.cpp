@@ -46,12 +46,17 @@ const std::vector<ReportLine> lines{{"Table 1.A  x   ", "1", true}, {"  y", "1",
 
 TEST(OutputStep, EachChoiceDoesItsOneThing) {
     const ReportLayout lay = layout_named("table13");
-    struct C { int choice; OutputResult want; std::vector<std::string> calls; int loc; };
-    for (const C& c : {C{1, OutputResult::Printed, {"choose", "print table13"}, 1},
-                       C{2, OutputResult::Previewed, {"choose", "preview table13"}, 2},
-                       C{0, OutputResult::Cancelled, {"choose"}, 0},
-                       C{7, OutputResult::Cancelled, {"choose"}, 0},
-                       C{-1, OutputResult::Cancelled, {"choose"}, 0}}) {
+    struct C {
+        int choice;
+        OutputResult want;
+        std::vector<std::string> calls;
+        int loc;
+    };
+    for (const C& c :
+         {C{1, OutputResult::Printed, {"choose", "print table13"}, 1},
+          C{2, OutputResult::Previewed, {"choose", "preview table13"}, 2},
+          C{0, OutputResult::Cancelled, {"choose"}, 0}, C{7, OutputResult::Cancelled, {"choose"}, 0},
+          C{-1, OutputResult::Cancelled, {"choose"}, 0}}) {
         Recorder r;
         r.choice = c.choice;
         OutputState st{5, "keep.txt"};
@@ -77,7 +82,8 @@ TEST(OutputStep, FileWritesTheLinesUnderTheChosenName) {
     r.choice = 3;
     r.name = "corn.txt";
     OutputState st;
-    EXPECT_EQ(output_step(r, OutputForm::repo_print, lines, layout_named("table2"), st, "/home/u/tavo60/reports"),
+    EXPECT_EQ(output_step(r, OutputForm::repo_print, lines, layout_named("table2"), st,
+                          "/home/u/tavo60/reports"),
               OutputResult::Written);
     EXPECT_EQ(st.print_loc, 3);
     EXPECT_EQ(st.printfilename, "corn.txt");
@@ -104,14 +110,16 @@ TEST(OutputStep, FileCancelOrFailedWrite) {
 
 TEST(PrintFileName, TypedNameIsOnePlainFileName) {
     const std::filesystem::path folder = "/home/u/tavo60/reports";
-    struct C { const char* typed; std::optional<std::string> want; };
-    for (const C& c : {C{" x ", "x.txt"}, C{"corn 2024", "corn 2024.txt"}, C{"a.b", "a.b.txt"},
-                       C{"../a", std::nullopt}, C{"a/b", std::nullopt}, C{"", std::nullopt},
-                       C{"          ", std::nullopt}, C{"a\\b", std::nullopt},
-                       C{"c:x", std::nullopt}, C{"..", std::nullopt}, C{"a..b", std::nullopt},
-                       C{"a*", std::nullopt}, C{"a?", std::nullopt}, C{"a\"b", std::nullopt},
-                       C{"<a>", std::nullopt}, C{"a|b", std::nullopt}, C{"a\tb", std::nullopt},
-                       C{".", std::nullopt}}) {
+    struct C {
+        const char* typed;
+        std::optional<std::string> want;
+    };
+    for (const C& c :
+         {C{" x ", "x.txt"}, C{"corn 2024", "corn 2024.txt"}, C{"a.b", "a.b.txt"}, C{"../a", std::nullopt},
+          C{"a/b", std::nullopt}, C{"", std::nullopt}, C{"          ", std::nullopt}, C{"a\\b", std::nullopt},
+          C{"c:x", std::nullopt}, C{"..", std::nullopt}, C{"a..b", std::nullopt}, C{"a*", std::nullopt},
+          C{"a?", std::nullopt}, C{"a\"b", std::nullopt}, C{"<a>", std::nullopt}, C{"a|b", std::nullopt},
+          C{"a\tb", std::nullopt}, C{".", std::nullopt}}) {
         EXPECT_EQ(print_file_name(c.typed, folder), c.want) << "'" << c.typed << "'";
     }
     EXPECT_EQ(print_file_name("x", "/home/u/tavo60/reports/"), "x.txt");

@@ -26,7 +26,8 @@ namespace fs = std::filesystem;
 
 std::vector<std::string> names_in(const fs::path& folder) {
     std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(folder))
+        out.push_back(e.path().filename().string());
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -34,7 +35,8 @@ std::vector<std::string> names_in(const fs::path& folder) {
 // A report of n lines like the ones the output step writes.
 std::string report_of(int n, char mark) {
     std::string s;
-    for (int i = 0; i < n; ++i) s += "  Line " + std::to_string(i) + std::string(50, mark) + "\n";
+    for (int i = 0; i < n; ++i)
+        s += "  Line " + std::to_string(i) + std::string(50, mark) + "\n";
     return s;
 }
 
@@ -76,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(Faults, FailedReportWrite,
                          [](const auto& info) {
                              std::string n = info.param.what;
                              for (char& c : n)
-                                 if (c == ' ') c = '_';
+                                 if (c == ' ')
+                                     c = '_';
                              return n;
                          });
 
@@ -122,7 +125,8 @@ TEST_P(PlantedName, isRefusedForTextAndSpreadsheetAndNothingOutsideChanges) {
         fs::create_directories(reports);
         const fs::path outside = dir / "outside" / "precious.dat";
         fs::create_directories(outside.parent_path());
-        if (GetParam().targetExists) fixture::write_file(outside, "precious bytes");
+        if (GetParam().targetExists)
+            fixture::write_file(outside, "precious bytes");
         GetParam().plant(reports / name, outside);
         EXPECT_TRUE(unusable_output_name(reports / name));
         const auto before = names_in(reports);
@@ -140,8 +144,10 @@ TEST_P(PlantedName, isRefusedForTextAndSpreadsheetAndNothingOutsideChanges) {
             EXPECT_EQ(e.file(), reports / name);
             EXPECT_NE(e.reason().find("link or a folder"), std::string::npos) << e.reason();
         }
-        if (GetParam().targetExists) EXPECT_EQ(fixture::read_file(outside), "precious bytes");
-        else EXPECT_FALSE(fs::exists(outside));
+        if (GetParam().targetExists)
+            EXPECT_EQ(fixture::read_file(outside), "precious bytes");
+        else
+            EXPECT_FALSE(fs::exists(outside));
         EXPECT_EQ(names_in(reports), before);
         EXPECT_TRUE(unusable_output_name(reports / name)); // left as it was
     }
@@ -155,18 +161,19 @@ INSTANTIATE_TEST_SUITE_P(
         Planted{"dangling link", [](const fs::path& n, const fs::path& o) { fs::create_symlink(o, n); },
                 false},
         Planted{"link to a folder outside",
-                [](const fs::path& n, const fs::path& o) { fs::create_directory_symlink(o.parent_path(), n); },
+                [](const fs::path& n, const fs::path& o) {
+                    fs::create_directory_symlink(o.parent_path(), n);
+                },
                 true},
         Planted{"relative link",
-                [](const fs::path& n, const fs::path&) {
-                    fs::create_symlink("../outside/precious.dat", n);
-                },
+                [](const fs::path& n, const fs::path&) { fs::create_symlink("../outside/precious.dat", n); },
                 true},
         Planted{"folder", [](const fs::path& n, const fs::path&) { fs::create_directory(n); }, true}),
     [](const auto& info) {
         std::string n = info.param.what;
         for (char& c : n)
-            if (c == ' ') c = '_';
+            if (c == ' ')
+                c = '_';
         return n;
     });
 
@@ -193,12 +200,14 @@ TEST(ReportFile, aPlainFileOrNothingIsAUsableName) {
 // workbook stay byte for byte; a new name leaves nothing behind.
 TEST(ReportFileOnFullDisk, oldTextReportAndWorkbookStayWhole) {
     fixture::SmallDisk disk(64 * 1024);
-    if (!disk.mounted()) GTEST_SKIP() << disk.why();
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why();
     const std::string old = report_of(120, 'o'); // 7,200 bytes or so
     fixture::write_file(disk / "corn.txt", old);
     XlsSheet oldSheet;
     oldSheet.name = "tempfile";
-    oldSheet.rows = {{XlsCell::txt("Name1"), XlsCell::txt("Total")}, {XlsCell::txt("corn"), XlsCell::num(360.9)}};
+    oldSheet.rows = {{XlsCell::txt("Name1"), XlsCell::txt("Total")},
+                     {XlsCell::txt("corn"), XlsCell::num(360.9)}};
     write_xls(disk / "sum.xls", oldSheet);
     const std::string oldXls = fixture::read_file(disk / "sum.xls");
     ASSERT_FALSE(oldXls.empty());
@@ -210,14 +219,16 @@ TEST(ReportFileOnFullDisk, oldTextReportAndWorkbookStayWhole) {
     EXPECT_FALSE(fs::exists(disk / "fresh.txt"));
 
     XlsSheet big = oldSheet;
-    for (int r = 0; r < 3000; ++r) big.rows.push_back({XlsCell::txt("row " + std::to_string(r)), XlsCell::num(r)});
+    for (int r = 0; r < 3000; ++r)
+        big.rows.push_back({XlsCell::txt("row " + std::to_string(r)), XlsCell::num(r)});
     EXPECT_THROW(write_xls(disk / "sum.xls", big), DbfError);
     EXPECT_EQ(fixture::read_file(disk / "sum.xls"), oldXls);
     EXPECT_EQ(names_in(disk.path()), (std::vector<std::string>{"corn.txt", "filler", "sum.xls"}));
 
     // The device file copy in the work folder fails the same way.
     DeviceFile dev;
-    for (int r = 0; r < 400; ++r) dev.say(r, 2, "device line " + std::to_string(r));
+    for (int r = 0; r < 400; ++r)
+        dev.say(r, 2, "device line " + std::to_string(r));
     EXPECT_THROW(dev.writeTempfile(disk.path()), DbfError);
     EXPECT_FALSE(fs::exists(disk / DeviceFile::tempfile_name));
 
@@ -231,7 +242,8 @@ TEST(ReportFileOnFullDisk, oldTextReportAndWorkbookStayWhole) {
 // with the operating system's reason, and the old files stay.
 TEST(ReportFileOnReadOnlyDrive, isRefusedAndTheOldFilesStay) {
     fixture::SmallDisk disk(256 * 1024);
-    if (!disk.mounted()) GTEST_SKIP() << disk.why();
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why();
     fixture::write_file(disk / "corn.txt", "old report\n");
     XlsSheet sheet;
     sheet.rows = {{XlsCell::txt("Name1"), XlsCell::num(2)}};

@@ -20,9 +20,7 @@ struct PicCase {
 // A case names itself by its value and picture, in test names and messages.
 // The value is shown to the last binary digit, so computed halves that
 // stand one unit either side of a half keep apart.
-void PrintTo(const PicCase& c, std::ostream* os) {
-    *os << std::setprecision(17) << c.v << " as " << c.pic;
-}
+void PrintTo(const PicCase& c, std::ostream* os) { *os << std::setprecision(17) << c.v << " as " << c.pic; }
 
 class PictureTable : public ::testing::TestWithParam<PicCase> {};
 
@@ -52,7 +50,8 @@ TEST_P(PictureTable, PrintsTheSameThroughAScannedPicture) {
     std::string row = "[" + std::string(pic.size(), '?') + "]";
     tavo::picture_to(row.data() + 1, c.v, pic);
     EXPECT_EQ(row, "[" + std::string(c.want) + "]") << c.v << " through " << c.pic;
-    EXPECT_EQ(tavo::nonzero_printed(c.v, pic), tavo::nonzero_printed(c.v, c.pic)) << c.v << " through " << c.pic;
+    EXPECT_EQ(tavo::nonzero_printed(c.v, pic), tavo::nonzero_printed(c.v, c.pic))
+        << c.v << " through " << c.pic;
 }
 
 // clang-format off
@@ -90,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
 // as 21598681.499999996 though it stands for 21,598,681.50.
 double summed_ten(double v) {
     double s = 0;
-    for (int i = 0; i < 10; ++i) s += v;
+    for (int i = 0; i < 10; ++i)
+        s += v;
     return s;
 }
 
@@ -137,7 +137,7 @@ TEST(Picture, NonZeroAsPrinted) {
     EXPECT_FALSE(tavo::nonzero_printed(-0.004, "#.##"));
     EXPECT_FALSE(tavo::nonzero_printed(0, "###"));
     EXPECT_TRUE(tavo::nonzero_printed(0.005, "#.##"));
-    EXPECT_TRUE(tavo::nonzero_printed(0.5, "###"));   // rounds to 1
+    EXPECT_TRUE(tavo::nonzero_printed(0.5, "###")); // rounds to 1
     EXPECT_FALSE(tavo::nonzero_printed(0.49, "###"));
     EXPECT_EQ(tavo::picture_nz(0.004, "##.##"), "     ");
     EXPECT_EQ(tavo::picture_nz(3, "##.##"), " 3.00");

@@ -59,9 +59,9 @@ TEST(ReportLines, TitleLessMessageBelongsToTheGroupBefore) {
     fixture::TempDir dir;
     auto t = make_rpt(dir, "table10");
     DeviceFile d;
-    d.say(1, 0, "No Product Quantity Entered For Budget 1");  // row 0 left empty
+    d.say(1, 0, "No Product Quantity Entered For Budget 1"); // row 0 left empty
     budget_table(d, 2, "I");
-    d.say(1, 0, "No Product Quantity Entered For Budget 3");  // after budget 2's table
+    d.say(1, 0, "No Product Quantity Entered For Budget 3"); // after budget 2's table
     load_report_lines(d, *t, LoadRule::TableGroups);
     EXPECT_EQ(column(*t, "tn"), (Strings{"0", "0", "1", "1", "1", "1", "1", "1", "1", "1", "1"}));
     EXPECT_EQ(t->str(2, "rptline"), "No Product Quantity Entered For Budget 1");
@@ -83,7 +83,7 @@ TEST(ReportLines, OnlyTableNumberPointOpensAGroup) {
     auto t = make_rpt(dir, "table1");
     DeviceFile d;
     budget_table(d, 1, "J");
-    d.say(7, 0, "Table grapes");   // a product at column 0
+    d.say(7, 0, "Table grapes"); // a product at column 0
     load_report_lines(d, *t, load_rule_for("table1"));
     for (const auto& tn : column(*t, "tn"))
         EXPECT_EQ(tn, "1");
@@ -96,7 +96,7 @@ TEST(ReportLines, OpsTableCountsBudgetLines) {
     for (int b = 1; b <= 2; ++b) {
         d.say(0, 0, "Budget #:   " + std::to_string(b));
         d.say(1, 0, "Table grapes");
-        d.say(2, 0, "Table 1.A");   // not a group opener here
+        d.say(2, 0, "Table 1.A"); // not a group opener here
     }
     load_report_lines(d, *t, load_rule_for("OPS_TABLE"));
     EXPECT_EQ(column(*t, "tn"), (Strings{"1", "1", "1", "2", "2", "2"}));
@@ -186,7 +186,7 @@ TEST(ReportLines, LoadDeviceFileOpensArea25AndEmptiesTheDeviceFile) {
     d.say(0, 0, "Table 1.A  x");
     d.say(1, 0, "y");
     d.writeTempfile(dir.path());
-    auto t = load_device_file(d, st, wa, "table2");   // file missing: created
+    auto t = load_device_file(d, st, wa, "table2"); // file missing: created
     ASSERT_TRUE(t);
     EXPECT_EQ(wa.at(25), t);
     EXPECT_TRUE(d.empty());
@@ -221,7 +221,7 @@ TEST(ReportLines, NarrowOlderTableIsWidenedSoNoLineIsCut) {
     WorkAreas wa;
     DeviceFile d;
     d.say(0, 0, "Table 1.J");
-    d.say(1, 140, "9.99");   // ends at column 144
+    d.say(1, 140, "9.99"); // ends at column 144
     auto t = load_device_file(d, st, wa, "table1");
     EXPECT_EQ(t->field("rptline").width, 144);
     EXPECT_EQ(t->str(2, "rptline"), std::string(140, ' ') + "9.99");
@@ -235,7 +235,7 @@ TEST(ReportLines, TableWithoutPageMarkGetsOne) {
     WorkAreas wa;
     DeviceFile d;
     d.say(0, 0, "a");
-    d.say(0, 0, "b");   // same row, overlap: "a b"
+    d.say(0, 0, "b"); // same row, overlap: "a b"
     d.newPage();
     d.say(0, 0, "c");
     auto t = load_device_file(d, st, wa, "apxprod");
@@ -303,7 +303,8 @@ TEST(ReportLines, ReportLineTableIsNotSyncedButDataTablesAre) {
 
     auto data = Table::create(dir / "opinputs.dbf", {{"name", 'C', 10, 0}});
     const IoCounts mid = Table::ioCounts();
-    data->replaceRecords({"name"}, 2, [](int rec, Strings& texts) { texts[0] = "seed" + std::to_string(rec); });
+    data->replaceRecords({"name"}, 2,
+                         [](int rec, Strings& texts) { texts[0] = "seed" + std::to_string(rec); });
     EXPECT_EQ(Table::ioCounts().sync - mid.sync, 1u);
     EXPECT_EQ(column(*data, "name"), (Strings{"seed1", "seed2"}));
 }
@@ -315,9 +316,7 @@ TEST(ReportLines, UnreadableReportLineTableIsMadeAgain) {
         fixture::TempDir dir;
         AppState st;
         st.work_path = dir.path();
-        {
-            std::ofstream(dir / "table4.dbf", std::ios::binary) << junk;
-        }
+        { std::ofstream(dir / "table4.dbf", std::ios::binary) << junk; }
         WorkAreas wa;
         DeviceFile d;
         budget_table(d, 3, "C");
@@ -359,10 +358,13 @@ TEST(Pagination, EmptyAndDegenerate) {
 }
 
 TEST(Layouts, NamesTheTablesTheyPrint) {
-    struct C { const char* name; const char* table; bool tn; };
-    for (C c : {C{"table1", "table1", true}, C{"table10", "table10", true},
-                C{"table11", "table10", true}, C{"table12", "table10", true},
-                C{"table13", "table4", true}, C{"table14", "table6", true},
+    struct C {
+        const char* name;
+        const char* table;
+        bool tn;
+    };
+    for (C c : {C{"table1", "table1", true}, C{"table10", "table10", true}, C{"table11", "table10", true},
+                C{"table12", "table10", true}, C{"table13", "table4", true}, C{"table14", "table6", true},
                 C{"wftable3", "wftable3", false}, C{"apxodur", "apxodur", false},
                 C{"durtab", "durtab", false}, C{"list_ops", "Ops_table", false}}) {
         auto l = layout_named(c.name);

@@ -23,30 +23,31 @@ namespace fs = std::filesystem;
 
 class RunOutsideChange : public reptest::SampleTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         useSample(true);
         // Whole-farm table 2: a generator run over the plan (budget 1 on
         // 100 acres).
         auto t = Table::open(base / "work_data" / "whichwftab.dbf");
-        for (int rec = 1; rec <= t->recCount(); ++rec) t->setStr(rec, "yorn", rec == 2 ? "Y" : "N");
+        for (int rec = 1; rec <= t->recCount(); ++rec)
+            t->setStr(rec, "yorn", rec == 2 ? "Y" : "N");
         t->setNum(2, "taborder", 1);
     }
-    fs::path inputFile(const char* table) const { return base / "input_data" / "sample" / (std::string(table) + ".dbf"); }
+    fs::path inputFile(const char* table) const {
+        return base / "input_data" / "sample" / (std::string(table) + ".dbf");
+    }
     // The usage of every row of an input table as a fresh reader finds it
     // on disk, by the row's name.
-    std::map<std::string, double> usageOnDisk(const char* table)
-    {
+    std::map<std::string, double> usageOnDisk(const char* table) {
         wa.closeAll();
         std::map<std::string, double> m;
         auto t = Table::open(inputFile(table));
-        for (int r = 1; r <= t->recCount(); ++r) m[t->str(r, "name")] = t->num(r, "usage");
+        for (int r = 1; r <= t->recCount(); ++r)
+            m[t->str(r, "name")] = t->num(r, "usage");
         return m;
     }
     // The run of the dialog's OK, with another program at work on `table`
     // between open_all and the run. Returns the message of the refusal.
-    std::string refusedRun(const char* table, const std::vector<std::string>& meddling)
-    {
+    std::string refusedRun(const char* table, const std::vector<std::string>& meddling) {
         open_all(st, wa);
         std::vector<std::string> args = meddling;
         args.insert(args.begin() + 1, inputFile(table).string());
@@ -69,8 +70,7 @@ protected:
 
 // opinputs holds Nitrogen in row 1 and Seed corn in row 2; budget 1 puts
 // 150 lb of nitrogen and 0.4 bag of seed corn on each of its 100 acres.
-TEST_F(RunOutsideChange, rowsReorderedAfterOpenAllRefuseTheUsageAndTheNextRunPutsItRight)
-{
+TEST_F(RunOutsideChange, rowsReorderedAfterOpenAllRefuseTheUsageAndTheNextRunPutsItRight) {
     for (const char* how : {"rename", "inplace"}) {
         SCOPED_TRACE(how);
         const std::string before = fixture::read_file(inputFile("opinputs"));
@@ -80,7 +80,8 @@ TEST_F(RunOutsideChange, rowsReorderedAfterOpenAllRefuseTheUsageAndTheNextRunPut
         EXPECT_EQ(first.find('/'), std::string::npos) << msg;
         // Nothing of the run reached any table: the usage is as the
         // sample set was written (all 0).
-        for (const auto& [name, usage] : usageOnDisk("opinputs")) EXPECT_EQ(usage, 0) << name;
+        for (const auto& [name, usage] : usageOnDisk("opinputs"))
+            EXPECT_EQ(usage, 0) << name;
 
         // Run again: the table is read as it is now, Seed corn first. The
         // budget names its inputs by record number, so record 1 takes what
@@ -100,8 +101,7 @@ TEST_F(RunOutsideChange, rowsReorderedAfterOpenAllRefuseTheUsageAndTheNextRunPut
 // labor: 1 Operator, 2 Hired (marked deleted), 3 Family labor. Packed by
 // another program it holds two rows, and the run's usage of record 3 has
 // no row to go to.
-TEST_F(RunOutsideChange, aTablePackedAfterOpenAllIsNamedNotAMissingRecord)
-{
+TEST_F(RunOutsideChange, aTablePackedAfterOpenAllIsNamedNotAMissingRecord) {
     // What the plan gives each labour type, from a run over the set as it is.
     open_all(st, wa);
     ASSERT_TRUE(wf_build(st, wa).built());

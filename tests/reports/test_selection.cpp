@@ -13,9 +13,8 @@ namespace {
 using namespace tavo;
 
 std::shared_ptr<Table> make_sel(const fixture::TempDir& dir, const std::string& name, int rows) {
-    auto t = Table::create(dir / (name + ".dbf"), {{"title", 'C', 40, 0},
-                                                   {"yorn", 'C', 1, 0},
-                                                   {"taborder", 'N', 3, 0}});
+    auto t = Table::create(dir / (name + ".dbf"),
+                           {{"title", 'C', 40, 0}, {"yorn", 'C', 1, 0}, {"taborder", 'N', 3, 0}});
     for (int i = 1; i <= rows; ++i) {
         int r = t->appendBlank();
         t->setStr(r, "title", "Report " + std::to_string(i));
@@ -31,7 +30,7 @@ TEST(Selection, ChosenRowSetsItsVariableToItsOrderNumber) {
     t->setNum(4, "taborder", 1);
     t->setStr(4, "yorn", "Y");
     BudgetTabs tabs;
-    tabs.tabmicro = 7;   // left over from an earlier run: zeroed by the reader
+    tabs.tabmicro = 7; // left over from an earlier run: zeroed by the reader
     prnttabs(*t, tabs);
     EXPECT_EQ(tabs.tabincost, 1);
     EXPECT_EQ(tabs.tabmicro, 0);
@@ -44,7 +43,7 @@ TEST(Selection, EveryBudgetRowMapsToItsVariable) {
     auto t = make_sel(dir, "whichtab", 15);
     for (int r = 1; r <= 15; ++r) {
         t->setNum(r, "taborder", 100 + r);
-        t->setStr(r, "yorn", "y");   // compared without regard to case
+        t->setStr(r, "yorn", "y"); // compared without regard to case
     }
     BudgetTabs tabs;
     prnttabs(*t, tabs);

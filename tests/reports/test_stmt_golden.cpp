@@ -457,7 +457,8 @@ const std::vector<std::string> golden_cde = {
     for (std::size_t i = 0; i < n; ++i) {
         const std::string w = i < want.size() ? want[i] : "<no line>";
         const std::string g = i < got.size() ? got[i] : "<no line>";
-        if (w == g) continue;
+        if (w == g)
+            continue;
         std::ostringstream m;
         m << "line " << i << " differs\n"
           << "          0         1         2         3         4         5         6         7\n"
@@ -469,8 +470,7 @@ const std::vector<std::string> golden_cde = {
     return ::testing::AssertionSuccess();
 }
 
-using FixedFn = void (*)(const RunContext&, const RunState&, DeviceFile&, LinePrinter&,
-                         const TitleBlockFn&);
+using FixedFn = void (*)(const RunContext&, const RunState&, DeviceFile&, LinePrinter&, const TitleBlockFn&);
 using DelimFn = void (*)(const RunContext&, const RunState&, DeviceFile&, LinePrinter&);
 
 std::vector<std::string> print_fixed(const Fixture& f, FixedFn fn, int tn) {
@@ -519,13 +519,13 @@ TEST(StmtGolden, DelimitedE) {
 // --- properties -------------------------------------------------------------
 
 double num_at(const std::string& l, int col, int width) {
-    if (static_cast<int>(l.size()) < col + width) return NAN;
+    if (static_cast<int>(l.size()) < col + width)
+        return NAN;
     return std::stod(l.substr(static_cast<std::size_t>(col), static_cast<std::size_t>(width)));
 }
 
 bool is_item(const std::string& l) {
-    return l.size() == 71 && l.compare(62, 9, "_________") == 0 && l.size() > 4 &&
-           (l.rfind("  ", 0) == 0);
+    return l.size() == 71 && l.compare(62, 9, "_________") == 0 && l.size() > 4 && (l.rfind("  ", 0) == 0);
 }
 
 // Widths, rules and sums of one fixed-column statement table.
@@ -539,8 +539,7 @@ void check_fixed_properties(const std::vector<std::string>& lines, bool narrowRe
         if (!l.empty() && l.find_first_not_of('_') == std::string::npos) {
             EXPECT_EQ(l.size(), 71u);
         }
-        if (l == "INCOME" || l == "DIRECT EXPENSES" || l == "FIXED EXPENSES" ||
-            l == "RESIDUAL ITEMS") {
+        if (l == "INCOME" || l == "DIRECT EXPENSES" || l == "FIXED EXPENSES" || l == "RESIDUAL ITEMS") {
             items = 0;
             continue;
         }
@@ -560,7 +559,8 @@ void check_fixed_properties(const std::vector<std::string>& lines, bool narrowRe
             } else if (afterSumRule) {
                 EXPECT_NEAR(v, items, 0.005);
             }
-            if (l.rfind("TOTAL DIRECT EXPENSES", 0) == 0) directTotal = v;
+            if (l.rfind("TOTAL DIRECT EXPENSES", 0) == 0)
+                directTotal = v;
             lastTotal = v;
         }
         if (l.rfind("RETURNS ABOVE TOTAL", 0) == 0) {
@@ -603,7 +603,8 @@ std::vector<std::string> split_fields(const std::string& l) {
 
 std::string trimmed(std::string s) {
     const auto a = s.find_first_not_of(' ');
-    if (a == std::string::npos) return "";
+    if (a == std::string::npos)
+        return "";
     const auto b = s.find_last_not_of(' ');
     return s.substr(a, b - a + 1);
 }
@@ -612,7 +613,8 @@ TEST(StmtProperties, DelimitedLinesHaveFiveFields) {
     Fixture f;
     for (auto fn : {cdtchead, cdtehead})
         for (const std::string& l : print_delim(f, fn, 13)) {
-            if (l.empty()) continue;
+            if (l.empty())
+                continue;
             EXPECT_EQ(std::count(l.begin(), l.end(), ';'), 5) << l;
         }
 }
@@ -647,13 +649,13 @@ TEST(StmtProperties, FixedAndDelimitedCarrySameValues) {
             EXPECT_EQ(trimmed(a.substr(0, 50)), fields[0]);
             EXPECT_DOUBLE_EQ(num_at(a, 50, 10), std::stod(fields[4]));
         } else if (a.find("---------") != std::string::npos) {
-            EXPECT_EQ(fields[3], "") ;
+            EXPECT_EQ(fields[3], "");
             EXPECT_EQ(fields[4], "--------");
         } else {
             EXPECT_EQ(trimmed(a), trimmed(fields[0]));
         }
     }
-    EXPECT_EQ(items, 27); // 1 income, 17 direct, 5 fixed, 4 residual
+    EXPECT_EQ(items, 27);  // 1 income, 17 direct, 5 fixed, 4 residual
     EXPECT_EQ(totals, 10); // 4 totals, 2 returns, 4 residual returns
 }
 
@@ -670,8 +672,10 @@ TEST(StmtProperties, ReturnsAreTakenOfTheTotalsExactCents) {
     Fixture f;
     RunState& st = f.st;
     st.totincome = st.tottotcst = 0;
-    for (int i = 0; i < 1638; ++i) st.totincome += 58.75;
-    for (int i = 0; i < 2994; ++i) st.tottotcst += 16.36;
+    for (int i = 0; i < 1638; ++i)
+        st.totincome += 58.75;
+    for (int i = 0; i < 2994; ++i)
+        st.tottotcst += 16.36;
     ASSERT_NE(st.tottotcst, 48981.84); // the drift this needs
     st.totdircst = st.tottotcst;
     st.totfixcst = 0;
@@ -680,7 +684,8 @@ TEST(StmtProperties, ReturnsAreTakenOfTheTotalsExactCents) {
     const Statement s = build_statement(f.ctx, st, StmtTable::C);
     auto amount = [&](const char* text) {
         for (const StmtLine& l : s.lines)
-            if (l.text == text) return picture(l.amount, "#######.##");
+            if (l.text == text)
+                return picture(l.amount, "#######.##");
         return std::string("none");
     };
     EXPECT_EQ(amount("RETURNS ABOVE TOTAL SPECIFIED EXPENSES"), "  47250.66");
@@ -727,7 +732,7 @@ TEST(StmtEdges, DelimitedNumbers) {
 // fixed-column picture is written in full with its decimals rather than as
 // a whole number or asterisks, which a spreadsheet would read wrongly.
 TEST(StmtEdges, DelimitedNumbersTooWideKeepTheirDecimals) {
-    EXPECT_EQ(cd_num(123456.5, 8, 2), "123456.50");        // price: 8 wide
+    EXPECT_EQ(cd_num(123456.5, 8, 2), "123456.50"); // price: 8 wide
     EXPECT_EQ(cd_num(12345678901.25, 10, 4), "12345678901.2500");
     EXPECT_EQ(cd_num(-98765432.1, 9, 2), "-98765432.10");
     Fixture f;
@@ -745,7 +750,7 @@ TEST(StmtEdges, ItemLinesRoundComputedHalvesAndKeepFiguresApart) {
     struct Case {
         const char* item;
         double price, quantity, amount;
-        const char* fixed;  // price, quantity and amount at columns 31, 39, 50
+        const char* fixed; // price, quantity and amount at columns 31, 39, 50
         const char* delim;
     };
     // clang-format off
@@ -806,7 +811,8 @@ TEST(StmtEdges, UnallocatedPriceIsZeroWithoutHours) {
     f.st.unallab = 0;
     std::vector<StmtLine> out;
     dirsumprt(f.ctx, f.st, out);
-    auto it = std::find_if(out.begin(), out.end(), [](const StmtLine& l) { return l.text == "UNALLOCATED LABOR"; });
+    auto it = std::find_if(out.begin(), out.end(),
+                           [](const StmtLine& l) { return l.text == "UNALLOCATED LABOR"; });
     ASSERT_NE(it, out.end());
     EXPECT_EQ(it->price, 0);
     EXPECT_EQ(it->amount, 15);
@@ -864,7 +870,8 @@ TEST(StmtPrinter, PrtbudoutPrintsTheChosenTablesInItsFixedOrder) {
     p.prtbudout(f.ctx, f.st);
     std::vector<std::string> titles;
     for (const auto& l : dev.lines())
-        if (l.rfind("Table ", 0) == 0) titles.push_back(l);
+        if (l.rfind("Table ", 0) == 0)
+            titles.push_back(l);
     EXPECT_EQ(titles, (std::vector<std::string>{"Table 12.A  Estimated costs and returns per acre",
                                                 "Table 12.B  Estimated costs per acre",
                                                 "Table 12.N Estimated costs per acre;;;;;"}));

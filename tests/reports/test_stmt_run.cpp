@@ -46,7 +46,8 @@ protected:
             a->setStr(rec, "eim", "12");
             a->setStr(rec, "entordur", "1");
         }
-        for (int rec = 1; rec <= a->recCount(); ++rec) a->setStr(rec, "budnum", "0");
+        for (int rec = 1; rec <= a->recCount(); ++rec)
+            a->setStr(rec, "budnum", "0");
     }
     std::shared_ptr<Table> bud(const char* t) {
         return Table::open(base / "bud_data" / "sample" / (std::string(t) + ".dbf"));
@@ -56,14 +57,18 @@ protected:
     }
     void mark(std::initializer_list<int> budgets) {
         auto a = bud("abud");
-        for (int rec = 1; rec <= a->recCount(); ++rec) a->setStr(rec, "budnum", "0");
-        for (int b : budgets) a->setStr(b, "budnum", "1");
+        for (int rec = 1; rec <= a->recCount(); ++rec)
+            a->setStr(rec, "budnum", "0");
+        for (int b : budgets)
+            a->setStr(b, "budnum", "1");
     }
     // Marks one row of whichtab with order number n (-1000: as shipped).
     void choose(int row, int n = -1000) {
         auto t = work("whichtab");
-        for (int rec = 1; rec <= t->recCount(); ++rec) t->setStr(rec, "yorn", rec == row ? "Y" : "N");
-        if (n != -1000) t->setNum(row, "taborder", n);
+        for (int rec = 1; rec <= t->recCount(); ++rec)
+            t->setStr(rec, "yorn", rec == row ? "Y" : "N");
+        if (n != -1000)
+            t->setNum(row, "taborder", n);
     }
     BudBuild build() {
         open_all(st, wa);
@@ -161,7 +166,8 @@ TEST_F(StmtRun, StatementTablesOfTheSampleAddUp) {
                 continue;
             }
             const bool money = t.size() == 71 && t.compare(62, 9, "_________") == 0;
-            if (money && t.rfind("  ", 0) == 0) items += numval(trim(t.substr(50, 10)));
+            if (money && t.rfind("  ", 0) == 0)
+                items += numval(trim(t.substr(50, 10)));
             if (money && sumRule &&
                 (t.rfind("TOTAL INCOME", 0) == 0 || t.rfind("TOTAL DIRECT", 0) == 0 ||
                  t.rfind("TOTAL FIXED", 0) == 0)) {
@@ -185,8 +191,8 @@ TEST_F(StmtRun, DataErrorsGiveTheDataErrorReport) {
     EXPECT_EQ(b.layout, "table2");
     const auto err = lines("table2");
     ASSERT_FALSE(err.empty());
-    EXPECT_TRUE(std::any_of(err.begin(), err.end(),
-                            [](const ReportLine& l) { return l.text == errcheck_title; }));
+    EXPECT_TRUE(
+        std::any_of(err.begin(), err.end(), [](const ReportLine& l) { return l.text == errcheck_title; }));
 }
 
 TEST_F(StmtRun, SummaryWithDataErrorsShowsTheDataErrorReport) {

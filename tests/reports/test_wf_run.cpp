@@ -34,10 +34,12 @@ using reptest::r;
 
 // A printed number of a fixed-column field.
 double field(const std::string& line, int col, int width) {
-    if (static_cast<int>(line.size()) < col) return 0;
+    if (static_cast<int>(line.size()) < col)
+        return 0;
     std::string s;
     for (char ch : line.substr(static_cast<std::size_t>(col), static_cast<std::size_t>(width)))
-        if (ch != ',' && ch != ' ') s += ch;
+        if (ch != ',' && ch != ' ')
+            s += ch;
     return numval(s);
 }
 
@@ -56,8 +58,10 @@ protected:
     // Marks one row of whichwftab ("Y"), the others "N"; order number `n`.
     void choose(int row, int n = -1000) {
         auto t = work("whichwftab");
-        for (int rec = 1; rec <= t->recCount(); ++rec) t->setStr(rec, "yorn", rec == row ? "Y" : "N");
-        if (n != -1000) t->setNum(row, "taborder", n);
+        for (int rec = 1; rec <= t->recCount(); ++rec)
+            t->setStr(rec, "yorn", rec == row ? "Y" : "N");
+        if (n != -1000)
+            t->setNum(row, "taborder", n);
     }
     WfBuild build() {
         open_all(st, wa);
@@ -65,17 +69,20 @@ protected:
     }
     std::vector<std::string> lines(const std::string& table) {
         std::vector<std::string> out;
-        for (const auto& l : read_report_lines(*work(table))) out.push_back(l.text);
+        for (const auto& l : read_report_lines(*work(table)))
+            out.push_back(l.text);
         return out;
     }
     static int find(const std::vector<std::string>& v, const std::string& s, int from = 0) {
         for (int i = from; i < static_cast<int>(v.size()); ++i)
-            if (v[static_cast<std::size_t>(i)] == s) return i;
+            if (v[static_cast<std::size_t>(i)] == s)
+                return i;
         return -1;
     }
     static int find_prefix(const std::vector<std::string>& v, const std::string& s, int from = 0) {
         for (int i = from; i < static_cast<int>(v.size()); ++i)
-            if (v[static_cast<std::size_t>(i)].rfind(s, 0) == 0) return i;
+            if (v[static_cast<std::size_t>(i)].rfind(s, 0) == 0)
+                return i;
         return -1;
     }
     double soybean_usage() { return inp("products")->num(2, "usage"); }
@@ -139,8 +146,9 @@ TEST_F(WfRun, TableTwoOfTheSamplePlan) {
     ASSERT_FALSE(v.empty());
     EXPECT_EQ(v[0], "Table 12.  Summary of estimated costs and returns for the whole farm");
     // 150 + 30 bushels an acre on 100 acres at 4.50.
-    EXPECT_EQ(v[6], at({{2, "Corn"}, {25, "bu"}, {35, r(8, "4.50")}, {45, r(13, "18,000.0")},
-                        {60, r(11, "81,000")}}));
+    EXPECT_EQ(
+        v[6],
+        at({{2, "Corn"}, {25, "bu"}, {35, r(8, "4.50")}, {45, r(13, "18,000.0")}, {60, r(11, "81,000")}}));
     EXPECT_EQ(v[7], at({{60, "-----------"}}));
     EXPECT_EQ(v[8], at({{0, "TOTAL INCOME"}, {60, r(11, "81,000")}}));
     // Land charge 150 an acre on 100 acres; management fee 5 % of 81,000.
@@ -161,7 +169,8 @@ TEST_F(WfRun, TableTwoOfTheSamplePlan) {
     const int dir0 = find(v, "DIRECT EXPENSES"), dashes = find(v, at({{60, "-----------"}}), dir0);
     ASSERT_GT(dashes, dir0);
     double sum = 0;
-    for (int i = dir0 + 1; i < dashes; ++i) sum += field(v[static_cast<std::size_t>(i)], 60, 11);
+    for (int i = dir0 + 1; i < dashes; ++i)
+        sum += field(v[static_cast<std::size_t>(i)], 60, 11);
     const double totdir = field(v[static_cast<std::size_t>(dashes + 1)], 60, 11);
     EXPECT_EQ(v[static_cast<std::size_t>(dashes + 1)].substr(0, 21), "TOTAL DIRECT EXPENSES");
     EXPECT_NEAR(sum, totdir, 0.5 * (dashes - dir0 - 1));
@@ -170,13 +179,15 @@ TEST_F(WfRun, TableTwoOfTheSamplePlan) {
     EXPECT_NEAR(field(v[static_cast<std::size_t>(ret)], 60, 11), 81000 - totdir, 1);
     const int retts = find_prefix(v, "RETURNS ABOVE TOTAL SPECIFIED EXPENSES");
     double listed = 0;
-    for (int i = alloc + 1; i <= alloc + 4; ++i) listed += field(v[static_cast<std::size_t>(i)], 60, 11);
+    for (int i = alloc + 1; i <= alloc + 4; ++i)
+        listed += field(v[static_cast<std::size_t>(i)], 60, 11);
     const int resid = find_prefix(v, "RESIDUAL RETURNS");
     EXPECT_EQ(resid, alloc + 6);
     EXPECT_NEAR(field(v[static_cast<std::size_t>(resid)], 60, 11),
                 field(v[static_cast<std::size_t>(retts)], 60, 11) - listed, 2.5);
     EXPECT_EQ(v.back(), "Sample budgets for testing only.");
-    for (const auto& l : v) EXPECT_LE(l.size(), 71u) << l;
+    for (const auto& l : v)
+        EXPECT_LE(l.size(), 71u) << l;
 }
 
 TEST_F(WfRun, TableThreeOfTheSamplePlan) {
@@ -197,9 +208,9 @@ TEST_F(WfRun, TableThreeOfTheSamplePlan) {
     ASSERT_GT(rule, 9);
     for (int d = 1; d <= 12; ++d) {
         double sum = 0;
-        for (int i = 9; i < rule; ++i) sum += field(v[static_cast<std::size_t>(i)], 22 + 8 * (d - 1), 8);
-        EXPECT_NEAR(sum, field(v[static_cast<std::size_t>(rule + 1)], 22 + 8 * (d - 1), 8),
-                    0.5 * (rule - 9))
+        for (int i = 9; i < rule; ++i)
+            sum += field(v[static_cast<std::size_t>(i)], 22 + 8 * (d - 1), 8);
+        EXPECT_NEAR(sum, field(v[static_cast<std::size_t>(rule + 1)], 22 + 8 * (d - 1), 8), 0.5 * (rule - 9))
             << "month " << d;
     }
     // Net income to date accumulates from January.
@@ -208,7 +219,8 @@ TEST_F(WfRun, TableThreeOfTheSamplePlan) {
         run += field(v[static_cast<std::size_t>(rule + 4)], 22 + 8 * (d - 1), 8);
         EXPECT_NEAR(field(v[static_cast<std::size_t>(rule + 7)], 22 + 8 * (d - 1), 8), run, 0.5 * d);
     }
-    for (const auto& l : v) EXPECT_LE(l.size(), 118u);
+    for (const auto& l : v)
+        EXPECT_LE(l.size(), 118u);
 }
 
 TEST_F(WfRun, TableFourOfTheSamplePlan) {
@@ -296,7 +308,8 @@ TEST_F(WfRunExact, TheSaleReadsTheSameInTablesTwoThreeAndFour) {
     const auto three = table(3);
     ASSERT_GT(three.size(), 6u);
     std::string income = "TOTAL INCOME" + std::string(10, ' ');
-    for (int d = 1; d <= 12; ++d) income += r(8, d == 11 ? "27989405" : "0");
+    for (int d = 1; d <= 12; ++d)
+        income += r(8, d == 11 ? "27989405" : "0");
     EXPECT_EQ(three[6], income);
 
     const auto four = table(4);
@@ -330,7 +343,11 @@ TEST_F(WfRun, TableFourLeavesEachCostTableWithItsLastListedMachine) {
         }
         return price;
     };
-    struct Case { const char* section; const char* table; const char* column; };
+    struct Case {
+        const char* section;
+        const char* table;
+        const char* column;
+    };
     int listed = 0;
     for (const Case& c : {Case{"Tractors/Harvesters:", "traccost", "tracchr"},
                           Case{"Self-Propelled Machines:", "selfcost", "selfpchr"},
@@ -354,7 +371,8 @@ TEST_F(WfRun, TableFourLeavesEachCostTableWithItsLastListedMachine) {
     auto impl = inp("implmnts");
     int planter = 0;
     for (int rec = 1; rec <= impl->recCount(); ++rec)
-        if (impl->str(rec, "name") == "Planter 12 row") planter = rec;
+        if (impl->str(rec, "name") == "Planter 12 row")
+            planter = rec;
     ASSERT_GT(planter, 0);
     const ImplCost want = impl_cost_of(*inp("param"), *inp("labor"), *inp("tractors"), *impl, planter);
     auto t = work("implcost");
@@ -385,12 +403,15 @@ TEST_F(WfRun, DataErrorsReplaceTheTableButNeverTableOne) {
 
 TEST_F(WfRun, SeveralMarksBuildTheLastOfThem) {
     auto t = work("whichwftab");
-    for (int rec = 1; rec <= 4; ++rec) t->setStr(rec, "yorn", rec == 2 || rec == 3 ? "Y" : "N");
+    for (int rec = 1; rec <= 4; ++rec)
+        t->setStr(rec, "yorn", rec == 2 || rec == 3 ? "Y" : "N");
     const WfBuild b = build();
     EXPECT_EQ(b.layout, "wftable3");
     EXPECT_EQ(work("wftable2")->recCount(), 0);
     const auto v = lines("wftable3");
-    EXPECT_EQ(std::count_if(v.begin(), v.end(), [](const std::string& l) { return l.rfind("Table ", 0) == 0; }), 1);
+    EXPECT_EQ(std::count_if(v.begin(), v.end(),
+                            [](const std::string& l) { return l.rfind("Table ", 0) == 0; }),
+              1);
 }
 
 // A set whose usage fields are N(12,4), as another program may write them,
@@ -423,15 +444,16 @@ TEST_F(WfRun, LargePlanInNarrowUsageFieldsRunsEveryTable) {
 // write that fails) stops the run: every usage field of every table is as
 // it was, byte for byte, and the message names the file.
 TEST_F(WfRun, ATableThatCannotBeWrittenLeavesEveryUsageAsItWas) {
-    const char* names[] = {"products", "tractors", "selfpros", "implmnts", "durinv", "opinputs", "labor",
-                           "residual"};
+    const char* names[] = {"products", "tractors", "selfpros", "implmnts",
+                           "durinv",   "opinputs", "labor",    "residual"};
     choose(4);
     open_all(st, wa); // the layouts are current: nothing to widen
     std::map<std::string, std::string> before;
     auto bytes = [&](const char* n) {
         return fixture::read_file(base / "input_data" / "sample" / (std::string(n) + ".dbf"));
     };
-    for (const char* n : names) before[n] = bytes(n);
+    for (const char* n : names)
+        before[n] = bytes(n);
     // Every write of labor's usage fails, whether to the table or to the
     // copy that would replace it.
     Table::writeFaultHook() = [](const fs::path& f) {
@@ -445,12 +467,15 @@ TEST_F(WfRun, ATableThatCannotBeWrittenLeavesEveryUsageAsItWas) {
     }
     Table::writeFaultHook() = nullptr;
     EXPECT_NE(err.find("labor.dbf"), std::string::npos) << err;
-    for (const char* n : names) EXPECT_EQ(bytes(n), before[n]) << n;
+    for (const char* n : names)
+        EXPECT_EQ(bytes(n), before[n]) << n;
     EXPECT_EQ(soybean_usage(), 999);
 }
 
 TEST(WfChosenRow, LastRowAboveZero) {
-    struct Case { int a, b, c, d, want; };
+    struct Case {
+        int a, b, c, d, want;
+    };
     for (const Case& k : {Case{0, 0, 0, 0, 0}, Case{1, 0, 0, 0, 1}, Case{0, 0, 0, 4, 4},
                           Case{-1, -2, 0, 0, 0}, Case{3, 5, 0, -1, 2}}) {
         WfTabs t;

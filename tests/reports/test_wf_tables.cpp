@@ -53,8 +53,8 @@ void expect_text(const std::vector<std::string>& want, const DeviceFile& dev) {
         const std::string g = i < got.size() ? got[i] : "<no line>";
         if (w != g) {
             ADD_FAILURE() << "first difference at line " << i << "\n"
-                          << ruler(std::max(w.size(), g.size())) << "\n  want: [" << w
-                          << "]\n  got:  [" << g << "]";
+                          << ruler(std::max(w.size(), g.size())) << "\n  want: [" << w << "]\n  got:  [" << g
+                          << "]";
             return;
         }
     }
@@ -68,10 +68,13 @@ int add(Table& t, const Row& row, bool deleted = false) {
     const int rec = t.appendBlank();
     for (const auto& [field, value] : row) {
         const FieldDef& f = t.field(field);
-        if (f.type == 'N' || f.type == 'F') t.setNum(rec, field, numval(value));
-        else t.setStr(rec, field, value);
+        if (f.type == 'N' || f.type == 'F')
+            t.setNum(rec, field, numval(value));
+        else
+            t.setStr(rec, field, value);
     }
-    if (deleted) t.setDeleted(rec, true);
+    if (deleted)
+        t.setDeleted(rec, true);
     return rec;
 }
 
@@ -276,20 +279,24 @@ TEST(WfTable1, BudgetsWithUnitsInKeyOrder) {
 
 TEST(WfTable1, EmptyPlanKeepsHeadingsAndRules) {
     Golden g;
-    for (int rec = 1; rec <= g.tables.abud->recCount(); ++rec) g.tables.abud->setStr(rec, "acrebud", "0");
+    for (int rec = 1; rec <= g.tables.abud->recCount(); ++rec)
+        g.tables.abud->setStr(rec, "acrebud", "0");
     const RunContext ctx = RunContext::load(g.tables);
     DeviceFile dev;
     LinePrinter lp = g.lp(12);
     wftchead(dev, lp, ctx);
-    expect_text({"Table 12.  Budgets and units in farm plan", rule(85),
-                 "BUDGET# UNIT    # UNITS      TITLE", rule(85), "", rule(85)},
+    expect_text({"Table 12.  Budgets and units in farm plan", rule(85), "BUDGET# UNIT    # UNITS      TITLE",
+                 rule(85), "", rule(85)},
                 dev);
 }
 
 // --- title block ---------------------------------------------------------------
 
 TEST(WfTitle, OrderNumberThenPointTwoBlanksAndTitle) {
-    struct Case { int wftn; const char* line; };
+    struct Case {
+        int wftn;
+        const char* line;
+    };
     for (const Case& c : {Case{3, "Table 3.  T"}, Case{12, "Table 12.  T"}, Case{101, "Table 101.  T"}}) {
         DeviceFile dev;
         LinePrinter lp;
@@ -357,10 +364,12 @@ TEST(WfTable2, SummaryOfCostsAndReturns) {
 
 // Reads the figure at column 60 of a printed line as a number.
 double amount_of(const std::string& line) {
-    if (line.size() < 71) return 0;
+    if (line.size() < 71)
+        return 0;
     std::string s;
     for (char ch : line.substr(60, 11))
-        if (ch != ',' && ch != ' ') s += ch;
+        if (ch != ',' && ch != ' ')
+            s += ch;
     return numval(s);
 }
 
@@ -374,9 +383,11 @@ TEST(WfTable2, EveryTotalIsTheSumOfItsPrintedColumn) {
     // Sections run from their heading to the dashes; the total follows.
     auto section_sum = [&](const std::string& head) {
         std::size_t i = 0;
-        while (i < lines.size() && lines[i] != head) ++i;
+        while (i < lines.size() && lines[i] != head)
+            ++i;
         double sum = 0;
-        for (++i; i < lines.size() && lines[i] != dash; ++i) sum += amount_of(lines[i]);
+        for (++i; i < lines.size() && lines[i] != dash; ++i)
+            sum += amount_of(lines[i]);
         EXPECT_LT(i + 1, lines.size());
         return std::make_pair(sum, i + 1 < lines.size() ? amount_of(lines[i + 1]) : -1.0);
     };
@@ -386,7 +397,8 @@ TEST(WfTable2, EveryTotalIsTheSumOfItsPrintedColumn) {
     EXPECT_EQ(dir, dirtot);
     const auto [res, resret] = section_sum("ALLOCATED COST ITEMS");
     EXPECT_EQ(68000 - res, resret);
-    for (const auto& l : lines) EXPECT_LE(l.size(), 71u) << l;
+    for (const auto& l : lines)
+        EXPECT_LE(l.size(), 71u) << l;
 }
 
 // Returns whose exact value is a half dollar: income 33,554,432.16 less
@@ -406,7 +418,8 @@ TEST(WfTable2, ReturnsAreTakenInExactCents) {
     const auto lines = dev.lines();
     auto line = [&](const char* text) {
         for (const auto& l : lines)
-            if (l.rfind(text, 0) == 0) return l;
+            if (l.rfind(text, 0) == 0)
+                return l;
         return std::string();
     };
     EXPECT_EQ(line("RETURNS ABOVE DIRECT EXPENSES"), total("RETURNS ABOVE DIRECT EXPENSES", "1"));
@@ -454,7 +467,7 @@ TEST(WfTable2, UnallocatedCostWithoutHoursIsPricedAtZero) {
 
 TEST(WfTable2, LastCategoryAndElectricityAndGasoline) {
     Golden g;
-    g.st.wf_ditemamnt[3] = 10;  // the last category record
+    g.st.wf_ditemamnt[3] = 10; // the last category record
     g.st.wf_elkwh = 500;
     g.st.wf_elcst = 50;
     g.st.wf_gagal = 20;
@@ -473,7 +486,8 @@ TEST(WfTable2, LastCategoryAndElectricityAndGasoline) {
 std::string months(int col, const std::string& text, std::initializer_list<const char*> v) {
     std::string s = at({{col, text}});
     s.append(22 - s.size(), ' ');
-    for (const char* f : v) s += r(8, f);
+    for (const char* f : v)
+        s += r(8, f);
     return s;
 }
 
@@ -530,10 +544,12 @@ TEST(WfTable3, EveryMonthTotalIsTheSumOfItsColumn) {
     const auto lines = dev.lines();
     for (int d = 0; d < 12; ++d) {
         double sum = 0;
-        for (int i = 9; i <= 15; ++i) sum += numval(lines[i].substr(22 + 8 * d, 8));
+        for (int i = 9; i <= 15; ++i)
+            sum += numval(lines[i].substr(22 + 8 * d, 8));
         EXPECT_EQ(sum, numval(lines[17].substr(22 + 8 * d, 8))) << "month " << d + 1;
     }
-    for (const auto& l : lines) EXPECT_LE(l.size(), 118u);
+    for (const auto& l : lines)
+        EXPECT_LE(l.size(), 118u);
 }
 
 // A large farm's months fill the eight places of their columns. A month
@@ -549,15 +565,15 @@ TEST(WfTable3, MonthFiguresThatFitTheirPlacesPrintTheirDigits) {
     g.st.wf_income[4] = -1234567;
     g.st.wf_income[5] = 98765432;
     g.st.wf_income[6] = 1234567;
-    g.st.wf_income[7] = 123456789; // does not fit
+    g.st.wf_income[7] = 123456789;  // does not fit
     g.st.wf_income[8] = 99999999.5; // rounds to nine digits: does not fit
     g.st.wf_income[9] = 99999999.49;
     DeviceFile dev;
     LinePrinter lp = g.lp(3);
     wftbhead(dev, lp, g.ctx, g.st);
-    EXPECT_EQ(dev.line(6), months(0, "TOTAL INCOME", {"12345678", "23456789", "3456789", "-1234567", "98765432",
-                                                      "1234567", "*******", "*******", "99999999", "0", "0",
-                                                      "0"}));
+    EXPECT_EQ(dev.line(6), months(0, "TOTAL INCOME",
+                                  {"12345678", "23456789", "3456789", "-1234567", "98765432", "1234567",
+                                   "*******", "*******", "99999999", "0", "0", "0"}));
 }
 
 // The months of a large plan: a full August before an eight-digit
@@ -583,8 +599,9 @@ TEST(WfTable3, LargeMonthsAfterFullMonthsReadInFull) {
     };
     const auto income = starts("TOTAL INCOME");
     ASSERT_NE(income, lines.end());
-    EXPECT_EQ(*income, months(0, "TOTAL INCOME", {"0", "9000000", "0", "0", "0", "0", "0", "12345678",
-                                                  "26693358", "21598682", "27869683", "0"}));
+    EXPECT_EQ(*income, months(0, "TOTAL INCOME",
+                              {"0", "9000000", "0", "0", "0", "0", "0", "12345678", "26693358", "21598682",
+                               "27869683", "0"}));
     const auto direct = starts("TOTAL DIRECT EXPENSES");
     ASSERT_NE(direct, lines.end());
     EXPECT_EQ(*direct, months(0, "TOTAL DIRECT EXPENSES",
@@ -592,11 +609,13 @@ TEST(WfTable3, LargeMonthsAfterFullMonthsReadInFull) {
     // NET INCOME ABOVE / DIRECT EXPENSES, then the running sum.
     const std::size_t net = static_cast<std::size_t>(direct - lines.begin()) + 3;
     ASSERT_LT(net + 3, lines.size());
-    EXPECT_EQ(lines[net], months(0, "DIRECT EXPENSES", {"0", "-1126860", "-1587512", "0", "0", "0", "0",
-                                                        "12345678", "26693358", "21598682", "27869683", "0"}));
-    EXPECT_EQ(lines[net + 3], months(0, "EXPENSES TO DATE",
-                                     {"0", "-1126860", "-2714372", "-2714372", "-2714372", "-2714372",
-                                      "-2714372", "9631307", "36324665", "57923346", "85793029", "85793029"}));
+    EXPECT_EQ(lines[net], months(0, "DIRECT EXPENSES",
+                                 {"0", "-1126860", "-1587512", "0", "0", "0", "0", "12345678", "26693358",
+                                  "21598682", "27869683", "0"}));
+    EXPECT_EQ(lines[net + 3],
+              months(0, "EXPENSES TO DATE",
+                     {"0", "-1126860", "-2714372", "-2714372", "-2714372", "-2714372", "-2714372", "9631307",
+                      "36324665", "57923346", "85793029", "85793029"}));
 }
 
 // A month whose income and direct expenses differ by half a dollar (the
@@ -612,13 +631,15 @@ TEST(WfTable3, NetIncomeIsTakenInExactCents) {
     wftbhead(dev, lp, g.ctx, g.st);
     const auto lines = dev.lines();
     std::size_t direct = 0;
-    while (direct < lines.size() && lines[direct].rfind("TOTAL DIRECT EXPENSES", 0) != 0) ++direct;
+    while (direct < lines.size() && lines[direct].rfind("TOTAL DIRECT EXPENSES", 0) != 0)
+        ++direct;
     ASSERT_LT(direct + 6, lines.size());
-    EXPECT_EQ(lines[direct + 3], months(0, "DIRECT EXPENSES",
-                                        {"0", "0", "0", "1", "-1", "0", "0", "0", "0", "0", "0", "0"}));
+    EXPECT_EQ(lines[direct + 3],
+              months(0, "DIRECT EXPENSES", {"0", "0", "0", "1", "-1", "0", "0", "0", "0", "0", "0", "0"}));
     // 0.50, then -0.50 to date.
-    EXPECT_EQ(lines[direct + 6], months(0, "EXPENSES TO DATE",
-                                        {"0", "0", "0", "1", "-1", "-1", "-1", "-1", "-1", "-1", "-1", "-1"}));
+    EXPECT_EQ(lines[direct + 6],
+              months(0, "EXPENSES TO DATE",
+                     {"0", "0", "0", "1", "-1", "-1", "-1", "-1", "-1", "-1", "-1", "-1"}));
 }
 
 TEST(WfTable3, EmptyPlanKeepsTheFiveExpenseLines) {
@@ -647,42 +668,41 @@ TEST(WfTable4, ResourcesUsedInNameOrder) {
     DeviceFile dev;
     LinePrinter lp = g.lp(4);
     wftdhead(dev, lp, g.ctx, g.st);
-    expect_text(
-        {"Table 4.  Resources used in farm plan",
-         rule(78),
-         "ITEM NAME                SIZE         UNIT            USE     PRICE     AMOUNT",
-         rule(78),
-         "",
-         "Products:",
-         use_line("Corn", "", "bu", "18,000.00", "4.50", "81,000"),
-         use_line("Hay", "", "ton", "-5.00", "100.00", "-500"),
-         use_line("Wheat", "", "bu", "2,000.00", "6.00", "12,000"),
-         "",
-         "Tractors/Harvesters:",
-         use_line("Tractor B", "100", "hour", "80.00", "52.00", "4,160"),
-         "",
-         "Self-Propelled Machines:",
-         use_line("Sprayer", "60 ft", "hour", "10.00", "34.50", "345"),
-         "",
-         "Implements:",
-         use_line("Planter", "8 row", "hour", "40.00", "20.00", "800"),
-         "",
-         "Single Durable Inputs:",
-         at({{2, "Pump"}, {38, "acin"}, {47, r(10, "12.50")}, {63, "N/A"}, {74, "N/A"}}),
-         "",
-         "Labor:",
-         use_line("Family", "", "hour", "40.00", "10.00", "400"),
-         use_line("Operator", "", "hour", "120.50", "15.00", "1,808"),
-         "",
-         "Operating Inputs:",
-         "Fertilizer",
-         use_line("Urea", "", "lb", "5,000.00", "0.40", "2,000"),
-         use_line("Insurance", "", "acre", "2.00", "20.00", "40"),
-         "Seed",
-         use_line("Seed corn", "", "bag", "30.00", "250.00", "7,500"),
-         use_line("Potash", "", "lb", "3.00", "1.00", "3"),
-         rule(78)},
-        dev);
+    expect_text({"Table 4.  Resources used in farm plan",
+                 rule(78),
+                 "ITEM NAME                SIZE         UNIT            USE     PRICE     AMOUNT",
+                 rule(78),
+                 "",
+                 "Products:",
+                 use_line("Corn", "", "bu", "18,000.00", "4.50", "81,000"),
+                 use_line("Hay", "", "ton", "-5.00", "100.00", "-500"),
+                 use_line("Wheat", "", "bu", "2,000.00", "6.00", "12,000"),
+                 "",
+                 "Tractors/Harvesters:",
+                 use_line("Tractor B", "100", "hour", "80.00", "52.00", "4,160"),
+                 "",
+                 "Self-Propelled Machines:",
+                 use_line("Sprayer", "60 ft", "hour", "10.00", "34.50", "345"),
+                 "",
+                 "Implements:",
+                 use_line("Planter", "8 row", "hour", "40.00", "20.00", "800"),
+                 "",
+                 "Single Durable Inputs:",
+                 at({{2, "Pump"}, {38, "acin"}, {47, r(10, "12.50")}, {63, "N/A"}, {74, "N/A"}}),
+                 "",
+                 "Labor:",
+                 use_line("Family", "", "hour", "40.00", "10.00", "400"),
+                 use_line("Operator", "", "hour", "120.50", "15.00", "1,808"),
+                 "",
+                 "Operating Inputs:",
+                 "Fertilizer",
+                 use_line("Urea", "", "lb", "5,000.00", "0.40", "2,000"),
+                 use_line("Insurance", "", "acre", "2.00", "20.00", "40"),
+                 "Seed",
+                 use_line("Seed corn", "", "bag", "30.00", "250.00", "7,500"),
+                 use_line("Potash", "", "lb", "3.00", "1.00", "3"),
+                 rule(78)},
+                dev);
 }
 
 // Ten budgets of 479,970.7 bu of corn at 4.50, 2,159,868.15 each: the plan
@@ -720,10 +740,10 @@ TEST(WfTable4, EmptyPlanShowsTheSevenSectionTitles) {
     LinePrinter lp = g.lp(4);
     wftdhead(dev, lp, g.ctx, g.st);
     expect_text({"Table 4.  Resources used in farm plan", rule(78),
-                 "ITEM NAME                SIZE         UNIT            USE     PRICE     AMOUNT",
-                 rule(78), "", "Products:", "", "Tractors/Harvesters:", "",
-                 "Self-Propelled Machines:", "", "Implements:", "", "Single Durable Inputs:", "",
-                 "Labor:", "", "Operating Inputs:", rule(78)},
+                 "ITEM NAME                SIZE         UNIT            USE     PRICE     AMOUNT", rule(78),
+                 "", "Products:", "", "Tractors/Harvesters:", "", "Self-Propelled Machines:", "",
+                 "Implements:", "", "Single Durable Inputs:", "", "Labor:", "",
+                 "Operating Inputs:", rule(78)},
                 dev);
 }
 
@@ -762,10 +782,11 @@ TEST(WfPrtwfout, PrintsRowsTwoToFourInOrderAndLoadsOnce) {
     pr.prtwfout(g.ctx, g.st);
     std::vector<std::string> titles;
     for (const auto& l : dev.lines())
-        if (l.rfind("Table ", 0) == 0) titles.push_back(l);
-    EXPECT_EQ(titles, (std::vector<std::string>{
-                          "Table 9.  Summary of estimated costs and returns for the whole farm",
-                          "Table 3.  Resources used in farm plan"}));
+        if (l.rfind("Table ", 0) == 0)
+            titles.push_back(l);
+    EXPECT_EQ(titles,
+              (std::vector<std::string>{"Table 9.  Summary of estimated costs and returns for the whole farm",
+                                        "Table 3.  Resources used in farm plan"}));
     EXPECT_EQ(sink.loads, (std::vector<std::string>{"wftable4"}));
     EXPECT_EQ(pr.printedRow(), 4);
 

@@ -136,15 +136,18 @@ TEST(XlsWriter, AnotherReaderOpensTheWorkbook) {
     for (const char* cand : {"/usr/bin/python3", "python3"})
         if (py.empty() && std::system((std::string(cand) + " -c 'import xlrd' >/dev/null 2>&1").c_str()) == 0)
             py = cand;
-    if (py.empty()) GTEST_SKIP() << "python3-xlrd is not installed";
+    if (py.empty())
+        GTEST_SKIP() << "python3-xlrd is not installed";
     fixture::TempDir dir;
     const fs::path file = dir / "check.xls";
     write_xls(file, sample());
     const fs::path out = dir / "out.txt";
-    const std::string cmd = py + " -c \"import xlrd,sys; b=xlrd.open_workbook(sys.argv[1]); s=b.sheet_by_index(0); "
-                            "print(s.name); print(s.nrows, s.ncols); "
-                            "[print('|'.join(repr(c.value) for c in s.row(r))) for r in range(s.nrows)]\" '" +
-                            file.string() + "' > '" + out.string() + "' 2>&1";
+    const std::string cmd =
+        py +
+        " -c \"import xlrd,sys; b=xlrd.open_workbook(sys.argv[1]); s=b.sheet_by_index(0); "
+        "print(s.name); print(s.nrows, s.ncols); "
+        "[print('|'.join(repr(c.value) for c in s.row(r))) for r in range(s.nrows)]\" '" +
+        file.string() + "' > '" + out.string() + "' 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     std::ifstream in(out);
     std::stringstream ss;

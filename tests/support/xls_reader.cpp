@@ -22,7 +22,8 @@ void init_gsf() {
 
 std::string gerror_text(GError* err) {
     std::string s = err && err->message ? err->message : "unknown error";
-    if (err) g_error_free(err);
+    if (err)
+        g_error_free(err);
     return s;
 }
 
@@ -45,17 +46,21 @@ std::vector<std::uint8_t> read_xls_workbook_stream(const std::filesystem::path& 
     init_gsf();
     GError* err = nullptr;
     GsfInput* in = gsf_input_stdio_new(file.string().c_str(), &err);
-    if (!in) throw DbfError(file, "cannot be read: " + gerror_text(err));
+    if (!in)
+        throw DbfError(file, "cannot be read: " + gerror_text(err));
     GsfInfile* ole = gsf_infile_msole_new(in, &err);
     g_object_unref(in);
-    if (!ole) throw DbfError(file, "is not a compound document: " + gerror_text(err));
+    if (!ole)
+        throw DbfError(file, "is not a compound document: " + gerror_text(err));
     std::vector<std::uint8_t> data;
     GsfInput* wb = gsf_infile_child_by_name(ole, "Workbook");
-    if (!wb) wb = gsf_infile_child_by_name(ole, "Book");
+    if (!wb)
+        wb = gsf_infile_child_by_name(ole, "Book");
     if (wb) {
         const gsf_off_t size = gsf_input_size(wb);
         data.resize(static_cast<std::size_t>(size));
-        if (size > 0 && !gsf_input_read(wb, static_cast<size_t>(size), data.data())) data.clear();
+        if (size > 0 && !gsf_input_read(wb, static_cast<size_t>(size), data.data()))
+            data.clear();
         g_object_unref(wb);
     }
     g_object_unref(ole);
@@ -77,15 +82,22 @@ std::string rdchars(const std::vector<std::uint8_t>& d, std::size_t& p, unsigned
     ++p;
     std::u16string s;
     for (unsigned i = 0; i < n && p < d.size(); ++i) {
-        if (wide) { s.push_back(static_cast<char16_t>(rd16(d, p))); p += 2; }
-        else { s.push_back(d[p]); ++p; }
+        if (wide) {
+            s.push_back(static_cast<char16_t>(rd16(d, p)));
+            p += 2;
+        } else {
+            s.push_back(d[p]);
+            ++p;
+        }
     }
     return utf8(s);
 }
 
 void put(XlsSheet& s, unsigned r, unsigned c, XlsCell cell) {
-    if (s.rows.size() <= r) s.rows.resize(r + 1);
-    if (s.rows[r].size() <= c) s.rows[r].resize(c + 1);
+    if (s.rows.size() <= r)
+        s.rows.resize(r + 1);
+    if (s.rows[r].size() <= c)
+        s.rows[r].resize(c + 1);
     s.rows[r][c] = std::move(cell);
 }
 
@@ -99,14 +111,14 @@ XlsSheet parse_xls_workbook_stream(const std::vector<std::uint8_t>& d) {
         const unsigned type = rd16(d, p), len = rd16(d, p + 2);
         const std::size_t b = p + 4;
         p = b + len;
-        if (type == 0 && len == 0) break; // padding
+        if (type == 0 && len == 0)
+            break; // padding
         switch (type) {
-        case 0x0809:
-            ++bofs;
-            break;
+        case 0x0809: ++bofs; break;
         case 0x0085: {
             std::size_t q = b + 7;
-            if (s.name == "Sheet1") s.name = rdchars(d, q, d[b + 6]);
+            if (s.name == "Sheet1")
+                s.name = rdchars(d, q, d[b + 6]);
             break;
         }
         case 0x00FC: { // SST (continuations not followed: tests only)
@@ -143,19 +155,21 @@ XlsSheet parse_xls_workbook_stream(const std::vector<std::uint8_t>& d) {
             if (bofs == 2) {
                 const std::uint32_t rk = rd32(d, b + 6);
                 double v;
-                if (rk & 2) v = static_cast<double>(static_cast<std::int32_t>(rk) >> 2);
+                if (rk & 2)
+                    v = static_cast<double>(static_cast<std::int32_t>(rk) >> 2);
                 else {
                     std::uint64_t bits = static_cast<std::uint64_t>(rk & 0xFFFFFFFCu) << 32;
                     std::memcpy(&v, &bits, 8);
                 }
-                if (rk & 1) v /= 100;
+                if (rk & 1)
+                    v /= 100;
                 put(s, rd16(d, b), rd16(d, b + 2), XlsCell::num(v));
             }
             break;
-        default:
-            break;
+        default: break;
         }
-        if (bofs == 2 && type == 0x000A) break;
+        if (bofs == 2 && type == 0x000A)
+            break;
     }
     return s;
 }

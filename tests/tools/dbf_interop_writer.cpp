@@ -7,8 +7,7 @@
 
 using namespace tavo;
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: dbf_interop_writer <folder>\n");
         return 2;

@@ -9,11 +9,10 @@
 
 namespace {
 
-const char* const kUsage =
-    "usage: make_sample <tavo60 folder>\n"
-    "Lays out an installation in the folder and writes the sample input and\n"
-    "budget sets into it as input_data/sample and bud_data/sample.\n"
-    "(A folder whose name begins with \"-\" is given as ./-name.)\n";
+const char* const kUsage = "usage: make_sample <tavo60 folder>\n"
+                           "Lays out an installation in the folder and writes the sample input and\n"
+                           "budget sets into it as input_data/sample and bud_data/sample.\n"
+                           "(A folder whose name begins with \"-\" is given as ./-name.)\n";
 
 } // namespace
 

@@ -21,14 +21,19 @@ namespace tavo {
 class EditorTracker {
 public:
     using Closer = std::function<void()>;
-    int add(Closer c) { closers_[++next_] = std::move(c); return next_; }
+    int add(Closer c) {
+        closers_[++next_] = std::move(c);
+        return next_;
+    }
     void remove(int id) { closers_.erase(id); }
     void closeAll() {
         auto copy = closers_;
-        for (auto& [id, c] : copy) c();
+        for (auto& [id, c] : copy)
+            c();
         closers_.clear();
     }
     bool empty() const { return closers_.empty(); }
+
 private:
     std::map<int, Closer> closers_;
     int next_ = 0;

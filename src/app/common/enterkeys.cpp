@@ -77,8 +77,6 @@ void enter_presses_buttons(QWidget* window, QPushButton* def) {
     }
 }
 
-void grid_return_edits(QAbstractItemView* view) {
-    view->installEventFilter(new GridReturnFilter(view));
-}
+void grid_return_edits(QAbstractItemView* view) { view->installEventFilter(new GridReturnFilter(view)); }
 
 } // namespace tavo

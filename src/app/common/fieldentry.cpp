@@ -86,7 +86,8 @@ void apply_text_entry(QLineEdit* edit, int width) {
         else if (edit->validator())
             show_entry_tip(edit, QString("%1 takes at most %2 digits").arg(caption).arg(edit->maxLength()));
         else if (edit->text().size() >= edit->maxLength())
-            show_entry_tip(edit, QString("%1 takes at most %2 characters").arg(caption).arg(edit->maxLength()));
+            show_entry_tip(edit,
+                           QString("%1 takes at most %2 characters").arg(caption).arg(edit->maxLength()));
     });
 }
 
@@ -102,8 +103,8 @@ void apply_mask(QLineEdit* edit, const QString& mask, int fieldWidth) {
     }
     if (mask.count('9') == mask.size()) {
         edit->setMaxLength(static_cast<int>(mask.size()));
-        edit->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QString("\\d{0,%1}").arg(mask.size())), edit));
+        edit->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QString("\\d{0,%1}").arg(mask.size())), edit));
         return;
     }
     // n "X": any n characters. Any other picture counts by its length.
@@ -113,17 +114,13 @@ void apply_mask(QLineEdit* edit, const QString& mask, int fieldWidth) {
 void apply_field_entry(QLineEdit* edit, const FieldDef& f, FieldUse use) {
     switch (use) {
     case FieldUse::Number:
-    case FieldUse::WholeNumber:
-        apply_number_entry(edit, f, use);
-        break;
+    case FieldUse::WholeNumber: apply_number_entry(edit, f, use); break;
     case FieldUse::Date:
         // A text too long for a date is refused whole, never cut into one.
         edit->setMaxLength(32767);
         edit->setPlaceholderText("mm/dd/yy");
         break;
-    case FieldUse::Text:
-        apply_text_entry(edit, f.width);
-        break;
+    case FieldUse::Text: apply_text_entry(edit, f.width); break;
     }
 }
 

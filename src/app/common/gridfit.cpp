@@ -52,7 +52,8 @@ void fit_list(QListWidget& list, int rows, int maxWidth) {
     // Room for the item's own margins, and for a vertical scroll bar when
     // the list holds more rows than it shows.
     int width = widest + 4 * list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8 + frame;
-    if (list.count() > shown) width += list.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    if (list.count() > shown)
+        width += list.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     list.setMinimumWidth(std::min(width, std::max(maxWidth, 100)));
     list.setMinimumHeight(shown * rowHeight + frame);
 }

@@ -51,14 +51,9 @@ protected:
                 return false;
             toggle(ctrl);
             return true;
-        case Qt::Key_Home:
-            go(0, ctrl);
-            return true;
-        case Qt::Key_End:
-            go(rows() - 1, ctrl);
-            return true;
-        default:
-            return false;
+        case Qt::Key_Home: go(0, ctrl); return true;
+        case Qt::Key_End: go(rows() - 1, ctrl); return true;
+        default: return false;
         }
     }
 

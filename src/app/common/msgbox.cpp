@@ -66,8 +66,8 @@ MsgAnswer message(QWidget* parent, const MsgRequest& req) {
         g_hook->shown.push_back(req);
         return g_hook->answer ? g_hook->answer(req) : req.defaultAnswer;
     }
-    QMessageBox box(qtIcon(req.icon), QString::fromStdString(req.title),
-                    QString::fromStdString(req.text), qtButtons(req.buttons), parent);
+    QMessageBox box(qtIcon(req.icon), QString::fromStdString(req.title), QString::fromStdString(req.text),
+                    qtButtons(req.buttons), parent);
     box.setDefaultButton(qtButton(req.defaultAnswer));
     switch (box.exec()) {
     case QMessageBox::Ok: return MsgAnswer::Ok;
@@ -82,14 +82,11 @@ void inform(QWidget* parent, const std::string& text, const std::string& title, 
     message(parent, MsgRequest{text, title, icon, MsgButtons::Ok, MsgAnswer::Ok});
 }
 
-bool askYesNo(QWidget* parent, const std::string& text, const std::string& title,
-              MsgAnswer defaultAnswer, MsgIcon icon) {
-    return message(parent, MsgRequest{text, title, icon, MsgButtons::YesNo, defaultAnswer}) ==
-           MsgAnswer::Yes;
+bool askYesNo(QWidget* parent, const std::string& text, const std::string& title, MsgAnswer defaultAnswer,
+              MsgIcon icon) {
+    return message(parent, MsgRequest{text, title, icon, MsgButtons::YesNo, defaultAnswer}) == MsgAnswer::Yes;
 }
 
-void setMsgHook(MsgHook* hook) {
-    g_hook = hook;
-}
+void setMsgHook(MsgHook* hook) { g_hook = hook; }
 
 } // namespace tavo

@@ -28,8 +28,7 @@ struct MsgRequest {
 MsgAnswer message(QWidget* parent, const MsgRequest& req);
 
 // Shorthands.
-void inform(QWidget* parent, const std::string& text, const std::string& title,
-            MsgIcon icon = MsgIcon::Stop);
+void inform(QWidget* parent, const std::string& text, const std::string& title, MsgIcon icon = MsgIcon::Stop);
 bool askYesNo(QWidget* parent, const std::string& text, const std::string& title,
               MsgAnswer defaultAnswer = MsgAnswer::No, MsgIcon icon = MsgIcon::Question);
 

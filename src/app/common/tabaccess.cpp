@@ -110,7 +110,9 @@ public:
             return nullptr;
         auto it = tabs_.find(index);
         if (it == tabs_.end())
-            it = tabs_.emplace(index, QAccessible::registerAccessibleInterface(new TabAccessible(bar(), index)))
+            it = tabs_
+                     .emplace(index,
+                              QAccessible::registerAccessibleInterface(new TabAccessible(bar(), index)))
                      .first;
         return QAccessible::accessibleInterface(it->second);
     }

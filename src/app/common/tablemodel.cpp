@@ -19,8 +19,8 @@ bool numeric(char type) { return type == 'N' || type == 'F'; }
 
 TableModel::TableModel(QObject* parent, std::shared_ptr<Table> table, std::vector<int> rows,
                        std::vector<TableColumn> columns, TableModelOptions options)
-    : QAbstractTableModel(parent), table_(std::move(table)), rows_(std::move(rows)), cols_(std::move(columns)),
-      opt_(options) {}
+    : QAbstractTableModel(parent), table_(std::move(table)), rows_(std::move(rows)),
+      cols_(std::move(columns)), opt_(options) {}
 
 void TableModel::setRows(std::shared_ptr<Table> table, std::vector<int> rows) {
     beginResetModel();
@@ -75,7 +75,8 @@ QVariant TableModel::cellValue(const TableColumn& c, int recno) const {
     // Dates read mm/dd/yy, as on every page.
     if (type == 'D')
         return QString::fromStdString(show_mdy(table_->date(recno, c.field)));
-    return QString::fromStdString(numeric(type) ? trim(table_->raw(recno, c.field)) : table_->str(recno, c.field));
+    return QString::fromStdString(numeric(type) ? trim(table_->raw(recno, c.field))
+                                                : table_->str(recno, c.field));
 }
 
 QVariant TableModel::data(const QModelIndex& i, int role) const {
@@ -131,8 +132,8 @@ bool TableModel::write(const TableColumn& c, int recno, const std::string& text)
             table_->setStr(recno, c.field, typed_text(u, f, text));
         }
     } catch (const DbfError& e) {
-        inform(owner(), c.heading.simplified().toStdString() + " could not be stored.\n" + error_text(e), "ERROR",
-               MsgIcon::Stop);
+        inform(owner(), c.heading.simplified().toStdString() + " could not be stored.\n" + error_text(e),
+               "ERROR", MsgIcon::Stop);
         return false;
     }
     return true;

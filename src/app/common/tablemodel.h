@@ -51,9 +51,9 @@ namespace tavo {
 struct TableColumn {
     std::string field;
     QString heading;
-    int width = 0;          // in characters; 0 = the field's width
+    int width = 0; // in characters; 0 = the field's width
     bool readOnly = false;
-    bool digits = false;    // takes a whole number only, whatever the field's use
+    bool digits = false; // takes a whole number only, whatever the field's use
 
     TableColumn(std::string f, QString h, int w = 0, bool ro = false)
         : field(std::move(f)), heading(std::move(h)), width(w), readOnly(ro) {}

@@ -72,9 +72,7 @@ void commit_staged(const std::vector<Staged>& files) {
     replace_together(pairs, expected);
 }
 
-fs::path combine_tree(const AppState& st) {
-    return st.budgetTreeOn("c:\\");
-}
+fs::path combine_tree(const AppState& st) { return st.budgetTreeOn("c:\\"); }
 
 fs::path combine_target(const fs::path& tree, const std::string& new_set) {
     const fs::path exact = tree / new_set;

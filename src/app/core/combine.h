@@ -26,10 +26,10 @@ inline constexpr const char* msg_sets_not_chosen = "Choose Budget Set 1 and Budg
 
 // Which folder grows, and from which set (see combine_plan).
 enum class CombineCase {
-    NewFolder,  // the target does not exist: set 1 copied, set 2 added
-    IntoSet1,   // the target is set 1: it grows in place by set 2
-    IntoSet2,   // the target is set 2: it grows in place by set 1
-    OtherSet,   // another existing set: its tables replaced by set 1, set 2 added
+    NewFolder, // the target does not exist: set 1 copied, set 2 added
+    IntoSet1,  // the target is set 1: it grows in place by set 2
+    IntoSet2,  // the target is set 2: it grows in place by set 1
+    OtherSet,  // another existing set: its tables replaced by set 1, set 2 added
 };
 
 struct CombinePlan {

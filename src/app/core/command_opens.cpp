@@ -31,9 +31,7 @@ std::vector<TableOpen> budget_set() {
 CommandOpens tables(CommandId id, std::vector<TableOpen> list, int current) {
     return {id, std::move(list), current};
 }
-CommandOpens shared(CommandId id, void (*opener)(const AppState&, WorkAreas&)) {
-    return {id, {}, 0, opener};
-}
+CommandOpens shared(CommandId id, void (*opener)(const AppState&, WorkAreas&)) { return {id, {}, 0, opener}; }
 CommandOpens closes(CommandId id) { return {id, {}, 0, nullptr, true}; }
 CommandOpens none(CommandId id) { return {id, {}}; }
 
@@ -76,7 +74,8 @@ Entries make_entries() {
                {{area::labor, K::Input, "labor"}, {area::durinv, K::Input, "durinv", O::NameUnit}},
                area::durinv),
         tables(C::OperationActivityNames, {{area::opnames, K::Input, "opnames", O::Name}}, area::opnames),
-        tables(C::OperatingInputCategories, {{area::opincats, K::Input, "opincats", O::Name}}, area::opincats),
+        tables(C::OperatingInputCategories, {{area::opincats, K::Input, "opincats", O::Name}},
+               area::opincats),
         tables(C::OperatingInputs,
                {{area::opincats, K::Input, "opincats", O::Name},
                 {area::opinputs, K::Input, "opinputs", O::Category}},
@@ -103,7 +102,8 @@ Entries make_entries() {
                area::abud),
         tables(C::WholeFarm, {{area::abud, K::Budget, "abud", O::Key}}, area::abud),
 
-        tables(C::BudgetReports, {{area::abud, K::Budget, "abud", O::Key}, {area::whichtab, K::Work, "whichtab"}},
+        tables(C::BudgetReports,
+               {{area::abud, K::Budget, "abud", O::Key}, {area::whichtab, K::Work, "whichtab"}},
                area::whichtab),
         shared(C::WholeFarmReports, open_all),
         shared(C::BudgetLists, open_all),
@@ -114,22 +114,24 @@ Entries make_entries() {
         tables(C::RenumberBudgets, {{area::abud, K::Budget, "abud", O::Key}}, area::abud),
         tables(C::IncreaseDatesOneYear, budget_set(), area::ebud),
         tables(C::BudgetReportOrder, {{area::whichtab_order, K::Work, "whichtab"}}, area::whichtab_order),
-        tables(C::WholeFarmReportOrder, {{area::whichwftab_order, K::Work, "whichwftab"}}, area::whichwftab_order),
+        tables(C::WholeFarmReportOrder, {{area::whichwftab_order, K::Work, "whichwftab"}},
+               area::whichwftab_order),
         tables(C::InputReportOrder, {{area::whichappx_order, K::Work, "whichappx"}}, area::whichappx_order),
 
         tables(C::BrowseLabor, {browsed(area::labor, "labor")}, area::labor),
         tables(C::BrowseTractors, {browsed(area::tractors, "tractors")}, area::tractors),
         tables(C::BrowseSelfPropelled, {browsed(area::selfpros, "selfpros")}, area::selfpros),
         // The implements name their tractors, so the tractors come too.
-        tables(C::BrowseImplements, {browsed(area::tractors, "tractors"), browsed(area::implmnts, "implmnts")},
-               area::implmnts),
+        tables(C::BrowseImplements,
+               {browsed(area::tractors, "tractors"), browsed(area::implmnts, "implmnts")}, area::implmnts),
         tables(C::BrowseDurableInputs, {browsed(area::durinv, "durinv")}, area::durinv),
-        tables(C::BrowseOperationNames, {browsed(area::opnames_browse, "opnames", O::Name)}, area::opnames_browse),
+        tables(C::BrowseOperationNames, {browsed(area::opnames_browse, "opnames", O::Name)},
+               area::opnames_browse),
         tables(C::BrowseInputCategories, {browsed(area::opincats, "opincats")}, area::opincats),
         // The categories first: an older opinputs gets its category names
         // from them.
-        tables(C::BrowseOperatingInputs, {browsed(area::opincats, "opincats"), browsed(area::opinputs, "opinputs")},
-               area::opinputs),
+        tables(C::BrowseOperatingInputs,
+               {browsed(area::opincats, "opincats"), browsed(area::opinputs, "opinputs")}, area::opinputs),
         tables(C::BrowseResiduals, {browsed(area::residual, "residual")}, area::residual),
         tables(C::BrowseProducts, {browsed(area::products, "products")}, area::products),
 

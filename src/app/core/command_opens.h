@@ -16,24 +16,57 @@ namespace tavo {
 // opens touches one entry.
 enum class CommandId {
     // Files
-    Open, Close, CreateNew, SaveAs, Combine, Delete, ImportV5,
+    Open,
+    Close,
+    CreateNew,
+    SaveAs,
+    Combine,
+    Delete,
+    ImportV5,
     // Inputs: the eleven editors
-    UniversalParameters, Labor, TractorsHarvesters, SelfPropelledMachines, Implements,
-    SingleDurableInputs, OperationActivityNames, OperatingInputCategories, OperatingInputs,
-    Residuals, Products,
+    UniversalParameters,
+    Labor,
+    TractorsHarvesters,
+    SelfPropelledMachines,
+    Implements,
+    SingleDurableInputs,
+    OperationActivityNames,
+    OperatingInputCategories,
+    OperatingInputs,
+    Residuals,
+    Products,
     // Budgets and Whole Farm
-    Budgets, WholeFarm,
+    Budgets,
+    WholeFarm,
     // Reports
-    BudgetReports, WholeFarmReports, BudgetLists, InputReports, InputLists,
+    BudgetReports,
+    WholeFarmReports,
+    BudgetLists,
+    InputReports,
+    InputLists,
     // Utilities
-    CopyBudgets, RenumberBudgets, IncreaseDatesOneYear, BudgetReportOrder, WholeFarmReportOrder,
+    CopyBudgets,
+    RenumberBudgets,
+    IncreaseDatesOneYear,
+    BudgetReportOrder,
+    WholeFarmReportOrder,
     InputReportOrder,
     // Utilities: the browse/undelete forms of the input tables
-    BrowseLabor, BrowseTractors, BrowseSelfPropelled, BrowseImplements, BrowseDurableInputs,
-    BrowseOperationNames, BrowseInputCategories, BrowseOperatingInputs, BrowseResiduals,
+    BrowseLabor,
+    BrowseTractors,
+    BrowseSelfPropelled,
+    BrowseImplements,
+    BrowseDurableInputs,
+    BrowseOperationNames,
+    BrowseInputCategories,
+    BrowseOperatingInputs,
+    BrowseResiduals,
     BrowseProducts,
     // Options, About, Help, Exit
-    Options, About, Help, Exit,
+    Options,
+    About,
+    Help,
+    Exit,
     count // the number of ids above; names no command
 };
 

@@ -74,9 +74,7 @@ bool reserveInfo(const fs::path& info, const std::string& body) {
 
 } // namespace
 
-fs::path trash_dir(const AppState& st) {
-    return st.drives.home / ".local/share/Trash";
-}
+fs::path trash_dir(const AppState& st) { return st.drives.home / ".local/share/Trash"; }
 
 fs::path delete_begin(AppState& st, SetKind kind) {
     if (kind == SetKind::Input) {
@@ -125,7 +123,8 @@ fs::path move_to_trash(const fs::path& folder, const fs::path& trash) {
     std::string absText = abs.string();
     while (absText.size() > 1 && absText.back() == '/')
         absText.pop_back();
-    const std::string body = "[Trash Info]\nPath=" + encodePath(absText) + "\nDeletionDate=" + nowText() + "\n";
+    const std::string body = "[Trash Info]\nPath=" + encodePath(absText) + "\nDeletionDate=" + nowText() +
+                             "\n";
     const std::string base = fs::path(absText).filename().string();
 
     // A free name in files/ whose .trashinfo this call could reserve.
@@ -170,8 +169,7 @@ fs::path move_to_trash(const fs::path& folder, const fs::path& trash) {
     return dest;
 }
 
-DeleteResult delete_sets(const fs::path& tree, const std::vector<std::string>& names,
-                         const fs::path& trash) {
+DeleteResult delete_sets(const fs::path& tree, const std::vector<std::string>& names, const fs::path& trash) {
     DeleteResult res;
     for (const auto& n : names) {
         if (check_set_name(n) != NameCheck::Ok || n != trim(n)) {

@@ -49,7 +49,6 @@ struct DeleteResult {
 // OK of a Delete dialog after the confirmation: each named set of `tree`,
 // in the order given, is moved to the trash. A name that is not one plain
 // folder name of the tree is refused. One failure does not stop the rest.
-DeleteResult delete_sets(const fs::path& tree, const std::vector<std::string>& names,
-                         const fs::path& trash);
+DeleteResult delete_sets(const fs::path& tree, const std::vector<std::string>& names, const fs::path& trash);
 
 } // namespace tavo

@@ -14,8 +14,8 @@ namespace tavo {
 
 namespace {
 
-const std::vector<std::string> kInputOrder = {"tractors", "selfpros", "durinv",   "implmnts",
-                                              "opincats", "opinputs", "opnames",  "labor",
+const std::vector<std::string> kInputOrder = {"tractors", "selfpros", "durinv",  "implmnts",
+                                              "opincats", "opinputs", "opnames", "labor",
                                               "products", "residual", "param"};
 const std::vector<std::string> kBudgetOrder = {"abud", "bbud", "cbud", "dbud", "ebud"};
 
@@ -30,17 +30,11 @@ const char* msg_import_no_name(SetKind kind) {
     return kind == SetKind::Input ? "Input Set Name Not Given!" : "No Budget Set Name Given!";
 }
 
-fs::path import_tree(const AppState& st, SetKind kind) {
-    return treeUnder(st, st.oldmain_path, kind);
-}
+fs::path import_tree(const AppState& st, SetKind kind) { return treeUnder(st, st.oldmain_path, kind); }
 
-fs::path import_target_tree(const AppState& st, SetKind kind) {
-    return treeUnder(st, st.main_path, kind);
-}
+fs::path import_target_tree(const AppState& st, SetKind kind) { return treeUnder(st, st.main_path, kind); }
 
-void import_begin(AppState& st, SetKind kind) {
-    st.import_path = import_tree(st, kind).string();
-}
+void import_begin(AppState& st, SetKind kind) { st.import_path = import_tree(st, kind).string(); }
 
 const std::vector<std::string>& import_template_order(SetKind kind) {
     return kind == SetKind::Input ? kInputOrder : kBudgetOrder;
@@ -171,7 +165,8 @@ void lay_templates(const AppState& st, const std::vector<std::string>& order, co
                 throw DbfError(tpl, "cannot be copied: the template is missing");
             copy_file_whole(tpl, build.staged[i].temp, cec);
             if (cec)
-                throw DbfError(tpl, "cannot be copied to " + build.staged[i].temp.string() + ": " + cec.message());
+                throw DbfError(tpl,
+                               "cannot be copied to " + build.staged[i].temp.string() + ": " + cec.message());
         }
     } catch (...) {
         build.removeTemps();
@@ -229,7 +224,8 @@ void import_old_file(const fs::path& oldFolder, const std::string& file, const s
             std::string list;
             for (const auto& u : unread)
                 list += (list.empty() ? "" : ", ") + u;
-            errtrap1(shown, "the memo field " + list + " cannot be read and is left blank; the rows were imported");
+            errtrap1(shown,
+                     "the memo field " + list + " cannot be read and is left blank; the rows were imported");
         }
     } catch (const DbfError& e) {
         res.failed.push_back(file);
@@ -305,8 +301,8 @@ ImportResult import_set(const AppState& st, SetKind kind, const std::string& old
         const std::string table = import_table_for(kind, file);
         if (table.empty())
             continue;
-        import_old_file(oldFolder, file, table, build.staged[table_index(order, table)].temp, build.scratchFile,
-                        input, res, errtrap1);
+        import_old_file(oldFolder, file, table, build.staged[table_index(order, table)].temp,
+                        build.scratchFile, input, res, errtrap1);
     }
     if (input)
         fill_imported_categories(order, build, res, errtrap1);

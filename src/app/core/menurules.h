@@ -23,10 +23,10 @@ struct MenuEnables {
     // Bars of the Files menu that have a rule of their own; every other Files
     // bar is enabled with the pad. The bars of the Inputs, Reports and
     // Utilities menus are all enabled with their pad.
-    bool close = false;          // "Close"
-    bool saveas = false;         // "Save as..."
-    bool saveas_input = false;   // "Save as..." > "Input Data Set"
-    bool saveas_budget = false;  // "Save as..." > "Budget Data Set"
+    bool close = false;         // "Close"
+    bool saveas = false;        // "Save as..."
+    bool saveas_input = false;  // "Save as..." > "Input Data Set"
+    bool saveas_budget = false; // "Save as..." > "Budget Data Set"
 
     bool operator==(const MenuEnables&) const = default;
 };

@@ -17,7 +17,7 @@ namespace {
 const std::vector<std::string> kInputCreate = {"tractors", "selfpros", "durinv",  "implmnts",
                                                "opincats", "opinputs", "opnames", "products",
                                                "labor",    "param",    "residual"};
-const std::vector<std::string> kInputSaveAs = {"tractors", "selfpros", "durinv",  "implmnts",
+const std::vector<std::string> kInputSaveAs = {"tractors", "selfpros", "durinv",   "implmnts",
                                                "opincats", "opnames",  "opinputs", "products",
                                                "labor",    "param",    "residual"};
 const std::vector<std::string> kBudget = {"abud", "bbud", "cbud", "dbud", "ebud"};
@@ -104,13 +104,9 @@ void copy_through_temporaries(const fs::path& folder, const std::vector<Copy>& c
         fresh->commit();
 }
 
-bool is_letter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
+bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-std::string upper_letter(std::string_view s) {
-    return upper(trimmed(s));
-}
+std::string upper_letter(std::string_view s) { return upper(trimmed(s)); }
 
 } // namespace
 
@@ -149,9 +145,7 @@ NameCheck check_set_name(std::string_view typed) {
     return NameCheck::Ok;
 }
 
-std::string set_name_of(std::string_view typed) {
-    return trimmed(typed);
-}
+std::string set_name_of(std::string_view typed) { return trimmed(typed); }
 
 fs::path tree_of(const AppState& st, SetKind kind, const std::string& drive) {
     if (st.drives.root(drive).empty())

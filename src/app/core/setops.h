@@ -34,9 +34,9 @@ const char* msg_name_not_given(SetKind kind);
 
 enum class NameCheck {
     Ok,
-    Blank,   // a blank inside the name, or a box of blanks only
-    Empty,   // nothing typed
-    Unsafe,  // not one plain folder name: / \ : a control character, or a first "."
+    Blank,  // a blank inside the name, or a box of blanks only
+    Empty,  // nothing typed
+    Unsafe, // not one plain folder name: / \ : a control character, or a first "."
 };
 
 // Checks the text of a name box as it stands. Leading and trailing blanks

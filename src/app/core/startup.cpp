@@ -16,7 +16,7 @@ namespace {
 
 std::string already_running_text(const ProcessStamp& holder) {
     std::string s = std::string(msg_already_running) + "\n\nOnly one copy of the program can work with "
-                                                      "these data sets at a time. ";
+                                                       "these data sets at a time. ";
     if (!holder.empty() && holder.host != ProcessStamp::self().host)
         s += "It is open on computer " + holder.host +
              (holder.user.empty() ? std::string() : " (user " + holder.user + ")") +
@@ -65,17 +65,20 @@ void init_state(AppState& st, const DriveMap& drives) {
 }
 
 bool upgrade_options_u0(Table& options) {
-    if (options.fieldCount() != 1 || options.hasField("drv_but")) return false;
+    if (options.fieldCount() != 1 || options.hasField("drv_but"))
+        return false;
     // Added and filled in one rewrite, so no row is left without its choice.
-    options.addFields({{"alt_drive", 'C', 1, 0}, {"drv_but", 'N', 1, 0}},
-                      [](int) { return std::vector<std::string>{"", "1"}; });
+    options.addFields({{"alt_drive", 'C', 1, 0}, {"drv_but", 'N', 1, 0}}, [](int) {
+        return std::vector<std::string>{"", "1"};
+    });
     return true;
 }
 
 void read_options(AppState& st, Table& options) {
     if (options.recCount() == 0) {
         const int r = options.appendBlank();
-        if (options.hasField("drv_but")) options.setNum(r, "drv_but", 1);
+        if (options.hasField("drv_but"))
+            options.setNum(r, "drv_but", 1);
     }
     st.pic_name = options.hasField("walpaper") ? rtrim(options.str(1, "walpaper")) : "";
     st.alt_data_drive = options.hasField("alt_drive") ? trim(options.str(1, "alt_drive")) : "";
@@ -84,7 +87,8 @@ void read_options(AppState& st, Table& options) {
 
 void choose_data_drive(AppState& st) {
     std::string drv = "c:\\";
-    if (st.drv_button == 2) drv = st.driveFor(2);
+    if (st.drv_button == 2)
+        drv = st.driveFor(2);
     st.input_drv = drv;
     st.bud_drv = drv;
     const fs::path tree = st.inputTreeOn(st.input_drv);
@@ -124,7 +128,8 @@ void tavow_start(AppState& st, const DriveMap& drives) {
     {
         const fs::path pf = st.work_path / "print_files.dbf";
         auto t = Table::open(pf);
-        if (t->recCount() > 0) t->zap();
+        if (t->recCount() > 0)
+            t->zap();
     }
 }
 

@@ -57,9 +57,7 @@ int page_area(BudPage p) {
     }
 }
 
-const char* page_date_field(BudPage p) {
-    return p == BudPage::Products ? "bdpddate" : "bdopdate";
-}
+const char* page_date_field(BudPage p) { return p == BudPage::Products ? "bdpddate" : "bdopdate"; }
 
 std::vector<int> budgets_in_key_order(const Table& abud) {
     std::vector<std::pair<std::string, int>> keyed;
@@ -79,8 +77,7 @@ std::vector<int> page_view(const Table& child, std::string_view dateField, std::
     return rows_by_key(keyed);
 }
 
-void PageView::rebuild(const Table& child, std::string_view dateField, std::string_view key,
-                       int showRec) {
+void PageView::rebuild(const Table& child, std::string_view dateField, std::string_view key, int showRec) {
     rows = page_view(child, dateField, key);
     pos = rows.empty() ? 0 : 1;
     if (showRec > 0) {
@@ -90,9 +87,7 @@ void PageView::rebuild(const Table& child, std::string_view dateField, std::stri
     }
 }
 
-std::optional<std::string> next_budget_key(const Table& abud) {
-    return budkey(abud.recCount() + 1);
-}
+std::optional<std::string> next_budget_key(const Table& abud) { return budkey(abud.recCount() + 1); }
 
 int add_budget(Table& abud) {
     auto key = next_budget_key(abud);
@@ -163,9 +158,7 @@ void setref(Table& t, int recno, std::string_view field, int target) {
         t.setBlank(recno, field);
 }
 
-bool hasref(std::string_view ref) {
-    return numval(ref) > 0;
-}
+bool hasref(std::string_view ref) { return numval(ref) > 0; }
 
 OpEnabling op_enabling(const Table& bbud, int row) {
     OpEnabling e;

@@ -34,8 +34,8 @@ enum class BudPage { Title = 1, Products = 2, Operations = 3, Durables = 4, DurB
 
 // The child table name, its work area and the date field of a page view
 // (pages 2 to 5).
-const char* page_table(BudPage p);     // "cbud", "bbud", "dbud", "ebud"
-int page_area(BudPage p);              // 13, 2, 14, 16
+const char* page_table(BudPage p);      // "cbud", "bbud", "dbud", "ebud"
+int page_area(BudPage p);               // 13, 2, 14, 16
 const char* page_date_field(BudPage p); // "bdpddate" or "bdopdate"
 
 // The key "   0" that a row or link gets when its budget no longer exists.
@@ -68,8 +68,14 @@ struct PageView {
     void rebuild(const Table& child, std::string_view dateField, std::string_view key, int showRec = 0);
     void top() { pos = empty() ? 0 : 1; }
     void bottom() { pos = count(); }
-    void next() { if (pos > 0 && pos < count()) ++pos; }
-    void previous() { if (pos > 1) --pos; }
+    void next() {
+        if (pos > 0 && pos < count())
+            ++pos;
+    }
+    void previous() {
+        if (pos > 1)
+            --pos;
+    }
 };
 
 // ---- Add ----------------------------------------------------------------------

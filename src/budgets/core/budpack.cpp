@@ -15,9 +15,7 @@ namespace tavo {
 
 namespace {
 
-fs::path budget_folder(const AppState& st) {
-    return fs::path(st.budget_set_name);
-}
+fs::path budget_folder(const AppState& st) { return fs::path(st.budget_set_name); }
 
 // New keys of a renumbering: old key (as stored in abud) -> new key.
 struct RenumPlan {
@@ -155,9 +153,10 @@ CloseOutcome close_budget_set(const AppState& st, WorkAreas& wa, bool packbuds) 
     try {
         BudgetTables live = BudgetTables::from(wa);
         SetRewrite rw(budget_folder(st));
-        const std::pair<const char*, Table*> children[4] = {
-            {"bbud", live.bbud.get()}, {"cbud", live.cbud.get()},
-            {"dbud", live.dbud.get()}, {"ebud", live.ebud.get()}};
+        const std::pair<const char*, Table*> children[4] = {{"bbud", live.bbud.get()},
+                                                            {"cbud", live.cbud.get()},
+                                                            {"dbud", live.dbud.get()},
+                                                            {"ebud", live.ebud.get()}};
         bool any = false;
         try {
             for (auto& [name, t] : children)

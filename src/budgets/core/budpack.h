@@ -45,13 +45,13 @@ RenumStatus renum(const AppState& st, WorkAreas& wa);
 RenumStatus renum(const AppState& st, WorkAreas& wa, int& err);
 
 enum class CloseStatus {
-    Packed,      // child tables packed, nothing renumbered
-    Renumbered,  // a budget had been deleted: abud packed and budgets renumbered
-    Failed,      // a file failure: the set is as it was ("Error encountered while packing files")
+    Packed,     // child tables packed, nothing renumbered
+    Renumbered, // a budget had been deleted: abud packed and budgets renumbered
+    Failed,     // a file failure: the set is as it was ("Error encountered while packing files")
 };
 struct CloseOutcome {
     CloseStatus status = CloseStatus::Packed;
-    std::string error; // the failure's text when Failed
+    std::string error;    // the failure's text when Failed
     bool outside = false; // Failed because another program changed a table (error names it)
 };
 

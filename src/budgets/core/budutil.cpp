@@ -72,7 +72,8 @@ int copy_record(const Table& src, int recno, Table& dst) {
         } else if (f.type == 'C' || f.type == 'N' || f.type == 'F' || f.type == 'L') {
             if (dt != 'C' && dt != 'N' && dt != 'F' && dt != 'L' && dt != 'D')
                 continue;
-            const std::string v = dt == 'C' && f.type == 'C' ? src.raw(recno, f.name) : src.str(recno, f.name);
+            const std::string v = dt == 'C' && f.type == 'C' ? src.raw(recno, f.name)
+                                                             : src.str(recno, f.name);
             if (v.find_first_not_of(' ') != std::string::npos)
                 dst.setStr(n, f.name, v);
         }

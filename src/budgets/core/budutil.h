@@ -50,8 +50,7 @@ int apply_sd(BudgetTables& t, int row, std::string_view wantedbud);     // dbud
 int apply_bd(BudgetTables& t, int row, std::string_view wantedbud);     // ebud
 // The routine that `which_bud_tab` names ("operations", "singledur",
 // "budgetdur"); -1 for any other value (nothing is done).
-int apply_by_tab(BudgetTables& t, std::string_view which_bud_tab, int row,
-                 std::string_view wantedbud);
+int apply_by_tab(BudgetTables& t, std::string_view which_bud_tab, int row, std::string_view wantedbud);
 
 // ---- Copy Budgets ------------------------------------------------------------------
 
@@ -62,8 +61,8 @@ enum class CopyStatus {
 };
 struct CopyOutcome {
     CopyStatus status = CopyStatus::NoneSelected;
-    int number = 0;  // the new budget's number
-    int source = 0;  // the number of the budget copied
+    int number = 0; // the new budget's number
+    int source = 0; // the number of the budget copied
 };
 
 // `copy_bud`: copies the first budget marked "Y" (in key order) to the end of

@@ -21,7 +21,8 @@ namespace {
 // when the area has been emptied.
 std::shared_ptr<Table> whichappx_of(AppContext& ctx) {
     auto t = ctx.areas.at(area::whichappx);
-    if (t && t->file().stem().string() == "whichappx") return t;
+    if (t && t->file().stem().string() == "whichappx")
+        return t;
     return ctx.areas.open(area::whichappx, work_table(ctx.state, "whichappx"));
 }
 
@@ -100,7 +101,8 @@ void AppxSelectDialog::build() {
         showError(e);
     }
     // Nothing chosen: nothing is built and no output choice is shown.
-    if (!lastLayout_.empty() && output) output(ctx_, lastLayout_);
+    if (!lastLayout_.empty() && output)
+        output(ctx_, lastLayout_);
 }
 
 void AppxSelectDialog::refill(const std::vector<int>&) {
@@ -116,7 +118,8 @@ void run_appxselect(AppContext& ctx, const std::function<int(QDialog&)>& exec) {
         [&] {
             open_appx(ctx.state, ctx.areas);
             auto sel = ctx.areas.at(area::whichappx);
-            if (!sel) throw DbfError(work_table(ctx.state, "whichappx"), "table is not open");
+            if (!sel)
+                throw DbfError(work_table(ctx.state, "whichappx"), "table is not open");
             require_rows(*sel, whichappx_rows);
         },
         exec);

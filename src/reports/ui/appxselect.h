@@ -36,8 +36,8 @@ public:
     const std::string& lastLayout() const { return lastLayout_; }
 
 private:
-    void fillList();              // titles of whichappx, selection from the marks
-    bool writeMarks() override;   // yorn "Y" on the selected row, "N" on the others
+    void fillList();            // titles of whichappx, selection from the marks
+    bool writeMarks() override; // yorn "Y" on the selected row, "N" on the others
     bool startRun(const std::vector<int>& rows) override;
     void build() override;
     void refill(const std::vector<int>& rows) override;

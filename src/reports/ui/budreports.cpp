@@ -37,8 +37,10 @@ QLabel* make_label(QWidget* parent, const char* name, const char* text) {
 
 // abud records in budget-number order (the order of area 1, else physical).
 std::vector<int> abud_records(const AppContext& ctx) {
-    if (auto o = ctx.areas.order(area::abud)) return o->recs();
-    if (auto t = ctx.areas.at(area::abud)) return t->scan();
+    if (auto o = ctx.areas.order(area::abud))
+        return o->recs();
+    if (auto t = ctx.areas.at(area::abud))
+        return t->scan();
     return {};
 }
 
@@ -48,8 +50,7 @@ BudSelectDialog::BudSelectDialog(AppContext& ctx, QWidget* parent) : SelectDialo
     setObjectName("budselect");
     setWindowTitle(QStringLiteral("Budget Reports"));
     setModal(true);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setProperty("helpTopic", help_topic::budget_reports);
     install_help_key(this, ctx_.state.work_path, help_topic::budget_reports);
 
@@ -100,7 +101,8 @@ BudSelectDialog::BudSelectDialog(AppContext& ctx, QWidget* parent) : SelectDialo
 
 OutputResult BudSelectDialog::defaultOutput(AppContext& c, const std::string& layout) {
     QtOutputSinks sinks(this, c.state.file_path, c.refresh);
-    if (prepareSinks) prepareSinks(sinks);
+    if (prepareSinks)
+        prepareSinks(sinks);
     ProcessingSinks wrapped(sinks, processing_);
     return run_output_step(c, wrapped, OutputForm::repo_print, layout, c.output);
 }
@@ -110,7 +112,8 @@ void BudSelectDialog::openTables() {
     auto a = ctx_.areas.at(area::abud);
     const bool ok = t && a && upper(t->file().stem().string()) == "WHICHTAB" &&
                     upper(a->file().stem().string()) == "ABUD" && ctx_.areas.order(area::abud);
-    if (!ok) open_for_command(ctx_.state, ctx_.areas, CommandId::BudgetReports);
+    if (!ok)
+        open_for_command(ctx_.state, ctx_.areas, CommandId::BudgetReports);
 }
 
 void BudSelectDialog::fillLists() {
@@ -123,8 +126,8 @@ void BudSelectDialog::fillLists() {
         std::vector<char> marked(recs.size(), 0);
         for (std::size_t i = 0; i < recs.size(); ++i) {
             const int rec = recs[i];
-            const std::string text = a->str(rec, "budid") + " " + trim(a->str(rec, "title1")) +
-                                     ", " + trim(a->str(rec, "title2"));
+            const std::string text = a->str(rec, "budid") + " " + trim(a->str(rec, "title1")) + ", " +
+                                     trim(a->str(rec, "title2"));
             auto* item = new QListWidgetItem(QString::fromStdString(text), list_);
             item->setData(Qt::UserRole, rec);
             marked[i] = numval(a->str(rec, "budnum")) > 0;
@@ -155,12 +158,14 @@ bool BudSelectDialog::writeMarks() {
         for (int i = 0; i < list_->count(); ++i) {
             const int rec = list_->item(i)->data(Qt::UserRole).toInt();
             const char* mark = on[static_cast<std::size_t>(i)] ? "1" : "0";
-            if (trim(a->str(rec, "budnum")) != mark) a->setStr(rec, "budnum", mark);
+            if (trim(a->str(rec, "budnum")) != mark)
+                a->setStr(rec, "budnum", mark);
         }
         std::vector<int> chosen;
         const std::vector<char> report = selected_flags(*reports_);
         for (std::size_t i = 0; i < report.size(); ++i)
-            if (report[i]) chosen.push_back(static_cast<int>(i));
+            if (report[i])
+                chosen.push_back(static_cast<int>(i));
         write_yorn_marks(*ctx_.areas.at(area::whichtab), chosen, reports_->count());
         return true;
     } catch (const DbfError& e) {
@@ -171,7 +176,8 @@ bool BudSelectDialog::writeMarks() {
 
 void BudSelectDialog::setBusy(bool busy) {
     // "Processing" is lit while a run and its output are under way.
-    if (!busy) processing_->setEnabled(false);
+    if (!busy)
+        processing_->setEnabled(false);
     SelectDialog::setBusy(busy);
     reports_->setEnabled(!busy);
     if (busy) {
@@ -193,7 +199,8 @@ void BudSelectDialog::build() {
     try {
         prnttabs(*ctx_.areas.at(area::whichtab), tabs);
         for (int n = 1; n <= BudgetTabs::rows; ++n)
-            if (tabs.row(n) > 0) chosen = true;
+            if (tabs.row(n) > 0)
+                chosen = true;
     } catch (const DbfError& e) {
         showError(e);
         return;
@@ -212,7 +219,8 @@ void BudSelectDialog::build() {
     }
     if (b.needsOutput()) {
         lastLayout_ = b.layout;
-        if (output) lastResult_ = output(ctx_, lastLayout_);
+        if (output)
+            lastResult_ = output(ctx_, lastLayout_);
     } else if (b.summary && !askXlsName) {
         inform(this, summary_unavailable_msg, "Budget Reports", MsgIcon::Information);
     }
@@ -228,7 +236,8 @@ void BudSelectDialog::clearMarks() {
     openTables();
     auto a = ctx_.areas.at(area::abud);
     for (int rec = 1; rec <= a->recCount(); ++rec)
-        if (a->str(rec, "budnum") != "N") a->setStr(rec, "budnum", "N");
+        if (a->str(rec, "budnum") != "N")
+            a->setStr(rec, "budnum", "N");
     clear_marks(*ctx_.areas.at(area::whichtab));
 }
 
@@ -237,14 +246,18 @@ void run_budselect(AppContext& ctx, const std::function<int(QDialog&)>& exec) {
         open_for_command(ctx.state, ctx.areas, CommandId::BudgetReports);
         auto sel = ctx.areas.at(area::whichtab);
         auto a = ctx.areas.at(area::abud);
-        if (!sel) throw DbfError(work_table(ctx.state, "whichtab"), "table is not open");
-        if (!a) throw DbfError(budget_table(ctx.state, "abud"), "table is not open");
+        if (!sel)
+            throw DbfError(work_table(ctx.state, "whichtab"), "table is not open");
+        if (!a)
+            throw DbfError(budget_table(ctx.state, "abud"), "table is not open");
         require_rows(*sel, whichtab_rows);
         // Opening the dialog clears the budget marks.
         for (int rec = 1; rec <= a->recCount(); ++rec)
-            if (trim(a->str(rec, "budnum")) != "0") a->setStr(rec, "budnum", "0");
+            if (trim(a->str(rec, "budnum")) != "0")
+                a->setStr(rec, "budnum", "0");
     });
-    if (!opened) return;
+    if (!opened)
+        return;
     BudSelectDialog dlg(ctx, ctx.mainWindow);
     // The spreadsheet cost summary asks for its file name with the twin of
     // the print-to-file dialog; Cancel writes no workbook.
@@ -255,7 +268,8 @@ void run_budselect(AppContext& ctx, const std::function<int(QDialog&)>& exec) {
         auto name = ask.fileName();
         if (name) {
             std::string typed = *name;
-            if (typed.size() > 4 && typed.compare(typed.size() - 4, 4, ".xls") == 0) typed.resize(typed.size() - 4);
+            if (typed.size() > 4 && typed.compare(typed.size() - 4, 4, ".xls") == 0)
+                typed.resize(typed.size() - 4);
             ctx.output.printfilename = typed;
         }
         return name;

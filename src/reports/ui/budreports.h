@@ -78,7 +78,6 @@ private:
 void run_budselect(AppContext& ctx, const std::function<int(QDialog&)>& exec = {});
 
 inline constexpr const char* no_table_msg = "No Table Format Selected!";
-inline constexpr const char* summary_unavailable_msg =
-    "The spreadsheet cost summary is not available yet.";
+inline constexpr const char* summary_unavailable_msg = "The spreadsheet cost summary is not available yet.";
 
 } // namespace tavo

@@ -24,7 +24,8 @@ namespace {
 // the area has been emptied or reused.
 std::shared_ptr<Table> whichwftab_of(AppContext& ctx) {
     auto t = ctx.areas.at(area::whichwftab);
-    if (t && upper(t->file().stem().string()) == "WHICHWFTAB") return t;
+    if (t && upper(t->file().stem().string()) == "WHICHWFTAB")
+        return t;
     return ctx.areas.open(area::whichwftab, work_table(ctx.state, "whichwftab"));
 }
 
@@ -42,14 +43,12 @@ FwfSelectDialog::FwfSelectDialog(AppContext& ctx, QWidget* parent) : SelectDialo
     setWindowTitle(QStringLiteral("Whole Farm Reports"));
     setModal(true);
     // A close box, no minimize button.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setProperty("helpTopic", help_topic::whole_farm_reports);
     install_help_key(this, ctx_.state.work_path, help_topic::whole_farm_reports);
 
     auto* top = new QVBoxLayout(this);
-    add_label(this, top, "first",
-              " * First , list the number of budget units for each Enterprise Budget  ");
+    add_label(this, top, "first", " * First , list the number of budget units for each Enterprise Budget  ");
     auto* through = new QHBoxLayout;
     add_label(this, through, "through", "   through the ");
     QLabel* wf = add_label(this, through, "wholefarm", "Whole Farm");
@@ -82,7 +81,8 @@ FwfSelectDialog::FwfSelectDialog(AppContext& ctx, QWidget* parent) : SelectDialo
 
 OutputResult FwfSelectDialog::defaultOutput(AppContext& c, const std::string& layout) {
     QtOutputSinks sinks(this, c.state.file_path, c.refresh);
-    if (prepareSinks) prepareSinks(sinks);
+    if (prepareSinks)
+        prepareSinks(sinks);
     ProcessingSinks wrapped(sinks, processing_);
     return run_output_step(c, wrapped, OutputForm::wfrepo_print, layout, c.output);
 }
@@ -99,7 +99,8 @@ void FwfSelectDialog::fillList() {
     int chosen = fill_titles(*list_, *t, whichwftab_rows);
     // The marked row is shown again after a run; with no mark the list
     // opens on its first row.
-    if (chosen < 0 && list_->count() > 0) chosen = 0;
+    if (chosen < 0 && list_->count() > 0)
+        chosen = 0;
     select_row(*list_, chosen);
 }
 
@@ -114,7 +115,8 @@ bool FwfSelectDialog::writeMarks() {
 }
 
 void FwfSelectDialog::setBusy(bool busy) {
-    if (!busy) processing_->setEnabled(false);
+    if (!busy)
+        processing_->setEnabled(false);
     SelectDialog::setBusy(busy);
     if (busy) {
         processing_->setEnabled(true);
@@ -141,7 +143,8 @@ void FwfSelectDialog::build() {
     // Nothing chosen: nothing is built and no output choice is shown.
     if (b.built()) {
         lastLayout_ = b.layout;
-        if (output) lastResult_ = output(ctx_, lastLayout_);
+        if (output)
+            lastResult_ = output(ctx_, lastLayout_);
     }
 }
 
@@ -155,7 +158,8 @@ void run_fwfselect(AppContext& ctx, const std::function<int(QDialog&)>& exec) {
         [&] {
             open_all(ctx.state, ctx.areas);
             auto sel = ctx.areas.at(area::whichwftab);
-            if (!sel) throw DbfError(work_table(ctx.state, "whichwftab"), "table is not open");
+            if (!sel)
+                throw DbfError(work_table(ctx.state, "whichwftab"), "table is not open");
             require_rows(*sel, whichwftab_rows);
         },
         exec);

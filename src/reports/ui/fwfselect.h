@@ -46,8 +46,8 @@ public:
     OutputResult lastResult() const { return lastResult_; }
 
 private:
-    void fillList();              // titles of whichwftab, selection from the marks
-    bool writeMarks() override;   // yorn "Y" on the selected row, "N" on the others
+    void fillList();            // titles of whichwftab, selection from the marks
+    bool writeMarks() override; // yorn "Y" on the selected row, "N" on the others
     bool startRun(const std::vector<int>& rows) override;
     void build() override;
     void refill(const std::vector<int>& rows) override;

@@ -14,8 +14,7 @@
 
 namespace tavo {
 
-InputSelectDialog::InputSelectDialog(AppContext& ctx, QWidget* parent)
-    : SelectDialog(ctx, parent) {
+InputSelectDialog::InputSelectDialog(AppContext& ctx, QWidget* parent) : SelectDialog(ctx, parent) {
     setObjectName("inputselect");
     setWindowTitle("Input Lists");
     setModal(true);

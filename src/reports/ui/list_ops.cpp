@@ -29,8 +29,7 @@ ListOpsDialog::ListOpsDialog(AppContext& ctx, QWidget* parent) : SelectDialog(ct
     setWindowTitle("Budget Data List");
     setModal(true);
     // A close box, no minimise button.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     auto* which = new QLabel("Which Budgets ?", this);
     which->setObjectName("which_label");
@@ -159,7 +158,8 @@ void ListOpsDialog::clearMarks() {
 }
 
 void run_list_ops(AppContext& ctx, const std::function<int(QDialog&)>& exec) {
-    run_select_dialog<ListOpsDialog>(ctx, [&] { open_all(ctx.state, ctx.areas); }, exec);
+    run_select_dialog<ListOpsDialog>(
+        ctx, [&] { open_all(ctx.state, ctx.areas); }, exec);
 }
 
 } // namespace tavo

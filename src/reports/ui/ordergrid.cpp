@@ -21,12 +21,12 @@ namespace tavo {
 
 const OrderGridText& order_grid_text(OrderGridKind k) {
     static const OrderGridText texts[] = {
-        {"whichtabord", "Budget Report  Order ", "Enter the Budget Report Order Numbers", help_topic::budget_report_order,
-         "whichtab", area::whichtab_order},
+        {"whichtabord", "Budget Report  Order ", "Enter the Budget Report Order Numbers",
+         help_topic::budget_report_order, "whichtab", area::whichtab_order},
         {"whichfmord", "Whole Farm  Report  Order", "Enter the Whole Farm Report Order Numbers.",
          help_topic::whole_farm_report_order, "whichwftab", area::whichwftab_order},
-        {"whichapxord", "Input Report Order ", "Enter the Input Report Order Numbers", help_topic::input_report_order,
-         "whichappx", area::whichappx_order},
+        {"whichapxord", "Input Report Order ", "Enter the Input Report Order Numbers",
+         help_topic::input_report_order, "whichappx", area::whichappx_order},
     };
     return texts[static_cast<int>(k)];
 }
@@ -40,8 +40,7 @@ constexpr int title_col = 0, number_col = 1;
 class NumberDelegate : public QStyledItemDelegate {
 public:
     NumberDelegate(TableModel* model, QObject* parent) : QStyledItemDelegate(parent), model_(model) {}
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                          const QModelIndex& i) const override {
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& i) const override {
         auto* e = new QLineEdit(parent);
         e->setObjectName("taborder");
         if (const TableColumn* c = model_->column(i)) {

@@ -23,12 +23,12 @@ namespace tavo {
 enum class OrderGridKind { whichtabord, whichfmord, whichapxord };
 
 struct OrderGridText {
-    const char* form;   // objectName
+    const char* form; // objectName
     const char* title;
     const char* prompt;
     HelpTopic help;
-    const char* table;  // selection table
-    int area;           // work area it is opened in
+    const char* table; // selection table
+    int area;          // work area it is opened in
 };
 const OrderGridText& order_grid_text(OrderGridKind k);
 

@@ -103,9 +103,8 @@ void OutputChoiceDialog::showEvent(QShowEvent* e) {
 
 // --- print to file ----------------------------------------------------------
 
-PrintToFileDialog::PrintToFileDialog(std::filesystem::path reportsFolder,
-                                     std::function<void()> refresh, QWidget* parent,
-                                     PrintFileFace face)
+PrintToFileDialog::PrintToFileDialog(std::filesystem::path reportsFolder, std::function<void()> refresh,
+                                     QWidget* parent, PrintFileFace face)
     : QDialog(parent), folder_(std::move(reportsFolder)), refresh_(std::move(refresh)), face_(face) {
     setObjectName(face_.form);
     setWindowTitle(QString::fromUtf8(face_.title));
@@ -250,8 +249,9 @@ bool write_report_file(QWidget* parent, const std::filesystem::path& file, const
         save_output_file(file, text);
         return true;
     } catch (const DbfError& e) {
-        inform(parent, error_text(DbfError(file, "cannot be written: " + e.reason() +
-                                                   (had ? " (the file there before is kept)" : ""))),
+        inform(parent,
+               error_text(DbfError(file, "cannot be written: " + e.reason() +
+                                             (had ? " (the file there before is kept)" : ""))),
                "ERROR", MsgIcon::Stop);
     }
     return false;

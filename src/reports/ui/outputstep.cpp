@@ -93,7 +93,8 @@ protected:
         // Ctrl with "+" (or "=", its key unshifted) and "-", on either
         // keyboard, as the system's zoom keys.
         const bool ctrl = mods == Qt::ControlModifier;
-        if (k->matches(QKeySequence::ZoomIn) || (ctrl && (k->key() == Qt::Key_Plus || k->key() == Qt::Key_Equal))) {
+        if (k->matches(QKeySequence::ZoomIn) ||
+            (ctrl && (k->key() == Qt::Key_Plus || k->key() == Qt::Key_Equal))) {
             zoom(true);
             return true;
         }
@@ -289,8 +290,8 @@ OutputResult run_output_step(AppContext& ctx, OutputSinks& sinks, OutputForm for
     return OutputResult::Cancelled;
 }
 
-OutputResult run_output_step(QWidget* parent, AppContext& ctx, OutputForm form,
-                             const std::string& layoutName, OutputState& st) {
+OutputResult run_output_step(QWidget* parent, AppContext& ctx, OutputForm form, const std::string& layoutName,
+                             OutputState& st) {
     QtOutputSinks sinks(parent, ctx.state.file_path, ctx.refresh);
     return run_output_step(ctx, sinks, form, layoutName, st);
 }

@@ -29,8 +29,7 @@ namespace tavo {
 
 class QtOutputSinks : public OutputSinks {
 public:
-    QtOutputSinks(QWidget* parent, std::filesystem::path reportsFolder,
-                  std::function<void()> refresh = {});
+    QtOutputSinks(QWidget* parent, std::filesystem::path reportsFolder, std::function<void()> refresh = {});
     ~QtOutputSinks() override;
 
     int choose(OutputForm form) override;
@@ -74,8 +73,8 @@ void preview_keys(QPrintPreviewDialog& dlg);
 
 // The output step over the report-line table open in work area 25 (or, when
 // the area is empty, the layout's table opened there from the work folder).
-OutputResult run_output_step(QWidget* parent, AppContext& ctx, OutputForm form,
-                             const std::string& layoutName, OutputState& st);
+OutputResult run_output_step(QWidget* parent, AppContext& ctx, OutputForm form, const std::string& layoutName,
+                             OutputState& st);
 // The same with given sinks (tests).
 OutputResult run_output_step(AppContext& ctx, OutputSinks& sinks, OutputForm form,
                              const std::string& layoutName, OutputState& st);

@@ -35,8 +35,7 @@ double advance_per_point() {
 
 void configure_printer(QPrinter& printer, const std::vector<ReportLine>& lines) {
     const bool wide = widest_line(lines) > portrait_max_columns;
-    QPageLayout layout(QPageSize(QPageSize::Letter),
-                       wide ? QPageLayout::Landscape : QPageLayout::Portrait,
+    QPageLayout layout(QPageSize(QPageSize::Letter), wide ? QPageLayout::Landscape : QPageLayout::Portrait,
                        QMarginsF(report_margin_inch, report_margin_inch, report_margin_inch,
                                  report_margin_inch),
                        QPageLayout::Inch);
@@ -53,8 +52,7 @@ QFont report_font(int columns, double widthPoints) {
     return f;
 }
 
-int render_report(QPrinter& printer, const std::vector<ReportLine>& lines,
-                  const ReportLayout& layout) {
+int render_report(QPrinter& printer, const std::vector<ReportLine>& lines, const ReportLayout& layout) {
     const QRectF paintPt = printer.pageLayout().paintRect(QPageLayout::Point);
     const int columns = std::max(widest_line(lines), 1);
     QFont font = report_font(columns, paintPt.width());
@@ -70,8 +68,7 @@ int render_report(QPrinter& printer, const std::vector<ReportLine>& lines,
     // made the characters wider than computed.
     for (int guard = 0; guard < 40; ++guard) {
         QFontMetricsF fm(font, &printer);
-        if (fm.horizontalAdvance(QString(columns, QLatin1Char('M'))) <= widthPx ||
-            font.pointSizeF() <= 1.0)
+        if (fm.horizontalAdvance(QString(columns, QLatin1Char('M'))) <= widthPx || font.pointSizeF() <= 1.0)
             break;
         font.setPointSizeF(font.pointSizeF() - 0.1);
     }

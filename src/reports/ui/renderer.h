@@ -36,7 +36,6 @@ QFont report_font(int columns, double widthPoints);
 // Prints the report on `printer` (a printer, a PDF file or a preview).
 // Returns the number of pages printed; an empty report prints one empty
 // page with its footer. Returns 0 when the printer cannot be drawn on.
-int render_report(QPrinter& printer, const std::vector<ReportLine>& lines,
-                  const ReportLayout& layout);
+int render_report(QPrinter& printer, const std::vector<ReportLine>& lines, const ReportLayout& layout);
 
 } // namespace tavo

@@ -9,8 +9,7 @@
 
 namespace tavo {
 
-void register_report_commands(CommandRegistry& reg)
-{
+void register_report_commands(CommandRegistry& reg) {
     register_road_commands(reg);
     register_budget_reports(reg);
     register_list_commands(reg);

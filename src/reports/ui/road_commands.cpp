@@ -25,12 +25,10 @@ void run_order_grid(AppContext& ctx, OrderGridKind kind, const std::function<int
 }
 
 void register_road_commands(CommandRegistry& reg) {
-    reg.add("Budget Report Order",
-            [](AppContext& ctx) { run_order_grid(ctx, OrderGridKind::whichtabord); });
+    reg.add("Budget Report Order", [](AppContext& ctx) { run_order_grid(ctx, OrderGridKind::whichtabord); });
     reg.add("Whole Farm Report Order",
             [](AppContext& ctx) { run_order_grid(ctx, OrderGridKind::whichfmord); });
-    reg.add("Input Report Order",
-            [](AppContext& ctx) { run_order_grid(ctx, OrderGridKind::whichapxord); });
+    reg.add("Input Report Order", [](AppContext& ctx) { run_order_grid(ctx, OrderGridKind::whichapxord); });
 }
 
 } // namespace tavo

@@ -14,7 +14,6 @@ void register_road_commands(CommandRegistry& reg);
 // Opens the grid's selection table in its work area and runs the grid.
 // OK closes all tables; closing whichtabord or whichapxord by its frame does
 // too. `exec` runs the dialog (tests drive it; default QDialog::exec).
-void run_order_grid(AppContext& ctx, OrderGridKind kind,
-                    const std::function<int(QDialog&)>& exec = {});
+void run_order_grid(AppContext& ctx, OrderGridKind kind, const std::function<int(QDialog&)>& exec = {});
 
 } // namespace tavo

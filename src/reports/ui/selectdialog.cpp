@@ -20,8 +20,7 @@ namespace tavo {
 
 SelectDialog::SelectDialog(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {}
 
-QListWidget* SelectDialog::makeList(const char* name, QAbstractItemView::SelectionMode mode,
-                                    QLabel* buddy) {
+QListWidget* SelectDialog::makeList(const char* name, QAbstractItemView::SelectionMode mode, QLabel* buddy) {
     list_ = new QListWidget(this);
     list_->setObjectName(name);
     list_->setSelectionMode(mode);
@@ -56,10 +55,12 @@ void SelectDialog::makeButtons(const char* runName, const char* runText) {
 
 std::vector<int> SelectDialog::selectedRows() const {
     std::vector<int> rows;
-    if (!list_) return rows;
+    if (!list_)
+        return rows;
     const std::vector<char> on = selected_flags(*list_);
     for (int i = 0; i < static_cast<int>(on.size()); ++i)
-        if (on[static_cast<std::size_t>(i)]) rows.push_back(i);
+        if (on[static_cast<std::size_t>(i)])
+            rows.push_back(i);
     return rows;
 }
 
@@ -68,30 +69,38 @@ void SelectDialog::showError(const DbfError& e) { inform(this, error_text(e), "E
 bool SelectDialog::startRun(const std::vector<int>&) { return true; }
 
 void SelectDialog::setBusy(bool busy) {
-    if (list_) list_->setEnabled(!busy);
-    if (ok_) ok_->setEnabled(!busy);
-    if (exit_) exit_->setEnabled(!busy);
+    if (list_)
+        list_->setEnabled(!busy);
+    if (ok_)
+        ok_->setEnabled(!busy);
+    if (exit_)
+        exit_->setEnabled(!busy);
 }
 
 void SelectDialog::ok() {
-    if (running_ || ended_) return;
+    if (running_ || ended_)
+        return;
     // The marks are taken from what the list shows when OK is pressed.
     const std::vector<int> rows = selectedRows();
-    if (!startRun(rows)) return;
+    if (!startRun(rows))
+        return;
     running_ = true;
     setBusy(true);
-    if (writeMarks()) build();
+    if (writeMarks())
+        build();
     // Ready for another run.
     refill(rows);
     drop_queued_input();
     setBusy(false);
     // The list had the focus taken when it was disabled.
-    if (list_) list_->setFocus();
+    if (list_)
+        list_->setFocus();
     running_ = false;
 }
 
 void SelectDialog::exitDialog() {
-    if (running_ || ended_) return;
+    if (running_ || ended_)
+        return;
     ended_ = true;
     try {
         clearMarks();
@@ -103,7 +112,8 @@ void SelectDialog::exitDialog() {
 }
 
 void SelectDialog::reject() {
-    if (!running_) exitDialog();
+    if (!running_)
+        exitDialog();
 }
 
 void SelectDialog::closeEvent(QCloseEvent* e) {
@@ -153,13 +163,15 @@ int fill_titles(QListWidget& list, const Table& sel, int rows) {
     int chosen = -1;
     for (int rec = 1; rec <= n; ++rec) {
         list.addItem(QString::fromStdString(sel.str(rec, "title")));
-        if (chosen < 0 && upper(trim(sel.str(rec, "yorn"))) == "Y") chosen = rec - 1;
+        if (chosen < 0 && upper(trim(sel.str(rec, "yorn"))) == "Y")
+            chosen = rec - 1;
     }
     return chosen;
 }
 
 void select_row(QListWidget& list, int row) {
-    if (row < 0 || row >= list.count()) return;
+    if (row < 0 || row >= list.count())
+        return;
     list.setCurrentRow(row);
     list.item(row)->setSelected(true);
 }
@@ -174,7 +186,8 @@ void set_selected_rows(QListWidget& list, const std::vector<char>& on) {
             continue;
         }
         int last = r;
-        while (last + 1 < n && on[static_cast<std::size_t>(last) + 1]) ++last;
+        while (last + 1 < n && on[static_cast<std::size_t>(last) + 1])
+            ++last;
         sel.append(QItemSelectionRange(m->index(r, 0), m->index(last, 0)));
         r = last + 1;
     }
@@ -194,7 +207,8 @@ void write_yorn_marks(Table& sel, const std::vector<int>& selected, int rows) {
     for (int rec = 1; rec <= n; ++rec) {
         const bool on = std::find(selected.begin(), selected.end(), rec - 1) != selected.end();
         const char* yorn = on ? "Y" : "N";
-        if (sel.str(rec, "yorn") != yorn) sel.setStr(rec, "yorn", yorn);
+        if (sel.str(rec, "yorn") != yorn)
+            sel.setStr(rec, "yorn", yorn);
     }
 }
 

@@ -173,7 +173,8 @@ void exec_select_dialog(SelectDialog& dlg, const std::function<int(QDialog&)>& e
 template <class Dialog>
 void run_select_dialog(AppContext& ctx, const std::function<void()>& open,
                        const std::function<int(QDialog&)>& exec) {
-    if (!open_select_tables(ctx, open)) return;
+    if (!open_select_tables(ctx, open))
+        return;
     Dialog dlg(ctx, ctx.mainWindow);
     exec_select_dialog(dlg, exec);
 }

@@ -34,7 +34,9 @@ public:
     }
 
 private:
-    static void keep(QtMsgType, const QMessageLogContext&, const QString& m) { lines().push_back(m.toStdString()); }
+    static void keep(QtMsgType, const QMessageLogContext&, const QString& m) {
+        lines().push_back(m.toStdString());
+    }
     QtMessageHandler previous_;
 };
 

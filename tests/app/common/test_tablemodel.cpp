@@ -49,8 +49,8 @@ struct GridTable {
         t->setLogical(3, "done", false);
     }
     static std::vector<TableColumn> columns() {
-        return {{"name", "Name"}, {"speed", "Speed"}, {"rate", "Rate"}, {"planted", "Planted"},
-                {"done", "Done"}};
+        return {
+            {"name", "Name"}, {"speed", "Speed"}, {"rate", "Rate"}, {"planted", "Planted"}, {"done", "Done"}};
     }
 };
 
@@ -69,7 +69,8 @@ TEST(TableModel, PassesTheModelTesterThroughEditsTogglesAndNewRows) {
         SCOPED_TRACE(toggle ? "with the delete toggle" : "without");
         GridTable g;
         Messages msgs;
-        TableModel m(nullptr, g.t, {3, 1, 2}, GridTable::columns(), {.deleteToggle = toggle, .checkCodePage = true});
+        TableModel m(nullptr, g.t, {3, 1, 2}, GridTable::columns(),
+                     {.deleteToggle = toggle, .checkCodePage = true});
         testsupport::ModelCheck check(&m);
         const int off = toggle ? 1 : 0;
         ASSERT_EQ(m.rowCount(), 3);
@@ -180,7 +181,8 @@ TEST(TableModel, TakesTypedTextByFieldTypeAndRefusesWhatDoesNotFit) {
     };
     // clang-format on
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.field) + " <- \"" + c.typed + "\"" + (c.checkCodePage ? " (code page)" : ""));
+        SCOPED_TRACE(std::string(c.field) + " <- \"" + c.typed + "\"" +
+                     (c.checkCodePage ? " (code page)" : ""));
         GridTable g;
         Messages msgs;
         TableModel m(nullptr, g.t, {1}, GridTable::columns(), {.checkCodePage = c.checkCodePage});

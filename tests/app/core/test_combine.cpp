@@ -48,9 +48,7 @@ struct Link {
 
 class Combine : public ::testing::Test {
 protected:
-    void SetUp() override {
-        apptest::start_under(st, tmp.path());
-    }
+    void SetUp() override { apptest::start_under(st, tmp.path()); }
     fs::path tree() const { return tmp / "home/tavo60/bud_data"; }
 
     // A budget set whose budgets carry the given titles (budget k at row k),
@@ -123,8 +121,8 @@ TEST_F(Combine, PlanFollowsTheNewName) {
         {"a", CombineCase::IntoSet1, "a", "b", false, "a"},
         {"b", CombineCase::IntoSet2, "b", "a", false, "b"},
         {"other", CombineCase::OtherSet, "a", "b", true, "other"},
-        {"ab", CombineCase::NewFolder, "a", "b", true, "ab"},   // begins like set 1, is another set
-        {"A", CombineCase::IntoSet1, "a", "b", false, "a"},     // set names ignore case
+        {"ab", CombineCase::NewFolder, "a", "b", true, "ab"}, // begins like set 1, is another set
+        {"A", CombineCase::IntoSet1, "a", "b", false, "a"},   // set names ignore case
         {"B", CombineCase::IntoSet2, "b", "a", false, "b"},
         {"OTHER", CombineCase::OtherSet, "a", "b", true, "other"},
     };
@@ -297,7 +295,8 @@ TEST_F(Combine, AFailedSecondRenameLeavesEverySetAsItWas) {
     // The same command then goes through.
     EXPECT_EQ(combine_sets(combine_plan(tree(), "a", "b", "a")), 2);
     EXPECT_EQ(column(a, "abud", "budid"), (Keys{"   1", "   2", "   3"}));
-    EXPECT_EQ(listing(a), (std::vector<std::string>{"abud.dbf", "bbud.dbf", "cbud.dbf", "dbud.dbf", "ebud.dbf"}));
+    EXPECT_EQ(listing(a),
+              (std::vector<std::string>{"abud.dbf", "bbud.dbf", "cbud.dbf", "dbud.dbf", "ebud.dbf"}));
 }
 
 // Combine grows set a from its own tables: another program (a process of its
@@ -323,7 +322,8 @@ TEST_F(Combine, ATargetTableAnotherProgramChangesIsNotReplaced) {
         {"just before it is replaced",
          [](std::function<void()> f) {
              replace_rename_hook() = [f](const fs::path&, const fs::path& final) {
-                 if (final.filename() == "bbud.dbf") f();
+                 if (final.filename() == "bbud.dbf")
+                     f();
                  return 0;
              };
          }},

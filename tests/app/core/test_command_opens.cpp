@@ -100,7 +100,8 @@ TEST(Openers, EveryCommandOpensItsAreas) {
     for (const auto& c : cases) {
         SampleState s;
         ASSERT_NO_THROW(open_for_command(s.st, s.wa, c.command)) << static_cast<int>(c.command);
-        for (const auto& [area, name] : c.areas) EXPECT_EQ(s.name_in(area), name) << static_cast<int>(c.command);
+        for (const auto& [area, name] : c.areas)
+            EXPECT_EQ(s.name_in(area), name) << static_cast<int>(c.command);
         EXPECT_EQ(s.wa.current, c.current) << static_cast<int>(c.command);
     }
 }
@@ -108,8 +109,8 @@ TEST(Openers, EveryCommandOpensItsAreas) {
 TEST(Openers, OrdersByCommand) {
     SampleState s;
     open_for_command(s.st, s.wa, CommandId::Budgets);
-    EXPECT_EQ(s.wa.order(area::labor), nullptr);   // labor in physical order
-    EXPECT_EQ(s.wa.order(area::bbud), nullptr);    // children in physical order
+    EXPECT_EQ(s.wa.order(area::labor), nullptr); // labor in physical order
+    EXPECT_EQ(s.wa.order(area::bbud), nullptr);  // children in physical order
     EXPECT_NE(s.wa.order(area::abud), nullptr);
     EXPECT_EQ(s.order_of(area::implmnts), (std::vector<int>{1, 3, 2}));
 
@@ -186,9 +187,9 @@ TEST(OpenerOrders, CategoryOrderInterleavesLikeCategories) {
         t->setStr(r, "category", cat);
         t->setStr(r, "name", name);
     };
-    add("SEE", "DOT");        // key SEEDOT
-    add("Seed", "Corn");      // key SEEDCORN
-    add("seed", "zinc");      // key SEEDZINC
+    add("SEE", "DOT");   // key SEEDOT
+    add("Seed", "Corn"); // key SEEDCORN
+    add("seed", "zinc"); // key SEEDZINC
     add("  Chem  ", "atrazine");
     open_for_command(s.st, s.wa, CommandId::OperatingInputs);
     EXPECT_EQ(s.order_of(area::opinputs), (std::vector<int>{4, 2, 1, 3}));
@@ -210,7 +211,8 @@ TEST(OpenerOrders, OpenAllBuildsTheDateOrderToo) {
     EXPECT_EQ(s.order_of(area::bbud), (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
     // cbud is dated by bdpddate: 10/15/24 before 03/15/25.
     EXPECT_EQ(s.wa.dateOrder(area::cbud)->recs(), (std::vector<int>{1, 2}));
-    for (int a : {area::dbud, area::ebud}) EXPECT_NE(s.wa.dateOrder(a), nullptr) << a;
+    for (int a : {area::dbud, area::ebud})
+        EXPECT_NE(s.wa.dateOrder(a), nullptr) << a;
     EXPECT_EQ(s.wa.dateOrder(area::abud), nullptr);
 
     open_for_command(s.st, s.wa, CommandId::CopyBudgets);
@@ -236,7 +238,10 @@ TEST(OpenerOrders, BudgetLookupByAnyTextOfItsNumber) {
     open_for_command(s.st, s.wa, CommandId::WholeFarm);
     const auto order = s.wa.order(area::abud);
     ASSERT_NE(order, nullptr);
-    struct Case { const char* text; int rec; };
+    struct Case {
+        const char* text;
+        int rec;
+    };
     // clang-format off
     const Case cases[] = {
         {"7", 3}, {"07", 3}, {" 7", 3}, {"7   ", 3}, {"12", 4}, {"1", 1},
@@ -270,7 +275,8 @@ TEST(CommandOpens, EveryIdHasItsEntry) {
         EXPECT_LE(int(!e->tables.empty()) + int(e->opener != nullptr) + int(e->closeAll), 1) << n;
         EXPECT_EQ(e->closeAll, closing.count(id) == 1) << n;
         std::set<int> areas;
-        for (const auto& t : e->tables) EXPECT_TRUE(areas.insert(t.area).second) << n << " area " << t.area;
+        for (const auto& t : e->tables)
+            EXPECT_TRUE(areas.insert(t.area).second) << n << " area " << t.area;
         if (!e->tables.empty()) {
             EXPECT_EQ(areas.count(e->current), 1u) << n;
         }
@@ -279,17 +285,21 @@ TEST(CommandOpens, EveryIdHasItsEntry) {
         s.wa.closeAll();
         open_all(s.st, s.wa);
         std::vector<std::shared_ptr<Table>> before;
-        for (int a = 0; a < area::count; ++a) before.push_back(s.wa.at(a));
+        for (int a = 0; a < area::count; ++a)
+            before.push_back(s.wa.at(a));
         ASSERT_NO_THROW(open_for_command(s.st, s.wa, id)) << n;
-        for (const auto& t : e->tables) EXPECT_EQ(s.name_in(t.area), t.name) << n;
+        for (const auto& t : e->tables)
+            EXPECT_EQ(s.name_in(t.area), t.name) << n;
         if (!e->tables.empty()) {
             EXPECT_EQ(s.wa.current, e->current) << n;
         }
         if (e->closeAll) {
-            for (int a = 0; a < area::count; ++a) EXPECT_EQ(s.wa.at(a), nullptr) << n << " area " << a;
+            for (int a = 0; a < area::count; ++a)
+                EXPECT_EQ(s.wa.at(a), nullptr) << n << " area " << a;
         }
         if (e->tables.empty() && !e->opener && !e->closeAll) {
-            for (int a = 0; a < area::count; ++a) EXPECT_EQ(s.wa.at(a), before[static_cast<size_t>(a)]) << n;
+            for (int a = 0; a < area::count; ++a)
+                EXPECT_EQ(s.wa.at(a), before[static_cast<size_t>(a)]) << n;
             EXPECT_EQ(s.wa.current, area::whichtab) << n;
         }
     }

@@ -40,7 +40,8 @@ TEST(UpgradeU1, BudgetsAddsApplicationNamesOnce) {
 // a deleted input of category 1.
 void write_old_inputs(const Sets& s) {
     auto cats = Table::create(s.in / "opincats.dbf", schema_of("opincats").fields);
-    for (const char* n : {"Seed", "Fertilizer", "Chemicals"}) cats->setStr(cats->appendBlank(), "name", n);
+    for (const char* n : {"Seed", "Fertilizer", "Chemicals"})
+        cats->setStr(cats->appendBlank(), "name", n);
     cats->setDeleted(2, true);
     auto t = Table::create(s.in / "opinputs.dbf", without("opinputs", {"category"}));
     ASSERT_EQ(t->fieldCount(), 8);
@@ -56,7 +57,8 @@ void write_old_inputs(const Sets& s) {
 
 std::vector<std::string> categories(const Table& t) {
     std::vector<std::string> v;
-    for (int r = 1; r <= t.recCount(); ++r) v.push_back(t.str(r, "category"));
+    for (int r = 1; r <= t.recCount(); ++r)
+        v.push_back(t.str(r, "category"));
     return v;
 }
 
@@ -68,8 +70,7 @@ TEST(UpgradeU4, EditorOpenerSkipsDeletedRows) {
         auto t = s.wa.at(area::opinputs);
         ASSERT_EQ(t->fieldCount(), 9);
         EXPECT_EQ(t->field("category").width, 20);
-        EXPECT_EQ(categories(*t),
-                  (std::vector<std::string>{"", "", "", "Fertilizer", "Chemicals", ""}))
+        EXPECT_EQ(categories(*t), (std::vector<std::string>{"", "", "", "Fertilizer", "Chemicals", ""}))
             << pass;
         EXPECT_EQ(t->str(4, "name"), "Fert");
         s.wa.closeAll();
@@ -82,8 +83,7 @@ TEST(UpgradeU4, BrowseOpenerFillsDeletedRows) {
     for (int pass = 0; pass < 2; ++pass) {
         open_for_command(s.st, s.wa, CommandId::BrowseOperatingInputs);
         auto t = s.wa.at(area::opinputs);
-        EXPECT_EQ(categories(*t),
-                  (std::vector<std::string>{"", "", "", "Fertilizer", "Chemicals", "Seed"}))
+        EXPECT_EQ(categories(*t), (std::vector<std::string>{"", "", "", "Fertilizer", "Chemicals", "Seed"}))
             << pass;
         EXPECT_TRUE(t->deleted(6));
         s.wa.closeAll();
@@ -100,8 +100,7 @@ TEST(UpgradeU4, AFailedFillLeavesTheOldLayoutForTheNextOpen) {
     dbftest::RawTable cats;
     cats.codepage = 0x01;
     cats.fields = {{"NAME", 'C', 20}};
-    cats.records = {" Seed                ", "*Fertilizer          ",
-                    std::string(" Chemicals\xE4         ")};
+    cats.records = {" Seed                ", "*Fertilizer          ", std::string(" Chemicals\xE4         ")};
     fixture::write_file(s.in / "opincats.dbf", dbftest::bytes(cats));
     try {
         open_for_command(s.st, s.wa, CommandId::OperatingInputs);
@@ -120,14 +119,16 @@ TEST(UpgradeU4, AFailedFillLeavesTheOldLayoutForTheNextOpen) {
 }
 
 TEST(UpgradeU4, EveryOpenerOfInputsRunsIt) {
-    for (CommandId cmd : {CommandId::Budgets, CommandId::InputLists, CommandId::InputReports, CommandId::BudgetLists}) {
+    for (CommandId cmd :
+         {CommandId::Budgets, CommandId::InputLists, CommandId::InputReports, CommandId::BudgetLists}) {
         Sets s;
         write_old_inputs(s);
         open_for_command(s.st, s.wa, cmd);
         ASSERT_TRUE(s.wa.at(area::opinputs)->hasField("category")) << static_cast<int>(cmd);
         EXPECT_EQ(s.wa.at(area::opinputs)->str(5, "category"), "Chemicals") << static_cast<int>(cmd);
         // The category order is built on the filled names.
-        EXPECT_EQ(s.wa.order(area::opinputs)->recs().front(), 1) << static_cast<int>(cmd); // blank category first
+        EXPECT_EQ(s.wa.order(area::opinputs)->recs().front(), 1)
+            << static_cast<int>(cmd); // blank category first
     }
 }
 
@@ -145,7 +146,11 @@ void write_old_machines(const fs::path& file, const char* table) {
 }
 
 TEST(UpgradeU5, EveryMachineOpenerWidensSizeOnce) {
-    struct Case { CommandId command; const char* table; int area; };
+    struct Case {
+        CommandId command;
+        const char* table;
+        int area;
+    };
     const Case cases[] = {
         {CommandId::TractorsHarvesters, "tractors", area::tractors},
         {CommandId::SelfPropelledMachines, "selfpros", area::selfpros},
@@ -195,8 +200,8 @@ TEST(UsageWidthOnOpen, OpenAllWidensEveryNarrowUsageField) {
     EXPECT_EQ(s.wa.at(area::products)->field("usage").width, 12);
     s.wa.closeAll();
     open_all(s.st, s.wa);
-    for (const char* n : {"products", "tractors", "selfpros", "implmnts", "durinv", "opinputs", "labor",
-                          "residual"}) {
+    for (const char* n :
+         {"products", "tractors", "selfpros", "implmnts", "durinv", "opinputs", "labor", "residual"}) {
         const FieldDef& f = Table::open(s.in / (std::string(n) + ".dbf"))->field("usage");
         const bool dollars = std::string(n) == "residual";
         EXPECT_EQ(f.width, dollars ? 12 : 16) << n;

@@ -21,9 +21,7 @@ namespace {
 
 class DelSets : public ::testing::Test {
 protected:
-    void SetUp() override {
-        apptest::start_under(st, tmp.path());
-    }
+    void SetUp() override { apptest::start_under(st, tmp.path()); }
     fs::path tree() const { return tmp / "home/tavo60/input_data"; }
     fs::path trash() const { return tmp / "home/.local/share/Trash"; }
     fs::path makeSet(const std::string& name) {
@@ -120,7 +118,8 @@ TEST_F(DelSets, DeleteSetsMovesEachChosenSetAndRefusesOtherNames) {
 TEST_F(DelSets, ATrashOnAnotherFileSystemGetsACopyAndTheFolderGoes) {
     // /dev/shm is a file system of its own on most Linux systems; the test
     // has nothing to show where it is not.
-    struct stat a {}, b {};
+    struct stat a {
+    }, b{};
     if (::stat("/dev/shm", &b) != 0 || ::stat(tmp.path().c_str(), &a) != 0 || a.st_dev == b.st_dev)
         GTEST_SKIP() << "no second file system at hand";
     const fs::path other = fs::path("/dev/shm") / ("tavo-trash-test-" + std::to_string(::getpid()));

@@ -35,7 +35,8 @@ protected:
     fs::path farm1, crops;
 
     void SetUp() override {
-        if (!disk.mounted()) GTEST_SKIP() << disk.why();
+        if (!disk.mounted())
+            GTEST_SKIP() << disk.why();
         drives = apptest::start_under(st, disk.path());
         create_set(st, SetKind::Input, "farm1");
         create_set(st, SetKind::Budget, "crops");
@@ -44,7 +45,8 @@ protected:
         ASSERT_TRUE(fs::exists(farm1 / "labor.dbf"));
         // Some rows, so a copy needs more than the templates' room.
         auto labor = Table::open(farm1 / "labor.dbf");
-        for (int k = 0; k < 200; ++k) labor->setStr(labor->appendBlank(), "name", "worker " + std::to_string(k));
+        for (int k = 0; k < 200; ++k)
+            labor->setStr(labor->appendBlank(), "name", "worker " + std::to_string(k));
         labor.reset();
         ASSERT_GT(disk.fill(), 0u);
     }

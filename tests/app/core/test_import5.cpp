@@ -59,29 +59,33 @@ const std::vector<FieldDef> oldImplmnts = withUsage(
     {C("name", 20), C("size", 8), C("purprice", 11), C("perfrate", 8), C("tracnum", 4), C("tmult", 8),
      C("fmult", 8), C("ltcode", 4), C("addlab", 8), C("svrate", 8), C("rmrate", 8), C("uselife", 8),
      C("annuse", 8), C("dispimp", 1)});
-const std::vector<FieldDef> oldResidual = {C("name", 20), C("calnum", 1), C("costacre", 6),
+const std::vector<FieldDef> oldResidual = {C("name", 20),   C("calnum", 1),  C("costacre", 6),
                                            C("pincome", 6), C("pdirexp", 6), C("ptotexp", 6)};
 const std::vector<FieldDef> oldOpinputs = withUsage({C("name", 20), C("unit", 6), C("price", 8),
                                                      C("catnum", 4), C("costyld", 1), C("comment", 40),
                                                      C("dispopin", 1)});
-const std::vector<FieldDef> oldAbud = {C("budid", 4),  C("title1", 55), C("title2", 55), C("bcfm", 4),
-                                       C("eim", 4),    C("ulm", 8),     C("budnum", 4),  C("acrebud", 10),
-                                       C("budunit", 20), C("r1num", 4), C("r2num", 4),   C("r3num", 4),
+const std::vector<FieldDef> oldAbud = {C("budid", 4),    C("title1", 55), C("title2", 55), C("bcfm", 4),
+                                       C("eim", 4),      C("ulm", 8),     C("budnum", 4),  C("acrebud", 10),
+                                       C("budunit", 20), C("r1num", 4),   C("r2num", 4),   C("r3num", 4),
                                        C("r4num", 4)};
 std::vector<FieldDef> oldBbud() {
-    std::vector<FieldDef> f = {C("budid", 4), D("bdopdate"), C("bdoptimes", 8), C("bdopimpl", 4),
-                               C("bdoptrac", 4), C("bdopself", 4)};
-    for (int k = 1; k <= 6; ++k) f.push_back({"bdop" + std::to_string(k) + "oi", 'C', 4, 0});
-    for (int k = 1; k <= 6; ++k) f.push_back({"bdop" + std::to_string(k) + "oiq", 'C', 8, 0});
+    std::vector<FieldDef> f = {C("budid", 4),    D("bdopdate"),    C("bdoptimes", 8),
+                               C("bdopimpl", 4), C("bdoptrac", 4), C("bdopself", 4)};
+    for (int k = 1; k <= 6; ++k)
+        f.push_back({"bdop" + std::to_string(k) + "oi", 'C', 4, 0});
+    for (int k = 1; k <= 6; ++k)
+        f.push_back({"bdop" + std::to_string(k) + "oiq", 'C', 8, 0});
     f.push_back(C("bdopodi", 4));
     f.push_back(C("bdopodiq", 8));
     return f;
 }
 std::vector<FieldDef> oldDbud() {
-    std::vector<FieldDef> f = {C("budid", 4), D("bdopdate"), C("bdopodi", 4), C("bdoptimes", 8),
-                               C("bdopbudus", 10), C("bdopbudvs", 10)};
-    for (int k = 1; k <= 8; ++k) f.push_back({"bdopdate" + std::to_string(k), 'D', 8, 0});
-    for (int k = 1; k <= 8; ++k) f.push_back({"bdopodiq" + std::to_string(k), 'C', 10, 0});
+    std::vector<FieldDef> f = {C("budid", 4),     D("bdopdate"),      C("bdopodi", 4),
+                               C("bdoptimes", 8), C("bdopbudus", 10), C("bdopbudvs", 10)};
+    for (int k = 1; k <= 8; ++k)
+        f.push_back({"bdopdate" + std::to_string(k), 'D', 8, 0});
+    for (int k = 1; k <= 8; ++k)
+        f.push_back({"bdopodiq" + std::to_string(k), 'C', 10, 0});
     return f;
 }
 
@@ -91,7 +95,8 @@ void damage(const fs::path& file) {
 
 std::vector<std::string> names(const std::vector<FieldDef>& f) {
     std::vector<std::string> v;
-    for (const auto& d : f) v.push_back(d.name + ":" + d.type + std::to_string(d.width));
+    for (const auto& d : f)
+        v.push_back(d.name + ":" + d.type + std::to_string(d.width));
     return v;
 }
 
@@ -248,7 +253,8 @@ TEST_F(Import5, OlderInputSetWithADamagedFileInTheMiddle) {
     // Nothing else was written: no work file, the old set as it was, the
     // application state unchanged.
     std::vector<std::string> files;
-    for (auto& e : fs::directory_iterator(n)) files.push_back(e.path().filename().string());
+    for (auto& e : fs::directory_iterator(n))
+        files.push_back(e.path().filename().string());
     EXPECT_EQ(files.size(), 11u);
     EXPECT_TRUE(fs::exists(inTree() / "old5/TRACTORS.DBF"));
     EXPECT_EQ(st.input_sub_dir, before.input_sub_dir);
@@ -258,9 +264,10 @@ TEST_F(Import5, OlderInputSetWithADamagedFileInTheMiddle) {
 TEST_F(Import5, OlderBudgetSetSortedAndFilledWithADamagedFileInTheMiddle) {
     const fs::path o = budTree() / "old5";
     fs::create_directories(o);
-    make(o / "ABUD.DBF", oldAbud, {{{"budid", "   3"}, {"title1", "Three"}},
-                                  {{"budid", "   1"}, {"title1", "One"}},
-                                  {{"budid", "   2"}, {"title1", "Two"}}});
+    make(o / "ABUD.DBF", oldAbud,
+         {{{"budid", "   3"}, {"title1", "Three"}},
+          {{"budid", "   1"}, {"title1", "One"}},
+          {{"budid", "   2"}, {"title1", "Two"}}});
     make(o / "ARCHIVE.DBF", oldAbud, {{{"budid", "   4"}, {"title1", "Archived"}}});
     // clang-format off
     auto bb = make(o / "BBUD.DBF", oldBbud(),
@@ -344,7 +351,8 @@ TEST_F(Import5, AMissingTemplateWritesNothing) {
     EXPECT_THROW(import_set(st, SetKind::Input, "old5", "ex", errtrap1), DbfError);
     EXPECT_EQ(Table::open(ex / "tractors.dbf")->str(1, "name"), "Mine");
     std::vector<std::string> files;
-    for (auto& e : fs::directory_iterator(ex)) files.push_back(e.path().filename().string());
+    for (auto& e : fs::directory_iterator(ex))
+        files.push_back(e.path().filename().string());
     EXPECT_EQ(files, (std::vector<std::string>{"tractors.dbf"}));
 }
 
@@ -352,8 +360,7 @@ TEST_F(Import5, AMemoFootnoteIsLeftBlankAndSaidSo) {
     const fs::path o = inTree() / "memo";
     fs::create_directories(o);
     {
-        auto p = make(o / "PARAM.DBF",
-                      {C("diefuel", 8), C("gas", 8), C("stint", 8), C("comment", 10)},
+        auto p = make(o / "PARAM.DBF", {C("diefuel", 8), C("gas", 8), C("stint", 8), C("comment", 10)},
                       {{{"diefuel", "3.25"}, {"stint", "8"}, {"comment", "        12"}}});
     }
     // Make the last field a memo field, as the older program wrote it: its
@@ -441,7 +448,8 @@ TEST_F(Import5, AFailedSecondRenameLeavesTheSetAsItWas) {
     fs::create_directories(ex);
     make(ex / "tractors.dbf", schema_of("tractors").fields, {{{"name", "Mine"}}});
     make(ex / "selfpros.dbf", schema_of("selfpros").fields, {{{"name", "Mine too"}}});
-    const std::string tractors = fixture::read_file(ex / "tractors.dbf"), selfpros = fixture::read_file(ex / "selfpros.dbf");
+    const std::string tractors = fixture::read_file(ex / "tractors.dbf"),
+                      selfpros = fixture::read_file(ex / "selfpros.dbf");
     int calls = 0;
     replace_rename_hook() = [&calls](const fs::path&, const fs::path&) { return ++calls == 2 ? ENOSPC : 0; };
     EXPECT_THROW(import_set(st, SetKind::Input, "old5", "ex", errtrap1), DbfError);
@@ -449,7 +457,8 @@ TEST_F(Import5, AFailedSecondRenameLeavesTheSetAsItWas) {
     EXPECT_EQ(fixture::read_file(ex / "tractors.dbf"), tractors);
     EXPECT_EQ(fixture::read_file(ex / "selfpros.dbf"), selfpros);
     std::vector<std::string> files;
-    for (auto& e : fs::directory_iterator(ex)) files.push_back(e.path().filename().string());
+    for (auto& e : fs::directory_iterator(ex))
+        files.push_back(e.path().filename().string());
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (std::vector<std::string>{"selfpros.dbf", "tractors.dbf"}));
     calls = 0;

@@ -40,7 +40,8 @@ void put32(std::string& b, size_t at, uint32_t v) {
 // Every command of the menu, each opening what it opens.
 std::vector<CommandId> all_commands() {
     std::vector<CommandId> v;
-    for (int i = 0; i < command_id_count; ++i) v.push_back(static_cast<CommandId>(i));
+    for (int i = 0; i < command_id_count; ++i)
+        v.push_back(static_cast<CommandId>(i));
     return v;
 }
 const std::vector<CommandId> commands = all_commands();
@@ -112,7 +113,8 @@ protected:
             open_for_command(st, wa, c);
             out[c]; // a command that opens no table uses none
             for (int n = 0; n < area::count; ++n)
-                if (auto t = wa.at(n)) out[c].insert(fs::weakly_canonical(t->file()));
+                if (auto t = wa.at(n))
+                    out[c].insert(fs::weakly_canonical(t->file()));
         }
         return out;
     }
@@ -123,7 +125,8 @@ TEST_P(OpenDamaged, everyCommandUsingTheTableRefusesItNamingIt) {
     const auto sound = sets();
     int refused = 0;
     for (const auto& [file, bytes] : sound) {
-        if (file.extension() != ".dbf") continue;
+        if (file.extension() != ".dbf")
+            continue;
         SCOPED_TRACE(file.filename().string());
         GetParam().spoil(file);
         const auto damaged = sets();
@@ -137,7 +140,8 @@ TEST_P(OpenDamaged, everyCommandUsingTheTableRefusesItNamingIt) {
                 EXPECT_TRUE(uses_it) << static_cast<int>(c) << ": " << e.what();
                 EXPECT_EQ(e.file().filename(), file.filename()) << static_cast<int>(c) << ": " << e.what();
                 EXPECT_NE(std::string(e.what()).find(file.filename().string()), std::string::npos);
-                EXPECT_NE(e.reason().find(GetParam().says), std::string::npos) << static_cast<int>(c) << ": " << e.what();
+                EXPECT_NE(e.reason().find(GetParam().says), std::string::npos)
+                    << static_cast<int>(c) << ": " << e.what();
                 ++refused;
             }
             wa.closeAll();
@@ -154,7 +158,8 @@ TEST_P(OpenDamaged, everyCommandUsingTheTableRefusesItNamingIt) {
 INSTANTIATE_TEST_SUITE_P(Damages, OpenDamaged, ::testing::ValuesIn(damages), [](const auto& info) {
     std::string n = info.param.what;
     for (char& c : n)
-        if (c == ' ') c = '_';
+        if (c == ' ')
+            c = '_';
     return n;
 });
 

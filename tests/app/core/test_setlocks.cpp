@@ -47,7 +47,8 @@ TEST_F(SetLocks, OpenRefusesASetAnotherProgramHoldsByName) {
         EXPECT_EQ(e.setName(), "farm2");
         EXPECT_EQ(e.holder().pid, other->pid());
         const std::string text = set_in_use_text("budget data set", e.setName(), e.holder());
-        EXPECT_EQ(text.substr(0, text.find('\n')), "The budget data set \"farm2\" is in use by another program.");
+        EXPECT_EQ(text.substr(0, text.find('\n')),
+                  "The budget data set \"farm2\" is in use by another program.");
     }
     EXPECT_FALSE(st.budgetOpen());
     EXPECT_EQ(st.budget_lock, nullptr);

@@ -51,9 +51,7 @@ std::vector<std::string> listing(const fs::path& dir) {
 
 class SetOps : public ::testing::Test {
 protected:
-    void SetUp() override {
-        drives = apptest::start_under(st, tmp.path());
-    }
+    void SetUp() override { drives = apptest::start_under(st, tmp.path()); }
     fs::path inputTree() const { return tmp / "home/tavo60/input_data"; }
     fs::path budTree() const { return tmp / "home/tavo60/bud_data"; }
     fs::path templates() const { return tmp / "home/tavo60/base_files"; }
@@ -68,7 +66,7 @@ protected:
 TEST(SetNames, TableOfNames) {
     const std::pair<std::string, NameCheck> cases[] = {
         {"farm1", NameCheck::Ok},
-        {"  farm1   ", NameCheck::Ok},   // outer blanks are dropped
+        {"  farm1   ", NameCheck::Ok}, // outer blanks are dropped
         {"farm.v2", NameCheck::Ok},
         {"a b", NameCheck::Blank},
         {"a\tb", NameCheck::Blank},
@@ -102,7 +100,9 @@ TEST_F(SetOps, CreateNewCopiesEveryTemplateAndOpensTheSet) {
     create_set(st, SetKind::Input, "farm1");
     const fs::path folder = inputTree() / "farm1";
     for (const auto& t : create_order(SetKind::Input))
-        EXPECT_EQ(fixture::read_file(folder / (t + ".dbf")), fixture::read_file(templates() / ("blank_" + t + ".dbf"))) << t;
+        EXPECT_EQ(fixture::read_file(folder / (t + ".dbf")),
+                  fixture::read_file(templates() / ("blank_" + t + ".dbf")))
+            << t;
     EXPECT_EQ(listing(folder).size(), 11u);
     EXPECT_EQ(st.input_sub_dir, "farm1");
     EXPECT_EQ(st.input_set_name, folder.string() + "/");
@@ -170,7 +170,8 @@ TEST_F(SetOps, SaveAsGivesIdenticalTableFilesAndKeepsTheSetName) {
     }
     EXPECT_TRUE(save_set_as(st, SetKind::Input, "c:\\", "farm2"));
     for (const auto& t : saveas_order(SetKind::Input))
-        EXPECT_EQ(fixture::read_file(inputTree() / "farm2" / (t + ".dbf")), fixture::read_file(inputTree() / "farm1" / (t + ".dbf")))
+        EXPECT_EQ(fixture::read_file(inputTree() / "farm2" / (t + ".dbf")),
+                  fixture::read_file(inputTree() / "farm1" / (t + ".dbf")))
             << t;
     EXPECT_EQ(st.input_set_name, (inputTree() / "farm2").string() + "/");
     EXPECT_EQ(st.input_sub_dir, "farm1");
@@ -217,7 +218,9 @@ std::vector<std::string> files_in(const fs::path& dir) {
     return v;
 }
 
-std::vector<std::string> budget_files() { return {"abud.dbf", "bbud.dbf", "cbud.dbf", "dbud.dbf", "ebud.dbf"}; }
+std::vector<std::string> budget_files() {
+    return {"abud.dbf", "bbud.dbf", "cbud.dbf", "dbud.dbf", "ebud.dbf"};
+}
 
 // Every set a command makes anew appears with its tables alone: the mark of
 // a set being made is not carried into it, nor into a copy of it.
@@ -228,7 +231,8 @@ TEST_F(SetOps, NewSetsCarryOnlyTheirTables) {
     EXPECT_EQ(files_in(budTree() / "copy"), budget_files());
     combine_sets(combine_plan(budTree(), "crops", "copy", "both"));
     EXPECT_EQ(files_in(budTree() / "both"), budget_files());
-    const ImportResult imp = import_set(st, SetKind::Budget, "", "fresh", [](const std::string&, const std::string&) {});
+    const ImportResult imp = import_set(st, SetKind::Budget, "", "fresh",
+                                        [](const std::string&, const std::string&) {});
     EXPECT_EQ(files_in(imp.folder), budget_files());
     EXPECT_EQ(list_set_folders(budTree()), (std::vector<std::string>{"both", "copy", "crops", "fresh"}));
 }

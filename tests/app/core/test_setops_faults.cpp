@@ -25,8 +25,7 @@ using FullDiskAt = fixture::FailingWrites;
 
 // Save As of a set on a full disk: the copy that does not fit is reported,
 // and the target keeps its old tables, whole, without temporary files.
-TEST(CopyFileWhole, setCopyOnAFullDiskLeavesTheTargetSetWhole)
-{
+TEST(CopyFileWhole, setCopyOnAFullDiskLeavesTheTargetSetWhole) {
     TempDir dir;
     const fs::path one = dir / "one", two = dir / "two";
     fs::create_directories(one);

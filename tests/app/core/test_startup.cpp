@@ -58,7 +58,8 @@ TEST(Startup, FuelArrayTexts) {
     EXPECT_STREQ(fuelarray[2], "Gasoline (gal)  ");
     EXPECT_STREQ(fuelarray[3], "LP Gas (gal)    ");
     EXPECT_STREQ(fuelarray[4], "Natural Gas(thou cu ft)");
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(std::string(fuelarray[i]).size(), 16u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(std::string(fuelarray[i]).size(), 16u);
 }
 
 TEST(Startup, FirstStartOnAnEmptyHome) {
@@ -143,7 +144,11 @@ TEST(Startup, AlternateDriveWithItsInputTree) {
 }
 
 TEST(Startup, FallsBackToDriveCForTheRunOnly) {
-    struct Case { int choice; const char* letter; bool makeTree; };
+    struct Case {
+        int choice;
+        const char* letter;
+        bool makeTree;
+    };
     // clang-format off
     const Case cases[] = {
         {2, "e", false},  // no input_data on drive E
@@ -156,7 +161,8 @@ TEST(Startup, FallsBackToDriveCForTheRunOnly) {
     for (const auto& c : cases) {
         Drives d;
         store_choice(d.map(), c.choice, c.letter);
-        if (c.makeTree) fs::create_directories(d.mnt / "e" / "tavo60" / "input_data");
+        if (c.makeTree)
+            fs::create_directories(d.mnt / "e" / "tavo60" / "input_data");
         AppState st;
         tavow_start(st, d.map());
         EXPECT_EQ(st.drv_button, 1) << c.choice << c.letter;
@@ -218,7 +224,9 @@ TEST(Startup, FinishesOrRemovesWhatKilledRunsLeft) {
     const fs::path work = st.work_path;
     const fs::path set = st.budget_path / "farm";
     fs::create_directories(set);
-    auto write = [](const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; };
+    auto write = [](const fs::path& p, const std::string& text) {
+        std::ofstream(p, std::ios::binary) << text;
+    };
     write(work / "traccost.dbf.tmp~", "half rewritten");
     write(set / "abud.dbf", "new abud");
     write(set / ".abud.dbf.old", "old abud");
@@ -255,8 +263,11 @@ TEST(Startup, KeepsHiddenFoldersItDidNotMake) {
     Drives d;
     AppState st;
     tavow_start(st, d.map());
-    auto write = [](const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; };
-    const fs::path kept[] = {st.budget_path / ".a.999.new", st.input_path / ".b.998.new", st.budget_path / ".hid"};
+    auto write = [](const fs::path& p, const std::string& text) {
+        std::ofstream(p, std::ios::binary) << text;
+    };
+    const fs::path kept[] = {st.budget_path / ".a.999.new", st.input_path / ".b.998.new",
+                             st.budget_path / ".hid"};
     for (const fs::path& f : kept) {
         fs::create_directories(f);
         write(f / "abud.dbf", "the user's");

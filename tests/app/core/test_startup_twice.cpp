@@ -73,7 +73,8 @@ TEST(StartTwice, TheSecondStartIsRefusedAndTouchesNoFile) {
     // A set with something for the start-up's sweep to do, and an
     // alternate data drive: the second start must do none of it.
     fs::create_directories(drives.home / "tavo60" / "bud_data" / "farm");
-    fixture::write_file(drives.home / "tavo60" / "bud_data" / "farm" / "new_abud.dbf", "a Combine's work copy");
+    fixture::write_file(drives.home / "tavo60" / "bud_data" / "farm" / "new_abud.dbf",
+                        "a Combine's work copy");
 
     fixture::Child first([&](const fixture::Child::Pause& pause) {
         AppState st;
@@ -84,7 +85,8 @@ TEST(StartTwice, TheSecondStartIsRefusedAndTouchesNoFile) {
     ASSERT_TRUE(first.paused());
     // The first start swept the set.
     EXPECT_FALSE(fs::exists(drives.home / "tavo60" / "bud_data" / "farm" / "new_abud.dbf"));
-    fixture::write_file(drives.home / "tavo60" / "bud_data" / "farm" / "new_abud.dbf", "a Combine's work copy");
+    fixture::write_file(drives.home / "tavo60" / "bud_data" / "farm" / "new_abud.dbf",
+                        "a Combine's work copy");
     // A row in print_files, which every start empties.
     Table::open(drives.home / "tavo60" / "work_data" / "print_files.dbf")->appendBlank();
     const auto before = tree(tmp.path());

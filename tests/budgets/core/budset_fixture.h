@@ -50,9 +50,12 @@ struct BudSet {
     Table& dbud() { return *wa.at(area::dbud); }
     Table& ebud() { return *wa.at(area::ebud); }
     Table& child(const std::string& name) {
-        if (name == "bbud") return bbud();
-        if (name == "cbud") return cbud();
-        if (name == "dbud") return dbud();
+        if (name == "bbud")
+            return bbud();
+        if (name == "cbud")
+            return cbud();
+        if (name == "dbud")
+            return dbud();
         return ebud();
     }
 

@@ -146,7 +146,10 @@ TEST(DeleteBudget, MarksEveryChildRowOfThatBudgetOnly) {
 // ---- Title page rules --------------------------------------------------------------
 
 TEST(MonthCheck, Table) {
-    struct Case { const char* text; bool ok; };
+    struct Case {
+        const char* text;
+        bool ok;
+    };
     // clang-format off
     const Case cases[] = {{"13", false}, {"0", false}, {"-1", false}, {"", false},
                           {"  ", false}, {"abc", false}, {"12.5", false}, {"7", true},
@@ -204,9 +207,12 @@ TEST(PickImplement, CopiesTractorAndReportsBadNumbers) {
     Machines m;
     Table& b = s.bbud();
     int row = b.appendBlank();
-    struct Case { int impl; const char* trac; bool ok; };
-    const Case cases[] = {{1, "2", true}, {2, "", false}, {3, "0", false}, {4, "9", false},
-                          {5, "1", true}};
+    struct Case {
+        int impl;
+        const char* trac;
+        bool ok;
+    };
+    const Case cases[] = {{1, "2", true}, {2, "", false}, {3, "0", false}, {4, "9", false}, {5, "1", true}};
     for (const Case& c : cases) {
         b.setStr(row, "bdoptrac", "77");
         EXPECT_EQ(pick_implement(b, row, 1, c.impl, *m.impl, *m.trac), c.ok) << c.impl;
@@ -316,4 +322,3 @@ TEST(CategoryJump, FindsFirstInputOfThePickedCategoryNotANamePrefix) {
     EXPECT_EQ(first_input_of_category(*in, order.recs(), 3), 0);
     EXPECT_EQ(first_input_of_category(*in, order.recs(), 0), 0);
 }
-

@@ -185,7 +185,10 @@ TEST(Renum, TwoOneSwapsKeysRowsAndLinks) {
 }
 
 TEST(Renum, RefusalsChangeNoByte) {
-    struct Case { std::vector<const char*> nums; RenumStatus want; };
+    struct Case {
+        std::vector<const char*> nums;
+        RenumStatus want;
+    };
     // clang-format off
     const Case cases[] = {
         {{"1", "1"}, RenumStatus::UsedTwice},
@@ -255,9 +258,7 @@ TEST(RecoverBudgetSet, LeftoverNewFilesMeanTheOriginalsGoBack) {
     fs::copy_file(s.folder / "abud.dbf", s.folder / "abud.old.dbf");
     fs::copy_file(s.folder / "bbud.dbf", s.folder / "bbud.old.dbf");
     fs::copy_file(s.folder / "bbud.dbf", s.folder / "bbud.new.dbf");
-    {
-        std::ofstream(s.folder / "abud.dbf", std::ios::binary | std::ios::trunc) << "half";
-    }
+    { std::ofstream(s.folder / "abud.dbf", std::ios::binary | std::ios::trunc) << "half"; }
     EXPECT_TRUE(recover_replaced(s.folder));
     EXPECT_EQ(s.bytes(), before);
     EXPECT_EQ(s.strayFiles(), 0);
@@ -268,9 +269,7 @@ TEST(RecoverBudgetSet, OnlyKeptCopiesLeftMeanTheRewriteCompleted) {
     BudSet s;
     five_budgets(s);
     const auto before = s.bytes();
-    {
-        std::ofstream(s.folder / "cbud.old.dbf", std::ios::binary) << "old";
-    }
+    { std::ofstream(s.folder / "cbud.old.dbf", std::ios::binary) << "old"; }
     EXPECT_TRUE(recover_replaced(s.folder));
     EXPECT_EQ(s.bytes(), before);
     EXPECT_EQ(s.strayFiles(), 0);
@@ -285,9 +284,9 @@ TEST(RecoverBudgetSet, FormerLeftoversPutBackOnlyWholeCopiesOfReplacedOrDamagedT
     struct Table_ {
         const char* name;
         Old old;
-        bool newLeft;   // its <table>.new.dbf is still there
-        bool replaced;  // the table in place holds the unfinished rewrite's rows
-        bool damaged;   // the table in place is cut short
+        bool newLeft;  // its <table>.new.dbf is still there
+        bool replaced; // the table in place holds the unfinished rewrite's rows
+        bool damaged;  // the table in place is cut short
     };
     struct Case {
         const char* what;
@@ -339,9 +338,9 @@ TEST(RecoverBudgetSet, FormerLeftoversPutBackOnlyWholeCopiesOfReplacedOrDamagedT
         EXPECT_TRUE(recover_replaced(s.folder));
         const auto after = s.bytes();
         for (const char* t : {"abud", "bbud", "cbud", "dbud", "ebud"}) {
-            const bool changed =
-                std::find_if(c.expectChanged.begin(), c.expectChanged.end(),
-                             [&](const char* x) { return std::string(x) == t; }) != c.expectChanged.end();
+            const bool changed = std::find_if(c.expectChanged.begin(), c.expectChanged.end(),
+                                              [&](const char* x) { return std::string(x) == t; }) !=
+                                 c.expectChanged.end();
             EXPECT_EQ(after.at(t) != before.at(t), changed) << t;
         }
         EXPECT_EQ(s.strayFiles(), 0);

@@ -84,21 +84,21 @@ struct Rewrite {
 
 // Closing the editor after budget 2 was deleted and the last row of every
 // child table marked deleted: all five tables packed, budget 3 renumbered 2.
-const Rewrite kClose = {
-    "close of the editor",
-    [](BudgetTables& t) {
-        delete_budget(t, 2);
-        for (auto* tb : {t.bbud.get(), t.cbud.get(), t.dbud.get(), t.ebud.get()})
-            tb->setDeleted(tb->recCount(), true);
-    },
-    [](const AppState& st, WorkAreas& wa) {
-        return close_budget_set(st, wa, true).status == CloseStatus::Renumbered;
-    }};
+const Rewrite kClose = {"close of the editor",
+                        [](BudgetTables& t) {
+                            delete_budget(t, 2);
+                            for (auto* tb : {t.bbud.get(), t.cbud.get(), t.dbud.get(), t.ebud.get()})
+                                tb->setDeleted(tb->recCount(), true);
+                        },
+                        [](const AppState& st, WorkAreas& wa) {
+                            return close_budget_set(st, wa, true).status == CloseStatus::Renumbered;
+                        }};
 
 // Copy Budgets of budget 1, which has rows in every child table.
-const Rewrite kCopy = {
-    "Copy Budgets", [](BudgetTables& t) { t.abud->setStr(1, "budnum", "Y"); },
-    [](const AppState& st, WorkAreas& wa) { return copy_bud(st, wa).status == CopyStatus::Copied; }};
+const Rewrite kCopy = {"Copy Budgets", [](BudgetTables& t) { t.abud->setStr(1, "budnum", "Y"); },
+                       [](const AppState& st, WorkAreas& wa) {
+                           return copy_bud(st, wa).status == CopyStatus::Copied;
+                       }};
 
 // The sample installation with a budget set whose bbud has grown to
 // `bbudRows` rows, made ready for `rw`.
@@ -162,7 +162,9 @@ struct CrashSet {
         std::string s = "mixed:";
         for (const char* t : kTables)
             s += std::string(" ") + t + "=" +
-                 (now.at(t) == oldRows[t] ? "old" : now.at(t) == newRows[t] ? "new" : "neither");
+                 (now.at(t) == oldRows[t]   ? "old"
+                  : now.at(t) == newRows[t] ? "new"
+                                            : "neither");
         return s;
     }
 };
@@ -210,8 +212,10 @@ const std::vector<Opener>& openers() {
              open_for_command(st, wa, CommandId::BudgetReports);
              open_all(st, wa);
          }},
-        {"Whole Farm Reports", [](AppState& st, WorkAreas& wa) { open_for_command(st, wa, CommandId::WholeFarmReports); }},
-        {"Open", [](AppState& st, WorkAreas&) { open_picked(st, SetKind::Budget, st.budget_path, "sample"); }},
+        {"Whole Farm Reports",
+         [](AppState& st, WorkAreas& wa) { open_for_command(st, wa, CommandId::WholeFarmReports); }},
+        {"Open",
+         [](AppState& st, WorkAreas&) { open_picked(st, SetKind::Budget, st.budget_path, "sample"); }},
     };
     return list;
 }
@@ -259,9 +263,7 @@ TEST(BudgetSetCrash, KilledAtEachStepWithCopiedKeptCopiesEveryOpenerSeesOldOrNew
     sweep_kills(kClose, true);
 }
 
-TEST(BudgetSetCrash, CopyBudgetsKilledAtEachStepEveryOpenerSeesOldOrNew) {
-    sweep_kills(kCopy, true);
-}
+TEST(BudgetSetCrash, CopyBudgetsKilledAtEachStepEveryOpenerSeesOldOrNew) { sweep_kills(kCopy, true); }
 
 // The fault of the former rewrite: the copy of bbud's original stops after
 // its first 64 KiB. A full disk there fails the close and changes nothing; a

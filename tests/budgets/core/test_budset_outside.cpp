@@ -110,8 +110,8 @@ using Bytes = std::map<std::string, std::string>;
 // budgets of its own made ready for the command; `before` holds the set's
 // tables as they are then.
 void for_each_case(bool withReadsFirst,
-                   const std::function<void(const Command& c, const std::vector<std::string>& meddling, BudSet& s,
-                                            const Bytes& before)>& check) {
+                   const std::function<void(const Command& c, const std::vector<std::string>& meddling,
+                                            BudSet& s, const Bytes& before)>& check) {
     for (const Command& c : commands()) {
         if (c.readsFirst && !withReadsFirst)
             continue;
@@ -128,28 +128,30 @@ void for_each_case(bool withReadsFirst,
 } // namespace
 
 TEST(BudsetOutside, aBbudChangedBeforeTheCommandCopiesItRefusesTheCommand) {
-    for_each_case(false, [](const Command& c, const std::vector<std::string>& m, BudSet& s, const Bytes& before) {
-        meddle_bbud(s, m);
-        const std::string theirs = s.bytes()["bbud"];
-        expect_refused(s, c.run(s), before, theirs);
-    });
+    for_each_case(false,
+                  [](const Command& c, const std::vector<std::string>& m, BudSet& s, const Bytes& before) {
+                      meddle_bbud(s, m);
+                      const std::string theirs = s.bytes()["bbud"];
+                      expect_refused(s, c.run(s), before, theirs);
+                  });
 }
 
 TEST(BudsetOutside, aBbudChangedWhileItIsBeingReplacedIsKept) {
-    for_each_case(true, [](const Command& c, const std::vector<std::string>& m, BudSet& s, const Bytes& before) {
-        std::string theirs;
-        replace_rename_hook() = [&](const fs::path&, const fs::path& final) {
-            if (final.filename() == "bbud.dbf" && theirs.empty()) {
-                meddle_bbud(s, m);
-                theirs = s.bytes()["bbud"];
-            }
-            return 0;
-        };
-        const std::string msg = c.run(s);
-        replace_rename_hook() = nullptr;
-        ASSERT_FALSE(theirs.empty()) << "bbud was not replaced";
-        expect_refused(s, msg, before, theirs);
-    });
+    for_each_case(true,
+                  [](const Command& c, const std::vector<std::string>& m, BudSet& s, const Bytes& before) {
+                      std::string theirs;
+                      replace_rename_hook() = [&](const fs::path&, const fs::path& final) {
+                          if (final.filename() == "bbud.dbf" && theirs.empty()) {
+                              meddle_bbud(s, m);
+                              theirs = s.bytes()["bbud"];
+                          }
+                          return 0;
+                      };
+                      const std::string msg = c.run(s);
+                      replace_rename_hook() = nullptr;
+                      ASSERT_FALSE(theirs.empty()) << "bbud was not replaced";
+                      expect_refused(s, msg, before, theirs);
+                  });
 }
 
 // Nothing changed behind its back, the close packs and renumbers as before.

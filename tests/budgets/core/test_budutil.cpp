@@ -40,7 +40,10 @@ std::vector<std::string> keyed(BudSet& s, const std::string& t) {
 // ---- Apply To More Budgets ---------------------------------------------------------
 
 TEST(ApplyToMoreBudgets, CopiesTheRowToMarkedBudgetsButNotTheOneEdited) {
-    struct Case { const char* tab; const char* table; };
+    struct Case {
+        const char* tab;
+        const char* table;
+    };
     for (Case c : {Case{"operations", "bbud"}, Case{"singledur", "dbud"}, Case{"budgetdur", "ebud"}}) {
         BudSet s;
         for (int i = 1; i <= 4; ++i)
@@ -62,7 +65,8 @@ TEST(ApplyToMoreBudgets, CopiesTheRowToMarkedBudgetsButNotTheOneEdited) {
         BudgetTables bt = BudgetTables::from(s.wa);
         EXPECT_EQ(apply_by_tab(bt, c.tab, row, "   2"), 2) << c.tab;
         ASSERT_EQ(t.recCount(), 4) << c.tab;
-        EXPECT_EQ(keyed(s, c.table), (std::vector<std::string>{"   1:other", "   2:75", "   1:75", "   3:75"}))
+        EXPECT_EQ(keyed(s, c.table),
+                  (std::vector<std::string>{"   1:other", "   2:75", "   1:75", "   3:75"}))
             << c.tab;
         for (int r : {3, 4}) {
             EXPECT_EQ(t.date(r, "bdopdate"), (Date{2024, 4, 15}));
@@ -219,7 +223,9 @@ TEST(CopyBudgets, AFailureBetweenReplacementsLeavesTheSetAsItWas) {
 // ---- Increase Dates One Year -----------------------------------------------------------
 
 TEST(AddYear, OneYearOnWithTheTwentyNinthOfFebruaryKeptValid) {
-    struct Case { Date in, out; };
+    struct Case {
+        Date in, out;
+    };
     // clang-format off
     const Case cases[] = {
         {{2008, 4, 15}, {2009, 4, 15}},  {{1999, 12, 31}, {2000, 12, 31}},
@@ -331,7 +337,10 @@ TEST(LinkedBudget, ResolvedByPositionAndBlankWithoutABudget) {
 }
 
 TEST(Reciprocal, FiveDecimalsInAtMostTenCharacters) {
-    struct Case { const char* in; std::optional<std::string> out; };
+    struct Case {
+        const char* in;
+        std::optional<std::string> out;
+    };
     // clang-format off
     const Case cases[] = {
         {"4", "0.25000"},     {"0.25", "4.00000"},       {"3", "0.33333"},
@@ -357,7 +366,10 @@ TEST(DurableWithoutApplicationCost, OnlyForADurableWhoseOperationTimeIsZero) {
         int r = durinv->appendBlank();
         durinv->setStr(r, "transftn", t);
     }
-    struct Case { const char* ref; bool warn; };
+    struct Case {
+        const char* ref;
+        bool warn;
+    };
     for (Case c : {Case{"1", true}, Case{"2", true}, Case{"3", false}, Case{"", false}, Case{"0", false},
                    Case{"4", false}})
         EXPECT_EQ(durable_without_application_cost(*durinv, c.ref), c.warn) << c.ref;

@@ -32,7 +32,8 @@ void fill(BudSet& s) {
             s.row(t, b, "20240401", std::string(t) + std::to_string(b) + "x");
         }
     }
-    for (const char* t : {"bbud", "cbud", "dbud", "ebud"}) s.child(t).setDeleted(2, true);
+    for (const char* t : {"bbud", "cbud", "dbud", "ebud"})
+        s.child(t).setDeleted(2, true);
     s.abud().setDeleted(2, true);
     s.abud().setStr(1, "budnum", "Y");
     s.abud().setStr(3, "budnum", "Y");
@@ -95,9 +96,7 @@ int failEveryWrite(const Command& command) {
 
 class FullDiskRewrite : public ::testing::TestWithParam<Command> {};
 
-TEST_P(FullDiskRewrite, RefusedNamingATableOfTheSet) {
-    EXPECT_GT(failEveryWrite(GetParam()), 2);
-}
+TEST_P(FullDiskRewrite, RefusedNamingATableOfTheSet) { EXPECT_GT(failEveryWrite(GetParam()), 2); }
 
 // As on a file system without hard links: the originals are kept by copies,
 // whose writes can fail too.

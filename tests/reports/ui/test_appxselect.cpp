@@ -38,9 +38,7 @@ struct Sample {
         selecttest::use_sample(ctx.state, dir.path(), false);
         open_appx(ctx.state, ctx.areas);
     }
-    std::shared_ptr<Table> whichappx() {
-        return Table::open(ctx.state.work_path / "whichappx.dbf");
-    }
+    std::shared_ptr<Table> whichappx() { return Table::open(ctx.state.work_path / "whichappx.dbf"); }
     std::string marks() { return selecttest::marks_of(ctx.state.work_path / "whichappx.dbf"); }
     fixture::TempDir dir;
     AppContext ctx;
@@ -107,10 +105,10 @@ TEST(AppxSelect, OkBuildsTheChosenReportAndStaysOpen) {
     AppxSelectDialog dlg(s.ctx);
     OutputRecorder rec;
     rec.attach(dlg);
-    dlg.reportList()->item(10)->setSelected(true);   // Products
+    dlg.reportList()->item(10)->setSelected(true); // Products
     dlg.okButton()->click();
     ASSERT_EQ(rec.layouts, (std::vector<std::string>{"apxprod"}));
-    EXPECT_FALSE(rec.buttonsEnabled);                  // greyed during the run
+    EXPECT_FALSE(rec.buttonsEnabled); // greyed during the run
     EXPECT_TRUE(dlg.okButton()->isEnabled());
     EXPECT_TRUE(dlg.exitButton()->isEnabled());
     EXPECT_EQ(s.marks(), "NNNNNNNNNNY");
@@ -124,11 +122,11 @@ TEST(AppxSelect, OkBuildsTheChosenReportAndStaysOpen) {
     EXPECT_EQ(dlg.reportList()->row(dlg.reportList()->selectedItems().front()), 10);
     // A second report in the same dialog.
     dlg.reportList()->item(10)->setSelected(false);
-    dlg.reportList()->item(2)->setSelected(true);      // Tractors/Harvesters
+    dlg.reportList()->item(2)->setSelected(true); // Tractors/Harvesters
     dlg.okButton()->click();
     EXPECT_EQ(rec.layouts, (std::vector<std::string>{"apxprod", "apxtrac"}));
     EXPECT_EQ(s.marks(), "NNYNNNNNNNN");
-    EXPECT_EQ(dlg.result(), 0);   // not ended by OK
+    EXPECT_EQ(dlg.result(), 0); // not ended by OK
 }
 
 TEST(AppxSelect, MarksAreReadFromTheTableWhenTheDialogOpens) {
@@ -186,7 +184,7 @@ TEST(AppxSelect, CommandClearsTheMarksHoweverTheDialogEnds) {
         dlg.reportList()->item(4)->setSelected(true);
         dlg.okButton()->click();
         EXPECT_EQ(s.marks(), "NNNNYNNNNNN");
-        return 0;   // ended without Exit
+        return 0; // ended without Exit
     });
     EXPECT_EQ(s.marks(), "NNNNNNNNNNN");
     EXPECT_FALSE(s.ctx.areas.at(area::whichappx));
@@ -211,7 +209,8 @@ TEST(AppxSelect, ShortSelectionTableIsShownAndNoDialogRuns) {
     Sample s;
     s.ctx.areas.closeAll();
     auto t = s.whichappx();
-    for (int r = 11; r <= t->recCount(); ++r) t->setDeleted(r, true);
+    for (int r = 11; r <= t->recCount(); ++r)
+        t->setDeleted(r, true);
     t->pack();
     bool ran = false;
     run_appxselect(s.ctx, [&](QDialog&) {
@@ -250,8 +249,10 @@ public:
     explicit ModalDriver(std::vector<Step> steps) : steps_(std::move(steps)) {
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             QWidget* w = QApplication::activeModalWidget();
-            if (!w || next_ >= steps_.size() || !w->isVisible()) return;
-            if (w->objectName() != steps_[next_].first) return;
+            if (!w || next_ >= steps_.size() || !w->isVisible())
+                return;
+            if (w->objectName() != steps_[next_].first)
+                return;
             seen.push_back(w->objectName().toStdString());
             steps_[next_++].second(w);
         });
@@ -269,13 +270,12 @@ private:
 TEST(AppxSelect, OkToATextFileThroughAppxrepoPrint) {
     Sample s;
     AppxSelectDialog dlg(s.ctx);
-    ModalDriver driver({{"appxrepo_print",
-                         [](QWidget* w) { w->findChild<QPushButton*>("file")->click(); }},
+    ModalDriver driver({{"appxrepo_print", [](QWidget* w) { w->findChild<QPushButton*>("file")->click(); }},
                         {"printtofile", [](QWidget* w) {
                              w->findChild<QLineEdit*>("printfilename")->setText(" labor ");
                              w->findChild<QPushButton*>("ok")->click();
                          }}});
-    dlg.reportList()->item(1)->setSelected(true);   // Labor
+    dlg.reportList()->item(1)->setSelected(true); // Labor
     dlg.okButton()->click();
     EXPECT_EQ(driver.seen, (std::vector<std::string>{"appxrepo_print", "printtofile"}));
     EXPECT_EQ(s.ctx.output.print_loc, 3);
@@ -295,8 +295,8 @@ TEST(AppxSelect, OkToATextFileThroughAppxrepoPrint) {
 TEST(AppxSelect, CancelInTheOutputChoiceWritesNothing) {
     Sample s;
     AppxSelectDialog dlg(s.ctx);
-    ModalDriver driver({{"appxrepo_print",
-                         [](QWidget* w) { w->findChild<QPushButton*>("cancel")->click(); }}});
+    ModalDriver driver(
+        {{"appxrepo_print", [](QWidget* w) { w->findChild<QPushButton*>("cancel")->click(); }}});
     dlg.reportList()->item(10)->setSelected(true);
     dlg.okButton()->click();
     EXPECT_EQ(driver.seen, (std::vector<std::string>{"appxrepo_print"}));

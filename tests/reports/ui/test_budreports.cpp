@@ -54,7 +54,8 @@ struct Sample {
     static std::string field_of(const fs::path& f, const char* field) {
         auto t = Table::open(f);
         std::string s;
-        for (int r = 1; r <= t->recCount(); ++r) s += trim(t->str(r, field)).substr(0, 1);
+        for (int r = 1; r <= t->recCount(); ++r)
+            s += trim(t->str(r, field)).substr(0, 1);
         return s;
     }
     fixture::TempDir dir;
@@ -81,7 +82,8 @@ struct OutputRecorder {
 
 void select_rows(QListWidget* list, std::initializer_list<int> rows) {
     list->clearSelection();
-    for (int r : rows) list->item(r)->setSelected(true);
+    for (int r : rows)
+        list->item(r)->setSelected(true);
 }
 
 TEST(BudSelect, FaceOfTheDialog) {
@@ -101,7 +103,8 @@ TEST(BudSelect, FaceOfTheDialog) {
     QListWidget* reps = dlg.reportList();
     ASSERT_EQ(reps->count(), 15);
     auto wt = Table::open(s.ctx.state.work_path / "whichtab.dbf");
-    for (int r = 1; r <= 15; ++r) EXPECT_EQ(reps->item(r - 1)->text().toStdString(), wt->str(r, "title"));
+    for (int r = 1; r <= 15; ++r)
+        EXPECT_EQ(reps->item(r - 1)->text().toStdString(), wt->str(r, "title"));
     EXPECT_EQ(reps->selectionMode(), QAbstractItemView::SingleSelection);
     std::vector<std::string> texts;
     for (auto* l : dlg.findChildren<QLabel*>()) {
@@ -113,10 +116,9 @@ TEST(BudSelect, FaceOfTheDialog) {
             EXPECT_EQ(l->buddy(), reps);
         }
     }
-    for (const char* t : {"Which Budgets ?", "Which Report ?", "Select", "one or more", "Budgets and",
-                          "one", "Report.",
-                          "Hold down Ctrl  and click budget name to select multiple budgets.",
-                          "Processing"})
+    for (const char* t :
+         {"Which Budgets ?", "Which Report ?", "Select", "one or more", "Budgets and", "one", "Report.",
+          "Hold down Ctrl  and click budget name to select multiple budgets.", "Processing"})
         EXPECT_NE(std::find(texts.begin(), texts.end(), t), texts.end()) << t;
     EXPECT_FALSE(dlg.processingLabel()->isEnabled());
     EXPECT_EQ(dlg.continueButton()->text(), "Continue");
@@ -167,7 +169,8 @@ TEST(BudSelect, ContinueTakesTheMarksFromTheListsAndStaysOpen) {
     const auto lines = read_report_lines(*Table::open(s.ctx.state.work_path / "table4.dbf"));
     int titles = 0;
     for (const auto& l : lines)
-        if (l.text.rfind("Table ", 0) == 0) ++titles;
+        if (l.text.rfind("Table ", 0) == 0)
+            ++titles;
     EXPECT_EQ(titles, 2);
     EXPECT_EQ(lines.back().tn, "2");
     // The rebuilt lists show the same selections.
@@ -308,7 +311,8 @@ TEST(BudSelect, ContinueToATextFileThroughRepoPrint) {
 // The rows of the budget list that are selected, read one row at a time.
 std::string selected_pattern(QListWidget* list) {
     std::string p;
-    for (int i = 0; i < list->count(); ++i) p += list->item(i)->isSelected() ? '1' : '0';
+    for (int i = 0; i < list->count(); ++i)
+        p += list->item(i)->isSelected() ? '1' : '0';
     return p;
 }
 
@@ -317,12 +321,8 @@ std::string selected_pattern(QListWidget* list) {
 // writes them back unchanged.
 TEST(BudSelect, MarksComeBackAsTheSelection) {
     const std::string patterns[] = {
-        std::string(12, '0'),
-        std::string(12, '1'),
-        "100000000000",
-        "000000000001",
-        "101010101010",
-        "011100111001",
+        std::string(12, '0'), std::string(12, '1'), "100000000000",
+        "000000000001",       "101010101010",       "011100111001",
     };
     for (const std::string& pattern : patterns) {
         Sample s;
@@ -357,8 +357,7 @@ TEST(BudSelect, FiveThousandMarksAreRestored) {
     select_rows(dlg.reportList(), {});
     dlg.proceed();
     QApplication::processEvents();
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     EXPECT_EQ(dlg.budgetList()->selectionModel()->selectedRows().size(), n);
     EXPECT_TRUE(dlg.budgetList()->item(0)->isSelected());
     EXPECT_TRUE(dlg.budgetList()->item(n - 1)->isSelected());
@@ -382,7 +381,8 @@ TEST(BudSelect, InputQueuedDuringARunStartsNoSecondRun) {
     select_rows(dlg.reportList(), {4});
     dlg.continueButton()->setFocus();
     dlg.continueButton()->click();
-    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
     EXPECT_EQ(runs, 1);
     EXPECT_TRUE(dlg.continueButton()->isEnabled());
     // The button still answers a click made after the run.
@@ -407,11 +407,14 @@ TEST(BudSelect, SpaceHomeAndEndChooseBudgetsFromTheKeyboard) {
     using Keys = std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>;
     auto keys = [&](QListWidget* list, const Keys& ks) {
         list->setFocus();
-        for (auto [k, m] : ks) QTest::keyClick(list, k, m);
+        for (auto [k, m] : ks)
+            QTest::keyClick(list, k, m);
     };
     EXPECT_EQ(buds->currentRow(), 0);
     keys(buds, {{Qt::Key_Space, Qt::NoModifier}});
-    keys(reps, {{Qt::Key_Home, Qt::NoModifier}, {Qt::Key_Down, Qt::NoModifier}, {Qt::Key_Down, Qt::NoModifier},
+    keys(reps, {{Qt::Key_Home, Qt::NoModifier},
+                {Qt::Key_Down, Qt::NoModifier},
+                {Qt::Key_Down, Qt::NoModifier},
                 {Qt::Key_Down, Qt::NoModifier}}); // costs and returns
     dlg.continueButton()->setFocus();
     dlg.continueButton()->click();
@@ -454,8 +457,7 @@ TEST(BudSelect, TitlesWholeAndEveryReportRowShown) {
     QListWidget* buds = dlg.budgetList();
     EXPECT_EQ(buds->horizontalScrollBar()->maximum(), 0);
     for (int r = 0; r < buds->count(); ++r)
-        EXPECT_LE(buds->fontMetrics().horizontalAdvance(buds->item(r)->text()),
-                  buds->viewport()->width())
+        EXPECT_LE(buds->fontMetrics().horizontalAdvance(buds->item(r)->text()), buds->viewport()->width())
             << buds->item(r)->text().toStdString();
 }
 

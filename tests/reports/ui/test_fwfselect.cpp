@@ -66,7 +66,8 @@ struct OutputRecorder {
 
 void select_only(QListWidget* list, int row) {
     list->clearSelection();
-    if (row >= 0) list->item(row)->setSelected(true);
+    if (row >= 0)
+        list->item(row)->setSelected(true);
 }
 
 TEST(FwfSelect, FaceOfTheDialog) {
@@ -81,7 +82,8 @@ TEST(FwfSelect, FaceOfTheDialog) {
     QListWidget* list = dlg.reportList();
     ASSERT_EQ(list->count(), 4);
     auto sel = s.whichwftab();
-    for (int r = 1; r <= 4; ++r) EXPECT_EQ(list->item(r - 1)->text().toStdString(), sel->str(r, "title"));
+    for (int r = 1; r <= 4; ++r)
+        EXPECT_EQ(list->item(r - 1)->text().toStdString(), sel->str(r, "title"));
     EXPECT_EQ(list->selectionMode(), QAbstractItemView::SingleSelection);
     // The list opens on its first row.
     ASSERT_EQ(list->selectedItems().size(), 1);
@@ -93,10 +95,10 @@ TEST(FwfSelect, FaceOfTheDialog) {
             EXPECT_EQ(l->buddy(), list);
         }
     }
-    for (const char* t : {"Which Report ?",
-                          " * First , list the number of budget units for each Enterprise Budget  ",
-                          "   through the ", "Whole Farm", "main menu bar.",
-                          "* Then select the Whole Farm Report  below.", "Processing"})
+    for (const char* t :
+         {"Which Report ?", " * First , list the number of budget units for each Enterprise Budget  ",
+          "   through the ", "Whole Farm", "main menu bar.", "* Then select the Whole Farm Report  below.",
+          "Processing"})
         EXPECT_NE(std::find(texts.begin(), texts.end(), t), texts.end()) << t;
     EXPECT_FALSE(dlg.processingLabel()->isEnabled());
     EXPECT_EQ(dlg.okButton()->text(), "OK");

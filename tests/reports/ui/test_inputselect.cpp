@@ -142,8 +142,7 @@ TEST_F(InputSelect, ParametersIsChosenAgainAfterEachList) {
     for (std::size_t k = 0; k < seen.size(); ++k) {
         const int chosen = k == 0 ? 4 : 0;
         for (int n = 0; n < 11; ++n)
-            EXPECT_EQ(seen[k].marks[static_cast<std::size_t>(n)], n == chosen ? "Y" : "N")
-                << k << " " << n;
+            EXPECT_EQ(seen[k].marks[static_cast<std::size_t>(n)], n == chosen ? "Y" : "N") << k << " " << n;
     }
 }
 

@@ -274,8 +274,7 @@ TEST_F(ListOps, BudgetTitlesAreShownWhole) {
         ASSERT_EQ(list->count(), 3);
         EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
         for (int r = 0; r < list->count(); ++r)
-            EXPECT_LE(list->fontMetrics().horizontalAdvance(list->item(r)->text()),
-                      list->viewport()->width())
+            EXPECT_LE(list->fontMetrics().horizontalAdvance(list->item(r)->text()), list->viewport()->width())
                 << list->item(r)->text().toStdString();
     });
 }

@@ -50,9 +50,11 @@ protected:
         fs::create_directories(reports);
         DeviceFile d;
         d.say(0, 0, "Table 1.A  Title");
-        for (int r = 2; r < 200; ++r) d.say(r, 3, "line " + std::to_string(r) + std::string(40, '.'));
+        for (int r = 2; r < 200; ++r)
+            d.say(r, 3, "line " + std::to_string(r) + std::string(40, '.'));
         load_device_file(d, ctx.state, ctx.areas, "table2");
-        for (int i = 0; i < 121; ++i) old += "old report line " + std::string(43, 'o') + "\n";
+        for (int i = 0; i < 121; ++i)
+            old += "old report line " + std::string(43, 'o') + "\n";
         std::ofstream(reports / "corn.txt", std::ios::binary) << old;
         ASSERT_EQ(old.size(), 7260u);
     }
@@ -63,14 +65,16 @@ protected:
         s.exec = [typed](QDialog& d) {
             d.show();
             auto press = [&d](const char* name) {
-                if (auto* b = d.findChild<QPushButton*>(name)) QTest::mouseClick(b, Qt::LeftButton);
+                if (auto* b = d.findChild<QPushButton*>(name))
+                    QTest::mouseClick(b, Qt::LeftButton);
             };
             if (d.objectName() == "repo_print") {
                 press("file");
             } else {
                 d.findChild<QLineEdit*>("printfilename")->setText(QString::fromStdString(typed));
                 press("ok");
-                if (d.isVisible()) press("cancel");
+                if (d.isVisible())
+                    press("cancel");
             }
             return d.result();
         };
@@ -97,7 +101,8 @@ TEST_F(FileOutput, failedWriteKeepsTheOldReportAndTellsTheUser) {
 
 TEST_F(FileOutput, fullDiskKeepsTheOldReportAndANewNameStaysAbsent) {
     fixture::SmallDisk disk(64 * 1024);
-    if (!disk.mounted()) GTEST_SKIP() << disk.why();
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why();
     prepare(disk / "reports");
     ASSERT_GT(disk.fill(), 0u);
     {
@@ -169,7 +174,8 @@ protected:
         QtOutputSinks s(nullptr, ctx.state.file_path, {});
         s.exec = [](QDialog& d) {
             d.show();
-            if (auto* b = d.findChild<QPushButton*>("print")) QTest::mouseClick(b, Qt::LeftButton);
+            if (auto* b = d.findChild<QPushButton*>("print"))
+                QTest::mouseClick(b, Qt::LeftButton);
             return d.result();
         };
         s.printerDialog = [pdf](QPrinter& p) {
@@ -183,7 +189,8 @@ protected:
 
 TEST_F(PrintToPdf, fullDiskKeepsTheOldDocumentAndSaysSo) {
     fixture::SmallDisk disk(256 * 1024);
-    if (!disk.mounted()) GTEST_SKIP() << disk.why();
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why();
     prepare(dir / "reports");
     Answers ok(MsgAnswer::Ok);
     const fs::path pdf = disk / "report.pdf";
@@ -212,8 +219,10 @@ TEST_F(PrintToPdf, aLinkAsTheOutputFileIsNotFollowed) {
     EXPECT_NE(printTo(dir / "out.pdf"), OutputResult::Printed);
     ASSERT_EQ(ok.hook.shown.size(), 1u);
     EXPECT_NE(ok.hook.shown[0].text.find("link"), std::string::npos);
-    EXPECT_EQ(ok.hook.shown[0].text, "The file out.pdf cannot be written: it is a link or a folder, not a plain "
-                                     "file.\n(" + (dir / "out.pdf").string() + ")");
+    EXPECT_EQ(ok.hook.shown[0].text,
+              "The file out.pdf cannot be written: it is a link or a folder, not a plain "
+              "file.\n(" +
+                  (dir / "out.pdf").string() + ")");
     EXPECT_EQ(fixture::read_file(dir / "system.cfg"), "not a report\n");
 }
 

@@ -21,7 +21,8 @@ TEST(Preview, OpensOverMostOfTheScreenAtPageWidth) {
     fixture::TempDir dir;
     QtOutputSinks sinks(nullptr, dir.path());
     std::vector<ReportLine> lines;
-    for (int i = 0; i < 60; ++i) lines.push_back({std::string(144, 'x'), "1", i == 0});
+    for (int i = 0; i < 60; ++i)
+        lines.push_back({std::string(144, 'x'), "1", i == 0});
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     bool seen = false;
     sinks.exec = [&](QDialog& d) {

@@ -39,8 +39,8 @@ namespace fs = std::filesystem;
 int pdf_pages(const fs::path& pdf) {
     const std::string s = fixture::read_file(pdf);
     static const std::regex page(R"(/Type\s*/Page[^s])");
-    return static_cast<int>(std::distance(std::sregex_iterator(s.begin(), s.end(), page),
-                                          std::sregex_iterator()));
+    return static_cast<int>(
+        std::distance(std::sregex_iterator(s.begin(), s.end(), page), std::sregex_iterator()));
 }
 
 void pdf_printer(QPrinter& p, const fs::path& file) {
@@ -110,7 +110,7 @@ TEST(Renderer, WideReportsTurnLandscapeAndShrinkTheFont) {
     EXPECT_GT(f.pointSizeF(), 7.8);
     EXPECT_LE(f.pointSizeF(), 8.4);
     EXPECT_TRUE(QFontInfo(f).fixedPitch());
-    EXPECT_DOUBLE_EQ(report_font(20, 540).pointSizeF(), 10.0);  // capped
+    EXPECT_DOUBLE_EQ(report_font(20, 540).pointSizeF(), 10.0); // capped
 }
 
 TEST(Renderer, TableOf144ColumnsPrintsLandscapeOneBudgetAPage) {
@@ -158,9 +158,9 @@ TEST(OutputChoice, FaceAndButtons) {
         QStringList texts;
         for (auto* l : dlg.findChildren<QLabel*>())
             texts << l->text();
-        for (const char* t : {"Report is Finished.", "Click", "to send output to the printer.",
-                              "to view output on the screen.", "to send output to a file.",
-                              "Print", "Preview", "File"})
+        for (const char* t :
+             {"Report is Finished.", "Click", "to send output to the printer.",
+              "to view output on the screen.", "to send output to a file.", "Print", "Preview", "File"})
             EXPECT_TRUE(texts.contains(t)) << t;
         auto* b = dlg.findChild<QPushButton*>(button);
         ASSERT_TRUE(b) << button;
@@ -353,17 +353,14 @@ TEST_F(StepTest, UnknownLayoutIsReported) {
 }
 
 TEST_F(StepTest, CancelInTheFileDialogWritesNothing) {
-    auto s = sinks([](QDialog& d) {
-        click(d, d.objectName() == "repo_print" ? "file" : "cancel");
-    });
-    EXPECT_EQ(run_output_step(ctx, *s, OutputForm::repo_print, "table2", st),
-              OutputResult::FileCancelled);
+    auto s = sinks([](QDialog& d) { click(d, d.objectName() == "repo_print" ? "file" : "cancel"); });
+    EXPECT_EQ(run_output_step(ctx, *s, OutputForm::repo_print, "table2", st), OutputResult::FileCancelled);
     EXPECT_TRUE(fs::is_empty(ctx.state.file_path));
 }
 
 TEST_F(StepTest, FailedWriteIsReportedAndNotDone) {
     MsgHookGuard g;
-    fs::remove_all(ctx.state.file_path);   // the reports folder is gone
+    fs::remove_all(ctx.state.file_path); // the reports folder is gone
     auto s = sinks([](QDialog& d) {
         if (d.objectName() == "repo_print") {
             click(d, "file");
@@ -372,8 +369,7 @@ TEST_F(StepTest, FailedWriteIsReportedAndNotDone) {
             click(d, "ok");
         }
     });
-    EXPECT_EQ(run_output_step(ctx, *s, OutputForm::repo_print, "table2", st),
-              OutputResult::WriteFailed);
+    EXPECT_EQ(run_output_step(ctx, *s, OutputForm::repo_print, "table2", st), OutputResult::WriteFailed);
     ASSERT_EQ(g.hook.shown.size(), 1u);
     EXPECT_EQ(g.hook.shown[0].title, "ERROR");
     EXPECT_NE(g.hook.shown[0].text.find("x.txt"), std::string::npos);
@@ -394,13 +390,12 @@ TEST_F(StepTest, PrintGoesToThePrinterChosen) {
 TEST_F(StepTest, PrinterThatCannotBeDrawnOnIsReportedNotPrinted) {
     MsgHookGuard g;
     auto s = sinks([](QDialog& d) { click(d, "print"); });
-    const fs::path pdf = dir / "missing" / "p.pdf";   // its folder does not exist
+    const fs::path pdf = dir / "missing" / "p.pdf"; // its folder does not exist
     s->printerDialog = [&pdf](QPrinter& p) {
         pdf_printer(p, pdf);
         return true;
     };
-    EXPECT_NE(run_output_step(ctx, *s, OutputForm::repo_print, "table2", st),
-              OutputResult::Printed);
+    EXPECT_NE(run_output_step(ctx, *s, OutputForm::repo_print, "table2", st), OutputResult::Printed);
     ASSERT_EQ(g.hook.shown.size(), 1u);
     EXPECT_EQ(g.hook.shown[0].title, "ERROR");
     EXPECT_NE(g.hook.shown[0].text.find("p.pdf"), std::string::npos) << g.hook.shown[0].text;
@@ -422,10 +417,9 @@ TEST_F(StepTest, CancelledPrinterDialogShowsTheWaitWindow) {
         auto* w = qobject_cast<PrintCancelledWindow*>(&d);
         EXPECT_TRUE(w);
         EXPECT_EQ(w->findChild<QLabel*>("message")->text(), "Print Job Cancelled");
-        return d.exec();   // returns when the timer runs out
+        return d.exec(); // returns when the timer runs out
     };
-    EXPECT_EQ(run_output_step(ctx, *s, OutputForm::repo_print, "table2", st),
-              OutputResult::PrintCancelled);
+    EXPECT_EQ(run_output_step(ctx, *s, OutputForm::repo_print, "table2", st), OutputResult::PrintCancelled);
     EXPECT_EQ(shown, (std::vector<std::string>{"repo_print", "printcancelled"}));
 }
 
@@ -447,7 +441,7 @@ TEST(PrintCancelled, SixtySecondsOrAKey) {
 TEST_F(StepTest, PreviewDrawsThroughTheRenderer) {
     DeviceFile d;
     for (int b = 1; b <= 3; ++b) {
-        d.say(0, 0, "Table " + std::to_string(b) + ".A  x");   // one page each
+        d.say(0, 0, "Table " + std::to_string(b) + ".A  x"); // one page each
         d.say(1, 0, "body");
     }
     load_device_file(d, ctx.state, ctx.areas, "table2");
@@ -467,8 +461,7 @@ TEST_F(StepTest, PreviewDrawsThroughTheRenderer) {
         }
         d.reject();
     });
-    EXPECT_EQ(run_output_step(ctx, *s, OutputForm::repo_print, "table2", st),
-              OutputResult::Previewed);
+    EXPECT_EQ(run_output_step(ctx, *s, OutputForm::repo_print, "table2", st), OutputResult::Previewed);
     EXPECT_EQ(pages, 3);
     EXPECT_EQ(st.print_loc, 2);
 }
@@ -525,7 +518,7 @@ TEST_F(GridTest, TypedNumberReachesTheTable) {
                 QTest::keyClicks(editor, typed);
                 EXPECT_EQ(editor->text(), typed);
                 QTest::keyClick(editor, Qt::Key_Return);
-                QApplication::processEvents();   // the view commits the editor queued
+                QApplication::processEvents(); // the view commits the editor queued
                 QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             }
             if (std::string(typed) == "42x") {
@@ -554,7 +547,7 @@ TEST_F(GridTest, TypedNumberReachesTheTable) {
         QTest::mouseClick(d.findChild<QPushButton*>("ok"), Qt::LeftButton);
         return d.result();
     });
-    EXPECT_EQ(ctx.areas.at(area::whichtab_order), nullptr);   // OK closed all tables
+    EXPECT_EQ(ctx.areas.at(area::whichtab_order), nullptr); // OK closed all tables
     auto again = Table::open(dir / "whichtab.dbf");
     again->reload();
     EXPECT_DOUBLE_EQ(again->num(3, "taborder"), 42);
@@ -563,8 +556,7 @@ TEST_F(GridTest, TypedNumberReachesTheTable) {
 TEST_F(GridTest, FrameCloseOfTheWholeFarmGridLeavesItsTableOpen) {
     run_order_grid(ctx, OrderGridKind::whichfmord, [](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), "Whole Farm  Report  Order");
-        EXPECT_EQ(d.findChild<QLabel*>("prompt")->text(),
-                  "Enter the Whole Farm Report Order Numbers.");
+        EXPECT_EQ(d.findChild<QLabel*>("prompt")->text(), "Enter the Whole Farm Report Order Numbers.");
         d.show();
         d.close();
         return d.result();

@@ -46,7 +46,8 @@ using reptest::use_sample;
 inline std::string marks_of(const fs::path& file, const char* field = "yorn") {
     auto t = Table::open(file);
     std::string s;
-    for (int r = 1; r <= t->recCount(); ++r) s += t->str(r, field);
+    for (int r = 1; r <= t->recCount(); ++r)
+        s += t->str(r, field);
     return s;
 }
 
@@ -56,9 +57,7 @@ inline constexpr WayOut ways_out[] = {WayOut::Exit, WayOut::CloseEvent, WayOut::
 
 inline void leave(SelectDialog& dlg, WayOut way) {
     switch (way) {
-    case WayOut::Exit:
-        dlg.exitButton()->click();
-        break;
+    case WayOut::Exit: dlg.exitButton()->click(); break;
     case WayOut::CloseEvent: {
         QCloseEvent e;
         QApplication::sendEvent(&dlg, &e);
@@ -90,12 +89,10 @@ inline void cancel_next_modal(std::string& form) {
 inline void post_clicks(QPushButton* button) {
     const QPointF pos(button->width() / 2.0, button->height() / 2.0);
     const QPointF global = button->mapToGlobal(pos);
-    QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonPress, pos, global,
-                                                        Qt::LeftButton, Qt::LeftButton,
-                                                        Qt::NoModifier));
+    QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonPress, pos, global, Qt::LeftButton,
+                                                        Qt::LeftButton, Qt::NoModifier));
     QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonRelease, pos, global,
-                                                        Qt::LeftButton, Qt::NoButton,
-                                                        Qt::NoModifier));
+                                                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
     for (int key : {int(Qt::Key_Space), int(Qt::Key_Return)}) {
         QCoreApplication::postEvent(button, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier,
                                                           key == Qt::Key_Space ? " " : "\r"));
@@ -108,9 +105,8 @@ inline void post_clicks(QPushButton* button) {
 // the dialog up (its output step, say), `drive` works it, and then it is
 // left by Exit unless `drive` ended it.
 template <class Dialog>
-void drive_command(void (*command)(AppContext&, const std::function<int(QDialog&)>&),
-                   AppContext& ctx, const std::function<void(Dialog&)>& prepare,
-                   const std::function<void(Dialog&)>& drive) {
+void drive_command(void (*command)(AppContext&, const std::function<int(QDialog&)>&), AppContext& ctx,
+                   const std::function<void(Dialog&)>& prepare, const std::function<void(Dialog&)>& drive) {
     command(ctx, [&](QDialog& d) {
         auto& dlg = dynamic_cast<Dialog&>(d);
         prepare(dlg);
