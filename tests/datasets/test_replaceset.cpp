@@ -58,6 +58,16 @@ protected:
         Table::writeFaultHook() = nullptr;
     }
 
+    // The folder once every staged file is in place: a, b and c new, d
+    // added, the notes file kept, nothing beside them.
+    static std::map<std::string, std::string> replaced() {
+        return {{"a.dbf", "new a"},
+                {"b.dbf", "new b"},
+                {"c.dbf", "new c"},
+                {"d.dbf", "new d"},
+                {"notes.txt", "keep"}};
+    }
+
     // Fails the rename number `n` (1-based) with a full disk.
     void failRename(int n) {
         calls = 0;
@@ -77,12 +87,7 @@ protected:
 
 TEST_F(ReplaceSet, EveryFileIsReplacedAndTheNewOneAppearsWithNothingLeftBehind) {
     replace_together(pairs);
-    const std::map<std::string, std::string> want = {{"a.dbf", "new a"},
-                                                     {"b.dbf", "new b"},
-                                                     {"c.dbf", "new c"},
-                                                     {"d.dbf", "new d"},
-                                                     {"notes.txt", "keep"}};
-    EXPECT_EQ(fixture::files_by_name(dir), want);
+    EXPECT_EQ(fixture::files_by_name(dir), replaced());
 }
 
 TEST_F(ReplaceSet, AFailedRenameAnywhereLeavesTheFolderAsItWas) {
@@ -188,12 +193,7 @@ TEST_F(ReplaceSet, AKeptCopyIsWholeAndOnTheDiskBeforeItTakesItsName) {
         EXPECT_LT(named, journaled);
     }
     EXPECT_EQ(seen.count("link"), 0);
-    const std::map<std::string, std::string> want = {{"a.dbf", "new a"},
-                                                     {"b.dbf", "new b"},
-                                                     {"c.dbf", "new c"},
-                                                     {"d.dbf", "new d"},
-                                                     {"notes.txt", "keep"}};
-    EXPECT_EQ(fixture::files_by_name(dir), want);
+    EXPECT_EQ(fixture::files_by_name(dir), replaced());
 }
 
 // A kept copy that does not come out as long as its original (another
@@ -328,12 +328,7 @@ TEST_F(ReplaceSet, AnInterruptedReplacementIsUndoneBeforeTheNextOneWithoutTaking
     fixture::write_file(dir / "b.dbf", "half new b");
     fixture::write_file(dir / ".replace.journal", "E\t.b.dbf.part\tb.dbf\nN\t.d.dbf.part\td.dbf\n");
     replace_together(pairs);
-    const std::map<std::string, std::string> want = {{"a.dbf", "new a"},
-                                                     {"b.dbf", "new b"},
-                                                     {"c.dbf", "new c"},
-                                                     {"d.dbf", "new d"},
-                                                     {"notes.txt", "keep"}};
-    EXPECT_EQ(fixture::files_by_name(dir), want);
+    EXPECT_EQ(fixture::files_by_name(dir), replaced());
 }
 
 namespace {
