@@ -1,6 +1,7 @@
 #include "reports/ui/budreports.h"
 #include "reports/ui/outputdialogs.h"
 
+#include "app/common/gridfit.h"
 #include "app/common/help.h"
 #include "app/common/msgbox.h"
 #include "app/core/command_opens.h"

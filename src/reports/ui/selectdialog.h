@@ -25,7 +25,6 @@
 #pragma once
 
 #include "app/common/commands.h"
-#include "app/common/gridfit.h"
 #include "datasets/dbf.h"
 #include "reports/output.h"
 
