@@ -60,12 +60,7 @@ BudSelectDialog::BudSelectDialog(AppContext& ctx, QWidget* parent) : SelectDialo
     makeList("budnum", QAbstractItemView::ExtendedSelection, whichBud);
     list_->setUniformItemSizes(true); // thousands of rows, all one line high
     QLabel* whichRep = make_label(this, "whichreport", "Which Report ?");
-    reports_ = new QListWidget(this);
-    reports_->setObjectName("yorn");
-    reports_->setSelectionMode(QAbstractItemView::SingleSelection);
-    whichRep->setBuddy(reports_);
-    reports_->setAccessibleName(whichRep->text());
-    watchList(reports_);
+    reports_ = addList("yorn", QAbstractItemView::SingleSelection, whichRep);
 
     grid->addWidget(whichBud, 0, 0);
     grid->addWidget(list_, 1, 0);
