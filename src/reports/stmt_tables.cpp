@@ -587,10 +587,7 @@ void cdtitleprt(const RunContext& ctx, const RunState& st, DeviceFile& dev, Line
 
 void render_delimited(const RunContext& ctx, const RunState& st, const Statement& s, DeviceFile& dev,
                       LinePrinter& lp) {
-    lp.t2 = s.t2;
-    lp.ts = cd_ts;
-    dev.newPage();
-    cdtitleprt(ctx, st, dev, lp);
+    budt_start(ctx, st, dev, lp, cdtitleprt, s.t2.c_str(), cd_ts);
     dev.say(lp.x++, 0, "ITEM;UNIT;PRICE;QUANTITY;AMOUNT;");
     dev.say(lp.x++, 0, cd_rule());
     dev.say(lp.x++, 0, ";;;dollars;dollars;");

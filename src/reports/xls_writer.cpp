@@ -209,16 +209,13 @@ void write_xls(const std::filesystem::path& file, const XlsSheet& sheet) {
     for (const auto& r : sheet.rows)
         if (r.size() > static_cast<std::size_t>(xls_max_cols))
             throw DbfError(file, "has more columns than a worksheet holds (256)");
-    // A link planted under the name would be replaced, not followed, by the
-    // rename below; it is refused all the same, as a text report's is.
-    if (unusable_output_name(file))
-        throw DbfError(file, "it is a link or a folder, not a plain file");
     const std::vector<std::uint8_t> stream = xls_workbook_stream(sheet);
     init_gsf();
     // The compound document is laid out in memory and then written as a
     // report file is (beside its name, every write checked, synced, renamed
     // over it), so a full disk or any other failed write is told with its
-    // reason and leaves an old file of the name as it was.
+    // reason and leaves an old file of the name as it was, and a link or a
+    // folder under the name is refused as a text report's is.
     GsfOutput* sink = gsf_output_memory_new();
     if (!sink)
         throw DbfError(file, "cannot be written: out of memory");

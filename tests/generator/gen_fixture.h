@@ -79,6 +79,10 @@ private:
 // The usage field of every record of a table on disk.
 std::vector<double> disk_usage(const std::shared_ptr<Table>& t);
 
+// Every table of the input set in folder `in` and the budget set in folder
+// `bud`, opened for a run.
+RunTables open_sets(const fs::path& in, const fs::path& bud);
+
 // A state ready for one calculation of budget n with `acres` units.
 RunState calc(const RunContext& ctx, int n, double acres = 1, int budget_run = 1);
 

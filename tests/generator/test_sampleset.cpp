@@ -10,29 +10,8 @@ namespace tavo {
 namespace {
 
 using gentest::GenSet;
+using gentest::open_sets;
 using gentest::RecSink;
-
-RunTables open_sets(const fs::path& in, const fs::path& bud) {
-    RunTables t;
-    auto o = [](const fs::path& d, const char* n) { return Table::open(d / (std::string(n) + ".dbf")); };
-    t.param = o(in, "param");
-    t.labor = o(in, "labor");
-    t.tractors = o(in, "tractors");
-    t.selfpros = o(in, "selfpros");
-    t.implmnts = o(in, "implmnts");
-    t.durinv = o(in, "durinv");
-    t.opnames = o(in, "opnames");
-    t.opincats = o(in, "opincats");
-    t.opinputs = o(in, "opinputs");
-    t.residual = o(in, "residual");
-    t.products = o(in, "products");
-    t.abud = o(bud, "abud");
-    t.bbud = o(bud, "bbud");
-    t.cbud = o(bud, "cbud");
-    t.dbud = o(bud, "dbud");
-    t.ebud = o(bud, "ebud");
-    return t;
-}
 
 // Checks, for each printed budget, that every total is the sum of its
 // line column.

@@ -1,6 +1,7 @@
 #include "reports/ui/budreports.h"
 #include "reports/ui/outputdialogs.h"
 
+#include "app/common/gridfit.h"
 #include "app/common/help.h"
 #include "app/common/msgbox.h"
 #include "app/core/command_opens.h"
@@ -59,12 +60,7 @@ BudSelectDialog::BudSelectDialog(AppContext& ctx, QWidget* parent) : SelectDialo
     makeList("budnum", QAbstractItemView::ExtendedSelection, whichBud);
     list_->setUniformItemSizes(true); // thousands of rows, all one line high
     QLabel* whichRep = make_label(this, "whichreport", "Which Report ?");
-    reports_ = new QListWidget(this);
-    reports_->setObjectName("yorn");
-    reports_->setSelectionMode(QAbstractItemView::SingleSelection);
-    whichRep->setBuddy(reports_);
-    reports_->setAccessibleName(whichRep->text());
-    watchList(reports_);
+    reports_ = addList("yorn", QAbstractItemView::SingleSelection, whichRep);
 
     grid->addWidget(whichBud, 0, 0);
     grid->addWidget(list_, 1, 0);

@@ -1,5 +1,6 @@
 #include "reports/ui/list_ops.h"
 
+#include "app/common/gridfit.h"
 #include "app/common/help.h"
 #include "datasets/workareas.h"
 #include "reports/budlist_printer.h"

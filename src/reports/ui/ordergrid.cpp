@@ -1,7 +1,7 @@
 #include "reports/ui/ordergrid.h"
 
 #include "app/common/fieldentry.h"
-#include "datasets/numtext.h"
+#include "core/text.h"
 #include "datasets/rounding.h"
 #include "datasets/workareas.h"
 
@@ -71,10 +71,6 @@ public:
     }
 };
 
-} // namespace
-
-namespace {
-
 // Every record of the table, in record order.
 std::vector<int> all_records(const std::shared_ptr<Table>& table) {
     std::vector<int> recs(table ? static_cast<size_t>(table->recCount()) : 0);
@@ -83,10 +79,7 @@ std::vector<int> all_records(const std::shared_ptr<Table>& table) {
     return recs;
 }
 
-} // namespace
-
-namespace {
-
+// The grid's columns: the title, read-only, and the order number.
 std::vector<TableColumn> order_columns() {
     TableColumn number{"taborder", "Number"};
     number.digits = true; // an order number: blank (0) or up to three digits

@@ -21,22 +21,23 @@ namespace tavo {
 SelectDialog::SelectDialog(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {}
 
 QListWidget* SelectDialog::makeList(const char* name, QAbstractItemView::SelectionMode mode, QLabel* buddy) {
-    list_ = new QListWidget(this);
-    list_->setObjectName(name);
-    list_->setSelectionMode(mode);
-    if (buddy) {
-        buddy->setBuddy(list_);
-        // A list is named by its own accessible name only, not by its label.
-        list_->setAccessibleName(buddy->text());
-    }
-    watchList(list_);
+    list_ = addList(name, mode, buddy);
     return list_;
 }
 
-void SelectDialog::watchList(QListWidget* list) {
+QListWidget* SelectDialog::addList(const char* name, QAbstractItemView::SelectionMode mode, QLabel* buddy) {
+    auto* list = new QListWidget(this);
+    list->setObjectName(name);
+    list->setSelectionMode(mode);
+    if (buddy) {
+        buddy->setBuddy(list);
+        // A list is named by its own accessible name only, not by its label.
+        list->setAccessibleName(buddy->text());
+    }
     list_keys(list);
     list->installEventFilter(this);
     watched_.push_back(list);
+    return list;
 }
 
 void SelectDialog::makeButtons(const char* runName, const char* runText) {

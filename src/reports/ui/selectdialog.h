@@ -25,7 +25,6 @@
 #pragma once
 
 #include "app/common/commands.h"
-#include "app/common/gridfit.h"
 #include "datasets/dbf.h"
 #include "reports/output.h"
 
@@ -72,9 +71,10 @@ protected:
     // The list, named `name`, with `buddy` as its caption (also its
     // accessible name). Leaving it writes the marks.
     QListWidget* makeList(const char* name, QAbstractItemView::SelectionMode mode, QLabel* buddy);
-    // A further list of the dialog (one of budgets beside one of reports,
-    // say) whose leaving writes the marks as well.
-    void watchList(QListWidget* list);
+    // A further list of the dialog (one of reports beside one of budgets,
+    // say), made as makeList makes the list; leaving it writes the marks as
+    // well.
+    QListWidget* addList(const char* name, QAbstractItemView::SelectionMode mode, QLabel* buddy);
     // The run button (OK, named "ok", unless told otherwise) and Exit (named
     // "exit"). Enter presses the one that has the focus; with the focus
     // elsewhere the run button is the default.
