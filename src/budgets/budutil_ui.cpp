@@ -59,22 +59,9 @@ void set_help(QDialog* d, const AppState& st, HelpTopic topic) {
     install_help_key(d, st.work_path, topic);
 }
 
-} // namespace
-
 // ---- the grid of Renumber Budgets and the Whole Farm Plan -------------------------
 
-// The budgets as `abud` holds them; the column of new budget numbers takes a
-// whole number of up to four digits (or nothing), stored without blanks
-// around it.
-class BudGridModel : public TableModel {
-public:
-    BudGridModel(QWidget* owner, std::shared_ptr<Table> table, std::vector<TableColumn> cols)
-        : TableModel(owner, std::move(table), {}, std::move(cols)) {}
-};
-
-namespace {
-
-QTableView* make_grid(QWidget* parent, BudGridModel* model) {
+QTableView* make_grid(QWidget* parent, TableModel* model) {
     auto* v = new QTableView(parent);
     v->setObjectName("grid");
     v->setModel(model);
@@ -325,8 +312,8 @@ RenumBudsDialog::RenumBudsDialog(AppContext& ctx, QWidget* parent) : QDialog(par
                 "don't change , don't enter anything.");
     TableColumn newNum{"budnum", "New Num"};
     newNum.digits = true; // the mark field holds the new number here
-    model_ = new BudGridModel(this, abud,
-                              {{"title1", "Budget Title", 0, true}, {"budid", "Old Num", 0, true}, newNum});
+    model_ = new TableModel(this, abud, {},
+                            {{"title1", "Budget Title", 0, true}, {"budid", "Old Num", 0, true}, newNum});
     grid_ = make_grid(this, model_);
     grid_->setItemDelegateForColumn(2, new TableCellDelegate(model_, grid_));
     grid_->setColumnWidth(0, 300);
@@ -423,11 +410,11 @@ WfPlanDialog::WfPlanDialog(AppContext& ctx, QWidget* parent) : QDialog(parent), 
     auto* lay = new QVBoxLayout(this);
     add_heading(this, lay, {"Enter", "number", "of budget units for each"},
                 "enterprise in the whole farm plan.");
-    model_ = new BudGridModel(this, abud,
-                              {{"budid", "Budget I.D.", 0, true},
-                               {"title1", "Budget Title", 0, true},
-                               {"budunit", "Budget Unit", 0, true},
-                               {"acrebud", "Number Units"}});
+    model_ = new TableModel(this, abud, {},
+                            {{"budid", "Budget I.D.", 0, true},
+                             {"title1", "Budget Title", 0, true},
+                             {"budunit", "Budget Unit", 0, true},
+                             {"acrebud", "Number Units"}});
     grid_ = make_grid(this, model_);
     grid_->setItemDelegateForColumn(3, new TableCellDelegate(model_, grid_));
     grid_->setColumnWidth(1, 300);
