@@ -8,7 +8,6 @@
 #include "app/open_sets.h"
 #include "app/setdialogs.h"
 #include "app/setupform.h"
-#include "datasets/dbf.h"
 #include "datasets/inputtables.h"
 #include "datasets/usermessage.h"
 
@@ -382,9 +381,8 @@ void MainForm::exitProgram() {
 void MainForm::guarded(const std::function<void()>& f) {
     try {
         f();
-    } catch (const DbfError& e) {
-        inform(this, error_text(e), "ERROR");
     } catch (const std::exception& e) {
+        // A store error too: error_text tells it by its table.
         inform(this, error_text(e), "ERROR");
     }
     refresh();

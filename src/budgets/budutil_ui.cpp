@@ -15,7 +15,6 @@
 #include "datasets/numtext.h"
 #include "datasets/usermessage.h"
 #include "datasets/workareas.h"
-#include "inputs/fieldbinder.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -24,11 +23,9 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -62,43 +59,9 @@ void set_help(QDialog* d, const AppState& st, HelpTopic topic) {
     install_help_key(d, st.work_path, topic);
 }
 
-// A cell editor that takes what its column takes: the new budget numbers a
-// whole number, the whole-farm units a number (field_use), each typed whole
-// and judged when the cell is left.
-class EntryDelegate : public QStyledItemDelegate {
-public:
-    EntryDelegate(TableModel* model, QObject* parent) : QStyledItemDelegate(parent), model_(model) {}
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o,
-                          const QModelIndex& i) const override {
-        QWidget* w = QStyledItemDelegate::createEditor(parent, o, i);
-        const TableColumn* c = model_->column(i);
-        if (auto* e = qobject_cast<QLineEdit*>(w); e && c) {
-            e->setProperty("caption", c->heading.simplified());
-            apply_field_entry(e, model_->table().field(c->field), model_->use(*c));
-        }
-        return w;
-    }
-
-private:
-    TableModel* model_;
-};
-
-} // namespace
-
 // ---- the grid of Renumber Budgets and the Whole Farm Plan -------------------------
 
-// The budgets as `abud` holds them; the column of new budget numbers takes a
-// whole number of up to four digits (or nothing), stored without blanks
-// around it.
-class BudGridModel : public TableModel {
-public:
-    BudGridModel(QWidget* owner, std::shared_ptr<Table> table, std::vector<TableColumn> cols)
-        : TableModel(owner, std::move(table), {}, std::move(cols)) {}
-};
-
-namespace {
-
-QTableView* make_grid(QWidget* parent, BudGridModel* model) {
+QTableView* make_grid(QWidget* parent, TableModel* model) {
     auto* v = new QTableView(parent);
     v->setObjectName("grid");
     v->setModel(model);
@@ -349,10 +312,10 @@ RenumBudsDialog::RenumBudsDialog(AppContext& ctx, QWidget* parent) : QDialog(par
                 "don't change , don't enter anything.");
     TableColumn newNum{"budnum", "New Num"};
     newNum.digits = true; // the mark field holds the new number here
-    model_ = new BudGridModel(this, abud,
-                              {{"title1", "Budget Title", 0, true}, {"budid", "Old Num", 0, true}, newNum});
+    model_ = new TableModel(this, abud, {},
+                            {{"title1", "Budget Title", 0, true}, {"budid", "Old Num", 0, true}, newNum});
     grid_ = make_grid(this, model_);
-    grid_->setItemDelegateForColumn(2, new EntryDelegate(model_, grid_));
+    grid_->setItemDelegateForColumn(2, new TableCellDelegate(model_, grid_));
     grid_->setColumnWidth(0, 300);
     lay->addWidget(grid_);
     // "New Num" starts with the old number.
@@ -447,13 +410,13 @@ WfPlanDialog::WfPlanDialog(AppContext& ctx, QWidget* parent) : QDialog(parent), 
     auto* lay = new QVBoxLayout(this);
     add_heading(this, lay, {"Enter", "number", "of budget units for each"},
                 "enterprise in the whole farm plan.");
-    model_ = new BudGridModel(this, abud,
-                              {{"budid", "Budget I.D.", 0, true},
-                               {"title1", "Budget Title", 0, true},
-                               {"budunit", "Budget Unit", 0, true},
-                               {"acrebud", "Number Units"}});
+    model_ = new TableModel(this, abud, {},
+                            {{"budid", "Budget I.D.", 0, true},
+                             {"title1", "Budget Title", 0, true},
+                             {"budunit", "Budget Unit", 0, true},
+                             {"acrebud", "Number Units"}});
     grid_ = make_grid(this, model_);
-    grid_->setItemDelegateForColumn(3, new EntryDelegate(model_, grid_));
+    grid_->setItemDelegateForColumn(3, new TableCellDelegate(model_, grid_));
     grid_->setColumnWidth(1, 300);
     model_->setRows(abud, budgets_in_key_order(*abud));
     lay->addWidget(grid_);

@@ -18,13 +18,12 @@
 
 class QListWidget;
 class QTableView;
-class QAbstractTableModel;
 
 namespace tavo {
 
 struct AppState;
 struct AppContext;
-class BudGridModel;
+class TableModel;
 
 // A list of every budget in key order whose selection the marks in `budnum`
 // follow: whenever the list loses the focus (and before a button acts) each
@@ -104,7 +103,7 @@ private:
     void redraw();
     AppContext& ctx_;
     QTableView* grid_;
-    BudGridModel* model_;
+    TableModel* model_;
 };
 
 // Add a Year over the tables of its command (areas 1, 2, 13, 14, 16).
@@ -136,7 +135,7 @@ public:
 private:
     AppContext& ctx_;
     QTableView* grid_;
-    BudGridModel* model_;
+    TableModel* model_;
 };
 
 // The menu commands: each opens its tables (putting back a budget set that a

@@ -81,8 +81,7 @@ QLineEdit* ChildPage::buildDate(QWidget* page, QGridLayout* g, int& row, const c
 
 // The two reciprocal unit counts of pages 4 and 5: budget units serviced by
 // one durable unit, OR durable units used on one budget unit.
-void ChildPage::buildUnitPair(QWidget* page, QGridLayout* g, int& row,
-                              const std::function<QLabel*()>& budUnit, const QString& usHead,
+void ChildPage::buildUnitPair(QWidget* page, QGridLayout* g, int& row, const QString& usHead,
                               const QString& vsHead, const QString& usName, const QString& vsText) {
     QLineEdit* us = edit(page, "bdopbudus");
     b_->bindLine(us, "bdopbudus");
@@ -102,7 +101,7 @@ void ChildPage::buildUnitPair(QWidget* page, QGridLayout* g, int& row,
     g->addWidget(usLabel, row, 0);
     auto* h = new QHBoxLayout;
     h->addWidget(us);
-    h->addWidget(budUnit());
+    h->addWidget(budUnit(page));
     h->addWidget(text(page, "(s)"));
     h->addWidget(text(page, "serviced by this durable"));
     h->addStretch();
@@ -115,7 +114,7 @@ void ChildPage::buildUnitPair(QWidget* page, QGridLayout* g, int& row,
     auto* h2 = new QHBoxLayout;
     h2->addWidget(vs);
     h2->addWidget(text(page, vsText));
-    h2->addWidget(budUnit());
+    h2->addWidget(budUnit(page));
     h2->addWidget(text(page, "."));
     h2->addStretch();
     g->addLayout(h2, row++, 3, 1, 4);

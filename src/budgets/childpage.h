@@ -84,9 +84,8 @@ protected:
     void buildHeader(QWidget* page, QGridLayout* g, int& row, const char* budidName, int span);
     QLineEdit* buildDate(QWidget* page, QGridLayout* g, int& row, const char* field, const QString& label,
                          int noteSpan);
-    void buildUnitPair(QWidget* page, QGridLayout* g, int& row, const std::function<QLabel*()>& budUnit,
-                       const QString& usHead, const QString& vsHead, const QString& usName,
-                       const QString& vsText);
+    void buildUnitPair(QWidget* page, QGridLayout* g, int& row, const QString& usHead, const QString& vsHead,
+                       const QString& usName, const QString& vsText);
     void buildCounter(QWidget* page, QGridLayout* g, int row, const char* recnoName, int span);
     QPushButton* buildApply(QWidget* page, QGridLayout* g, int row, int col, int span,
                             std::function<void()> ok);

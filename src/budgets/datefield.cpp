@@ -1,9 +1,9 @@
 #include "budgets/datefield.h"
-#include "datasets/usermessage.h"
 
 #include "app/common/msgbox.h"
 #include "budgets/core/budcore.h"
 #include "core/scopedflag.h"
+#include "datasets/usermessage.h"
 #include "inputs/fieldbinder.h"
 
 #include <QEvent>

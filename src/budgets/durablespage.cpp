@@ -95,9 +95,8 @@ void DurablesPage::buildFixed(QGridLayout* g, int& row) {
     h->addWidget(text(page, "percent"));
     h->addStretch();
     g->addLayout(h, row++, 3, 1, 3);
-    buildUnitPair(
-        page, g, row, [this, page] { return budUnit(page); }, "Budget Unit", "Units ",
-        "budget units serviced by this durable", "single durable unit(s) used on/with one");
+    buildUnitPair(page, g, row, "Budget Unit", "Units ", "budget units serviced by this durable",
+                  "single durable unit(s) used on/with one");
 }
 
 // "Direct Cost Portion:" the eight dated applications, and the warning of

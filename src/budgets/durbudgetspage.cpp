@@ -39,9 +39,8 @@ DurBudgetsPage::DurBudgetsPage(BudgetForm& form, AppContext& ctx, BudEditorState
     buildDurBudget(g, row);
     buildShare(g, row);
     buildMethod(g, row);
-    buildUnitPair(
-        page, g, row, [this, page] { return budUnit(page); }, "Enterprise", "Durable",
-        "units of this budget serviced by this durable", "durable budget unit(s) used on/with one");
+    buildUnitPair(page, g, row, "Enterprise", "Durable", "units of this budget serviced by this durable",
+                  "durable budget unit(s) used on/with one");
     buildOperation(g, row, opnOrder, opnames);
     g->setRowStretch(row++, 1);
     buildCounter(page, g, row, "buddur_recno", 3);

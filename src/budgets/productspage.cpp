@@ -45,8 +45,7 @@ ProductsPage::ProductsPage(BudgetForm& form, AppContext& ctx, BudEditorState& es
     quan->setMaximumWidth(120);
     auto* unit = text(page, "", "prod_unit");
     b_->bindShow(unit, refshow(cbud, "bdpdnum", products, "unit"));
-    auto* budunit = text(page, "", "bud_unit");
-    units_.push_back(budunit);
+    QLabel* budunit = budUnit(page);
     g->addWidget(caption(page, "Quantity Sold", quan), row, 0);
     g->addWidget(quan, row, 1);
     auto* per = new QHBoxLayout;

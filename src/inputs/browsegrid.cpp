@@ -2,48 +2,17 @@
 
 #include "app/common/enterkeys.h"
 #include "app/common/gridfit.h"
-#include "datasets/fieldtext.h"
-#include "inputs/fieldbinder.h"
 
 #include <QKeyEvent>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QHeaderView>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace tavo {
-
-namespace {
-
-// The cell editor takes what its field takes (field_use): a number, whole
-// as typed, judged when the cell is left; a date as mm/dd/yy; text up to
-// the field's width.
-class FieldDelegate : public QStyledItemDelegate {
-public:
-    FieldDelegate(TableModel* model, QObject* parent) : QStyledItemDelegate(parent), model_(model) {}
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o,
-                          const QModelIndex& i) const override {
-        QWidget* w = QStyledItemDelegate::createEditor(parent, o, i);
-        const BrowseColumn* c = model_->column(i);
-        auto* e = qobject_cast<QLineEdit*>(w);
-        if (!c || !e)
-            return w;
-        const FieldDef& f = model_->table().field(c->field);
-        e->setProperty("caption", c->heading.simplified());
-        apply_field_entry(e, f, model_->use(*c));
-        return w;
-    }
-
-private:
-    TableModel* model_;
-};
-
-} // namespace
 
 BrowseGrid::BrowseGrid(QWidget* parent, std::shared_ptr<Table> table, std::vector<int> rows,
                        std::vector<BrowseColumn> columns, const QString& title, int current,
@@ -57,7 +26,7 @@ BrowseGrid::BrowseGrid(QWidget* parent, std::shared_ptr<Table> table, std::vecto
     view_ = new QTableView(this);
     view_->setObjectName("browsegrid");
     view_->setModel(model_);
-    view_->setItemDelegate(new FieldDelegate(model_, view_));
+    view_->setItemDelegate(new TableCellDelegate(model_, view_));
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
     view_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::AnyKeyPressed);

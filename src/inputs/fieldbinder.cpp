@@ -1,11 +1,11 @@
 #include "inputs/fieldbinder.h"
-#include "datasets/usermessage.h"
 
 #include "app/common/msgbox.h"
 #include "core/scopedflag.h"
 #include "datasets/fieldtext.h"
 #include "datasets/numtext.h"
 #include "datasets/schema.h"
+#include "datasets/usermessage.h"
 #include "inputs/picker.h"
 
 #include <QAbstractButton>

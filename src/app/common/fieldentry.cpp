@@ -71,7 +71,9 @@ void apply_number_entry(QLineEdit* edit, const FieldDef& field, FieldUse use) {
             show_entry_tip(edit, QString::fromStdString(
                                      number_message(field_caption(edit).toStdString(), field, why, use)));
         } else if (QToolTip::isVisible() && QToolTip::text().startsWith(field_caption(edit) + " takes ")) {
-            QToolTip::hideText(); // mended: the tip that said what it takes goes
+            // The text can become a number again: the tip that said what the
+            // field takes goes (a tip of another kind stays).
+            QToolTip::hideText();
         }
     });
 }

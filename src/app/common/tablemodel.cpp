@@ -1,5 +1,6 @@
 #include "app/common/tablemodel.h"
 
+#include "app/common/fieldentry.h"
 #include "app/common/msgbox.h"
 #include "datasets/fieldtext.h"
 #include "datasets/numtext.h"
@@ -7,6 +8,7 @@
 #include "datasets/usermessage.h"
 
 #include <QColor>
+#include <QLineEdit>
 #include <QWidget>
 
 namespace tavo {
@@ -171,6 +173,17 @@ QVariant TableModel::headerData(int s, Qt::Orientation o, int role) const {
         return QString();
     s -= first();
     return s >= 0 && s < static_cast<int>(cols_.size()) ? cols_[static_cast<size_t>(s)].heading : QVariant();
+}
+
+QWidget* TableCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& o,
+                                         const QModelIndex& i) const {
+    QWidget* w = QStyledItemDelegate::createEditor(parent, o, i);
+    const TableColumn* c = model_->column(i);
+    if (auto* e = qobject_cast<QLineEdit*>(w); e && c) {
+        e->setProperty("caption", c->heading.simplified());
+        apply_field_entry(e, model_->table().field(c->field), model_->use(*c));
+    }
+    return w;
 }
 
 } // namespace tavo

@@ -32,6 +32,11 @@
 // - selectReadOnly false: read-only cells cannot be selected either, so they
 //   are always drawn as plain text.
 // Subclasses change what one column shows (cellValue) or takes (write).
+//
+// TableCellDelegate is the cell editor of such a grid: its line edit takes
+// what the cell's column takes (apply_field_entry: a number typed whole and
+// judged when the cell is left, a date as mm/dd/yy, text up to the field's
+// width), and a tip names the column by its heading.
 #pragma once
 
 #include "datasets/dbf.h"
@@ -39,6 +44,7 @@
 
 #include <QAbstractTableModel>
 #include <QString>
+#include <QStyledItemDelegate>
 
 #include <memory>
 #include <string>
@@ -117,6 +123,17 @@ private:
     std::vector<int> rows_;
     std::vector<TableColumn> cols_;
     TableModelOptions opt_;
+};
+
+class TableCellDelegate : public QStyledItemDelegate {
+public:
+    TableCellDelegate(const TableModel* model, QObject* parent)
+        : QStyledItemDelegate(parent), model_(model) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o,
+                          const QModelIndex& i) const override;
+
+private:
+    const TableModel* model_;
 };
 
 } // namespace tavo
