@@ -135,11 +135,6 @@ int64_t keep_original(const Entry& e) {
     return want;
 }
 
-std::function<int(const fs::path&, const fs::path&)>& replace_rename_hook_store() {
-    static std::function<int(const fs::path&, const fs::path&)> hook;
-    return hook;
-}
-
 void step(ReplaceStep s, const fs::path& file) {
     if (auto& hook = replace_step_hook())
         hook(s, file);
@@ -307,7 +302,8 @@ fs::path staging_name(const fs::path& final) {
 }
 
 std::function<int(const fs::path&, const fs::path&)>& replace_rename_hook() {
-    return replace_rename_hook_store();
+    static std::function<int(const fs::path&, const fs::path&)> hook;
+    return hook;
 }
 
 std::function<void(ReplaceStep, const fs::path&)>& replace_step_hook() {

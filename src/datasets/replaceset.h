@@ -179,8 +179,10 @@ private:
 // Puts right what killed commands left in one folder: recover_replaced(),
 // and the temporaries of the program's earlier versions (".<table>.dbf.part",
 // ".import.add.part"), of an unfinished table rewrite ("<table>.dbf.tmp~")
-// and the marker of a new set (see StagedFolder) are removed. Meant for start-up, when no command runs; a failure is left
-// for the next open of the folder's tables to report.
+// and the marker of a new set (see StagedFolder) are removed, unless
+// another program holds the folder. Meant for start-up, when no command
+// runs; a failure is left for the next open of the folder's tables to
+// report.
 void sweep_folder(const fs::path& folder);
 
 // sweep_folder() for every set of a tree of sets (input_data or bud_data),

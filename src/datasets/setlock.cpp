@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 #include <utility>
 
 namespace tavo {
@@ -34,6 +35,11 @@ std::shared_ptr<FolderLock> hold_folder(const fs::path& folder) {
     if (a.error == EROFS)
         return nullptr;
     throw DbfError(folder, std::string("cannot be locked against other programs: ") + std::strerror(a.error));
+}
+
+std::shared_ptr<FolderLock> hold_folder_if_there(const fs::path& folder) {
+    std::error_code ec;
+    return fs::is_directory(folder, ec) ? hold_folder(folder) : nullptr;
 }
 
 } // namespace tavo

@@ -39,4 +39,8 @@ std::string set_in_use_text(const std::string& kindWords, const std::string& set
 // program holds it, DbfError when it cannot be locked.
 std::shared_ptr<FolderLock> hold_folder(const fs::path& folder);
 
+// hold_folder() when `folder` is a folder already; nullptr (nothing held)
+// when it is not there yet, for a command that is about to make it.
+std::shared_ptr<FolderLock> hold_folder_if_there(const fs::path& folder);
+
 } // namespace tavo

@@ -148,8 +148,7 @@ int combine_sets(const CombinePlan& plan) {
     // no other program changes them meanwhile.
     std::vector<std::shared_ptr<FolderLock>> held;
     for (const fs::path* set : {&plan.base, &plan.added, &plan.target})
-        if (isDir(*set))
-            held.push_back(hold_folder(*set));
+        held.push_back(hold_folder_if_there(*set));
     // A replacement of the target or the sets read that a crash broke off
     // is finished first, so nothing half replaced is read or combined.
     recover_replaced(plan.target);

@@ -277,10 +277,7 @@ ImportResult import_set(const AppState& st, SetKind kind, const std::string& old
 
     // A target that another program holds is refused before anything is
     // written; it is held to the end.
-    std::error_code hec;
-    std::shared_ptr<FolderLock> hold;
-    if (fs::is_directory(folder, hec))
-        hold = hold_folder(folder);
+    const std::shared_ptr<FolderLock> hold = hold_folder_if_there(folder);
     // A replacement of the target that a crash broke off is finished first.
     recover_replaced(folder);
     // A new folder is built hidden and appears whole under its name at the

@@ -49,10 +49,7 @@ struct Copy {
 void copy_through_temporaries(const fs::path& folder, const std::vector<Copy>& copies) {
     // A target that another program holds is refused before anything is
     // written into it.
-    std::error_code xec;
-    std::shared_ptr<FolderLock> hold;
-    if (fs::is_directory(folder, xec))
-        hold = hold_folder(folder);
+    const std::shared_ptr<FolderLock> hold = hold_folder_if_there(folder);
     // A replacement that a crash broke off is finished first.
     recover_replaced(folder);
     if (!copies.empty())
@@ -217,18 +214,13 @@ std::shared_ptr<FolderLock>& set_lock(AppState& st, SetKind kind) {
     return kind == SetKind::Input ? st.input_lock : st.budget_lock;
 }
 
-// Holds a set folder that is about to become the open set, from before
-// its tables are written when it exists already.
-std::shared_ptr<FolderLock> hold_if_there(const fs::path& folder) {
-    std::error_code ec;
-    return fs::is_directory(folder, ec) ? hold_folder(folder) : nullptr;
-}
-
 } // namespace
 
 void create_set(AppState& st, SetKind kind, const std::string& name) {
     fs::path folder = tree_of(st, kind, "c:\\") / name;
-    std::shared_ptr<FolderLock> hold = hold_if_there(folder);
+    // Held from before its tables are written when the folder exists, else
+    // from the moment it is made.
+    std::shared_ptr<FolderLock> hold = hold_folder_if_there(folder);
     copy_templates(st.templates_path(), folder, kind);
     if (!hold)
         hold = hold_folder(folder);
@@ -247,7 +239,7 @@ bool save_set_as(AppState& st, SetKind kind, const std::string& drive, const std
     if (tree.empty())
         throw DbfError(fs::path(drive), "names no drive");
     fs::path target = tree / name;
-    std::shared_ptr<FolderLock> hold = hold_if_there(target);
+    std::shared_ptr<FolderLock> hold = hold_folder_if_there(target);
     bool copied = copy_set_tables(open_folder(st, kind), target, kind);
     if (!hold)
         hold = hold_folder(target);
@@ -290,7 +282,7 @@ void open_picked(AppState& st, SetKind kind, const fs::path& tree, const std::st
         return;
     // The set is this program's while it is open: one that another program
     // holds is refused, and it is held before anything in it is put right.
-    std::shared_ptr<FolderLock> hold = hold_if_there(tree / name);
+    std::shared_ptr<FolderLock> hold = hold_folder_if_there(tree / name);
     // What a killed command left in the set is put right as it is opened;
     // a failure here is reported by the first command that reads the set.
     try {

@@ -7,7 +7,6 @@
 #include "datasets/worktables.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 namespace tavo {
