@@ -33,8 +33,6 @@
 #include <system_error>
 #include <vector>
 
-struct stat;
-
 namespace tavo {
 
 class CodePage;
@@ -377,13 +375,11 @@ private:
     Lent openForWrite() const; // refuses a file changed behind the table
     void wrote(int fd);        // after a write: the file's new stamp, now or at the command's end
     void closeFile() const;
-    void takeStamp(const struct stat& st);
     void restamp(int fd); // takes the stamp of an open file after a failed write
     // Writes the records held from `before` on after the file's records, then
     // the header's new count; when the file does not get them they are taken
     // back from memory and the file's stamp is taken again.
     void appendToFile(const Lent& f, size_t before);
-    bool sameStamp(const struct stat& st) const;
     bool changedOnDisk() const;
     // `overwrite`: the file is replaced whatever it holds now (a table made
     // anew); otherwise a file another program changed is not replaced.
@@ -429,7 +425,7 @@ private:
     uint64_t editsFrom_ = 0;             // edits_ holds every edit after this change
     std::vector<std::pair<uint64_t, int>> edits_; // (change number, record) of field edits
     std::string registryKey_;
-    int64_t stamp_[4] = {0, 0, 0, 0};   // device, inode, size, mtime of the file as last read or written
+    FileStamp stamp_;                   // the file as last read or written
     mutable int fd_ = -1;               // the file, open for writing from the first write on
     mutable uint64_t checkedIn_ = 0;    // the command in which the stamp was last checked (0: none)
     mutable bool stampPending_ = false; // written in this command; the stamp is taken at its end

@@ -281,7 +281,7 @@ void Table::load(bool withRecords) {
     // offsets_ count from the start of the record's fields (after the flag).
     for (int& o : offsets_)
         o -= 1;
-    takeStamp(st);
+    stamp_ = stampOf(st);
     noteStructural();
 }
 
