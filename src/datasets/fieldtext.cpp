@@ -1,7 +1,6 @@
 #include "datasets/fieldtext.h"
 
 #include "datasets/numtext.h"
-#include "datasets/schema.h"
 
 namespace tavo {
 
@@ -241,11 +240,6 @@ std::string typed_problem(const Table& t, const FieldDef& f, FieldUse use, const
     case FieldUse::Text: break;
     }
     return text_problem(t, f, caption, text);
-}
-
-std::string typed_problem(const Table& t, const FieldDef& f, const std::string& caption,
-                          std::string_view text) {
-    return typed_problem(t, f, field_use(t, f), caption, text);
 }
 
 std::string typed_text(FieldUse use, const FieldDef& f, std::string_view text) {
