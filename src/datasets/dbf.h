@@ -217,6 +217,9 @@ public:
     // The first character of a text (UTF-8) that the table's code page
     // cannot hold, as UTF-8; nullopt when the whole text can be stored.
     std::optional<std::string> unstorableChar(std::string_view utf8) const;
+    // True when the table's code page holds every character of the UTF-8
+    // text (no unstorableChar).
+    bool canHold(std::string_view text) const;
     // The name of the table's code page ("cp1252", "cp1251").
     std::string codePageName() const;
     // Writes a number into an N or F field with the field's decimals, or
@@ -268,8 +271,6 @@ public:
     void replaceRecords(const std::vector<std::string>& fields, int count,
                         const std::function<void(int recno, std::vector<std::string>& texts)>& fill,
                         Durability durability = Durability::Synced);
-    // True when the table's code page holds every character of the UTF-8 text.
-    bool canHold(std::string_view text) const;
     void zap();                                          // remove every record
     void pack();                                         // remove the rows marked deleted
     void addFields(const std::vector<FieldDef>& fields); // new columns blank

@@ -249,15 +249,6 @@ void Table::replaceRecords(const std::vector<std::string>& fields, int count,
     rewrite(fields_, std::move(recs), durability);
 }
 
-bool Table::canHold(std::string_view text) const {
-    try {
-        (void)encode(text, file_);
-        return true;
-    } catch (const DbfError&) {
-        return false;
-    }
-}
-
 void Table::zap() { rewrite(fields_, {}); }
 
 void Table::pack() {
