@@ -33,8 +33,6 @@
 #include <system_error>
 #include <vector>
 
-struct stat;
-
 namespace tavo {
 
 class CodePage;
@@ -219,6 +217,9 @@ public:
     // The first character of a text (UTF-8) that the table's code page
     // cannot hold, as UTF-8; nullopt when the whole text can be stored.
     std::optional<std::string> unstorableChar(std::string_view utf8) const;
+    // True when the table's code page holds every character of the UTF-8
+    // text (no unstorableChar).
+    bool canHold(std::string_view text) const;
     // The name of the table's code page ("cp1252", "cp1251").
     std::string codePageName() const;
     // Writes a number into an N or F field with the field's decimals, or
@@ -270,8 +271,6 @@ public:
     void replaceRecords(const std::vector<std::string>& fields, int count,
                         const std::function<void(int recno, std::vector<std::string>& texts)>& fill,
                         Durability durability = Durability::Synced);
-    // True when the table's code page holds every character of the UTF-8 text.
-    bool canHold(std::string_view text) const;
     void zap();                                          // remove every record
     void pack();                                         // remove the rows marked deleted
     void addFields(const std::vector<FieldDef>& fields); // new columns blank
@@ -377,13 +376,11 @@ private:
     Lent openForWrite() const; // refuses a file changed behind the table
     void wrote(int fd);        // after a write: the file's new stamp, now or at the command's end
     void closeFile() const;
-    void takeStamp(const struct stat& st);
     void restamp(int fd); // takes the stamp of an open file after a failed write
     // Writes the records held from `before` on after the file's records, then
     // the header's new count; when the file does not get them they are taken
     // back from memory and the file's stamp is taken again.
     void appendToFile(const Lent& f, size_t before);
-    bool sameStamp(const struct stat& st) const;
     bool changedOnDisk() const;
     // `overwrite`: the file is replaced whatever it holds now (a table made
     // anew); otherwise a file another program changed is not replaced.
@@ -429,7 +426,7 @@ private:
     uint64_t editsFrom_ = 0;             // edits_ holds every edit after this change
     std::vector<std::pair<uint64_t, int>> edits_; // (change number, record) of field edits
     std::string registryKey_;
-    int64_t stamp_[4] = {0, 0, 0, 0};   // device, inode, size, mtime of the file as last read or written
+    FileStamp stamp_;                   // the file as last read or written
     mutable int fd_ = -1;               // the file, open for writing from the first write on
     mutable uint64_t checkedIn_ = 0;    // the command in which the stamp was last checked (0: none)
     mutable bool stampPending_ = false; // written in this command; the stamp is taken at its end

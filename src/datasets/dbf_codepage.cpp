@@ -45,6 +45,8 @@ std::optional<std::string> Table::unstorableChar(std::string_view utf8) const {
     return std::nullopt;
 }
 
+bool Table::canHold(std::string_view text) const { return !unstorableChar(text); }
+
 std::string Table::codePageName() const { return page_->name(); }
 
 } // namespace tavo

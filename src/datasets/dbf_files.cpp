@@ -417,9 +417,8 @@ Table::Lent Table::openForWrite() const {
         }
         // The path may now name another file (replaced by a rename) or the
         // same file changed in place: both show in its stamp.
-        struct stat st {};
-        ++io().stat;
-        if (::stat(file_.c_str(), &st) != 0 || !sameStamp(st))
+        const std::optional<FileStamp> now = FileStamp::of(file_);
+        if (!now || *now != stamp_)
             throw TableChangedError(file_);
         checkedIn_ = command;
         return {fd_};
@@ -430,7 +429,7 @@ Table::Lent Table::openForWrite() const {
         throw DbfError(file_, "cannot open the table file for writing: " + sysError());
     struct stat st {};
     ++io().stat;
-    if (::fstat(fd, &st) != 0 || !sameStamp(st)) {
+    if (::fstat(fd, &st) != 0 || stampOf(st) != stamp_) {
         ++io().close;
         ::close(fd);
         throw TableChangedError(file_);
@@ -460,27 +459,12 @@ void Table::closeFile() const {
     headOnDisk_.clear();
 }
 
-void Table::takeStamp(const struct stat& st) {
-    stamp_[0] = static_cast<int64_t>(st.st_dev);
-    stamp_[1] = static_cast<int64_t>(st.st_ino);
-    stamp_[2] = static_cast<int64_t>(st.st_size);
-    stamp_[3] = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-}
-
-bool Table::sameStamp(const struct stat& st) const {
-    return stamp_[0] == static_cast<int64_t>(st.st_dev) && stamp_[1] == static_cast<int64_t>(st.st_ino) &&
-           stamp_[2] == static_cast<int64_t>(st.st_size) &&
-           stamp_[3] == static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-}
-
 bool Table::sameFileOnDisk() const {
-    struct stat st {};
-    ++io().stat;
-    return ::stat(file_.c_str(), &st) == 0 && stamp_[0] == static_cast<int64_t>(st.st_dev) &&
-           stamp_[1] == static_cast<int64_t>(st.st_ino);
+    const std::optional<FileStamp> now = FileStamp::of(file_);
+    return now && now->sameFile(stamp_);
 }
 
-FileStamp Table::stamp() const { return FileStamp{stamp_[0], stamp_[1], stamp_[2], stamp_[3]}; }
+FileStamp Table::stamp() const { return stamp_; }
 
 bool Table::holdsSameAs(const Table& other) const {
     if (unread_ || other.unread_ || recLen_ != other.recLen_ || fields_.size() != other.fields_.size())
@@ -499,11 +483,8 @@ bool Table::changedOnDisk() const {
     // Checked once in this command: only a file put in its place since.
     if (command != 0 && checkedIn_ == command)
         return !sameFileOnDisk();
-    struct stat st {};
-    ++io().stat;
-    if (::stat(file_.c_str(), &st) != 0)
-        return true;
-    if (!sameStamp(st))
+    const std::optional<FileStamp> now = FileStamp::of(file_);
+    if (!now || *now != stamp_)
         return true;
     checkedIn_ = command;
     return false;
@@ -537,7 +518,7 @@ void Table::restamp(int fd) {
     struct stat st {};
     ++io().stat;
     if (::fstat(fd, &st) == 0)
-        takeStamp(st);
+        stamp_ = stampOf(st);
 }
 
 } // namespace tavo

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 

@@ -1,5 +1,5 @@
 // Reading a table file: the header and its checks, the field descriptors
-// and the records, all or none (see Table::load in dbf.h).
+// and the records, all or none (see Table::load at the end).
 #include "datasets/dbf.h"
 #include "datasets/dbf_internal.h"
 #include "core/text.h"
@@ -76,8 +76,7 @@ struct Damaged {
 // The start of a table file as the first read took it, and what its first
 // 32 bytes say, checked.
 struct Head {
-    std::string hdr;  // the whole header, and the first records with it
-    std::string head; // the first 32 bytes
+    std::string hdr; // the whole header, and the first records with it
     uint8_t version = 0;
     uint8_t codepage = 0; // the language-driver byte
     const CodePage* page = nullptr;
@@ -98,8 +97,7 @@ Head readHead(const fs::path& file, int fd, uint64_t size) {
     if (got < 32)
         throw DbfError(file, "cannot read the table header");
     hdr.resize(static_cast<size_t>(got));
-    const std::string head = hdr.substr(0, 32);
-    auto h = reinterpret_cast<const unsigned char*>(head.data());
+    auto h = reinterpret_cast<const unsigned char*>(hdr.data());
     uint8_t version = h[0];
     if (!knownVersion(version)) {
         char buf[64];
@@ -109,12 +107,13 @@ Head readHead(const fs::path& file, int fd, uint64_t size) {
     // The texts are read in the code page the header names, or not at all:
     // a table in a code page the program does not know is refused, never
     // read in another one.
-    const CodePage* page = CodePage::of(CodePage::numberOf(h[29]));
+    const uint8_t driver = h[29];
+    const CodePage* page = CodePage::of(CodePage::numberOf(driver));
     if (!page) {
         char buf[128];
         std::snprintf(buf, sizeof buf,
                       "the table's code page is not one the program can read (language driver byte 0x%02X)",
-                      h[29]);
+                      driver);
         throw DbfError(file, buf);
     }
     uint32_t count = le32(h + 4);
@@ -127,7 +126,7 @@ Head readHead(const fs::path& file, int fd, uint64_t size) {
                       std::to_string(size) + " bytes)");
     if (headerLen > hdr.size())
         throw DbfError(file, "cannot read the field list");
-    return Head{std::move(hdr), head, version, h[29], page, count, headerLen, recLen};
+    return Head{std::move(hdr), version, driver, page, count, headerLen, recLen};
 }
 
 // The field descriptors up to the end marker, each checked.
@@ -270,7 +269,7 @@ void Table::load(bool withRecords) {
     page_ = hd.page;
     headerLen_ = headerLen;
     recLen_ = recLen;
-    headerFixed_ = hd.head.substr(12, 20);
+    headerFixed_ = hdr.substr(12, 20);
     headerExtra_ = hdr.substr(fl.pos + 1);
     fields_ = std::move(fl.fields);
     fieldDesc_ = std::move(fl.descs);
@@ -281,7 +280,7 @@ void Table::load(bool withRecords) {
     // offsets_ count from the start of the record's fields (after the flag).
     for (int& o : offsets_)
         o -= 1;
-    takeStamp(st);
+    stamp_ = stampOf(st);
     noteStructural();
 }
 

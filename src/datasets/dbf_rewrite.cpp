@@ -38,10 +38,7 @@ std::string Table::headerBytes(const std::vector<FieldDef>& fields, const std::v
     for (size_t i = 0; i < fields.size(); ++i) {
         const FieldDef& f = fields[i];
         std::string d = i < descs.size() && descs[i].size() == 32 ? descs[i] : std::string(32, '\0');
-        std::string name = f.name;
-        for (char& c : name)
-            if (c >= 'a' && c <= 'z')
-                c = static_cast<char>(c - 'a' + 'A');
+        const std::string name = upper(f.name);
         std::string encName;
         try {
             encName = encode(name, file_);
@@ -247,15 +244,6 @@ void Table::replaceRecords(const std::vector<std::string>& fields, int count,
         }
     }
     rewrite(fields_, std::move(recs), durability);
-}
-
-bool Table::canHold(std::string_view text) const {
-    try {
-        (void)encode(text, file_);
-        return true;
-    } catch (const DbfError&) {
-        return false;
-    }
 }
 
 void Table::zap() { rewrite(fields_, {}); }

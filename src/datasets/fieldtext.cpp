@@ -1,7 +1,8 @@
 #include "datasets/fieldtext.h"
 
 #include "datasets/numtext.h"
-#include "datasets/schema.h"
+
+#include <algorithm>
 
 namespace tavo {
 
@@ -117,6 +118,10 @@ bool numberField(const FieldDef& f) { return f.type == 'N' || f.type == 'F'; }
 // A whole number typed into a field used as one: digits only.
 bool allDigits(std::string_view t) { return t.find_first_not_of("0123456789") == std::string_view::npos; }
 
+// How many digits a whole number may have in a field used as one: as many
+// as the field is wide (an N field: as many as its largest number has).
+int wholeDigits(const FieldDef& f) { return numberField(f) ? integerDigits(f) : f.width; }
+
 } // namespace
 
 TypedNumber check_number(const FieldDef& f, std::string_view text, FieldUse use) {
@@ -124,12 +129,10 @@ TypedNumber check_number(const FieldDef& f, std::string_view text, FieldUse use)
     if (t.empty())
         return TypedNumber::Fits;
     if (use == FieldUse::WholeNumber) {
-        // A record number, a key or an order number: digits, as many as the
-        // field is wide (an N field: as many as its largest number has).
+        // A record number, a key or an order number.
         if (!allDigits(t))
             return TypedNumber::NotANumber;
-        const int most = numberField(f) ? integerDigits(f) : f.width;
-        return static_cast<int>(t.size()) <= most ? TypedNumber::Fits : TypedNumber::TooLarge;
+        return static_cast<int>(t.size()) <= wholeDigits(f) ? TypedNumber::Fits : TypedNumber::TooLarge;
     }
     Parts p;
     if (!split(t, p) || p.intDigits + p.decDigits == 0)
@@ -153,8 +156,7 @@ TypedNumber number_prefix_problem(const FieldDef& f, std::string_view text, Fiel
     if (use == FieldUse::WholeNumber) {
         if (!allDigits(text))
             return TypedNumber::NotANumber;
-        const int most = numberField(f) ? integerDigits(f) : f.width;
-        return static_cast<int>(text.size()) > most ? TypedNumber::TooLarge : TypedNumber::Fits;
+        return static_cast<int>(text.size()) > wholeDigits(f) ? TypedNumber::TooLarge : TypedNumber::Fits;
     }
     if (!numberField(f))
         return static_cast<int>(text.size()) > f.width ? TypedNumber::TooLarge : TypedNumber::Fits;
@@ -174,10 +176,8 @@ bool number_prefix_fits(const FieldDef& f, std::string_view text, FieldUse use) 
 }
 
 std::string number_takes(const FieldDef& f, FieldUse use, bool below) {
-    if (use == FieldUse::WholeNumber) {
-        const int most = numberField(f) ? integerDigits(f) : f.width;
-        return "a whole number up to " + nines(most > 0 ? most : 1);
-    }
+    if (use == FieldUse::WholeNumber)
+        return "a whole number up to " + nines(std::max(wholeDigits(f), 1));
     if (!numberField(f))
         return "a number of at most " + std::to_string(f.width) +
                (f.width == 1 ? " character" : " characters");
@@ -241,11 +241,6 @@ std::string typed_problem(const Table& t, const FieldDef& f, FieldUse use, const
     case FieldUse::Text: break;
     }
     return text_problem(t, f, caption, text);
-}
-
-std::string typed_problem(const Table& t, const FieldDef& f, const std::string& caption,
-                          std::string_view text) {
-    return typed_problem(t, f, field_use(t, f), caption, text);
 }
 
 std::string typed_text(FieldUse use, const FieldDef& f, std::string_view text) {

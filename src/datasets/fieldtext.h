@@ -92,12 +92,10 @@ std::string date_problem(const Table& t, const FieldDef& f, const std::string& c
 std::string text_problem(const Table& t, const FieldDef& f, const std::string& caption,
                          std::string_view text);
 
-// The one check of what the user typed into field `f` of `t`, by the use
-// field_use gives it: a number, a whole number, a date or a text the code
-// page holds. "" when it can be stored.
-std::string typed_problem(const Table& t, const FieldDef& f, const std::string& caption,
-                          std::string_view text);
-// The same with the use given (a grid column that takes digits only).
+// The one check of what the user typed into field `f` of `t`, by its use
+// (field_use of schema.h, or a grid column's own: digits only): a number,
+// a whole number, a date or a text the code page holds. "" when it can be
+// stored.
 std::string typed_problem(const Table& t, const FieldDef& f, FieldUse use, const std::string& caption,
                           std::string_view text);
 // The text that is stored for a typed text that fits: a number in a

@@ -12,12 +12,6 @@ namespace tavo {
 
 namespace {
 
-bool starts_with(std::string_view s, std::string_view head) { return s.substr(0, head.size()) == head; }
-
-bool ends_with(std::string_view s, std::string_view tail) {
-    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
-}
-
 // The last name of a path; a path that ends in a separator gives the name
 // before it.
 fs::path last_part(const fs::path& p) {
@@ -49,7 +43,7 @@ std::string tree_words(const fs::path& tree) {
 // for the hidden folder a set is built in before it takes the set's name
 // (".<set>.<process>.new"), the set's name.
 std::string set_name_of(const std::string& folder) {
-    if (folder.size() > 1 && folder[0] == '.' && ends_with(lower(folder), ".new")) {
+    if (folder.size() > 1 && folder[0] == '.' && lower(folder).ends_with(".new")) {
         const size_t dot = folder.find('.', 1);
         if (dot != std::string::npos && dot > 1)
             return folder.substr(1, dot - 1);
@@ -79,7 +73,7 @@ std::string table_of(const std::string& name) {
     std::string t = low.substr(0, at);
     if (!t.empty() && t[0] == '.')
         t.erase(0, 1);
-    if (starts_with(t, "new_") && budget_table(t.substr(4)))
+    if (t.starts_with("new_") && budget_table(t.substr(4)))
         t.erase(0, 4);
     return t;
 }
@@ -96,7 +90,7 @@ bool drive_text(const std::string& s) {
 bool predicate(std::string_view reason) {
     for (std::string_view head : {"is ", "was ", "has ", "holds ", "exists ", "names ", "cannot be ",
                                   "could not be ", "does not ", "would ", "are "})
-        if (starts_with(reason, head))
+        if (reason.starts_with(head))
             return true;
     return false;
 }
@@ -138,7 +132,7 @@ std::string shorten_paths(std::string line) {
 std::string sentence(std::string s) {
     if (!s.empty())
         s[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(s[0])));
-    if (!s.empty() && !ends_with(s, ".") && !ends_with(s, "!") && !ends_with(s, "?"))
+    if (!s.empty() && !s.ends_with(".") && !s.ends_with("!") && !s.ends_with("?"))
         s += '.';
     return s;
 }
@@ -174,7 +168,7 @@ std::string file_words(const fs::path& file) {
     const std::string within = set_words(folder);
     const std::string table = table_of(name);
     if (!table.empty()) {
-        if (lower(folder.filename().string()) == "base_files" && starts_with(table, "blank_") &&
+        if (lower(folder.filename().string()) == "base_files" && table.starts_with("blank_") &&
             table.size() > 6)
             return "the blank template of the table " + table.substr(6);
         return "the table " + table + (within.empty() ? "" : " of " + within);
